@@ -1,0 +1,51 @@
+# Entry points: `make check` (install, build, run every test), `make bench`, `make fuzz`.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD ?= build
+FUZZ_SECONDS ?= 60
+CHECK_FUZZ_SECONDS ?= 10
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps build check test asan fuzz-check bench fuzz clean format
+
+all: build
+
+deps:
+	bash scripts/setup-deps
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORI_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The GUI-free code again under AddressSanitizer and UBSan.
+asan: deps
+	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANTORI_WERROR=ON \
+	      -DVANTORI_SANITIZE=ON -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# Each libFuzzer target for a short while; a finding fails the run.
+fuzz-check: deps
+	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_CXX_COMPILER=clang++ -DVANTORI_FUZZ=ON -DVANTORI_FUZZ_SECONDS=$(CHECK_FUZZ_SECONDS)
+	cmake --build build-fuzz -j $(JOBS)
+	ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
+
+check: test asan fuzz-check
+
+fuzz:
+	$(MAKE) fuzz-check CHECK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+bench: deps
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/protocol_bench
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan build-fuzz build-bench

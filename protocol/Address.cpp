@@ -1,0 +1,48 @@
+#include "Address.h"
+
+#include <vector>
+
+#include "DecimalText.h"
+#include "HexText.h"
+
+namespace vantori {
+
+AddressCheck CheckDeviceAddress(InterfaceMode mode, std::string_view text) {
+    if (mode != MODE_RS485 && mode != MODE_MODBUS) return {AddressStatus::NotNeeded, 0};
+    if (text.empty()) return {AddressStatus::Empty, 0};
+    if (mode == MODE_RS485) {
+        const int32_t value = ParseLeadingInt(text).value_or(0);
+        if (value < 1 || value > kMaxRs485Address) return {AddressStatus::Invalid, 0};
+        return {AddressStatus::Ok, static_cast<uint8_t>(value)};
+    }
+    std::vector<uint8_t> bytes;
+    if (ParseHexText(text, bytes) != 1 || bytes[0] < 1 || bytes[0] > kMaxModbusAddress) {
+        return {AddressStatus::Invalid, 0};
+    }
+    return {AddressStatus::Ok, bytes[0]};
+}
+
+AddressStep StepAddressText(InterfaceMode mode, std::string_view text, int proposedChange) {
+    if (text.empty()) return {"01", false};
+    const bool down = proposedChange == 1;
+    if (mode == MODE_MODBUS) {
+        const HexTextValue parsed = HexTextToInt(text);
+        uint32_t v = parsed.value;
+        if (down) {
+            v = v == 1 ? kMaxModbusAddress : v - 1;
+        } else {
+            v = v == kMaxModbusAddress ? 1 : v + 1;
+        }
+        return {FormatAddress(v), parsed.tooLong};
+    }
+    // The box shows the 32-bit pattern unsigned, as "%02u" does; nothing is clamped.
+    uint32_t v = static_cast<uint32_t>(ParseLeadingInt(text).value_or(0));
+    if (down) {
+        v = v == 1 ? kMaxRs485Address : v - 1;
+    } else {
+        v = v == kMaxRs485Address ? 1 : v + 1;
+    }
+    return {FormatUnsigned2(v), false};
+}
+
+}  // namespace vantori

@@ -1,0 +1,50 @@
+#include "AddressSearch.h"
+
+#include "CommandSet.h"
+
+namespace vantori {
+
+ScanProbe MakeScanProbe(InterfaceMode mode, uint8_t s) {
+    // The probe is the get-information command: a VARNO body in mode 1, a MODBUS-RTU request
+    // in every other mode (mode 0 included, should the mode change during a search).
+    const InterfaceMode frameMode = mode == MODE_RS485 ? MODE_RS485 : MODE_MODBUS;
+    CommandParams params;
+    params.address = s;
+    return {s, *BuildCommand(Command::GetInfo, frameMode, params)};
+}
+
+ScanProbe AddressSearch::SendScanProbe(InterfaceMode mode, ReplyRecognizer& recognizer) {
+    recognizer.BeginProbe(mode);
+    return MakeScanProbe(mode, m_byScanAddr);
+}
+
+ScanProbe AddressSearch::Start(InterfaceMode mode, ReplyRecognizer& recognizer) {
+    m_byScanAddr = 0;
+    m_bScanning = true;
+    return SendScanProbe(mode, recognizer);
+}
+
+AddressSearch::Step AddressSearch::Tick(InterfaceMode mode, ReplyRecognizer& recognizer) {
+    Step step;
+    if (!m_bScanning) return step;
+    ++m_byScanAddr;
+    const uint8_t last = mode == MODE_MODBUS ? 0xF7 : 100;
+    if (mode == MODE_MODBUS) step.found = recognizer.CheckScanReply();
+    if (m_byScanAddr <= last) {
+        step.probe = SendScanProbe(mode, recognizer);
+    } else {
+        Stop();
+        step.finished = true;
+    }
+    return step;
+}
+
+bool AddressSearch::Stop() {
+    const bool wasRunning = m_bScanning;
+    m_bScanning = false;
+    return wasRunning;
+}
+
+int AddressSearch::TickPeriodMs(int speedIndex) { return speedIndex <= 1 ? 200 : 50; }
+
+}  // namespace vantori

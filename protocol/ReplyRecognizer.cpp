@@ -1,0 +1,80 @@
+#include "ReplyRecognizer.h"
+
+#include <algorithm>
+
+#include "Checksum.h"
+
+namespace vantori {
+namespace {
+
+constexpr uint8_t kReplyCode = 0xF3;
+constexpr uint8_t kModbusProbeReplyLen = 9;  // address, function, count, three registers
+
+}  // namespace
+
+ReplyEvent ReplyRecognizer::Feed(uint8_t b, InterfaceMode mode) {
+    if (mode == MODE_MODBUS) {
+        m_pRxBuf[m_byRxLen++] = b;
+        return ReplyEvent::None;
+    }
+    if (m_bInFrame) {
+        m_pRxBuf[m_byRxLen++] = b;
+        // Compared as integers: a length byte of FE or FF is never reached, the count wraps.
+        if (int{m_byRxLen} == int{m_pRxBuf[0]} + 2) {
+            return CheckVarnoReply() ? ReplyEvent::VarnoValid : ReplyEvent::VarnoInvalid;
+        }
+    } else if (b == 0xAA) {
+        m_bSyncSeen = true;
+    } else if (b == 0x55 && m_bSyncSeen) {
+        m_bInFrame = true;
+        m_byRxLen = 0;
+    }
+    return ReplyEvent::None;
+}
+
+ReplyRecognizer::FeedCounts ReplyRecognizer::Feed(std::span<const uint8_t> bytes,
+                                                  InterfaceMode mode) {
+    FeedCounts counts;
+    for (uint8_t b : bytes) {
+        switch (Feed(b, mode)) {
+            case ReplyEvent::VarnoValid: ++counts.valid; break;
+            case ReplyEvent::VarnoInvalid: ++counts.invalid; break;
+            case ReplyEvent::None: break;
+        }
+    }
+    return counts;
+}
+
+bool ReplyRecognizer::CheckVarnoReply() {
+    const size_t length = m_pRxBuf[0];
+    const uint16_t sum = VarnoSum(std::span<const uint8_t>(m_pRxBuf.data(), length));
+    const uint16_t sent = static_cast<uint16_t>(m_pRxBuf[length] << 8 | m_pRxBuf[length + 1]);
+    const bool addressOk = !m_expectedAddress || m_pRxBuf[2] == *m_expectedAddress;
+    const bool valid = sum == sent && m_pRxBuf[1] == kReplyCode && addressOk;
+    Reset();
+    return valid;
+}
+
+void ReplyRecognizer::BeginProbe(InterfaceMode mode) {
+    m_byRxLen = 0;
+    if (mode != MODE_RS485) m_byReplyLen = kModbusProbeReplyLen;
+}
+
+std::optional<uint8_t> ReplyRecognizer::CheckScanReply() {
+    std::optional<uint8_t> found;
+    if (int{m_byRxLen} == int{m_byReplyLen} + 2) {
+        const uint16_t crc = ModbusCrc16(std::span<const uint8_t>(m_pRxBuf.data(), m_byReplyLen));
+        if (crc == (m_pRxBuf[9] | m_pRxBuf[10] << 8)) found = m_pRxBuf[0];
+    }
+    Reset();
+    return found;
+}
+
+void ReplyRecognizer::Reset() {
+    m_bSyncSeen = false;
+    m_bInFrame = false;
+    m_byRxLen = 0;
+    std::fill_n(m_pRxBuf.begin(), 32, uint8_t{0});
+}
+
+}  // namespace vantori

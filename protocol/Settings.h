@@ -1,0 +1,52 @@
+// Parameters of the settings commands, taken from the window's radio groups, range list,
+// display value and custom command box.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "Frame.h"
+#include "InterfaceMode.h"
+
+namespace vantori {
+
+// Codes by radio index 0..4; nullopt for any other index.
+std::optional<uint8_t> RateCode(int radioIndex);   // index + 1
+std::optional<uint8_t> PointCode(int radioIndex);  // index + 1
+std::optional<uint8_t> BaudCode(int radioIndex);   // 5 - index (9600 is 5, 115200 is 1)
+
+struct RangeItem {
+    std::string_view name;  // as the range list shows it
+    uint8_t code;
+};
+// The 25 items of the range list in list order, with their fixed codes.
+extern const std::array<RangeItem, 25> kRangeItems;
+std::optional<uint8_t> RangeCode(int listIndex);
+std::optional<int> RangeIndexByName(std::string_view name);
+
+// The display value's accepted range in its box, and the short form's range.
+inline constexpr int32_t kDisplayValueMin = -19999;
+inline constexpr int32_t kDisplayValueMax = 99999;
+// -1999..9999 travel in two bytes; every other value in four.
+constexpr bool IsShortDisplayValue(int32_t v) { return v >= -1999 && v <= 9999; }
+
+// The display value's spin: a proposed change of +1 (down arrow) decreases unless at or below
+// the minimum, any other proposal increases unless at or above the maximum.
+int32_t StepDisplayValue(int32_t value, int proposedChange);
+
+enum class CustomStatus {
+    Ignored,  // empty text or no byte parsed: nothing happens, no message
+    Refused,  // a VARNO body whose length byte exceeds the bytes given: nothing is sent
+    Ready,    // payload holds the body (modes 0, 1: exactly its first L bytes) or the request
+};
+struct CustomCommand {
+    CustomStatus status = CustomStatus::Ignored;
+    Payload payload;
+    int lengthByte = 0;  // Refused: the length byte L
+    int bytesGiven = 0;  // Refused: how many bytes were parsed
+};
+CustomCommand BuildCustomCommand(InterfaceMode mode, std::string_view text);
+
+}  // namespace vantori
