@@ -1,1 +1,115 @@
 #include <gtest/gtest.h>
+
+#include "TestBytes.h"
+#include "protocol/Settings.h"
+
+namespace vantori {
+namespace {
+
+using test::Bytes;
+
+TEST(RadioCodes, ByIndex) {
+    const std::tuple<int, int, int, int> cases[] = {
+        // index, r, p, b
+        {0, 1, 1, 5}, {1, 2, 2, 4}, {2, 3, 3, 3}, {3, 4, 4, 2}, {4, 5, 5, 1},
+    };
+    for (const auto& [index, r, p, b] : cases) {
+        EXPECT_EQ(RateCode(index), r);
+        EXPECT_EQ(PointCode(index), p);
+        EXPECT_EQ(BaudCode(index), b);
+    }
+    for (int bad : {-1, 5, 100}) {
+        EXPECT_FALSE(RateCode(bad));
+        EXPECT_FALSE(PointCode(bad));
+        EXPECT_FALSE(BaudCode(bad));
+    }
+}
+
+TEST(RangeList, FixedCodesInListOrder) {
+    const std::pair<std::string, uint8_t> expected[] = {
+        {".AUTO", 0x00},  {"F.2K", 0x01},    {"F.20K", 0x02},   {"F.200K", 0x03},
+        {"F.2000K", 0x04}, {"I.10A", 0xB6},  {"I.20A", 0xBE},   {"I.30A", 0xB7},
+        {"I.40A", 0xB8},  {"I.50A", 0xB9},   {"I.60A", 0xBA},   {"I.75A", 0xBB},
+        {"I.80A", 0xBC},  {"I.100A", 0xB5},  {"I.150A", 0xBD},  {"I.200A", 0xBF},
+        {"I.300A", 0xB4}, {"I.400A", 0xB3},  {"I.500A", 0xB2},  {"I.600A", 0xB1},
+        {"I.750A", 0xB0}, {"I.800A", 0xAF},  {"I.1000A", 0xAD}, {"I.1500A", 0xAE},
+        {"I.2000A", 0xED},
+    };
+    ASSERT_EQ(kRangeItems.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(kRangeItems[i].name, expected[i].first);
+        EXPECT_EQ(RangeCode(static_cast<int>(i)), expected[i].second) << i;
+        EXPECT_EQ(RangeIndexByName(expected[i].first), static_cast<int>(i));
+    }
+    EXPECT_FALSE(RangeCode(-1));
+    EXPECT_FALSE(RangeCode(25));
+    EXPECT_FALSE(RangeIndexByName("I.10"));
+}
+
+TEST(DisplayValue, FormsAndSpin) {
+    EXPECT_TRUE(IsShortDisplayValue(9999));
+    EXPECT_TRUE(IsShortDisplayValue(-1999));
+    EXPECT_FALSE(IsShortDisplayValue(10000));
+    EXPECT_FALSE(IsShortDisplayValue(-2000));
+
+    const std::tuple<int32_t, int, int32_t> steps[] = {
+        {1000, -1, 1001},    {1000, 1, 999},        {99999, -1, 99999},  {-19999, 1, -19999},
+        {123456, -1, 123456}, {-20005, 1, -20005},  {99998, -1, 99999},  {-19998, 1, -19999},
+        {5, 0, 6},
+    };
+    for (const auto& [value, change, result] : steps) {
+        EXPECT_EQ(StepDisplayValue(value, change), result) << value << " " << change;
+    }
+}
+
+TEST(CustomCommand, PerMode) {
+    struct Case {
+        InterfaceMode mode;
+        std::string text;
+        CustomStatus status;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {MODE_RS232, "02 F4", CustomStatus::Ready, "02 F4"},
+        {MODE_RS232, "01", CustomStatus::Ready, "01"},
+        {MODE_RS232, "02 F4 99", CustomStatus::Ready, "02 F4"},
+        {MODE_RS232, "02 F4\r\n02 FE", CustomStatus::Ready, "02 F4"},
+        {MODE_RS485, "05 F8 01 80 01", CustomStatus::Ready, "05 F8 01 80 01"},
+        {MODE_RS232, "00", CustomStatus::Ready, "00"},
+        {MODE_RS232, "00 F4", CustomStatus::Ready, "00"},
+        {MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, "01 03 00 00 00 01"},
+        {MODE_MODBUS, "05", CustomStatus::Ready, "05"},
+        {MODE_RS232, "", CustomStatus::Ignored, ""},
+        {MODE_RS232, "xyz", CustomStatus::Ignored, ""},
+        {MODE_MODBUS, "  ", CustomStatus::Ignored, ""},
+        {MODE_RS232, "05 F4", CustomStatus::Refused, ""},
+        {MODE_RS485, "FF", CustomStatus::Refused, ""},
+    };
+    for (const auto& c : cases) {
+        const CustomCommand result = BuildCustomCommand(c.mode, c.text);
+        EXPECT_EQ(result.status, c.status) << c.text;
+        EXPECT_EQ(result.payload.bytes, Bytes(c.bytes)) << c.text;
+        if (c.status == CustomStatus::Ready) {
+            EXPECT_EQ(result.payload.kind, c.mode == MODE_MODBUS ? FrameKind::Modbus : FrameKind::Varno);
+        }
+    }
+    const CustomCommand refused = BuildCustomCommand(MODE_RS232, "05 F4");
+    EXPECT_EQ(refused.lengthByte, 5);
+    EXPECT_EQ(refused.bytesGiven, 2);
+}
+
+TEST(CustomCommand, FramesAsDocumented) {
+    const std::tuple<InterfaceMode, std::string, std::string> cases[] = {
+        {MODE_RS232, "02 F4", "AA 55 02 F4 00 F6"},
+        {MODE_RS232, "01", "AA 55 01 00 01"},
+        {MODE_RS232, "02 F4 99", "AA 55 02 F4 00 F6"},
+        {MODE_RS232, "02 F4\r\n02 FE", "AA 55 02 F4 00 F6"},
+        {MODE_MODBUS, "01 03 00 00 00 01", "01 03 00 00 00 01 84 0A"},
+    };
+    for (const auto& [mode, text, frame] : cases) {
+        EXPECT_EQ(BuildFrame(BuildCustomCommand(mode, text).payload), Bytes(frame)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace vantori

@@ -1,0 +1,31 @@
+// The custom command box in each interface mode: a refused or ignored command yields no byte,
+// a VARNO body is framed from exactly its first L bytes.
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "protocol/HexText.h"
+#include "protocol/Settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<uint8_t> parsed;
+    vantori::ParseHexText(text, parsed);
+    for (auto mode : {vantori::MODE_RS232, vantori::MODE_RS485, vantori::MODE_MODBUS}) {
+        const vantori::CustomCommand c = vantori::BuildCustomCommand(mode, text);
+        if (c.status != vantori::CustomStatus::Ready) {
+            if (!c.payload.bytes.empty()) std::abort();
+            continue;
+        }
+        const auto frame = vantori::BuildFrame(c.payload);
+        if (mode == vantori::MODE_MODBUS) {
+            if (frame.size() != parsed.size() + 2) std::abort();
+        } else {
+            const size_t length = parsed.at(0);
+            if (length > parsed.size()) std::abort();
+            if (frame.size() != length + 4) std::abort();
+            if (!std::equal(frame.begin() + 2, frame.end() - 2, parsed.begin())) std::abort();
+        }
+    }
+    return 0;
+}
