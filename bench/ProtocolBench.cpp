@@ -16,7 +16,8 @@ constexpr size_t kSize = 1 << 20;
 std::vector<uint8_t> RandomBytes(size_t n) {
     std::mt19937 rng(42);
     std::vector<uint8_t> out(n);
-    for (auto& b : out) b = static_cast<uint8_t>(rng());
+    for (auto& b : out)
+        b = static_cast<uint8_t>(rng());
     return out;
 }
 
@@ -45,7 +46,8 @@ BENCHMARK(BM_FormatByteList);
 
 void BM_ModbusCrc16(benchmark::State& state) {
     const auto data = RandomBytes(kSize);
-    for (auto _ : state) benchmark::DoNotOptimize(vantori::ModbusCrc16(data));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantori::ModbusCrc16(data));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(BM_ModbusCrc16);
@@ -59,9 +61,13 @@ void BM_Recognizer(benchmark::State& state) {
         std::copy(std::begin(reply), std::end(reply), data.begin() + static_cast<long>(i));
     }
     vantori::ReplyRecognizer recognizer;
-    for (auto _ : state) benchmark::DoNotOptimize(recognizer.Feed(data, mode));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recognizer.Feed(data, mode));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
-BENCHMARK(BM_Recognizer)->Arg(vantori::MODE_RS232)->Arg(vantori::MODE_RS485)->Arg(vantori::MODE_MODBUS);
+BENCHMARK(BM_Recognizer)
+    ->Arg(vantori::MODE_RS232)
+    ->Arg(vantori::MODE_RS485)
+    ->Arg(vantori::MODE_MODBUS);
 
 }  // namespace

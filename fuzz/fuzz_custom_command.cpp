@@ -14,17 +14,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto mode : {vantori::MODE_RS232, vantori::MODE_RS485, vantori::MODE_MODBUS}) {
         const vantori::CustomCommand c = vantori::BuildCustomCommand(mode, text);
         if (c.status != vantori::CustomStatus::Ready) {
-            if (!c.payload.bytes.empty()) std::abort();
+            if (!c.payload.bytes.empty())
+                std::abort();
             continue;
         }
         const auto frame = vantori::BuildFrame(c.payload);
         if (mode == vantori::MODE_MODBUS) {
-            if (frame.size() != parsed.size() + 2) std::abort();
+            if (frame.size() != parsed.size() + 2)
+                std::abort();
         } else {
             const size_t length = parsed.at(0);
-            if (length > parsed.size()) std::abort();
-            if (frame.size() != length + 4) std::abort();
-            if (!std::equal(frame.begin() + 2, frame.end() - 2, parsed.begin())) std::abort();
+            if (length > parsed.size())
+                std::abort();
+            if (frame.size() != length + 4)
+                std::abort();
+            if (!std::equal(frame.begin() + 2, frame.end() - 2, parsed.begin()))
+                std::abort();
         }
     }
     return 0;

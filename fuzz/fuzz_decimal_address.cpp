@@ -12,10 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (check.status == vantori::AddressStatus::Ok && (check.address < 1 || check.address > 100)) {
         std::abort();
     }
-    if ((check.status == vantori::AddressStatus::Empty) != text.empty()) std::abort();
+    if ((check.status == vantori::AddressStatus::Empty) != text.empty())
+        std::abort();
     for (int change : {-1, 1}) {
         const auto step = vantori::StepAddressText(vantori::MODE_RS485, text, change);
-        if (step.text.size() < 2 || step.text.size() > 10 || step.tooLong) std::abort();
+        if (step.text.size() < 2 || step.text.size() > 10 || step.tooLong)
+            std::abort();
     }
     return 0;
 }

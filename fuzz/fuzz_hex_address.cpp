@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int change : {-1, 1}) {
         const auto step = vantori::StepAddressText(vantori::MODE_MODBUS, text, change);
-        if (step.text.size() < 2 || step.text.size() > 8) std::abort();
-        if (step.tooLong != (size > 8)) std::abort();
+        if (step.text.size() < 2 || step.text.size() > 8)
+            std::abort();
+        if (step.tooLong != (size > 8))
+            std::abort();
     }
     return 0;
 }

@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the byte-list format writes reads back the same.
     const std::span<const uint8_t> parsed(bytes.data() + 2, bytes.size() - 2);
     std::vector<uint8_t> again;
-    if (vantori::ParseHexText(vantori::FormatByteList(parsed), again) != count) std::abort();
-    if (!std::equal(again.begin(), again.end(), parsed.begin())) std::abort();
+    if (vantori::ParseHexText(vantori::FormatByteList(parsed), again) != count)
+        std::abort();
+    if (!std::equal(again.begin(), again.end(), parsed.begin()))
+        std::abort();
     return 0;
 }

@@ -6,7 +6,8 @@
 #include "protocol/ReplyRecognizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
+    if (size < 2)
+        return 0;
     const auto modeOf = [](uint8_t b) { return static_cast<vantori::InterfaceMode>(b % 3); };
     vantori::ReplyRecognizer rx;
     vantori::AddressSearch search;
@@ -17,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rx.Feed(bytes.first(half), modeOf(data[0]));
     const auto step = search.Tick(modeOf(data[0] >> 2), rx);
     const bool collected = modeOf(data[0]) == vantori::MODE_MODBUS;
-    if (step.found && collected && (step.found != bytes[0] || half != 11)) std::abort();
+    if (step.found && collected && (step.found != bytes[0] || half != 11))
+        std::abort();
     rx.Feed(bytes.subspan(half), modeOf(data[0] >> 4));
     (void)rx.CheckScanReply();
-    if (rx.RxLen() != 0 || rx.InFrame()) std::abort();
+    if (rx.RxLen() != 0 || rx.InFrame())
+        std::abort();
     return 0;
 }

@@ -8,11 +8,14 @@
 namespace vantori {
 
 AddressCheck CheckDeviceAddress(InterfaceMode mode, std::string_view text) {
-    if (mode != MODE_RS485 && mode != MODE_MODBUS) return {AddressStatus::NotNeeded, 0};
-    if (text.empty()) return {AddressStatus::Empty, 0};
+    if (mode != MODE_RS485 && mode != MODE_MODBUS)
+        return {AddressStatus::NotNeeded, 0};
+    if (text.empty())
+        return {AddressStatus::Empty, 0};
     if (mode == MODE_RS485) {
         const int32_t value = ParseLeadingInt(text).value_or(0);
-        if (value < 1 || value > kMaxRs485Address) return {AddressStatus::Invalid, 0};
+        if (value < 1 || value > kMaxRs485Address)
+            return {AddressStatus::Invalid, 0};
         return {AddressStatus::Ok, static_cast<uint8_t>(value)};
     }
     std::vector<uint8_t> bytes;
@@ -23,7 +26,8 @@ AddressCheck CheckDeviceAddress(InterfaceMode mode, std::string_view text) {
 }
 
 AddressStep StepAddressText(InterfaceMode mode, std::string_view text, int proposedChange) {
-    if (text.empty()) return {"01", false};
+    if (text.empty())
+        return {"01", false};
     const bool down = proposedChange == 1;
     if (mode == MODE_MODBUS) {
         const HexTextValue parsed = HexTextToInt(text);

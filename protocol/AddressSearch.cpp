@@ -26,10 +26,12 @@ ScanProbe AddressSearch::Start(InterfaceMode mode, ReplyRecognizer& recognizer) 
 
 AddressSearch::Step AddressSearch::Tick(InterfaceMode mode, ReplyRecognizer& recognizer) {
     Step step;
-    if (!m_bScanning) return step;
+    if (!m_bScanning)
+        return step;
     ++m_byScanAddr;
     const uint8_t last = mode == MODE_MODBUS ? 0xF7 : 100;
-    if (mode == MODE_MODBUS) step.found = recognizer.CheckScanReply();
+    if (mode == MODE_MODBUS)
+        step.found = recognizer.CheckScanReply();
     if (m_byScanAddr <= last) {
         step.probe = SendScanProbe(mode, recognizer);
     } else {
@@ -45,6 +47,8 @@ bool AddressSearch::Stop() {
     return wasRunning;
 }
 
-int AddressSearch::TickPeriodMs(int speedIndex) { return speedIndex <= 1 ? 200 : 50; }
+int AddressSearch::TickPeriodMs(int speedIndex) {
+    return speedIndex <= 1 ? 200 : 50;
+}
 
 }  // namespace vantori

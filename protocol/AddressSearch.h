@@ -20,13 +20,13 @@ struct ScanProbe {
 ScanProbe MakeScanProbe(InterfaceMode mode, uint8_t s);
 
 class AddressSearch {
-public:
+  public:
     // Starts (or restarts) at address 0: the recognizer begins collecting and the first probe
     // is returned.
     ScanProbe Start(InterfaceMode mode, ReplyRecognizer& recognizer);
 
     struct Step {
-        std::optional<uint8_t> found;  // mode 2: the previous probe got a valid reply from here
+        std::optional<uint8_t> found;    // mode 2: the previous probe got a valid reply from here
         std::optional<ScanProbe> probe;  // send this now
         bool finished = false;           // the search passed its last address and stopped
     };
@@ -44,7 +44,7 @@ public:
     // 50 ms for any higher index.
     static int TickPeriodMs(int speedIndex);
 
-private:
+  private:
     ScanProbe SendScanProbe(InterfaceMode mode, ReplyRecognizer& recognizer);
 
     bool m_bScanning = false;

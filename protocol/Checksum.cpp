@@ -13,7 +13,8 @@ constexpr std::array<uint16_t, 256> MakeReflectedTable() {
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t crc = static_cast<uint16_t>(i);
         for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001)
+                            : static_cast<uint16_t>(crc >> 1);
         }
         t[i] = crc;
     }
@@ -52,12 +53,17 @@ uint16_t ModbusCrc16(std::span<const uint8_t> data) {
     return static_cast<uint16_t>(lo << 8 | hi);
 }
 
-uint8_t ModbusCrcTableHi(uint8_t index) { return kTables.hi[index]; }
-uint8_t ModbusCrcTableLo(uint8_t index) { return kTables.lo[index]; }
+uint8_t ModbusCrcTableHi(uint8_t index) {
+    return kTables.hi[index];
+}
+uint8_t ModbusCrcTableLo(uint8_t index) {
+    return kTables.lo[index];
+}
 
 uint16_t VarnoSum(std::span<const uint8_t> data) {
     uint32_t sum = 0;
-    for (uint8_t b : data) sum += b;
+    for (uint8_t b : data)
+        sum += b;
     return static_cast<uint16_t>(sum);
 }
 

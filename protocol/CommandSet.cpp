@@ -28,7 +28,8 @@ constexpr std::array<CommandSpec, 10> kCommands{{
     {Command::StopData, 0xF2, true, false, ModbusOp::None, 0, 0, Param::None},
     {Command::GetInfo, 0xF4, true, true, ModbusOp::Read, 0x0001, 3, Param::None},
     {Command::ScanData, 0xFE, true, true, ModbusOp::Read, 0x0000, 1, Param::None},
-    {Command::ChangeAddress, 0xFA, false, true, ModbusOp::WriteSingle, 0x0000, 0, Param::NewAddress},
+    {Command::ChangeAddress, 0xFA, false, true, ModbusOp::WriteSingle, 0x0000, 0,
+     Param::NewAddress},
     {Command::SetRange, 0xA1, true, true, ModbusOp::WriteSingle, 0x0004, 0, Param::Code},
     {Command::ShowValue, 0xA0, true, true, ModbusOp::WriteSingle, 0x0010, 0, Param::DisplayValue},
     {Command::SetRate, 0xF8, true, true, ModbusOp::WriteSingle, 0x0003, 0, Param::Code},
@@ -38,7 +39,8 @@ constexpr std::array<CommandSpec, 10> kCommands{{
 
 const CommandSpec* Find(Command command) {
     for (const auto& spec : kCommands) {
-        if (spec.command == command) return &spec;
+        if (spec.command == command)
+            return &spec;
     }
     return nullptr;
 }
@@ -61,10 +63,14 @@ std::vector<uint8_t> ValueBytes(int32_t value) {
 
 std::vector<uint8_t> ParamBytes(const CommandSpec& spec, const CommandParams& params) {
     switch (spec.param) {
-        case Param::None: return {};
-        case Param::Code: return {params.code};
-        case Param::NewAddress: return {params.newAddress};
-        case Param::DisplayValue: return ValueBytes(params.value);
+        case Param::None:
+            return {};
+        case Param::Code:
+            return {params.code};
+        case Param::NewAddress:
+            return {params.newAddress};
+        case Param::DisplayValue:
+            return ValueBytes(params.value);
     }
     return {};
 }
@@ -112,16 +118,20 @@ Payload ModbusRequest(const CommandSpec& spec, const CommandParams& params) {
 std::optional<Payload> BuildCommand(Command command, InterfaceMode mode,
                                     const CommandParams& params) {
     const CommandSpec* spec = Find(command);
-    if (spec == nullptr) return std::nullopt;
+    if (spec == nullptr)
+        return std::nullopt;
     switch (mode) {
         case MODE_RS232:
-            if (!spec->inRs232) return std::nullopt;
+            if (!spec->inRs232)
+                return std::nullopt;
             return VarnoBody(*spec, mode, params);
         case MODE_RS485:
-            if (!spec->inRs485) return std::nullopt;
+            if (!spec->inRs485)
+                return std::nullopt;
             return VarnoBody(*spec, mode, params);
         case MODE_MODBUS:
-            if (spec->op == ModbusOp::None) return std::nullopt;
+            if (spec->op == ModbusOp::None)
+                return std::nullopt;
             return ModbusRequest(*spec, params);
     }
     return std::nullopt;

@@ -14,7 +14,8 @@ bool IsWhiteSpace(char c) {
 
 std::optional<int32_t> ParseLeadingInt(std::string_view text) {
     size_t pos = 0;
-    while (pos < text.size() && IsWhiteSpace(text[pos])) ++pos;
+    while (pos < text.size() && IsWhiteSpace(text[pos]))
+        ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
@@ -26,9 +27,11 @@ std::optional<int32_t> ParseLeadingInt(std::string_view text) {
     bool anyDigit = false;
     for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
         anyDigit = true;
-        if (magnitude <= kLimit) magnitude = magnitude * 10 + (text[pos] - '0');
+        if (magnitude <= kLimit)
+            magnitude = magnitude * 10 + (text[pos] - '0');
     }
-    if (!anyDigit) return std::nullopt;
+    if (!anyDigit)
+        return std::nullopt;
     if (negative) {
         return static_cast<int32_t>(magnitude >= kLimit ? std::numeric_limits<int32_t>::min()
                                                         : -magnitude);
@@ -39,7 +42,8 @@ std::optional<int32_t> ParseLeadingInt(std::string_view text) {
 
 std::string FormatUnsigned2(uint32_t value) {
     std::string out = std::to_string(value);
-    if (out.size() < 2) out.insert(out.begin(), '0');
+    if (out.size() < 2)
+        out.insert(out.begin(), '0');
     return out;
 }
 

@@ -5,7 +5,8 @@
 namespace vantori {
 
 std::vector<uint8_t> BuildVarnoFrame(std::span<const uint8_t> body) {
-    if (body.empty() || body[0] > body.size()) return {};
+    if (body.empty() || body[0] > body.size())
+        return {};
     const auto content = body.first(body[0]);
     const uint16_t sum = VarnoSum(content);
     std::vector<uint8_t> frame;
@@ -25,7 +26,8 @@ void AppendModbusCrc(std::vector<uint8_t>& request) {
 }
 
 std::vector<uint8_t> BuildFrame(const Payload& payload) {
-    if (payload.kind == FrameKind::Varno) return BuildVarnoFrame(payload.bytes);
+    if (payload.kind == FrameKind::Varno)
+        return BuildVarnoFrame(payload.bytes);
     std::vector<uint8_t> frame = payload.bytes;
     AppendModbusCrc(frame);
     return frame;

@@ -11,10 +11,14 @@ constexpr int8_t kSpace = -2;
 // One lookup per character: its digit value, a space, or neither.
 constexpr std::array<int8_t, 256> MakeClassTable() {
     std::array<int8_t, 256> t{};
-    for (auto& v : t) v = kNotDigit;
-    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<int8_t>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<int8_t>(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<int8_t>(c - 'a' + 10);
+    for (auto& v : t)
+        v = kNotDigit;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = static_cast<int8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        t[c] = static_cast<int8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c)
+        t[c] = static_cast<int8_t>(c - 'a' + 10);
     t[' '] = kSpace;
     return t;
 }
@@ -22,7 +26,9 @@ constexpr std::array<int8_t, 256> kClass = MakeClassTable();
 
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
 
-inline int8_t ClassOf(char c) { return kClass[static_cast<uint8_t>(c)]; }
+inline int8_t ClassOf(char c) {
+    return kClass[static_cast<uint8_t>(c)];
+}
 
 }  // namespace
 
@@ -33,8 +39,10 @@ int ParseHexText(std::string_view text, std::vector<uint8_t>& bytes) {
     size_t pos = 0;
     while (pos < length) {
         const int8_t c = ClassOf(text[pos++]);
-        if (c == kSpace) continue;
-        if (c == kNotDigit) break;
+        if (c == kSpace)
+            continue;
+        if (c == kNotDigit)
+            break;
         const int8_t n = pos < length ? ClassOf(text[pos]) : kSpace;
         if (n == kSpace) {
             bytes.push_back(static_cast<uint8_t>(c));
@@ -49,11 +57,13 @@ int ParseHexText(std::string_view text, std::vector<uint8_t>& bytes) {
 }
 
 HexTextValue HexTextToInt(std::string_view text) {
-    if (text.size() > 8) return {0, true};
+    if (text.size() > 8)
+        return {0, true};
     uint32_t value = 0;
     for (char ch : text) {
         const int8_t d = ClassOf(ch);
-        if (d < 0) break;
+        if (d < 0)
+            break;
         value = value * 16 + static_cast<uint32_t>(d);
     }
     return {value, false};
@@ -85,8 +95,10 @@ std::string FormatAddress(uint32_t value) {
         value >>= 4;
     } while (value != 0);
     std::string out;
-    if (n < 2) out.push_back('0');
-    while (n > 0) out.push_back(digits[--n]);
+    if (n < 2)
+        out.push_back('0');
+    while (n > 0)
+        out.push_back(digits[--n]);
     return out;
 }
 

@@ -37,9 +37,14 @@ ReplyRecognizer::FeedCounts ReplyRecognizer::Feed(std::span<const uint8_t> bytes
     FeedCounts counts;
     for (uint8_t b : bytes) {
         switch (Feed(b, mode)) {
-            case ReplyEvent::VarnoValid: ++counts.valid; break;
-            case ReplyEvent::VarnoInvalid: ++counts.invalid; break;
-            case ReplyEvent::None: break;
+            case ReplyEvent::VarnoValid:
+                ++counts.valid;
+                break;
+            case ReplyEvent::VarnoInvalid:
+                ++counts.invalid;
+                break;
+            case ReplyEvent::None:
+                break;
         }
     }
     return counts;
@@ -57,14 +62,16 @@ bool ReplyRecognizer::CheckVarnoReply() {
 
 void ReplyRecognizer::BeginProbe(InterfaceMode mode) {
     m_byRxLen = 0;
-    if (mode != MODE_RS485) m_byReplyLen = kModbusProbeReplyLen;
+    if (mode != MODE_RS485)
+        m_byReplyLen = kModbusProbeReplyLen;
 }
 
 std::optional<uint8_t> ReplyRecognizer::CheckScanReply() {
     std::optional<uint8_t> found;
     if (int{m_byRxLen} == int{m_byReplyLen} + 2) {
         const uint16_t crc = ModbusCrc16(std::span<const uint8_t>(m_pRxBuf.data(), m_byReplyLen));
-        if (crc == (m_pRxBuf[9] | m_pRxBuf[10] << 8)) found = m_pRxBuf[0];
+        if (crc == (m_pRxBuf[9] | m_pRxBuf[10] << 8))
+            found = m_pRxBuf[0];
     }
     Reset();
     return found;

@@ -18,7 +18,7 @@ enum class ReplyEvent {
 };
 
 class ReplyRecognizer {
-public:
+  public:
     ReplyRecognizer() { Reset(); }
 
     // Takes one received byte; never changes it. Runs CheckVarnoReply when a VARNO reply is
@@ -57,7 +57,7 @@ public:
     uint8_t ReplyLen() const { return m_byReplyLen; }
     const std::array<uint8_t, 512>& Buffer() const { return m_pRxBuf; }
 
-private:
+  private:
     std::array<uint8_t, 512> m_pRxBuf{};  // indices above 255 are never written: the count wraps
     uint8_t m_byRxLen = 0;
     bool m_bSyncSeen = false;

@@ -30,7 +30,9 @@ std::optional<int> RangeIndexByName(std::string_view name);
 inline constexpr int32_t kDisplayValueMin = -19999;
 inline constexpr int32_t kDisplayValueMax = 99999;
 // -1999..9999 travel in two bytes; every other value in four.
-constexpr bool IsShortDisplayValue(int32_t v) { return v >= -1999 && v <= 9999; }
+constexpr bool IsShortDisplayValue(int32_t v) {
+    return v >= -1999 && v <= 9999;
+}
 
 // The display value's spin: a proposed change of +1 (down arrow) decreases unless at or below
 // the minimum, any other proposal increases unless at or above the maximum.

@@ -40,10 +40,13 @@ Run RunSearch(InterfaceMode mode, Respond respond) {
     while (search.IsScanning()) {
         const auto step = search.Tick(mode, rx);
         ++run.ticks;
-        if (step.found) run.found.push_back(*step.found);
-        if (step.probe) record(*step.probe);
+        if (step.found)
+            run.found.push_back(*step.found);
+        if (step.probe)
+            record(*step.probe);
         EXPECT_EQ(step.finished, !search.IsScanning());
-        if (run.ticks > 1000) break;
+        if (run.ticks > 1000)
+            break;
     }
     return run;
 }
@@ -79,7 +82,8 @@ TEST(AddressSearch, ValidRepliesAreAdoptedToTheEnd) {
     for (const auto& c : cases) {
         const auto run = RunSearch(MODE_MODBUS, [&](uint8_t address, ReplyRecognizer& rx) {
             for (uint8_t a : c.answering) {
-                if (a == address) rx.Feed(ProbeReply(a), MODE_MODBUS);
+                if (a == address)
+                    rx.Feed(ProbeReply(a), MODE_MODBUS);
             }
         });
         EXPECT_EQ(run.found, c.found);
@@ -90,10 +94,14 @@ TEST(AddressSearch, ValidRepliesAreAdoptedToTheEnd) {
 TEST(AddressSearch, BadRepliesAreIgnored) {
     const auto run = RunSearch(MODE_MODBUS, [](uint8_t address, ReplyRecognizer& rx) {
         auto reply = ProbeReply(address);
-        if (address == 5) reply.back() ^= 0xFF;  // bad CRC
-        if (address == 6) reply.pop_back();      // 10 bytes
-        if (address == 7) reply.push_back(0);    // 12 bytes
-        if (address >= 5 && address <= 7) rx.Feed(reply, MODE_MODBUS);
+        if (address == 5)
+            reply.back() ^= 0xFF;  // bad CRC
+        if (address == 6)
+            reply.pop_back();  // 10 bytes
+        if (address == 7)
+            reply.push_back(0);  // 12 bytes
+        if (address >= 5 && address <= 7)
+            rx.Feed(reply, MODE_MODBUS);
     });
     EXPECT_TRUE(run.found.empty());
 }
@@ -105,7 +113,8 @@ TEST(AddressSearch, StopRestartAndModeChange) {
     EXPECT_FALSE(search.Tick(MODE_MODBUS, rx).probe);
 
     search.Start(MODE_MODBUS, rx);
-    for (int i = 0; i < 10; ++i) search.Tick(MODE_MODBUS, rx);
+    for (int i = 0; i < 10; ++i)
+        search.Tick(MODE_MODBUS, rx);
     EXPECT_EQ(search.ScanAddress(), 10);
     EXPECT_EQ(search.Start(MODE_MODBUS, rx).address, 0);  // a second start begins again
     EXPECT_TRUE(search.Stop());
@@ -113,7 +122,8 @@ TEST(AddressSearch, StopRestartAndModeChange) {
 
     // Each tick uses the mode in force: a MODBUS search past 100 ends on a tick in mode 1.
     search.Start(MODE_MODBUS, rx);
-    for (int i = 0; i < 120; ++i) search.Tick(MODE_MODBUS, rx);
+    for (int i = 0; i < 120; ++i)
+        search.Tick(MODE_MODBUS, rx);
     const auto step = search.Tick(MODE_RS485, rx);
     EXPECT_TRUE(step.finished);
     EXPECT_FALSE(step.probe);
@@ -126,7 +136,8 @@ TEST(AddressSearch, StopRestartAndModeChange) {
 
 TEST(AddressSearch, TickPeriodBySpeedIndex) {
     const std::pair<int, int> cases[] = {{-1, 200}, {0, 200}, {1, 200}, {2, 50}, {3, 50}, {7, 50}};
-    for (const auto& [index, period] : cases) EXPECT_EQ(AddressSearch::TickPeriodMs(index), period);
+    for (const auto& [index, period] : cases)
+        EXPECT_EQ(AddressSearch::TickPeriodMs(index), period);
 }
 
 }  // namespace

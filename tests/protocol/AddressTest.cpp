@@ -10,13 +10,26 @@ namespace {
 
 TEST(LeadingInt, ReadsLikeTheDataExchange) {
     const std::pair<std::string, std::optional<int32_t>> cases[] = {
-        {"12", 12},           {"12abc", 12},       {"  7", 7},         {"\t-5", -5},
-        {"+3", 3},            {"-", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt},
-        {"- 5", std::nullopt}, {"0x10", 0},        {"007", 7},         {"1 2", 1},
-        {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"99999999999999999999", INT32_MAX},
-        {"-2147483648", INT32_MIN}, {"-99999999999999999999", INT32_MIN},
+        {"12", 12},
+        {"12abc", 12},
+        {"  7", 7},
+        {"\t-5", -5},
+        {"+3", 3},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"- 5", std::nullopt},
+        {"0x10", 0},
+        {"007", 7},
+        {"1 2", 1},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999999999999", INT32_MIN},
     };
-    for (const auto& [text, value] : cases) EXPECT_EQ(ParseLeadingInt(text), value) << text;
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ParseLeadingInt(text), value) << text;
 }
 
 TEST(DeviceAddress, PerMode) {
@@ -69,26 +82,16 @@ TEST(AddressSpin, StepsAndWrapsOnlyAtTheEnds) {
         bool tooLong;
     };
     const Case cases[] = {
-        {MODE_MODBUS, "", -1, "01", false},
-        {MODE_RS485, "", 1, "01", false},
-        {MODE_MODBUS, "F7", -1, "01", false},
-        {MODE_MODBUS, "01", 1, "F7", false},
-        {MODE_MODBUS, "0a", -1, "0B", false},
-        {MODE_MODBUS, "FF", -1, "100", false},
-        {MODE_MODBUS, "00", 1, "FFFFFFFF", false},
-        {MODE_MODBUS, "FFFFFFFF", -1, "00", false},
-        {MODE_MODBUS, "123456789", -1, "01", true},
-        {MODE_MODBUS, "123456789", 1, "FFFFFFFF", true},
-        {MODE_MODBUS, "zz", -1, "01", false},
-        {MODE_RS485, "100", -1, "01", false},
-        {MODE_RS485, "1", 1, "100", false},
-        {MODE_RS485, "7", -1, "08", false},
-        {MODE_RS485, "150", -1, "151", false},
-        {MODE_RS485, "150", 1, "149", false},
-        {MODE_RS485, "0", 1, "4294967295", false},
-        {MODE_RS485, "-5", -1, "4294967292", false},
-        {MODE_RS232, "9", -1, "10", false},
-        {MODE_RS485, "abc", -1, "01", false},
+        {MODE_MODBUS, "", -1, "01", false},         {MODE_RS485, "", 1, "01", false},
+        {MODE_MODBUS, "F7", -1, "01", false},       {MODE_MODBUS, "01", 1, "F7", false},
+        {MODE_MODBUS, "0a", -1, "0B", false},       {MODE_MODBUS, "FF", -1, "100", false},
+        {MODE_MODBUS, "00", 1, "FFFFFFFF", false},  {MODE_MODBUS, "FFFFFFFF", -1, "00", false},
+        {MODE_MODBUS, "123456789", -1, "01", true}, {MODE_MODBUS, "123456789", 1, "FFFFFFFF", true},
+        {MODE_MODBUS, "zz", -1, "01", false},       {MODE_RS485, "100", -1, "01", false},
+        {MODE_RS485, "1", 1, "100", false},         {MODE_RS485, "7", -1, "08", false},
+        {MODE_RS485, "150", -1, "151", false},      {MODE_RS485, "150", 1, "149", false},
+        {MODE_RS485, "0", 1, "4294967295", false},  {MODE_RS485, "-5", -1, "4294967292", false},
+        {MODE_RS232, "9", -1, "10", false},         {MODE_RS485, "abc", -1, "01", false},
     };
     for (const auto& c : cases) {
         const AddressStep step = StepAddressText(c.mode, c.text, c.change);

@@ -37,7 +37,8 @@ TEST(ModbusCrc16, EqualsTheBitwiseCrcOverRandomData) {
     std::mt19937 rng(1234);
     for (int run = 0; run < 200; ++run) {
         std::vector<uint8_t> data(rng() % 300);
-        for (auto& b : data) b = static_cast<uint8_t>(rng());
+        for (auto& b : data)
+            b = static_cast<uint8_t>(rng());
         ASSERT_EQ(ModbusCrc16(data), BitwiseCrc16(data)) << "length " << data.size();
     }
 }

@@ -60,8 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{Command::ScanData, MODE_RS232, {}, "AA 55 02 FE 01 00"},
         CommandCase{Command::ScanData, MODE_RS485, At(1), "AA 55 04 FE 01 80 01 83"},
         CommandCase{Command::ScanData, MODE_MODBUS, At(1), "01 03 00 00 00 01 84 0A"},
-        CommandCase{Command::ChangeAddress, MODE_RS485, NewAddress(1, 2), "AA 55 05 FA 01 80 02 01 82"},
-        CommandCase{Command::ChangeAddress, MODE_MODBUS, NewAddress(1, 2), "01 06 00 00 00 02 08 0B"},
+        CommandCase{Command::ChangeAddress, MODE_RS485, NewAddress(1, 2),
+                    "AA 55 05 FA 01 80 02 01 82"},
+        CommandCase{Command::ChangeAddress, MODE_MODBUS, NewAddress(1, 2),
+                    "01 06 00 00 00 02 08 0B"},
         CommandCase{Command::SetBaud, MODE_RS232, Code(0, 1), "AA 55 03 F9 01 00 FD"},
         CommandCase{Command::SetBaud, MODE_RS485, Code(1, 5), "AA 55 05 F9 01 80 05 01 84"},
         CommandCase{Command::SetRate, MODE_RS485, Code(1, 1), "AA 55 05 F8 01 80 01 01 7F"},
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{Command::SetRange, MODE_RS485, Code(7, 0xB4), "AA 55 05 A1 07 80 B4 01 E1"},
         CommandCase{Command::SetRate, MODE_RS232, Code(0, 3), "AA 55 03 F8 03 00 FE"},
         CommandCase{Command::SetPoint, MODE_RS485, Code(100, 5), "AA 55 05 F7 64 80 05 01 E5"},
-        CommandCase{Command::ShowValue, MODE_RS485, Value(1, -1999), "AA 55 06 A0 01 80 31 F8 02 50"},
+        CommandCase{Command::ShowValue, MODE_RS485, Value(1, -1999),
+                    "AA 55 06 A0 01 80 31 F8 02 50"},
         CommandCase{Command::ShowValue, MODE_RS232, Value(0, -2000),
                     "AA 55 06 A0 30 F8 FF FF 03 CC"}));
 
@@ -117,8 +120,8 @@ TEST(CommandSet, RemainingModbusRequests) {
 
 TEST(CommandSet, CommandsWithoutAFrameInAMode) {
     const std::pair<Command, InterfaceMode> none[] = {
-        {Command::RequestData, MODE_RS485}, {Command::RequestData, MODE_MODBUS},
-        {Command::StopData, MODE_RS485},    {Command::StopData, MODE_MODBUS},
+        {Command::RequestData, MODE_RS485},   {Command::RequestData, MODE_MODBUS},
+        {Command::StopData, MODE_RS485},      {Command::StopData, MODE_MODBUS},
         {Command::ChangeAddress, MODE_RS232},
     };
     for (const auto& [command, mode] : none) {

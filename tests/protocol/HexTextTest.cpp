@@ -31,10 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"AA 55 0A", "AA 55 0A"}, ParseCase{"AA 55 A", "AA 55 0A"},
                     ParseCase{"123", "12 03"}, ParseCase{"aa 5", "AA 05"},
                     ParseCase{"A 5", "0A 05"}, ParseCase{"0A05", "0A 05"},
-                    ParseCase{"12 3G 45", "12"}, ParseCase{"12\r\n34", "12"},
-                    ParseCase{"0x12", ""}, ParseCase{"  12   34  ", "12 34"},
-                    ParseCase{"1\t2", ""}, ParseCase{"12\t34", "12"},
-                    ParseCase{"fF Ff", "FF FF"}, ParseCase{"G1", ""},
+                    ParseCase{"12 3G 45", "12"}, ParseCase{"12\r\n34", "12"}, ParseCase{"0x12", ""},
+                    ParseCase{"  12   34  ", "12 34"}, ParseCase{"1\t2", ""},
+                    ParseCase{"12\t34", "12"}, ParseCase{"fF Ff", "FF FF"}, ParseCase{"G1", ""},
                     ParseCase{"1", "01"}, ParseCase{"12 \xC4\xE3", "12"},
                     ParseCase{"41 42 4", "41 42 04"}));
 
@@ -49,7 +48,8 @@ TEST(ParseHexText, KeepsBytesAlreadyInTheArray) {
 TEST(ParseHexText, ReadsBackWhatTheByteListFormatWrites) {
     std::mt19937 rng(7);
     std::vector<uint8_t> data(4096);
-    for (auto& b : data) b = static_cast<uint8_t>(rng());
+    for (auto& b : data)
+        b = static_cast<uint8_t>(rng());
     std::vector<uint8_t> back;
     EXPECT_EQ(ParseHexText(FormatByteList(data), back), 4096);
     EXPECT_EQ(back, data);
@@ -62,10 +62,17 @@ TEST(HexTextToInt, LeadingDigits) {
         bool tooLong;
     };
     const Case cases[] = {
-        {"1A", 26, false},         {"f7", 247, false},       {"1A 2B", 26, false},
-        {"FFFFFFFF", 0xFFFFFFFFu, false}, {"12345678", 0x12345678u, false},
-        {"123456789", 0, true},    {"G1", 0, false},         {"", 0, false},
-        {" 1", 0, false},          {"7fzz", 0x7F, false},    {"ABCDEFGHI", 0, true},
+        {"1A", 26, false},
+        {"f7", 247, false},
+        {"1A 2B", 26, false},
+        {"FFFFFFFF", 0xFFFFFFFFu, false},
+        {"12345678", 0x12345678u, false},
+        {"123456789", 0, true},
+        {"G1", 0, false},
+        {"", 0, false},
+        {" 1", 0, false},
+        {"7fzz", 0x7F, false},
+        {"ABCDEFGHI", 0, true},
     };
     for (const auto& c : cases) {
         const HexTextValue v = HexTextToInt(c.text);
@@ -85,9 +92,11 @@ TEST(ByteListFormat, ThreeCharactersPerByte) {
 }
 
 TEST(AddressFormat, AtLeastTwoUpperCaseDigits) {
-    const std::pair<uint32_t, std::string> cases[] = {
-        {0, "00"}, {5, "05"}, {0x0A, "0A"}, {0xF7, "F7"}, {0x100, "100"}, {0xFFFFFFFFu, "FFFFFFFF"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(FormatAddress(value), text);
+    const std::pair<uint32_t, std::string> cases[] = {{0, "00"},      {5, "05"},
+                                                      {0x0A, "0A"},   {0xF7, "F7"},
+                                                      {0x100, "100"}, {0xFFFFFFFFu, "FFFFFFFF"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatAddress(value), text);
 }
 
 }  // namespace

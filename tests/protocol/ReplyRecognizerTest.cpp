@@ -14,7 +14,8 @@ std::vector<uint8_t> VarnoReply(uint8_t address, std::vector<uint8_t> data = {})
     body.insert(body.end(), data.begin(), data.end());
     body[0] = static_cast<uint8_t>(body.size());
     uint16_t sum = 0;
-    for (uint8_t b : body) sum = static_cast<uint16_t>(sum + b);
+    for (uint8_t b : body)
+        sum = static_cast<uint16_t>(sum + b);
     std::vector<uint8_t> frame{0xAA, 0x55};
     frame.insert(frame.end(), body.begin(), body.end());
     frame.push_back(static_cast<uint8_t>(sum >> 8));
@@ -36,7 +37,8 @@ TEST(ReplyRecognizer, CollectsAVarnoReplyAndResets) {
     EXPECT_FALSE(rx.InFrame());
     EXPECT_FALSE(rx.SyncSeen());
     EXPECT_EQ(rx.RxLen(), 0);
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(rx.Buffer()[i], 0) << i;
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(rx.Buffer()[i], 0) << i;
 }
 
 TEST(ReplyRecognizer, VerdictsByExpectedAddress) {
@@ -65,7 +67,8 @@ TEST(ReplyRecognizer, VerdictsByExpectedAddress) {
         ReplyEvent last = ReplyEvent::None;
         for (uint8_t b : c.bytes) {
             const ReplyEvent e = rx.Feed(b, c.mode);
-            if (e != ReplyEvent::None) last = e;
+            if (e != ReplyEvent::None)
+                last = e;
         }
         EXPECT_EQ(last, c.event) << testing::PrintToString(c.bytes);
     }
@@ -102,7 +105,8 @@ TEST(ReplyRecognizer, LongLengthByteWrapsTheCountWithoutLeavingTheBuffer) {
     rx.Feed(0xAA, MODE_RS485);
     rx.Feed(0x55, MODE_RS485);
     rx.Feed(0xFF, MODE_RS485);
-    for (int i = 1; i < 256; ++i) ASSERT_EQ(rx.Feed(0x01, MODE_RS485), ReplyEvent::None) << i;
+    for (int i = 1; i < 256; ++i)
+        ASSERT_EQ(rx.Feed(0x01, MODE_RS485), ReplyEvent::None) << i;
     EXPECT_EQ(rx.RxLen(), 0);  // wrapped; L + 2 = 257 is never reached
     // The 257th byte overwrites the length byte; the test goes on against the new value.
     EXPECT_EQ(rx.Feed(0x00, MODE_RS485), ReplyEvent::None);
@@ -113,10 +117,12 @@ TEST(ReplyRecognizer, LongLengthByteWrapsTheCountWithoutLeavingTheBuffer) {
 TEST(ReplyRecognizer, ModbusModeOnlyCollects) {
     ReplyRecognizer rx;
     const auto bytes = Bytes("AA 55 02 F3 00 F5");
-    for (uint8_t b : bytes) EXPECT_EQ(rx.Feed(b, MODE_MODBUS), ReplyEvent::None);
+    for (uint8_t b : bytes)
+        EXPECT_EQ(rx.Feed(b, MODE_MODBUS), ReplyEvent::None);
     EXPECT_EQ(rx.RxLen(), bytes.size());
     EXPECT_FALSE(rx.SyncSeen());
-    for (int i = 0; i < 300; ++i) rx.Feed(0x11, MODE_MODBUS);
+    for (int i = 0; i < 300; ++i)
+        rx.Feed(0x11, MODE_MODBUS);
     EXPECT_EQ(rx.RxLen(), (bytes.size() + 300) % 256);
 }
 

@@ -27,13 +27,11 @@ TEST(RadioCodes, ByIndex) {
 
 TEST(RangeList, FixedCodesInListOrder) {
     const std::pair<std::string, uint8_t> expected[] = {
-        {".AUTO", 0x00},  {"F.2K", 0x01},    {"F.20K", 0x02},   {"F.200K", 0x03},
-        {"F.2000K", 0x04}, {"I.10A", 0xB6},  {"I.20A", 0xBE},   {"I.30A", 0xB7},
-        {"I.40A", 0xB8},  {"I.50A", 0xB9},   {"I.60A", 0xBA},   {"I.75A", 0xBB},
-        {"I.80A", 0xBC},  {"I.100A", 0xB5},  {"I.150A", 0xBD},  {"I.200A", 0xBF},
-        {"I.300A", 0xB4}, {"I.400A", 0xB3},  {"I.500A", 0xB2},  {"I.600A", 0xB1},
-        {"I.750A", 0xB0}, {"I.800A", 0xAF},  {"I.1000A", 0xAD}, {"I.1500A", 0xAE},
-        {"I.2000A", 0xED},
+        {".AUTO", 0x00},  {"F.2K", 0x01},   {"F.20K", 0x02},   {"F.200K", 0x03},  {"F.2000K", 0x04},
+        {"I.10A", 0xB6},  {"I.20A", 0xBE},  {"I.30A", 0xB7},   {"I.40A", 0xB8},   {"I.50A", 0xB9},
+        {"I.60A", 0xBA},  {"I.75A", 0xBB},  {"I.80A", 0xBC},   {"I.100A", 0xB5},  {"I.150A", 0xBD},
+        {"I.200A", 0xBF}, {"I.300A", 0xB4}, {"I.400A", 0xB3},  {"I.500A", 0xB2},  {"I.600A", 0xB1},
+        {"I.750A", 0xB0}, {"I.800A", 0xAF}, {"I.1000A", 0xAD}, {"I.1500A", 0xAE}, {"I.2000A", 0xED},
     };
     ASSERT_EQ(kRangeItems.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -53,9 +51,9 @@ TEST(DisplayValue, FormsAndSpin) {
     EXPECT_FALSE(IsShortDisplayValue(-2000));
 
     const std::tuple<int32_t, int, int32_t> steps[] = {
-        {1000, -1, 1001},    {1000, 1, 999},        {99999, -1, 99999},  {-19999, 1, -19999},
-        {123456, -1, 123456}, {-20005, 1, -20005},  {99998, -1, 99999},  {-19998, 1, -19999},
-        {5, 0, 6},
+        {1000, -1, 1001},    {1000, 1, 999},       {99999, -1, 99999},
+        {-19999, 1, -19999}, {123456, -1, 123456}, {-20005, 1, -20005},
+        {99998, -1, 99999},  {-19998, 1, -19999},  {5, 0, 6},
     };
     for (const auto& [value, change, result] : steps) {
         EXPECT_EQ(StepDisplayValue(value, change), result) << value << " " << change;
@@ -90,7 +88,8 @@ TEST(CustomCommand, PerMode) {
         EXPECT_EQ(result.status, c.status) << c.text;
         EXPECT_EQ(result.payload.bytes, Bytes(c.bytes)) << c.text;
         if (c.status == CustomStatus::Ready) {
-            EXPECT_EQ(result.payload.kind, c.mode == MODE_MODBUS ? FrameKind::Modbus : FrameKind::Varno);
+            EXPECT_EQ(result.payload.kind,
+                      c.mode == MODE_MODBUS ? FrameKind::Modbus : FrameKind::Varno);
         }
     }
     const CustomCommand refused = BuildCustomCommand(MODE_RS232, "05 F4");

@@ -12,7 +12,8 @@ inline std::vector<uint8_t> Bytes(const std::string& hex) {
     std::istringstream in(hex);
     std::vector<uint8_t> out;
     std::string token;
-    while (in >> token) out.push_back(static_cast<uint8_t>(std::stoul(token, nullptr, 16)));
+    while (in >> token)
+        out.push_back(static_cast<uint8_t>(std::stoul(token, nullptr, 16)));
     return out;
 }
 
@@ -21,7 +22,8 @@ inline uint16_t BitwiseCrc16(const std::vector<uint8_t>& data) {
     uint16_t crc = 0xFFFF;
     for (uint8_t b : data) {
         crc ^= b;
-        for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
     }
     return crc;
 }

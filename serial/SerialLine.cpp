@@ -1,0 +1,111 @@
+#include "SerialLine.h"
+
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace vantori {
+
+SerialLine::SerialLine(QObject* parent) : QObject(parent), m_port(new QSerialPort(this)) {
+    connect(m_port, &QSerialPort::readyRead, this, [this] { emit Notify(EventRxChar, 0); });
+    connect(m_port, &QSerialPort::errorOccurred, this, &SerialLine::OnErrorOccurred);
+}
+
+SerialLine::~SerialLine() {
+    Close();
+}
+
+int SerialLine::Open(const QString& device) {
+    if (m_port->isOpen()) {
+        m_errorString = tr("The port %1 is already open").arg(m_device);
+        return QSerialPort::OpenError;
+    }
+    m_port->setPortName(device);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        const int error =
+            m_port->error() == QSerialPort::NoError ? QSerialPort::OpenError : m_port->error();
+        m_errorString = m_port->errorString();
+        m_port->clearError();
+        return error;
+    }
+    m_device = device;
+    m_errorString.clear();
+    return 0;
+}
+
+int SerialLine::Setup(qint32 baud, int dataBits, int parity, int stopBits) {
+    m_requested = {baud, dataBits, parity, stopBits};
+    if (!m_port->isOpen())
+        return QSerialPort::NotOpenError;
+    const auto qtParity = parity == 1   ? QSerialPort::OddParity
+                          : parity == 2 ? QSerialPort::EvenParity
+                                        : QSerialPort::NoParity;
+    const auto qtStop = stopBits == 2   ? QSerialPort::TwoStop
+                        : stopBits == 1 ? QSerialPort::OneAndHalfStop
+                                        : QSerialPort::OneStop;
+    // Each setting is tried on its own, so one the device refuses leaves the others applied.
+    bool ok = m_port->setBaudRate(baud);
+    ok = m_port->setDataBits(static_cast<QSerialPort::DataBits>(std::clamp(dataBits, 5, 8))) && ok;
+    ok = m_port->setParity(qtParity) && ok;
+    ok = m_port->setStopBits(qtStop) && ok;
+    if (ok)
+        return 0;
+    m_errorString = m_port->errorString();
+    m_port->clearError();
+    return QSerialPort::UnsupportedOperationError;
+}
+
+qint64 SerialLine::Read(char* buffer, qint64 maxBytes) {
+    if (!m_port->isOpen() || maxBytes <= 0)
+        return 0;
+    return std::max<qint64>(0, m_port->read(buffer, maxBytes));
+}
+
+qint64 SerialLine::Write(const char* data, qint64 length) {
+    if (!m_port->isOpen())
+        return -1;
+    return m_port->write(data, length);
+}
+
+qint64 SerialLine::PendingWriteBytes() const {
+    return m_port->isOpen() ? m_port->bytesToWrite() : 0;
+}
+
+void SerialLine::Close() {
+    if (m_port->isOpen())
+        m_port->close();
+    m_port->clearError();
+    m_device.clear();
+}
+
+bool SerialLine::IsOpen() const {
+    return m_port->isOpen();
+}
+
+QStringList SerialLine::AvailablePorts() {
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        names.append(info.portName());
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+void SerialLine::OnErrorOccurred(QSerialPort::SerialPortError error) {
+    // NoError comes with open() and clearError(). A read or resource error means the device
+    // is gone: Qt would report it again on every event-loop turn, so close here, once.
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError &&
+        error != QSerialPort::WriteError) {
+        return;
+    }
+    if (!m_port->isOpen())
+        return;
+    const QString reason = m_port->errorString();
+    m_port->close();
+    m_port->clearError();
+    m_device.clear();
+    emit PortLost(reason);
+}
+
+}  // namespace vantori

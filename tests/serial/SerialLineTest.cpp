@@ -1,0 +1,116 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "serial/SerialLine.h"
+#include "support/PtyPair.h"
+
+using vantori::SerialLine;
+using vantori::test::PtyPair;
+
+class SerialLineTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void opensAndReportsWhyItCannot() {
+        SerialLine line;
+        QCOMPARE(line.Open("/dev/vantori-no-such-device"), int(QSerialPort::DeviceNotFoundError));
+        QVERIFY(!line.ErrorString().isEmpty());
+        QVERIFY(!line.IsOpen());
+
+        PtyPair pty;
+        QCOMPARE(line.Open(QString::fromStdString(pty.Path())), 0);
+        QVERIFY(line.IsOpen());
+        QVERIFY(line.Open(QString::fromStdString(pty.Path())) != 0);  // already holds a port
+        QVERIFY(line.IsOpen());
+        line.Close();
+        line.Close();  // harmless twice
+        QVERIFY(!line.IsOpen());
+    }
+
+    void readsWhatArrivedWithoutWaiting() {
+        PtyPair pty;
+        SerialLine line;
+        QCOMPARE(line.Open(QString::fromStdString(pty.Path())), 0);
+        QSignalSpy notify(&line, &SerialLine::Notify);
+        char buf[2047];
+        QCOMPARE(line.Read(buf, sizeof buf), 0);  // nothing yet, and no wait
+
+        std::vector<uint8_t> data(3000);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<uint8_t>(i * 7);
+        pty.Write(data);
+        QVERIFY(notify.wait(2000));
+        QCOMPARE(notify.first().at(0).toUInt(), quint32(SerialLine::EventRxChar));
+
+        std::vector<uint8_t> got;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                qint64 n;
+                while ((n = line.Read(buf, sizeof buf)) > 0)
+                    got.insert(got.end(), buf, buf + n);
+                return got.size() >= data.size();
+            }(),
+            2000);
+        QCOMPARE(got, data);
+    }
+
+    void writesAreQueuedAndReachThePeer() {
+        PtyPair pty;
+        SerialLine line;
+        QCOMPARE(line.Write("x", 1), -1);  // closed
+        QCOMPARE(line.Open(QString::fromStdString(pty.Path())), 0);
+        QCOMPARE(line.Write("\x41\x42\x00\x44", 4), 4);
+        const auto got =
+            pty.Read(4, std::chrono::seconds(2), [] { QCoreApplication::processEvents(); });
+        QCOMPARE(got, (std::vector<uint8_t>{0x41, 0x42, 0x00, 0x44}));
+        QTRY_COMPARE_WITH_TIMEOUT(line.PendingWriteBytes(), 0, 2000);
+    }
+
+    void recordsTheSettingsItAskedFor() {
+        PtyPair pty;
+        SerialLine line;
+        QVERIFY(line.Setup(9600, 8, 0, 0) != 0);  // closed
+        QCOMPARE(line.Open(QString::fromStdString(pty.Path())), 0);
+        const SerialLine::LineSettings cases[] = {
+            {2400, 8, 0, 0}, {115200, 8, 1, 0}, {921600, 8, 0, 2}, {9600, 8, 2, 0}};
+        for (const auto& s : cases) {
+            line.Setup(s.baud, s.dataBits, s.parity,
+                       s.stopBits);  // even parity is refused by a pty
+            QCOMPARE(line.RequestedSettings(), s);
+            QVERIFY(line.IsOpen());
+        }
+        QCOMPARE(line.Setup(19200, 8, 0, 2), 0);
+    }
+
+    void aVanishedPeerClosesThePortOnce() {
+        auto pty = std::make_unique<PtyPair>();
+        const QString path = QString::fromStdString(pty->Path());
+        SerialLine line;
+        QCOMPARE(line.Open(path), 0);
+        QSignalSpy lost(&line, &SerialLine::PortLost);
+        pty->ReleaseSlave();
+        pty->CloseMaster();
+        QVERIFY(lost.wait(2000));
+        QVERIFY(!line.IsOpen());
+        QTest::qWait(200);
+        QCOMPARE(lost.count(), 1);
+
+        // A new device opens again afterwards.
+        PtyPair other;
+        QCOMPARE(line.Open(QString::fromStdString(other.Path())), 0);
+        QCOMPARE(line.Write("ok", 2), 2);
+        QCOMPARE(other.Read(2, std::chrono::seconds(2), [] { QCoreApplication::processEvents(); })
+                     .size(),
+                 size_t{2});
+    }
+
+    void listsPortsSorted() {
+        const QStringList ports = SerialLine::AvailablePorts();
+        QStringList sorted = ports;
+        sorted.sort();
+        QCOMPARE(ports, sorted);
+    }
+};
+
+QTEST_GUILESS_MAIN(SerialLineTest)
+#include "SerialLineTest.moc"
