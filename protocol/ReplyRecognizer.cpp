@@ -21,7 +21,7 @@ ReplyEvent ReplyRecognizer::Feed(uint8_t b, InterfaceMode mode) {
         m_pRxBuf[m_byRxLen++] = b;
         // Compared as integers: a length byte of FE or FF is never reached, the count wraps.
         if (int{m_byRxLen} == int{m_pRxBuf[0]} + 2) {
-            return CheckVarnoReply() ? ReplyEvent::VarnoValid : ReplyEvent::VarnoInvalid;
+            return CheckVarnoReply(mode) ? ReplyEvent::VarnoValid : ReplyEvent::VarnoInvalid;
         }
     } else if (b == 0xAA) {
         m_bSyncSeen = true;
@@ -50,11 +50,12 @@ ReplyRecognizer::FeedCounts ReplyRecognizer::Feed(std::span<const uint8_t> bytes
     return counts;
 }
 
-bool ReplyRecognizer::CheckVarnoReply() {
+bool ReplyRecognizer::CheckVarnoReply(InterfaceMode mode) {
     const size_t length = m_pRxBuf[0];
     const uint16_t sum = VarnoSum(std::span<const uint8_t>(m_pRxBuf.data(), length));
     const uint16_t sent = static_cast<uint16_t>(m_pRxBuf[length] << 8 | m_pRxBuf[length + 1]);
-    const bool addressOk = !m_expectedAddress || m_pRxBuf[2] == *m_expectedAddress;
+    const bool addressOk =
+        mode != MODE_RS485 || !m_expectedAddress || m_pRxBuf[2] == *m_expectedAddress;
     const bool valid = sum == sent && m_pRxBuf[1] == kReplyCode && addressOk;
     Reset();
     return valid;

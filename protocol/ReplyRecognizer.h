@@ -32,13 +32,14 @@ class ReplyRecognizer {
     // Feed for every byte of a chunk, in order.
     FeedCounts Feed(std::span<const uint8_t> bytes, InterfaceMode mode);
 
-    // The address a VARNO reply must carry at body offset 2; with none set (mode 0's rule) any
-    // address counts. The window sets the address of its last addressed command in mode 1.
+    // The address a VARNO reply must carry at body offset 2 in mode 1: the window sets the
+    // address of its last addressed command. With none set, and always in mode 0, where
+    // frames carry no address, any address counts.
     void SetExpectedAddress(std::optional<uint8_t> address) { m_expectedAddress = address; }
     std::optional<uint8_t> ExpectedAddress() const { return m_expectedAddress; }
 
     // Checks the collected VARNO reply and resets, whatever the outcome.
-    bool CheckVarnoReply();
+    bool CheckVarnoReply(InterfaceMode mode);
 
     // A probe is about to be sent: collect its reply from the start. A MODBUS-RTU probe
     // (every mode but 1) expects 9 bytes before its CRC.

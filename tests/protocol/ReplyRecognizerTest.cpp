@@ -55,6 +55,8 @@ TEST(ReplyRecognizer, VerdictsByExpectedAddress) {
         {MODE_RS485, 1, VarnoReply(1, {0x12, 0x34}), ReplyEvent::VarnoValid},
         {MODE_RS485, 2, VarnoReply(1), ReplyEvent::VarnoInvalid},
         {MODE_RS232, std::nullopt, VarnoReply(9), ReplyEvent::VarnoValid},
+        {MODE_RS232, 2, VarnoReply(9), ReplyEvent::VarnoValid},
+        {MODE_RS485, std::nullopt, VarnoReply(9), ReplyEvent::VarnoValid},
         {MODE_RS485, 1, badSum, ReplyEvent::VarnoInvalid},
         {MODE_RS232, std::nullopt, badCode, ReplyEvent::VarnoInvalid},
         // A 0x55 opens a frame whenever an 0xAA came since the last reset.
