@@ -62,9 +62,13 @@ qint64 SerialLine::Read(char* buffer, qint64 maxBytes) {
 }
 
 qint64 SerialLine::Write(const char* data, qint64 length) {
-    if (!m_port->isOpen())
+    if (!m_port->isOpen()) {
+        m_errorString = tr("The port is not open");
         return -1;
-    return m_port->write(data, length);
+    }
+    const qint64 accepted = m_port->write(data, length);
+    if (accepted < 0) m_errorString = m_port->errorString();
+    return accepted;
 }
 
 qint64 SerialLine::PendingWriteBytes() const {
