@@ -1,0 +1,49 @@
+#include "app/VantoriApp.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "app/VantoriDlg.h"
+#include "dialogkit/MessageBox.h"
+
+namespace vantori_app {
+
+namespace {
+void InstallFontSubstitutions() {
+    // The window names Windows faces; WenQuanYi Zen Hei renders Simplified Chinese whatever
+    // the locale, and any monospaced face stands in for Courier New.
+    const QStringList chinese{QStringLiteral("WenQuanYi Zen Hei")};
+    for (const char* face : {"微软雅黑", "黑体", "宋体", "MS Shell Dlg"}) {
+        QFont::insertSubstitutions(QString::fromUtf8(face), chinese);
+    }
+    QFont::insertSubstitutions(
+        QStringLiteral("Courier New"),
+        {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
+         QStringLiteral("WenQuanYi Zen Hei Mono")});
+}
+
+void LoadQtTranslation() {
+    static QTranslator translator;
+    if (translator.load(QStringLiteral("qtbase_zh_CN"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&translator);
+    }
+}
+}  // namespace
+
+void CVantoriApp::SetUpApplication() {
+    QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
+    dialogkit::SetApplicationName(QString::fromLatin1(kAppName));
+    InstallFontSubstitutions();
+    LoadQtTranslation();
+}
+
+bool CVantoriApp::InitInstance() {
+    CVantoriDlg dlg;
+    dlg.DoModal();
+    return false;
+}
+
+}  // namespace vantori_app

@@ -1,0 +1,21 @@
+// CVantoriApp: starts the main window modally and ends when it closes.
+#pragma once
+
+namespace vantori_app {
+
+// The caption of message boxes that have none of their own.
+inline constexpr const char* kAppName = "Vantori";
+
+class CVantoriApp {
+  public:
+    // Process-wide set-up, once a QApplication exists: the application's name, the mapping of
+    // the window's Windows font faces to installed ones, and Qt's own Chinese translation
+    // (standard buttons read 确定 and 取消). Tests call it too.
+    static void SetUpApplication();
+
+    // Runs the main window modally and returns false once it has closed, so that the
+    // process then ends.
+    bool InitInstance();
+};
+
+}  // namespace vantori_app

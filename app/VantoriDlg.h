@@ -1,0 +1,193 @@
+// CVantoriDlg: the main window and holder of all state. Its member functions are split by
+// concern: app/ (state, start-up, data exchange, message map, timers, closing),
+// terminal/ (status bar; later the port list, connection, receive and send paths) and
+// instrument/ (later: command buttons, interface mode and address, settings, search).
+// Handlers that later work fills in are defined in app/VantoriDlgPending.cpp until then.
+#pragma once
+
+#include <QComboBox>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "controls/GuiButton.h"
+#include "controls/GuiCheckBox.h"
+#include "controls/GuiEdit.h"
+#include "dialogkit/Dialog.h"
+#include "dialogkit/StatusBar.h"
+#include "protocol/AddressSearch.h"
+#include "protocol/InterfaceMode.h"
+#include "protocol/ReplyRecognizer.h"
+
+namespace vantori_app {
+
+// Timer ids of the window.
+inline constexpr int TIMER_NEWLINE = 17;      // line end after 50 ms without notifications
+inline constexpr int TIMER_CYCLIC_SEND = 18;  // cyclic sending at m_nSendInterval
+inline constexpr int TIMER_SCAN = 19;         // one address-search step per tick
+
+// Status bar pane ids and the bar's own id.
+inline constexpr int kStatusBarId = 0xE801;
+inline constexpr int kPaneIds[4] = {137, 138, 139, 140};
+
+class CVantoriDlg : public dialogkit::Dialog {
+    Q_OBJECT
+  public:
+    // Template 102, no parent, every member at its initial value, icons loaded.
+    CVantoriDlg();
+    // Closes an open port; the fonts and the reply state go with the members.
+    ~CVantoriDlg() override;
+
+    // Stops cyclic sending (timer 18) when it runs, then the dialog's own destruction.
+    bool DestroyWindow() override;
+    // The icon offered while the window is dragged minimised: m_hIcon.
+    QIcon OnQueryDragIcon() const { return m_hIcon; }
+
+    // ---- status bar (terminal/StatusBar.cpp); both do nothing when the bar is missing ----
+    // Panes 0 and 1: protocol of m_nMode; "Port: " name, speed, " 8 ", parity, stop bits.
+    void ShowProtocolStatus();
+    // Panes 2 and 3: "TX BYTES: %8u" and "RX BYTES: %8u".
+    void ShowByteCounters();
+
+    // ---- message map: handlers ----
+    void OnCbnSelchangePort();
+    void OnCbnSelchangeLine();
+    void OnBnClickedOpen();
+    void OnBnClickedNewline();
+    void OnBnClickedNoAction();  // 1016, 1018 and 1027 share it; it does nothing
+    void OnBnClickedPause();
+    void OnBnClickedHexSend();
+    void OnBnClickedCycleSend();
+    void OnBnClickedSend();
+    void OnBnClickedClearDisplay();
+    void OnBnClickedClearSend();
+    void OnBnClickedConnectDev();
+    void OnBnClickedDisconnectDev();
+    void OnBnClickedGetInfo();
+    void OnBnClickedScanData();
+    void OnBnClickedChangeAddr();
+    void OnBnClickedSetRate();
+    void OnBnClickedSetPoint();
+    void OnBnClickedSetBaud();
+    void OnBnClickedCustomCmd();
+    void OnBnClickedModeRs232();
+    void OnBnClickedModeAddressed();  // 1062 and 1063
+    void OnBnClickedClearCount();
+    void OnBnClickedSetRange();
+    void OnBnClickedShowValue();
+    // Up-down notifications: iDelta is -1 for the up arrow, +1 for the down arrow.
+    void OnDeltaposAddress(int iDelta);
+    void OnDeltaposNewAddress(int iDelta);
+    void OnDeltaposValue(int iDelta);
+    // The serial adapter's notification: the low word of wParam holds the events.
+    long OnSerialNotify(uintptr_t wParam, intptr_t lParam);
+
+    // ---- routines of the other concerns ----
+    void EnumeratePorts();
+    void ApplyLineSettings();
+    void AppendReceiveText(const QString& text);
+    void SendEditText();
+    void SendVarnoFrame(const std::vector<uint8_t>& body);
+    void SendModbusFrame(const std::vector<uint8_t>& request);
+    bool ValidateAddress();
+    void ScanStep();  // the TIMER_SCAN branch of OnTimer
+
+    // ---- state: the port and the status bar ----
+    // m_serial (the serial adapter) arrives with the port work; see ClosePort().
+    dialogkit::StatusBar* m_wndStatusBar = nullptr;  // null when it could not be created
+
+    // ---- controls bound to members, in binding order ----
+    QComboBox m_cboPort;
+    QComboBox m_cboBaud;
+    QComboBox m_cboParity;
+    controls::CGuiButton m_btnOpen;
+    controls::CGuiButton m_btnSend;
+    controls::CGuiEdit m_editInterval;
+    controls::CGuiEdit m_editReceive;
+    controls::CGuiEdit m_editSend;
+    QLabel m_staPortIcon;
+    controls::CGuiCheckBox m_chkNewline;
+    controls::CGuiCheckBox m_chkHexDisplay;
+    controls::CGuiCheckBox m_chkPause;
+    controls::CGuiCheckBox m_chkHexSend;
+    controls::CGuiCheckBox m_chkCycleSend;
+    controls::CGuiButton m_btnClearCount;
+    controls::CGuiButton m_btnConnectDev;
+    controls::CGuiButton m_btnDisconnectDev;
+    controls::CGuiButton m_btnGetInfo;
+    controls::CGuiButton m_btnScanData;
+    controls::CGuiButton m_btnChangeAddr;
+    controls::CGuiButton m_btnSetRange;
+    controls::CGuiButton m_btnShowValue;
+    controls::CGuiButton m_btnSetRate;
+    controls::CGuiButton m_btnSetPoint;
+    controls::CGuiButton m_btnSetBaud;
+    controls::CGuiButton m_btnCustomCmd;
+    controls::CGuiEdit m_editCustomCmd;
+    QLineEdit m_editAddress;
+    QLineEdit m_editNewAddress;
+    QComboBox m_cboRange;
+    QLineEdit m_editValue;
+
+    // ---- values exchanged with controls, in exchange order ----
+    QString m_strPortName;
+    QString m_strSendData;
+    uint32_t m_nSendInterval = 1000;  // milliseconds
+    int m_nMode = vantori::MODE_RS232;
+    int m_nRateIndex = 0;
+    int m_nPointIndex = 0;
+    int m_nBaudIndex = 0;
+    QString m_strCustomCmd;
+    QString m_strAddress;
+    QString m_strNewAddress;
+    int32_t m_nDisplayValue = 1000;
+
+    // ---- state not exchanged with controls ----
+    bool m_bPortOpen = false;
+    bool m_bNewlineDisplay = false;  // OnInitDialog sets it
+    bool m_bCycleSend = false;
+    bool m_bCycleSending = false;
+    uint32_t m_nTxBytes = 0;  // wraps at 2^32
+    uint32_t m_nRxBytes = 0;  // wraps at 2^32
+    uint8_t m_byAddress = 0;
+    // Reply buffer, its count and flags (m_pRxBuf, m_byRxLen, m_bSyncSeen, m_bInFrame,
+    // m_byReplyLen) live in the recognizer; m_bScanning and m_byScanAddr in the search.
+    vantori::ReplyRecognizer m_recognizer;
+    vantori::AddressSearch m_search;
+
+    // ---- fonts (nullopt: neither the face nor its fallback exists; controls keep theirs) ----
+    std::optional<QFont> m_fontButton;
+    std::optional<QFont> m_fontData;
+    std::optional<QFont> m_fontLabel;
+
+    // ---- icons ----
+    QIcon m_hIcon;        // 128, the window's icon
+    QIcon m_hIconClosed;  // 129, port closed
+    QIcon m_hIconOpen;    // 130, port open
+
+  protected:
+    void DoDataExchange(dialogkit::DataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnTimer(int nIDEvent) override;
+    void OnCommand(int id) override;
+    void OnSelChange(int id) override;
+    void OnDeltaPos(int id, int delta) override;
+
+    // Status bar creation (step 19 of OnInitDialog); false when the bar cannot be made.
+    virtual bool CreateStatusBar();
+
+  private:
+    void BindControls();
+    void SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
+                     const QString& caption, const QString& toolTip);
+    void SetFontOn(int id, const std::optional<QFont>& font);
+    // Closes the port the window holds (the destructor's work when m_bPortOpen is set).
+    void ClosePort();
+};
+
+}  // namespace vantori_app

@@ -1,0 +1,149 @@
+// Start-up of the main window: fonts, captions, tooltips, lists, check defaults, status bar.
+#include <QApplication>
+
+#include "app/VantoriDlg.h"
+#include "controls/PointFont.h"
+#include "protocol/Settings.h"
+
+namespace vantori_app {
+
+namespace {
+const QString kFallbackFace = QStringLiteral("宋体");
+
+struct ButtonSetUp {
+    controls::CGuiButton CVantoriDlg::*button;
+    const char* caption;
+    const char* toolTip;  // nullptr: the button gets no tooltip
+};
+// Step 15: the instrument command buttons, in this order.
+constexpr ButtonSetUp kCommandButtons[] = {
+    {&CVantoriDlg::m_btnConnectDev, "连接设备", "连接设备"},
+    {&CVantoriDlg::m_btnDisconnectDev, "断开设备", "断开设备"},
+    {&CVantoriDlg::m_btnGetInfo, "获取信息", "获取设备类别、量程、编号地址等信息"},
+    {&CVantoriDlg::m_btnScanData, "扫描数据", "单次扫描测量结果"},
+    {&CVantoriDlg::m_btnChangeAddr, "修改地址", "修改RS485/MODBUS通信地址"},
+    {&CVantoriDlg::m_btnSetRange, "设置量程", "设置电阻表或者分流器专配表量程"},
+    {&CVantoriDlg::m_btnShowValue, "只显示值", "设置只显示表显示值"},
+    {&CVantoriDlg::m_btnSetRate, "设置", "调整测量采样率"},
+    {&CVantoriDlg::m_btnSetPoint, "设置", "调整小数点显示位置"},
+    {&CVantoriDlg::m_btnSetBaud, "设置", "重置通信波特率，重启后生效"},
+    {&CVantoriDlg::m_btnCustomCmd, "设置", "发送自定义命令"},
+    {&CVantoriDlg::m_btnClearCount, "清空计数", nullptr},
+};
+}  // namespace
+
+void CVantoriDlg::SetFontOn(int id, const std::optional<QFont>& font) {
+    if (QWidget* w = GetDlgItem(id)) {
+        // Without the font the control shows the system font, as with a null font handle.
+        w->setFont(font ? *font : QApplication::font());
+    }
+}
+
+void CVantoriDlg::SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
+                              const QString& caption, const QString& toolTip) {
+    button.setFont(font ? *font : QApplication::font());
+    button.setText(caption);
+    button.setAccessibleName(caption);
+    button.m_bShowText = true;
+    button.update();
+    button.m_nStyle = 3;
+    if (!toolTip.isEmpty()) {
+        button.SetToolTipText(toolTip);
+    }
+}
+
+bool CVantoriDlg::OnInitDialog() {
+    // 1. Bindings are made at creation; write every member into its control.
+    dialogkit::Dialog::OnInitDialog();
+
+    // 2.
+    setWindowIcon(m_hIcon);
+
+    // 3.
+    m_cboBaud.setCurrentIndex(2);
+    m_cboParity.setCurrentIndex(0);
+
+    // 4.
+    m_fontButton = controls::CreatePointFont(108, QStringLiteral("黑体"), kFallbackFace);
+    m_fontData = controls::CreatePointFont(90, QStringLiteral("Courier New"), kFallbackFace);
+    m_fontLabel = controls::CreatePointFont(90, QStringLiteral("微软雅黑"), kFallbackFace);
+
+    // 5. Combo box 1009 keeps the template's font.
+    for (int id : {1006, 1007, 1086}) {
+        SetFontOn(id, m_fontLabel);
+    }
+
+    // 6.
+    for (const vantori::RangeItem& item : vantori::kRangeItems) {
+        m_cboRange.addItem(QString::fromLatin1(item.name.data(), item.name.size()));
+    }
+    m_cboRange.setCurrentIndex(0);
+
+    // 7.
+    for (int id :
+         {1000, 1001, 1002, 1004, 1013, 1018, 1020, 1021, 1025, 1027, 1028, 1029, 1058, 1064}) {
+        SetFontOn(id, m_fontLabel);
+    }
+
+    // 8. and 9.
+    SetFontOn(1030, m_fontData);
+    m_editReceive.SetToolTip(QStringLiteral("接收数据显示区"));
+    SetFontOn(1031, m_fontData);
+    m_editSend.SetToolTip(QStringLiteral("发送数据编辑区"));
+
+    // 10. and 11.
+    SetUpButton(m_btnOpen, m_fontButton, QStringLiteral("连接"), QStringLiteral("连接/断开端口"));
+    SetUpButton(m_btnSend, m_fontButton, QStringLiteral("发送"), QStringLiteral("发送数据"));
+
+    // 12.
+    SetFontOn(1059, m_fontData);
+    m_editCustomCmd.SetToolTip(QStringLiteral("自定义命令编辑区"));
+
+    // 13.
+    for (int id : {1065, 1067}) {
+        SetFontOn(id, m_fontData);
+    }
+    m_editAddress.setEnabled(false);
+    m_editNewAddress.setEnabled(false);
+
+    // 14.
+    for (int id : {1060, 1058, 1041, 1046, 1047, 1057}) {
+        SetFontOn(id, m_fontLabel);
+    }
+
+    // 15.
+    for (const ButtonSetUp& setUp : kCommandButtons) {
+        CVantoriDlg& self = *this;
+        SetUpButton(self.*setUp.button, m_fontLabel, QString::fromUtf8(setUp.caption),
+                    setUp.toolTip ? QString::fromUtf8(setUp.toolTip) : QString());
+        if (setUp.button == &CVantoriDlg::m_btnChangeAddr) {
+            m_btnChangeAddr.setEnabled(false);
+        }
+    }
+
+    // 16.
+    m_recognizer.Reset();
+
+    // 17. Ends with UpdateData(true): m_strPortName holds the selected port.
+    EnumeratePorts();
+
+    // 18. The hover flag too: these three boxes show the tick on the hot face until pressed.
+    for (controls::CGuiCheckBox* box : {&m_chkHexSend, &m_chkHexDisplay, &m_chkNewline}) {
+        box->m_bChecked = true;
+        box->m_bHover = true;
+        box->update();
+    }
+    m_bNewlineDisplay = true;
+
+    // 19.
+    if (!CreateStatusBar()) {
+        return false;
+    }
+
+    // 20.
+    ShowProtocolStatus();
+    ShowByteCounters();
+    return true;
+}
+
+}  // namespace vantori_app

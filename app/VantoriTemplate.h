@@ -1,0 +1,26 @@
+// Template 102: the main window's 71 controls in template order, and the window itself.
+#pragma once
+
+#include <array>
+
+#include "dialogkit/DialogTemplate.h"
+
+namespace vantori_app {
+
+inline constexpr int kTemplateId = 102;
+inline constexpr const char* kWindowCaption = "VARNO翊澄仪表命令调试助手";
+inline constexpr int kWindowCx = 486;  // dialog units
+inline constexpr int kWindowCy = 262;
+
+extern const std::array<dialogkit::ControlSpec, 71> kTemplate;
+
+// Items that the template itself puts into combo boxes 1007 and 1009, in order.
+extern const std::array<const char*, 10> kBaudItems;
+extern const std::array<const char*, 3> kParityItems;
+
+// Resource paths of the icons.
+inline constexpr const char* kIconApp = ":/vantori/icon128.png";
+inline constexpr const char* kIconClosed = ":/vantori/icon129.png";
+inline constexpr const char* kIconOpen = ":/vantori/icon130.png";
+
+}  // namespace vantori_app

@@ -1,0 +1,344 @@
+#include "dialogkit/Dialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVariant>
+#include <algorithm>
+
+#include "dialogkit/ClickableLabel.h"
+#include "dialogkit/DataExchange.h"
+#include "dialogkit/UpDown.h"
+
+namespace dialogkit {
+
+namespace {
+const char* const kSortedProperty = "dialogkit.sorted";
+
+QIcon IconFrom(const char* path) {
+    return QIcon(QString::fromUtf8(path));
+}
+}  // namespace
+
+Dialog::Dialog(const DialogSpec& spec, QWidget* parent) : QDialog(parent), m_spec(spec) {
+    setFont(spec.font);
+    m_base = BaseUnitsOf(spec.font);
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::BindControl(int id, QWidget* widget) {
+    m_bound[id] = widget;
+}
+
+bool Dialog::Create() {
+    if (m_created) {
+        return true;
+    }
+    m_created = true;
+    setWindowTitle(QString::fromUtf8(m_spec.caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(DluToPixelsX(m_spec.cx, m_base), DluToPixelsY(m_spec.cy, m_base));
+
+    QWidget* previous = nullptr;
+    for (const ControlSpec& spec : m_spec.controls) {
+        QWidget* w = CreateControl(spec);
+        m_items[spec.id] = w;
+        if (auto* upDown = qobject_cast<UpDown*>(w); upDown && previous) {
+            upDown->AttachTo(previous);
+        }
+        Connect(spec, w);
+        previous = w;
+    }
+    BuildRadioGroups();
+    BuildTabOrder();
+
+    const bool result = OnInitDialog();
+    if (result) {
+        for (const ControlSpec& spec : m_spec.controls) {
+            QWidget* w = m_items[spec.id];
+            if ((spec.style & style::kTabStop) && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+QWidget* Dialog::CreateControl(const ControlSpec& spec) {
+    const QString caption = QString::fromUtf8(spec.caption);
+    QWidget* w = m_bound.count(spec.id) ? m_bound[spec.id] : nullptr;
+    if (!w) {
+        switch (spec.kind) {
+            case ControlKind::GroupBox:
+                w = new QGroupBox;
+                break;
+            case ControlKind::Label:
+            case ControlKind::Icon:
+                w = new QLabel;
+                break;
+            case ControlKind::ClickableLabel:
+                w = new ClickableLabel;
+                break;
+            case ControlKind::CheckBox:
+                w = new QCheckBox;
+                break;
+            case ControlKind::PushButton:
+                w = new QPushButton;
+                break;
+            case ControlKind::RadioButton:
+                w = new QRadioButton;
+                break;
+            case ControlKind::ComboBox:
+                w = new QComboBox;
+                break;
+            case ControlKind::Edit:
+                if (spec.style & style::kMultiLine) {
+                    w = new QPlainTextEdit;
+                } else {
+                    w = new QLineEdit;
+                }
+                break;
+            case ControlKind::UpDown:
+                w = new UpDown;
+                break;
+        }
+    }
+    w->setParent(this);
+    w->setObjectName(QStringLiteral("ctl%1").arg(spec.id));
+    w->setGeometry(DluRectToPixels(QRect(spec.x, spec.y, spec.cx, spec.cy), m_base));
+
+    if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        box->setTitle(caption);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(caption);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (spec.kind == ControlKind::Icon) {
+            const QIcon icon = IconFrom(spec.caption);
+            const QSize size = icon.availableSizes().value(0, QSize(32, 32));
+            label->setPixmap(icon.pixmap(size));
+            label->resize(size);
+        } else {
+            label->setText(caption);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->setProperty(kSortedProperty, (spec.style & style::kSort) != 0);
+        // The template's height is the open list's; the closed box is as high as it needs.
+        const int listHeight = w->height();
+        const int fieldHeight = combo->sizeHint().height();
+        combo->resize(w->width(), fieldHeight);
+        const int itemHeight = combo->fontMetrics().height() + 2;
+        combo->setMaxVisibleItems(std::max(1, (listHeight - fieldHeight) / itemHeight));
+    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setFrame(true);
+        if (spec.style & style::kCenter) {
+            line->setAlignment(Qt::AlignCenter);
+        }
+    }
+    if (auto* area = qobject_cast<QPlainTextEdit*>(w); area && (spec.style & style::kMultiLine)) {
+        area->setVerticalScrollBarPolicy((spec.style & style::kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        radio->setAutoExclusive(false);  // groups come from the template's group flags
+    }
+
+    if (spec.style & style::kTabStop) {
+        w->setFocusPolicy(Qt::StrongFocus);
+    } else if (spec.kind == ControlKind::RadioButton) {
+        w->setFocusPolicy(Qt::ClickFocus);
+    } else {
+        w->setFocusPolicy(Qt::NoFocus);
+    }
+    if (!caption.isEmpty() && spec.kind != ControlKind::Icon) {
+        w->setAccessibleName(caption);
+    }
+    w->show();
+    return w;
+}
+
+void Dialog::Connect(const ControlSpec& spec, QWidget* w) {
+    const int id = spec.id;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    } else if (auto* label = qobject_cast<ClickableLabel*>(w)) {
+        connect(label, &ClickableLabel::clicked, this, [this, id] { OnCommand(id); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        connect(combo, &QComboBox::activated, this, [this, id] { OnSelChange(id); });
+    } else if (auto* upDown = qobject_cast<UpDown*>(w)) {
+        connect(upDown, &UpDown::deltaPos, this, [this, id](int d) { OnDeltaPos(id, d); });
+    }
+}
+
+void Dialog::BuildRadioGroups() {
+    // A group runs from a control with the group flag up to the next one; only its radio
+    // buttons count, and it is known by its first control's id.
+    int groupId = 0;
+    for (const ControlSpec& spec : m_spec.controls) {
+        if (spec.style & style::kGroup) {
+            groupId = spec.id;
+        }
+        if (spec.kind == ControlKind::RadioButton) {
+            if (auto* b = qobject_cast<QAbstractButton*>(m_items[spec.id])) {
+                m_radioGroups[groupId].push_back(b);
+            }
+        }
+    }
+    for (auto& [id, buttons] : m_radioGroups) {
+        auto* group = new QButtonGroup(this);
+        group->setExclusive(true);
+        for (QAbstractButton* b : buttons) {
+            b->setCheckable(true);
+            group->addButton(b);
+        }
+    }
+}
+
+void Dialog::BuildTabOrder() {
+    QWidget* previous = nullptr;
+    for (const ControlSpec& spec : m_spec.controls) {
+        if (!(spec.style & style::kTabStop)) {
+            continue;
+        }
+        QWidget* w = m_items[spec.id];
+        if (previous) {
+            QWidget::setTabOrder(previous, w);
+        }
+        previous = w;
+    }
+}
+
+int Dialog::DoModal() {
+    Create();
+    const int result = exec();
+    DestroyWindow();
+    return result;
+}
+
+bool Dialog::DestroyWindow() {
+    for (auto& [id, timer] : m_timers) {
+        timer->stop();
+    }
+    hide();
+    return true;
+}
+
+QWidget* Dialog::GetDlgItem(int id) const {
+    const auto it = m_items.find(id);
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+const ControlSpec* Dialog::SpecOf(int id) const {
+    for (const ControlSpec& spec : m_spec.controls) {
+        if (spec.id == id) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<QAbstractButton*> Dialog::RadioGroup(int firstId) const {
+    const auto it = m_radioGroups.find(firstId);
+    return it == m_radioGroups.end() ? std::vector<QAbstractButton*>{} : it->second;
+}
+
+bool Dialog::UpdateData(bool saveAndValidate) {
+    DataExchange dx(*this, saveAndValidate);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+void Dialog::SetTimer(int id, int ms) {
+    QTimer*& timer = m_timers[id];
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+    timer->start(ms);
+}
+
+void Dialog::KillTimer(int id) {
+    if (const auto it = m_timers.find(id); it != m_timers.end()) {
+        it->second->stop();
+    }
+}
+
+bool Dialog::IsTimerRunning(int id) const {
+    const auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second->isActive();
+}
+
+int Dialog::TimerInterval(int id) const {
+    const auto it = m_timers.find(id);
+    return it == m_timers.end() ? -1 : it->second->interval();
+}
+
+int Dialog::AddString(QComboBox* combo, const QString& text) {
+    int index = combo->count();
+    if (combo->property(kSortedProperty).toBool()) {
+        index = 0;
+        while (index < combo->count() &&
+               QString::compare(combo->itemText(index), text, Qt::CaseInsensitive) <= 0) {
+            ++index;
+        }
+    }
+    combo->insertItem(index, text);
+    return index;
+}
+
+void Dialog::accept() {
+    OnOK();
+}
+void Dialog::reject() {
+    OnCancel();
+}
+
+void Dialog::DoDataExchange(DataExchange&) {}
+
+bool Dialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void Dialog::OnTimer(int) {}
+void Dialog::OnCommand(int) {}
+void Dialog::OnSelChange(int) {}
+void Dialog::OnDeltaPos(int, int) {}
+
+void Dialog::OnOK() {
+    if (UpdateData(true)) {
+        QDialog::accept();
+    }
+}
+
+void Dialog::OnCancel() {
+    QDialog::reject();
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    // Reaches here only when the focused control did not take the key.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        OnOK();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace dialogkit

@@ -1,0 +1,112 @@
+// A fixed-size dialog built from a template: controls created in template order (which is
+// the tab order), radio groups delimited by the group flag, up-down controls attached to
+// the edit before them, notifications dispatched by control id, data exchange, timers by id.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "dialogkit/DialogTemplate.h"
+#include "dialogkit/DialogUnits.h"
+
+class QAbstractButton;
+class QComboBox;
+class QTimer;
+
+namespace dialogkit {
+
+class DataExchange;
+
+struct DialogSpec {
+    const char* caption;  // UTF-8
+    int cx, cy;           // client size in dialog units
+    QFont font;           // the template's font; dialog units are measured in it
+    std::span<const ControlSpec> controls;
+};
+
+class Dialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Dialog(const DialogSpec& spec, QWidget* parent = nullptr);
+    ~Dialog() override;
+
+    // Builds the window and its controls once, then runs OnInitDialog and returns its
+    // result. When it returns true the focus goes to the first control that takes Tab.
+    bool Create();
+    bool IsCreated() const { return m_created; }
+
+    // Create() when needed, the modal loop, then DestroyWindow(). Returns the loop's result.
+    int DoModal();
+
+    // Stops every timer. Derived windows stop their own work first, then call this.
+    virtual bool DestroyWindow();
+
+    // The control with `id`, or nullptr.
+    QWidget* GetDlgItem(int id) const;
+    const ControlSpec* SpecOf(int id) const;
+
+    // The radio buttons of the group that starts at `firstId`, in template order.
+    std::vector<QAbstractButton*> RadioGroup(int firstId) const;
+
+    // Runs DoDataExchange: true reads and validates every control into its member (stopping
+    // at the first failure, with its message and the focus on that control), false writes
+    // every member into its control. Returns false when a validation failed.
+    bool UpdateData(bool saveAndValidate = true);
+
+    // Starts timer `id` with `ms`; a running timer with that id restarts with the new period.
+    void SetTimer(int id, int ms);
+    // Stops timer `id`; harmless when it does not run.
+    void KillTimer(int id);
+    bool IsTimerRunning(int id) const;
+    int TimerInterval(int id) const;  // -1 when the id was never set
+
+    DialogBaseUnits BaseUnits() const { return m_base; }
+
+    // CB_ADDSTRING: appends `text`, or inserts it in order (case-insensitive) when the
+    // template gave the combo box the sort style. Returns the item's index.
+    static int AddString(QComboBox* combo, const QString& text);
+
+    void accept() override;
+    void reject() override;
+
+  protected:
+    // Before Create(): `widget` stands for the template's control `id` instead of the
+    // default widget of its kind. The dialog takes it as a child; it must outlive nothing.
+    void BindControl(int id, QWidget* widget);
+
+    virtual void DoDataExchange(DataExchange& dx);
+    // The base writes every member into its control (UpdateData(false)) and returns true.
+    virtual bool OnInitDialog();
+    virtual void OnTimer(int id);
+    // A click of a button, check box, radio button or clickable label.
+    virtual void OnCommand(int id);
+    // The user picked another item of a combo box.
+    virtual void OnSelChange(int id);
+    // An up-down control proposes `delta` (-1 up, +1 down) for its buddy.
+    virtual void OnDeltaPos(int id, int delta);
+    // Enter where the focused control does not take it: closes when UpdateData(true) passes.
+    virtual void OnOK();
+    // Esc and the close box.
+    virtual void OnCancel();
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QWidget* CreateControl(const ControlSpec& spec);
+    void Connect(const ControlSpec& spec, QWidget* w);
+    void BuildRadioGroups();
+    void BuildTabOrder();
+
+    DialogSpec m_spec;
+    DialogBaseUnits m_base;
+    bool m_created = false;
+    std::map<int, QWidget*> m_bound;
+    std::map<int, QWidget*> m_items;
+    std::map<int, std::vector<QAbstractButton*>> m_radioGroups;
+    std::map<int, QTimer*> m_timers;
+};
+
+}  // namespace dialogkit

@@ -1,0 +1,71 @@
+#include "dialogkit/StatusBar.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace dialogkit {
+
+namespace {
+constexpr int kGap = 2;  // between panes, as the platform's bar leaves it
+}
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    setFixedHeight(QFontMetrics(font()).height() + 8);
+}
+
+void StatusBar::SetIndicators(const QStringList& initialTexts) {
+    for (QLabel* pane : m_panes) {
+        delete pane;
+    }
+    m_panes.clear();
+    for (const QString& text : initialTexts) {
+        auto* pane = new QLabel(text, this);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setTextFormat(Qt::PlainText);
+        pane->setIndent(2);
+        pane->show();
+        m_panes.push_back(pane);
+    }
+    LayOutPanes();
+}
+
+void StatusBar::SetPaneWidth(int pane, int width) {
+    if (pane < 0 || pane >= PaneCount()) {
+        return;
+    }
+    m_panes[pane]->setFixedWidth(width);
+    LayOutPanes();
+}
+
+int StatusBar::PaneWidth(int pane) const {
+    return pane >= 0 && pane < PaneCount() ? m_panes[pane]->width() : 0;
+}
+
+void StatusBar::SetPaneText(int pane, const QString& text) {
+    if (pane < 0 || pane >= PaneCount()) {
+        return;
+    }
+    m_panes[pane]->setText(text);
+    m_panes[pane]->repaint();
+}
+
+QString StatusBar::PaneText(int pane) const {
+    return pane >= 0 && pane < PaneCount() ? m_panes[pane]->text() : QString();
+}
+
+void StatusBar::RepositionAtBottom() {
+    if (QWidget* p = parentWidget()) {
+        setGeometry(0, p->height() - height(), p->width(), height());
+    }
+}
+
+void StatusBar::LayOutPanes() {
+    int x = 0;
+    for (QLabel* pane : m_panes) {
+        pane->setGeometry(x, 2, pane->width(), height() - 2);
+        x += pane->width() + kGap;
+    }
+}
+
+}  // namespace dialogkit

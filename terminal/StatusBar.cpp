@@ -1,0 +1,69 @@
+// The status bar: protocol, port and line settings, and the two byte counters.
+#include "dialogkit/StatusBar.h"
+#include "app/VantoriDlg.h"
+
+namespace vantori_app {
+
+bool CVantoriDlg::CreateStatusBar() {
+    // Six sevenths of the window's width, as for a window at the screen's left edge where
+    // its template places it; the panes take 3:3:2:2 tenths of that.
+    const int w = (width() / 7) * 6;
+    auto* bar = new dialogkit::StatusBar(this);
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->SetIndicators({QStringLiteral("Information"), QStringLiteral("Port"),
+                        QStringLiteral("TXBYTE"), QStringLiteral("RXBYTE")});
+    const int widths[4] = {w / 10 * 3, w / 10 * 3, w / 10 * 2, w / 10 * 2};
+    for (int pane = 0; pane < 4; ++pane) {
+        bar->SetPaneWidth(pane, widths[pane]);
+    }
+    bar->RepositionAtBottom();
+    // Controls of the template stay above the bar: button 1076 sits in its empty right end.
+    bar->lower();
+    bar->show();
+    m_wndStatusBar = bar;
+    return true;
+}
+
+void CVantoriDlg::ShowProtocolStatus() {
+    if (!m_wndStatusBar) {
+        return;
+    }
+    QString protocol;
+    QString stopBits;
+    switch (m_nMode) {
+        case vantori::MODE_RS232:
+            protocol = QStringLiteral("Protocol: TTL or RS232");
+            stopBits = QStringLiteral("1");
+            break;
+        case vantori::MODE_RS485:
+            protocol = QStringLiteral("Protocol: VARNO RS485");
+            stopBits = QStringLiteral("1");
+            break;
+        case vantori::MODE_MODBUS:
+            protocol = QStringLiteral("Protocol: MODBUS-RTU");
+            stopBits = m_cboParity.currentIndex() == 0 ? QStringLiteral("2") : QStringLiteral("1");
+            break;
+        default:
+            break;
+    }
+    const QString port = QStringLiteral("Port: ") + m_strPortName + u' ' + m_cboBaud.currentText() +
+                         QStringLiteral(" 8 ") + m_cboParity.currentText() + u' ' + stopBits;
+    m_wndStatusBar->SetPaneText(0, protocol);
+    m_wndStatusBar->SetPaneText(1, port);
+}
+
+void CVantoriDlg::ShowByteCounters() {
+    if (!m_wndStatusBar) {
+        return;
+    }
+    m_wndStatusBar->SetPaneText(2, QString::asprintf("TX BYTES: %8u", m_nTxBytes));
+    m_wndStatusBar->SetPaneText(3, QString::asprintf("RX BYTES: %8u", m_nRxBytes));
+}
+
+void CVantoriDlg::OnBnClickedClearCount() {
+    m_nRxBytes = 0;
+    m_nTxBytes = 0;
+    ShowByteCounters();
+}
+
+}  // namespace vantori_app

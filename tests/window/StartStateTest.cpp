@@ -1,0 +1,249 @@
+// The main window as it stands after start-up: controls, captions, fonts, checks, tab order,
+// up-down placement, timers and closing.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "WindowTestSupport.h"
+#include "app/VantoriDlg.h"
+#include "app/VantoriTemplate.h"
+#include "dialogkit/UpDown.h"
+
+using vantori_app::CVantoriDlg;
+
+namespace {
+int ControlIdOf(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (w->objectName().startsWith(QLatin1String("ctl"))) {
+            return w->objectName().mid(3).toInt();
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+class StartStateTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CVantoriDlg> dlg;
+    window_tests::MessageBoxRecorder* recorder = nullptr;
+
+  private slots:
+    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+    void init() {
+        recorder = new window_tests::MessageBoxRecorder;
+        dlg = std::make_unique<CVantoriDlg>();
+        QVERIFY(dlg->Create());
+    }
+    void cleanup() {
+        dlg.reset();
+        QVERIFY2(recorder->boxes.empty(), "start-up raised a message box");
+        delete recorder;
+    }
+
+    void startState_data() {
+        QTest::addColumn<QVariant>("actual");
+        QTest::addColumn<QVariant>("expected");
+        // Created here rather than in init(): the rows read the window's state.
+        window_tests::MessageBoxRecorder quiet;
+        CVantoriDlg d;
+        QVERIFY(d.Create());
+        auto row = [](const char* name, const QVariant& a, const QVariant& e) {
+            QTest::newRow(name) << a << e;
+        };
+        auto text = [&](int id) {
+            QWidget* w = d.GetDlgItem(id);
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                return b->text();
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                return e->text();
+            if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+                return e->toPlainText();
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                return c->currentText();
+            return QString();
+        };
+        auto checked = [&](int id) {
+            return qobject_cast<QAbstractButton*>(d.GetDlgItem(id))->isChecked();
+        };
+        row("port list empty", d.m_cboPort.count(), 0);
+        row("port name", d.m_strPortName, QString());
+        row("speed", text(1007), QStringLiteral("9600"));
+        row("speed items", d.m_cboBaud.count(), 10);
+        row("parity", text(1009), QStringLiteral("NONE"));
+        row("parity items", d.m_cboParity.count(), 3);
+        for (int id : {1061, 1038, 1042, 1048}) {
+            row(qPrintable(QStringLiteral("radio %1 checked").arg(id)), checked(id), true);
+        }
+        for (int id : {1062, 1063, 1039, 1078, 1079, 1052}) {
+            row(qPrintable(QStringLiteral("radio %1 unchecked").arg(id)), checked(id), false);
+        }
+        row("interval text", text(1026), QStringLiteral("1000"));
+        row("value text", text(1071), QStringLiteral("1000"));
+        row("range", text(1086), QStringLiteral(".AUTO"));
+        row("range items", d.m_cboRange.count(), 25);
+        row("last range item", d.m_cboRange.itemText(24), QStringLiteral("I.2000A"));
+        row("1015 checked", d.m_chkNewline.m_bChecked, true);
+        row("1016 checked", d.m_chkHexDisplay.m_bChecked, true);
+        row("1023 checked", d.m_chkHexSend.m_bChecked, true);
+        row("1017 unchecked", d.m_chkPause.m_bChecked, false);
+        row("1024 unchecked", d.m_chkCycleSend.m_bChecked, false);
+        row("1015 hot", d.m_chkNewline.m_bHover, true);
+        row("1016 hot", d.m_chkHexDisplay.m_bHover, true);
+        row("1023 hot", d.m_chkHexSend.m_bHover, true);
+        row("1017 not hot", d.m_chkPause.m_bHover, false);
+        row("newline flag", d.m_bNewlineDisplay, true);
+        row("1065 disabled", d.GetDlgItem(1065)->isEnabled(), false);
+        row("1067 disabled", d.GetDlgItem(1067)->isEnabled(), false);
+        row("1073 disabled", d.GetDlgItem(1073)->isEnabled(), false);
+        row("1071 enabled", d.GetDlgItem(1071)->isEnabled(), true);
+        row("1012 caption", text(1012), QStringLiteral("连接"));
+        row("1032 caption", text(1032), QStringLiteral("发送"));
+        row("1035 caption", text(1035), QStringLiteral("连接设备"));
+        row("1053 caption", text(1053), QStringLiteral("设置"));
+        row("port icon", d.m_staPortIcon.pixmap().toImage() == d.m_hIconClosed.pixmap(32).toImage(),
+            true);
+        row("1030 tooltip", d.m_editReceive.toolTip(), QStringLiteral("接收数据显示区"));
+        row("1031 tooltip", d.m_editSend.toolTip(), QStringLiteral("发送数据编辑区"));
+        row("1059 tooltip", d.m_editCustomCmd.toolTip(), QStringLiteral("自定义命令编辑区"));
+        row("1026 no tooltip", d.m_editInterval.toolTip(), QString());
+        row("1012 tooltip", d.m_btnOpen.toolTip(), QStringLiteral("连接/断开端口"));
+        row("1037 tooltip", d.m_btnGetInfo.toolTip(),
+            QStringLiteral("获取设备类别、量程、编号地址等信息"));
+        row("1056 tooltip", d.m_btnSetBaud.toolTip(), QStringLiteral("重置通信波特率，重启后生效"));
+        row("1076 no tooltip", d.m_btnClearCount.toolTip(), QString());
+        row("button set-up style", d.m_btnCustomCmd.m_nStyle, 3);
+        row("button set-up text", d.m_btnClearCount.m_bShowText, true);
+        row("button font 10.8 pt", d.m_btnOpen.font().pixelSize(), 14);
+        row("button font face", d.m_btnOpen.font().family(), QStringLiteral("黑体"));
+        row("data font face", d.m_editReceive.font().family(), QStringLiteral("Courier New"));
+        row("address box data font", d.m_editAddress.font().family(),
+            QStringLiteral("Courier New"));
+        row("label font face", d.GetDlgItem(1064)->font().family(), QStringLiteral("微软雅黑"));
+        row("command button label font", d.m_btnGetInfo.font().family(),
+            QStringLiteral("微软雅黑"));
+        row("1009 keeps template font", d.m_cboParity.font().family(),
+            QStringLiteral("MS Shell Dlg"));
+        row("interval member", static_cast<qulonglong>(d.m_nSendInterval), 1000ULL);
+        row("value member", d.m_nDisplayValue, 1000);
+        row("mode member", d.m_nMode, 0);
+        row("port closed", d.m_bPortOpen, false);
+        row("recognizer reset", d.m_recognizer.RxLen(), 0);
+        row("not scanning", d.m_search.IsScanning(), false);
+        row("caption", d.windowTitle(), QStringLiteral("VARNO翊澄仪表命令调试助手"));
+        row("fixed size", d.minimumSize() == d.maximumSize(), true);
+        row("width from dialog units", d.width(),
+            dialogkit::DluToPixelsX(vantori_app::kWindowCx, d.BaseUnits()));
+        row("window icon set", d.windowIcon().isNull(), false);
+        row("drag icon", d.OnQueryDragIcon().cacheKey() == d.m_hIcon.cacheKey(), true);
+    }
+    void startState() {
+        QFETCH(QVariant, actual);
+        QFETCH(QVariant, expected);
+        QCOMPARE(actual, expected);
+    }
+
+    void everyControlIsCreated() {
+        for (const auto& spec : vantori_app::kTemplate) {
+            QWidget* w = dlg->GetDlgItem(spec.id);
+            QVERIFY2(w, qPrintable(QString::number(spec.id)));
+            QCOMPARE(w->parentWidget(), dlg.get());
+        }
+        QCOMPARE(dlg->GetDlgItem(1012), &dlg->m_btnOpen);
+        QCOMPARE(dlg->GetDlgItem(1071), &dlg->m_editValue);
+    }
+
+    void tabOrderFollowsTemplate() {
+        // Labels, group boxes, radios, the icon, up-downs and disabled controls are skipped.
+        const QList<int> expected{1006, 1007, 1009, 1012, 1015, 1016, 1017, 1023, 1024,
+                                  1026, 1030, 1031, 1032, 1035, 1034, 1037, 1036, 1087,
+                                  1075, 1086, 1071, 1054, 1055, 1056, 1059, 1053, 1076};
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QCOMPARE(ControlIdOf(QApplication::focusWidget()), 1006);
+        QList<int> seen{1006};
+        for (int i = 1; i < expected.size() + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << ControlIdOf(QApplication::focusWidget());
+        }
+        QCOMPARE(seen.mid(0, expected.size()), expected);
+        QCOMPARE(seen.last(), 1006);  // round again
+    }
+
+    void upDownsSitAtTheRightOfTheirEdit() {
+        const dialogkit::DialogBaseUnits base = dlg->BaseUnits();
+        for (auto [editId, spinId] : {std::pair{1065, 1066}, {1067, 1068}, {1071, 1072}}) {
+            const auto* spec = dlg->SpecOf(editId);
+            const QRect full =
+                dialogkit::DluRectToPixels(QRect(spec->x, spec->y, spec->cx, spec->cy), base);
+            QWidget* edit = dlg->GetDlgItem(editId);
+            auto* spin = qobject_cast<dialogkit::UpDown*>(dlg->GetDlgItem(spinId));
+            QVERIFY(spin);
+            QCOMPARE(spin->Buddy(), edit);
+            QCOMPARE(spin->geometry().right(), full.right());
+            QCOMPARE(edit->geometry().right() + 1, spin->geometry().left());
+            QCOMPARE(edit->width(), full.width() - spin->width());
+            QCOMPARE(spin->geometry().top(), full.top());
+            QCOMPARE(spin->height(), full.height());
+        }
+    }
+
+    void upDownNeverWritesIntoItsEdit() {
+        dlg->m_editValue.setText(QStringLiteral("1000"));
+        auto* spin = qobject_cast<dialogkit::UpDown*>(dlg->GetDlgItem(1072));
+        spin->UpArrow()->click();
+        spin->DownArrow()->click();
+        QCOMPARE(dlg->m_editValue.text(), QStringLiteral("1000"));
+    }
+
+    void unknownTimerIdStopsThatTimerOnly() {
+        dlg->m_editReceive.setPlainText(QStringLiteral("kept"));
+        dlg->m_nRxBytes = 3;
+        dlg->SetTimer(42, 5);
+        dlg->SetTimer(vantori_app::TIMER_CYCLIC_SEND, 100000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsTimerRunning(42), 5000);
+        QVERIFY(dlg->IsTimerRunning(vantori_app::TIMER_CYCLIC_SEND));
+        QCOMPARE(dlg->m_editReceive.toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(dlg->m_nRxBytes, 3u);
+    }
+
+    void newlineTimerStopsItself() {
+        dlg->SetTimer(vantori_app::TIMER_NEWLINE, 5);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsTimerRunning(vantori_app::TIMER_NEWLINE), 5000);
+    }
+
+    void closingStopsCyclicSending() {
+        dlg->m_bCycleSending = true;
+        dlg->SetTimer(vantori_app::TIMER_CYCLIC_SEND, 1000);
+        dlg->SetTimer(vantori_app::TIMER_NEWLINE, 1000);
+        QVERIFY(dlg->DestroyWindow());
+        QVERIFY(!dlg->IsTimerRunning(vantori_app::TIMER_CYCLIC_SEND));
+        QVERIFY(!dlg->IsTimerRunning(vantori_app::TIMER_NEWLINE));
+    }
+
+    void clickableLabelsAndNoActionBoxChangeNothing() {
+        dlg->m_editReceive.setPlainText(QStringLiteral("rx"));
+        dlg->m_editSend.setPlainText(QStringLiteral("tx"));
+        QTest::mouseClick(dlg->GetDlgItem(1018), Qt::LeftButton);
+        QTest::mouseClick(dlg->GetDlgItem(1027), Qt::LeftButton);
+        QCOMPARE(dlg->m_editReceive.toPlainText(), QStringLiteral("rx"));
+        QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("tx"));
+        // 1016 only toggles: its own state flips, no member does.
+        QTest::mouseClick(&dlg->m_chkHexDisplay, Qt::LeftButton);
+        QCOMPARE(dlg->m_chkHexDisplay.m_bChecked, false);
+        QCOMPARE(dlg->m_bNewlineDisplay, true);
+    }
+
+    void controlsExposeTheirCaptions() {
+        QCOMPARE(dlg->GetDlgItem(1018)->accessibleName(), QStringLiteral("保存数据"));
+        QCOMPARE(dlg->m_chkPause.accessibleName(), QStringLiteral("暂停接收显示"));
+        QCOMPARE(dlg->m_btnOpen.accessibleName(), QStringLiteral("连接"));
+        QCOMPARE(dlg->m_editSend.accessibleName(), QStringLiteral("发送数据编辑区"));
+    }
+};
+
+QTEST_MAIN(StartStateTest)
+#include "StartStateTest.moc"

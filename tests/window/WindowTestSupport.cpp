@@ -1,0 +1,43 @@
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/VantoriApp.h"
+
+namespace window_tests {
+
+QPalette TestPalette() {
+    QPalette pal = QApplication::palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Button, QColor(240, 240, 240));
+        pal.setColor(group, QPalette::Window, QColor(240, 240, 240));
+        pal.setColor(group, QPalette::Light, QColor(255, 255, 255));
+        pal.setColor(group, QPalette::Dark, QColor(160, 160, 160));
+        pal.setColor(group, QPalette::Highlight, QColor(0, 120, 215));
+        pal.setColor(group, QPalette::ButtonText, QColor(0, 0, 0));
+    }
+    return pal;
+}
+
+void SetUpApplicationForTests() {
+    vantori_app::CVantoriApp::SetUpApplication();
+    QApplication::setPalette(TestPalette());
+}
+
+MessageBoxRecorder::MessageBoxRecorder(int answer) {
+    dialogkit::SetMessageBoxHook([this, answer](const dialogkit::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() {
+    dialogkit::SetMessageBoxHook({});
+}
+
+QImage Grab(QWidget& widget) {
+    return widget.grab().toImage();
+}
+
+}  // namespace window_tests

@@ -1,0 +1,34 @@
+// Shared set-up of the window tests.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPalette>
+#include <vector>
+
+#include "dialogkit/MessageBox.h"
+
+class QWidget;
+
+namespace window_tests {
+
+// The application's own set-up (name, fonts, translation) and a fixed palette, so pixels
+// are the same on every machine: Button 240, Light 255, Dark 160, Highlight (0, 120, 215).
+void SetUpApplicationForTests();
+QPalette TestPalette();
+
+// Answers every message box with `answer` and records it; restores real boxes when it goes.
+class MessageBoxRecorder {
+  public:
+    explicit MessageBoxRecorder(int answer = dialogkit::kIdOk);
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    std::vector<dialogkit::MessageBoxRequest> boxes;
+};
+
+// The widget as it paints now.
+QImage Grab(QWidget& widget);
+
+}  // namespace window_tests
