@@ -18,11 +18,6 @@ bool IsCode1To5(uint8_t code) {
     return code >= 1 && code <= 5;
 }
 
-bool IsRangeCode(uint8_t code) {
-    return std::any_of(kRangeItems.begin(), kRangeItems.end(),
-                       [code](const RangeItem& item) { return item.code == code; });
-}
-
 int32_t LittleEndianValue(std::span<const uint8_t> bytes) {
     uint32_t v = 0;
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -33,6 +28,11 @@ int32_t LittleEndianValue(std::span<const uint8_t> bytes) {
 }
 
 }  // namespace
+
+bool Meter::IsRangeCode(unsigned code) {
+    return std::any_of(kRangeItems.begin(), kRangeItems.end(),
+                       [code](const RangeItem& item) { return item.code == code; });
+}
 
 Meter::Meter(Protocol protocol, uint8_t address) : m_protocol(protocol) {
     m_state.address = address;

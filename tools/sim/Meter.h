@@ -49,6 +49,9 @@ class Meter {
 
     const MeterState& State() const { return m_state; }
 
+    // Whether `code` is the code of an item of the range list.
+    static bool IsRangeCode(unsigned code);
+
   private:
     int32_t NextMeasurement();
     std::vector<uint8_t> Reply(std::span<const uint8_t> data) const;

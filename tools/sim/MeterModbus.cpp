@@ -31,14 +31,6 @@ bool RangeDefined(uint32_t first, uint32_t count) {
     return true;
 }
 
-bool IsRangeCode(uint16_t code) {
-    for (const auto& item : kRangeItems) {
-        if (item.code == code)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool Meter::TakesModbusFrame(std::span<const uint8_t> frame) const {
