@@ -1,4 +1,4 @@
-// Byte runs written as the spec's byte lists ("AA 55 02 F4"), for readable test tables.
+// Byte runs written as byte lists ("AA 55 02 F4"), for readable test tables.
 #pragma once
 
 #include <cstdint>
