@@ -1,4 +1,5 @@
-# Entry points: `make check` (install, build, run every test), `make bench`, `make fuzz`.
+# Entry points: `make check` (install, build, run every test), `make demo`, `make bench`,
+# `make fuzz`.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -6,7 +7,7 @@ FUZZ_SECONDS ?= 60
 CHECK_FUZZ_SECONDS ?= 10
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build check test asan fuzz-check bench fuzz clean format
+.PHONY: all deps build check test asan fuzz-check bench fuzz clean format demo
 
 all: build
 
@@ -16,6 +17,11 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORI_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+# A simulated meter on a pseudo-terminal and the window connected to it (only the simulator
+# while the window is not in the build).
+demo: build
+	bash scripts/demo $(BUILD)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -1,0 +1,193 @@
+// vantori-cli send against vantori-sim over a real pseudo-terminal.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Process.h"
+#include "protocol/ReplyRecognizer.h"
+
+namespace vantori::test {
+namespace {
+
+RunResult Send(const SimProcess& sim, std::vector<std::string> args) {
+    args.insert(args.begin(), {"send", "--port", sim.Path(), "--timeout", "400"});
+    return Cli(args);
+}
+
+class CliAgainstSim : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_FALSE(sim.Path().empty()) << sim.ErrText(); }
+    void TearDown() override { EXPECT_EQ(sim.Stop(SIGTERM), 0) << sim.ErrText(); }
+
+    SimProcess sim{{"--protocol", "auto", "--address", "5"}};
+};
+
+TEST_F(CliAgainstSim, GetInfoIsAnsweredValidlyInEachProtocol) {
+    const struct {
+        InterfaceMode mode;
+        std::vector<std::string> args;
+        const char* verdict;
+    } cases[] = {
+        {MODE_RS232, {"--mode", "rs232", "get-info"}, "valid sum"},
+        {MODE_RS485, {"--mode", "rs485", "--address", "5", "get-info"}, "valid sum"},
+        {MODE_MODBUS, {"--mode", "modbus", "--address", "05", "get-info"}, "valid CRC"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Send(sim, c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string("\n") + c.verdict + "\n"), std::string::npos) << r.out;
+        // The reply also passes the window's own recognizer.
+        const auto reply = BytesOnLine(r.out, "reply");
+        ReplyRecognizer recognizer;
+        if (c.mode == MODE_MODBUS) {
+            recognizer.BeginProbe(MODE_MODBUS);
+            recognizer.Feed(reply, MODE_MODBUS);
+            EXPECT_EQ(recognizer.CheckScanReply(), 5);
+        } else {
+            if (c.mode == MODE_RS485)
+                recognizer.SetExpectedAddress(5);
+            EXPECT_EQ(recognizer.Feed(reply, c.mode).valid, 1u) << r.out;
+        }
+    }
+}
+
+TEST_F(CliAgainstSim, AnotherAddressStaysSilent) {
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"--mode", "rs485", "--address", "6", "get-info"},
+             std::vector<std::string>{"--mode", "modbus", "--address", "06", "get-info"},
+             std::vector<std::string>{"--mode", "modbus", "custom", "00 03 00 01 00 03"},
+         }) {
+        const RunResult r = Send(sim, args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(BytesOnLine(r.out, "reply").size(), 0u) << r.out;
+        EXPECT_NE(r.out.find("timeout: no reply in 400 ms\n"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CliAgainstSim, ModbusExceptionsAreNamed) {
+    const struct {
+        const char* request;
+        const char* verdict;
+    } cases[] = {
+        {"05 04 00 00 00 01", "exception 01 (illegal function)"},
+        {"05 03 00 07 00 01", "exception 02 (illegal data address)"},
+        {"05 06 00 03 00 09", "exception 03 (illegal data value)"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Send(sim, {"--mode", "modbus", "custom", c.request});
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find(std::string(c.verdict) + "\n"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CliAgainstSim, SettingsSentInOneProtocolShowInAnother) {
+    ASSERT_EQ(Send(sim, {"--mode", "modbus", "--address", "05", "set-rate", "3"}).exitCode, 0);
+    ASSERT_EQ(Send(sim, {"--mode", "rs485", "--address", "5", "set-point", "4"}).exitCode, 0);
+    ASSERT_EQ(Send(sim, {"--mode", "rs232", "set-range", "I.2000A"}).exitCode, 0);
+    // Information reply: AA 55 L F3 address F4 model(2) range point rate baud sum(2).
+    const auto info = BytesOnLine(Send(sim, {"--mode", "rs232", "get-info"}).out, "reply");
+    ASSERT_EQ(info.size(), 14u);
+    EXPECT_EQ(info[8], 0xED);
+    EXPECT_EQ(info[9], 4);
+    EXPECT_EQ(info[10], 3);
+}
+
+TEST_F(CliAgainstSim, ChangeAddressMovesTheMeter) {
+    const RunResult moved =
+        Send(sim, {"--mode", "modbus", "--address", "05", "change-address", "07"});
+    EXPECT_EQ(moved.exitCode, 0) << moved.out;
+    EXPECT_EQ(Send(sim, {"--mode", "modbus", "--address", "05", "get-info"}).exitCode, 1);
+    EXPECT_EQ(Send(sim, {"--mode", "modbus", "--address", "07", "get-info"}).exitCode, 0);
+    EXPECT_EQ(Send(sim, {"--mode", "rs485", "--address", "7", "get-info"}).exitCode, 0);
+}
+
+TEST_F(CliAgainstSim, ARefusedCommandSendsNothing) {
+    SimProcess verbose{{"--address", "5", "--verbose"}};
+    ASSERT_FALSE(verbose.Path().empty());
+    const RunResult r = Cli({"send", "--port", verbose.Path(), "--mode", "rs485", "get-info"});
+    EXPECT_EQ(r.exitCode, 2);
+    const RunResult ok = Cli({"send", "--port", verbose.Path(), "--mode", "rs232", "get-info"});
+    EXPECT_EQ(ok.exitCode, 0);
+    EXPECT_EQ(verbose.Stop(SIGTERM), 0);
+    // Only the good command reached the meter; the log shows it and its reply, in hex.
+    const std::string expected = "rx AA 55 02 F4 00 F6 \ntx AA 55 0A F3 05 F4 ";
+    EXPECT_EQ(verbose.ErrText().substr(0, expected.size()), expected);
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> simArgs;
+    int expectedExit;  // of every cli run against it
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FaultSwitch : public testing::TestWithParam<FaultCase> {};
+
+// Whatever the fault, neither side hangs or dies: the cli ends with its verdict, the
+// simulator keeps serving and stops cleanly.
+TEST_P(FaultSwitch, LeavesBothSidesRunning) {
+    std::vector<std::string> args{"--address", "5", "--seed", "3"};
+    args.insert(args.end(), GetParam().simArgs.begin(), GetParam().simArgs.end());
+    SimProcess faulty(args);
+    ASSERT_FALSE(faulty.Path().empty()) << faulty.ErrText();
+    for (const std::vector<std::string>& command : {
+             std::vector<std::string>{"--mode", "rs232", "get-info"},
+             std::vector<std::string>{"--mode", "rs485", "--address", "5", "scan-data"},
+             std::vector<std::string>{"--mode", "modbus", "--address", "05", "get-info"},
+             std::vector<std::string>{"--mode", "modbus", "--address", "05", "set-point", "3"},
+         }) {
+        const RunResult r = Send(faulty, command);
+        if (GetParam().expectedExit >= 0) {
+            EXPECT_EQ(r.exitCode, GetParam().expectedExit) << command.back() << "\n" << r.out;
+        } else {
+            EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.out;
+        }
+        EXPECT_TRUE(faulty.Alive());
+    }
+    EXPECT_EQ(faulty.Stop(SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultSwitch,
+                         testing::Values(FaultCase{"Echo", {"--echo"}, 0},
+                                         FaultCase{"Trickle", {"--trickle"}, 0},
+                                         FaultCase{"DropAll", {"--drop-rate", "1"}, 1},
+                                         FaultCase{"CorruptAll", {"--corrupt-rate", "1"}, 1},
+                                         FaultCase{"SomeOfEach",
+                                                   {"--drop-rate", "0.3", "--corrupt-rate", "0.3",
+                                                    "--echo", "--trickle"},
+                                                   -1},
+                                         FaultCase{"SlowLine", {"--baud", "2400"}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Sim, SignalsEndItCleanlyAndTakeTheLinkAway) {
+    const std::string link = testing::TempDir() + "vantori-sim-link-" + std::to_string(getpid());
+    for (int signal : {SIGTERM, SIGINT}) {
+        SimProcess sim{{"--link", link}};
+        ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
+        char target[256] = {};
+        ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(sim.Path(), target);
+        // The link is a port name like any other.
+        EXPECT_EQ(Cli({"send", "--port", link, "--mode", "rs232", "get-info"}).exitCode, 0);
+        EXPECT_EQ(sim.Stop(signal), 0);
+        EXPECT_LT(readlink(link.c_str(), target, sizeof target - 1), 0);
+    }
+}
+
+TEST(Sim, BadArgumentsExitTwoWithTheirMessage) {
+    const RunResult r = test::Run(VANTORI_SIM_PATH, {"--address", "0"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "vantori-sim: --address: expected a decimal address from 1 to 247, not '0'");
+}
+
+}  // namespace
+}  // namespace vantori::test

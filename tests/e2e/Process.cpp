@@ -1,0 +1,187 @@
+#include "Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "protocol/HexText.h"
+
+namespace vantori::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> Argv(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Forks and execs with stdin from /dev/null and stdout, stderr to the given descriptors.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int outFd,
+            int errFd) {
+    auto argv = Argv(program, args);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int ExitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits for `pid` up to `limit`; kills it after that. Returns its exit code or -1.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ExitCodeOf(status);
+}
+
+}  // namespace
+
+RunResult Run(const std::string& program, const std::vector<std::string>& args,
+              std::chrono::milliseconds limit) {
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        return {};
+    const pid_t pid = Spawn(program, args, out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    RunResult result;
+    // Both pipes are drained together so a chatty child never blocks on a full pipe.
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    const auto end = Clock::now() + limit;
+    while (open > 0 && Clock::now() < end) {
+        if (poll(fds, 2, 100) <= 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (auto& f : fds) {
+        if (f.fd >= 0)
+            close(f.fd);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    result.exitCode = WaitFor(pid, std::max(left, std::chrono::milliseconds(100)));
+    return result;
+}
+
+RunResult Cli(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
+    return Run(VANTORI_CLI_PATH, args, limit);
+}
+
+SimProcess::SimProcess(const std::vector<std::string>& args) {
+    char errName[] = "/tmp/vantori-sim-err-XXXXXX";
+    const int errFd = mkstemp(errName);
+    m_errFile = errName;
+    int out[2];
+    if (errFd < 0 || pipe(out) != 0)
+        return;
+    m_pid = Spawn(VANTORI_SIM_PATH, args, out[1], errFd);
+    close(out[1]);
+    close(errFd);
+    // The first line is the device path; nothing else comes on stdout.
+    pollfd pfd{out[0], POLLIN, 0};
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    std::string line;
+    while (line.find('\n') == std::string::npos && Clock::now() < end) {
+        if (poll(&pfd, 1, 100) <= 0)
+            continue;
+        char buf[256];
+        const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        line.append(buf, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    if (const auto nl = line.find('\n'); nl != std::string::npos)
+        m_path = line.substr(0, nl);
+}
+
+SimProcess::~SimProcess() {
+    if (m_pid > 0 && !m_reaped)
+        Stop(SIGTERM);
+    if (!m_errFile.empty())
+        unlink(m_errFile.c_str());
+}
+
+bool SimProcess::Alive() {
+    if (m_pid <= 0 || m_reaped)
+        return false;
+    if (waitpid(m_pid, &m_status, WNOHANG) == 0)
+        return true;
+    m_reaped = true;
+    return false;
+}
+
+int SimProcess::Stop(int signal) {
+    if (m_pid <= 0)
+        return -1;
+    if (!m_reaped) {
+        kill(m_pid, signal);
+        const int code = WaitFor(m_pid, std::chrono::seconds(5));
+        m_reaped = true;
+        return code;
+    }
+    return ExitCodeOf(m_status);
+}
+
+std::string SimProcess::ErrText() const {
+    std::ifstream in(m_errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<uint8_t> BytesOnLine(const std::string& text, const std::string& label) {
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<uint8_t> bytes;
+    while (std::getline(lines, line)) {
+        if (line.rfind(label + " ", 0) == 0) {
+            ParseHexText(std::string_view(line).substr(label.size() + 1), bytes);
+            break;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace vantori::test

@@ -1,0 +1,53 @@
+// Real processes for the end-to-end tests: run a tool to its end, or keep the simulator
+// running beside a test.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace vantori::test {
+
+struct RunResult {
+    int exitCode = -1;  // -1 when it did not end by itself in time (it is then killed)
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args`, no standard input, until it ends (killed after `limit`).
+RunResult Run(const std::string& program, const std::vector<std::string>& args,
+              std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// vantori-cli with `args`.
+RunResult Cli(const std::vector<std::string>& args,
+              std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// vantori-sim started with `args`; its first line of output is the device path. Its stderr
+// goes to a file that ErrText reads. Stopped with SIGTERM when destroyed.
+class SimProcess {
+  public:
+    explicit SimProcess(const std::vector<std::string>& args);
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    const std::string& Path() const { return m_path; }  // empty when it failed to start
+    bool Alive();
+    // Sends `signal` and waits for the end; the exit code, or -1 when it had to be killed.
+    int Stop(int signal);
+    std::string ErrText() const;
+
+  private:
+    pid_t m_pid = -1;
+    int m_status = 0;
+    bool m_reaped = false;
+    std::string m_path;
+    std::string m_errFile;
+};
+
+// Splits the byte list after `label` on the line that starts with it ("reply AA 55 ...").
+std::vector<uint8_t> BytesOnLine(const std::string& text, const std::string& label);
+
+}  // namespace vantori::test

@@ -1,0 +1,135 @@
+// vantori-sim seen from the line: raw bytes written to its pseudo-terminal, as a meter's
+// input would arrive, and what comes back.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "Process.h"
+#include "cli/SerialLine.h"
+#include "protocol/CommandSet.h"
+#include "protocol/Frame.h"
+#include "protocol/HexText.h"
+#include "protocol/ModbusRtu.h"
+#include "protocol/VarnoReader.h"
+
+namespace vantori::test {
+namespace {
+
+using cli::SerialLine;
+using Clock = SerialLine::Clock;
+using std::chrono::milliseconds;
+
+std::vector<uint8_t> Hex(std::string_view text) {
+    std::vector<uint8_t> bytes;
+    ParseHexText(text, bytes);
+    return bytes;
+}
+
+class Wire : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
+        std::string error;
+        line = SerialLine::Open(sim.Path(), 9600, cli::Parity::None, false, error);
+        ASSERT_NE(line, nullptr) << error;
+    }
+    void TearDown() override {
+        line.reset();
+        EXPECT_EQ(sim.Stop(SIGTERM), 0);
+    }
+
+    // Everything that arrives within `window`.
+    std::vector<uint8_t> Collect(milliseconds window) {
+        std::vector<uint8_t> got;
+        const auto end = Clock::now() + window;
+        bool failed = false;
+        while (Clock::now() < end && !failed) {
+            const auto bytes = line->ReadUntil(end, failed);
+            got.insert(got.end(), bytes.begin(), bytes.end());
+        }
+        return got;
+    }
+
+    // The VARNO frames in `bytes` whose sum is good.
+    static std::vector<std::vector<uint8_t>> Frames(const std::vector<uint8_t>& bytes) {
+        VarnoReader reader;
+        reader.Feed(bytes);
+        std::vector<std::vector<uint8_t>> frames;
+        while (auto f = reader.Next()) {
+            if (f->sumOk)
+                frames.push_back(f->body);
+        }
+        return frames;
+    }
+
+    SimProcess sim{{"--address", "5"}};
+    std::unique_ptr<SerialLine> line;
+};
+
+TEST_F(Wire, VarnoFramesAreFoundAmongNoiseAndBadSumsIgnored) {
+    // Noise, a frame with a bad sum, a frame for another address, then two good frames.
+    const auto bytes =
+        Hex("00 13 AA 55 02 F4 00 F7 AA 55 04 F4 06 80 01 7E 7F AA 55 02 F4 00 F6 "
+            "AA 55 04 FE 05 80 01 87");
+    ASSERT_TRUE(line->WriteAll(bytes));
+    const auto frames = Frames(Collect(milliseconds(300)));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0][3], 0xF4);  // information, then
+    EXPECT_EQ(frames[1][3], 0xFE);  // a measurement
+}
+
+TEST_F(Wire, AVarnoFrameSplitAcrossWritesStillCompletes) {
+    const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, MODE_RS232, {}));
+    ASSERT_TRUE(line->WriteAll(std::span(frame).first(3)));
+    std::this_thread::sleep_for(milliseconds(30));  // far beyond any frame gap
+    ASSERT_TRUE(line->WriteAll(std::span(frame).subspan(3)));
+    EXPECT_EQ(Frames(Collect(milliseconds(300))).size(), 1u);
+}
+
+TEST_F(Wire, ModbusFramesEndAtASilenceAndNeedTheirCrc) {
+    // A bad CRC: silence.
+    ASSERT_TRUE(line->WriteAll(Hex("05 03 00 01 00 03 55 8E")));
+    EXPECT_TRUE(Collect(milliseconds(200)).empty());
+    // A good request cut by a long silence is two broken frames: silence again.
+    const auto request = Hex("05 03 00 01 00 03 55 8F");
+    ASSERT_TRUE(line->WriteAll(std::span(request).first(4)));
+    std::this_thread::sleep_for(milliseconds(30));
+    ASSERT_TRUE(line->WriteAll(std::span(request).subspan(4)));
+    EXPECT_TRUE(Collect(milliseconds(200)).empty());
+    // Whole, it is answered.
+    ASSERT_TRUE(line->WriteAll(request));
+    const auto reply = Collect(milliseconds(200));
+    EXPECT_EQ(reply.size(), 11u);
+    EXPECT_TRUE(ModbusCrcOk(reply));
+}
+
+TEST_F(Wire, RequestDataStreamsMeasurementsUntilStopData) {
+    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::RequestData, MODE_RS232, {}))));
+    const auto streamed = Frames(Collect(milliseconds(450)));
+    ASSERT_GE(streamed.size(), 3u);  // the first at once, then one per 100 ms
+    for (const auto& body : streamed)
+        EXPECT_EQ(body[3], 0xFE);
+
+    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::StopData, MODE_RS232, {}))));
+    const auto stopping = Frames(Collect(milliseconds(150)));
+    ASSERT_FALSE(stopping.empty());
+    EXPECT_EQ(stopping.back()[3], 0xF2);  // the acknowledgement ends the stream
+    EXPECT_TRUE(Collect(milliseconds(300)).empty());
+}
+
+TEST_F(Wire, EveryRequestGetsOneReplyInOrder) {
+    // Back-to-back requests of both kinds, each after the previous reply's silence.
+    for (int i = 0; i < 20; ++i) {
+        const InterfaceMode mode = i % 2 ? MODE_MODBUS : MODE_RS485;
+        ASSERT_TRUE(
+            line->WriteAll(BuildFrame(*BuildCommand(Command::GetInfo, mode, {5, 0, 0, 0}))));
+        const auto reply = Collect(milliseconds(60));
+        EXPECT_EQ(reply.size(), mode == MODE_MODBUS ? 11u : 14u) << "request " << i;
+    }
+}
+
+}  // namespace
+}  // namespace vantori::test

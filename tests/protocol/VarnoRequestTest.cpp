@@ -1,0 +1,120 @@
+#include "protocol/VarnoRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HexBytes.h"
+#include "protocol/Frame.h"
+#include "protocol/ReplyRecognizer.h"
+#include "protocol/Settings.h"
+
+namespace vantori {
+namespace {
+
+using test::Hex;
+
+struct DecodeCase {
+    const char* name;
+    InterfaceMode mode;
+    const char* body;
+    std::optional<Command> command;  // nullopt: refused
+    int address;                     // -1: none
+    const char* params;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VarnoRequestDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(VarnoRequestDecode, ReadsCommandAddressAndParameters) {
+    const DecodeCase& c = GetParam();
+    const auto got = DecodeVarnoRequest(Hex(c.body), c.mode);
+    ASSERT_EQ(got.has_value(), c.command.has_value());
+    if (!got)
+        return;
+    EXPECT_EQ(got->command, *c.command);
+    EXPECT_EQ(got->address.has_value(), c.address >= 0);
+    if (c.address >= 0) {
+        EXPECT_EQ(*got->address, c.address);
+    }
+    EXPECT_EQ(got->params, Hex(c.params));
+}
+
+// Bodies from the command table's examples, and near misses of them.
+INSTANTIATE_TEST_SUITE_P(
+    Table, VarnoRequestDecode,
+    testing::Values(
+        DecodeCase{"GetInfoPlain", MODE_RS232, "02 F4", Command::GetInfo, -1, ""},
+        DecodeCase{"GetInfoAddressed", MODE_RS485, "04 F4 05 80", Command::GetInfo, 5, ""},
+        DecodeCase{"RequestData", MODE_RS232, "02 F1", Command::RequestData, -1, ""},
+        DecodeCase{"StopData", MODE_RS232, "02 F2", Command::StopData, -1, ""},
+        DecodeCase{"ChangeAddress", MODE_RS485, "05 FA 01 80 07", Command::ChangeAddress, 1, "07"},
+        DecodeCase{"SetBaud", MODE_RS232, "03 F9 01", Command::SetBaud, -1, "01"},
+        DecodeCase{"ShowValueShort", MODE_RS232, "04 A0 E8 03", Command::ShowValue, -1, "E8 03"},
+        DecodeCase{"ShowValueLong", MODE_RS485, "08 A0 01 80 50 C3 00 00", Command::ShowValue, 1,
+                   "50 C3 00 00"},
+        DecodeCase{"MarkerMissing", MODE_RS485, "04 F4 05 81", std::nullopt, -1, ""},
+        DecodeCase{"ExtraParameter", MODE_RS232, "03 F4 00", std::nullopt, -1, ""},
+        DecodeCase{"MissingParameter", MODE_RS232, "02 A1", std::nullopt, -1, ""},
+        DecodeCase{"ThreeValueBytes", MODE_RS232, "05 A0 01 02 03", std::nullopt, -1, ""},
+        DecodeCase{"ReplyCodeIsNoRequest", MODE_RS232, "02 F3", std::nullopt, -1, ""},
+        DecodeCase{"LengthDisagrees", MODE_RS232, "03 F4", std::nullopt, -1, ""},
+        DecodeCase{"Empty", MODE_RS232, "", std::nullopt, -1, ""},
+        DecodeCase{"NotAVarnoMode", MODE_MODBUS, "02 F4", std::nullopt, -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the command set builds, the meter side reads back: the two can never drift apart.
+TEST(VarnoRequest, DecodesEveryBodyTheCommandSetBuilds) {
+    const Command all[] = {Command::RequestData, Command::StopData,      Command::GetInfo,
+                           Command::ScanData,    Command::ChangeAddress, Command::SetRange,
+                           Command::ShowValue,   Command::SetRate,       Command::SetPoint,
+                           Command::SetBaud};
+    int decoded = 0;
+    for (InterfaceMode mode : {MODE_RS232, MODE_RS485}) {
+        for (Command command : all) {
+            for (int32_t value : {1000, -1999, 50000, kDisplayValueMin}) {
+                CommandParams params{42, 7, 0xB6, value};
+                const auto payload = BuildCommand(command, mode, params);
+                if (!payload)
+                    continue;
+                const auto got = DecodeVarnoRequest(payload->bytes, mode);
+                ASSERT_TRUE(got.has_value()) << FormatByteList(payload->bytes);
+                EXPECT_EQ(got->command, command);
+                EXPECT_EQ(VarnoCode(command), payload->bytes[1]);
+                EXPECT_EQ(got->address.has_value(), mode == MODE_RS485);
+                const size_t head = mode == MODE_RS485 ? 4 : 2;
+                EXPECT_EQ(got->params, std::vector<uint8_t>(payload->bytes.begin() + head,
+                                                            payload->bytes.end()));
+                ++decoded;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 0);
+}
+
+TEST(VarnoRequest, ReplyBodyPassesTheWindowsRecognizerOnlyForItsAddress) {
+    const uint8_t data[] = {0xF4, 0x56, 0x01};
+    const auto body = BuildVarnoReplyBody(5, data);
+    EXPECT_EQ(body, Hex("06 F3 05 F4 56 01"));
+    const auto frame = BuildVarnoFrame(body);
+    for (int expected : {5, 6}) {
+        ReplyRecognizer recognizer;
+        recognizer.SetExpectedAddress(static_cast<uint8_t>(expected));
+        const auto counts = recognizer.Feed(frame, MODE_RS485);
+        EXPECT_EQ(counts.valid, expected == 5 ? 1u : 0u);
+        EXPECT_EQ(counts.invalid, expected == 5 ? 0u : 1u);
+    }
+}
+
+TEST(VarnoRequest, ReplyBodyKeepsItsLengthWithinOneByte) {
+    const std::vector<uint8_t> data(300, 0x11);
+    const auto body = BuildVarnoReplyBody(1, data);
+    EXPECT_EQ(body.size(), 255u);
+    EXPECT_EQ(body[0], 255);
+}
+
+}  // namespace
+}  // namespace vantori

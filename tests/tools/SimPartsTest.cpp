@@ -1,0 +1,113 @@
+// The simulator's parts that need no port: line timing, faults and its command line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim/Faults.h"
+#include "sim/LineClock.h"
+#include "sim/SimOptions.h"
+
+namespace vantori::sim {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+TEST(LineClock, CharacterTimeAndFrameGapFollowTheBaud) {
+    // 10 bits at 9600 bit/s; the gap is 3.5 characters of 11 bits up to 19200, then 1.75 ms.
+    EXPECT_EQ(std::chrono::duration_cast<microseconds>(CharTime(9600, 10)).count(), 1041);
+    EXPECT_EQ(std::chrono::duration_cast<microseconds>(FrameGap(9600)).count(), 4010);
+    EXPECT_EQ(std::chrono::duration_cast<microseconds>(FrameGap(19200)).count(), 2005);
+    EXPECT_EQ(FrameGap(38400), microseconds(1750));
+    EXPECT_EQ(FrameGap(115200), microseconds(1750));
+}
+
+TEST(LineClock, QueueReleasesBytesAtTheirTimesAndKeepsTheLineBusy) {
+    const Clock::time_point t0{};
+    OutputQueue queue;
+    const uint8_t first[] = {1, 2, 3};
+    const uint8_t second[] = {4};
+    queue.Push(first, t0, milliseconds(1));
+    queue.Push(second, t0, milliseconds(1));  // waits behind the first reply
+    EXPECT_EQ(queue.NextDue(), t0 + milliseconds(1));
+    EXPECT_TRUE(queue.TakeDue(t0).empty());
+    EXPECT_EQ(queue.TakeDue(t0 + milliseconds(2)), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(queue.TakeDue(t0 + milliseconds(3)), (std::vector<uint8_t>{3}));
+    EXPECT_EQ(queue.NextDue(), t0 + milliseconds(4));
+    queue.Clear();
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_FALSE(queue.NextDue().has_value());
+}
+
+TEST(Faults, RatesZeroAndOneAreNeverAndAlways) {
+    Faults never(0, 0, 7);
+    Faults always(1, 1, 7);
+    for (int i = 0; i < 100; ++i) {
+        std::vector<uint8_t> reply{1, 2, 3, 4};
+        EXPECT_FALSE(never.DropReply());
+        EXPECT_FALSE(never.MaybeCorrupt(reply));
+        EXPECT_EQ(reply, (std::vector<uint8_t>{1, 2, 3, 4}));
+        EXPECT_TRUE(always.DropReply());
+        EXPECT_TRUE(always.MaybeCorrupt(reply));
+        int changed = 0;
+        for (size_t k = 0; k < reply.size(); ++k)
+            changed += reply[k] != k + 1;
+        EXPECT_EQ(changed, 1);
+    }
+}
+
+TEST(Faults, AHalfRateDropsAboutHalfAndRepeatsForASeed) {
+    Faults a(0.5, 0, 42);
+    Faults b(0.5, 0, 42);
+    int drops = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const bool dropped = a.DropReply();
+        EXPECT_EQ(dropped, b.DropReply());
+        drops += dropped;
+    }
+    EXPECT_GT(drops, 800);
+    EXPECT_LT(drops, 1200);
+}
+
+TEST(SimOptions, ReadsEveryOption) {
+    const auto r = ParseSimOptions({"--protocol", "modbus", "--address", "247", "--baud", "115200",
+                                    "--link", "/tmp/x", "--verbose", "--drop-rate", "0.25",
+                                    "--corrupt-rate", "1", "--trickle", "--echo", "--seed", "9"});
+    ASSERT_EQ(r.error, "");
+    const SimOptions& o = r.options;
+    EXPECT_EQ(o.protocol, Protocol::Modbus);
+    EXPECT_EQ(o.address, 247);
+    EXPECT_EQ(o.baud, 115200u);
+    EXPECT_EQ(o.link, "/tmp/x");
+    EXPECT_TRUE(o.verbose && o.trickle && o.echo);
+    EXPECT_DOUBLE_EQ(o.dropRate, 0.25);
+    EXPECT_DOUBLE_EQ(o.corruptRate, 1.0);
+    EXPECT_EQ(o.seed, 9u);
+    const SimOptions defaults = ParseSimOptions({}).options;
+    EXPECT_EQ(defaults.protocol, Protocol::Auto);
+    EXPECT_EQ(defaults.address, 1);
+    EXPECT_EQ(defaults.baud, 9600u);
+}
+
+TEST(SimOptions, BadArgumentsAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--protocol", "x"}, "--protocol: expected auto, rs232, rs485 or modbus, not 'x'"},
+        {{"--address", "0"}, "--address: expected a decimal address from 1 to 247, not '0'"},
+        {{"--address", "248"}, "--address: expected a decimal address from 1 to 247, not '248'"},
+        {{"--address", "5x"}, "--address: expected a decimal address from 1 to 247, not '5x'"},
+        {{"--baud", "fast"}, "--baud: expected bits per second from 50 to 4000000, not 'fast'"},
+        {{"--drop-rate", "1.5"}, "--drop-rate: expected a probability from 0 to 1, not '1.5'"},
+        {{"--corrupt-rate", "-0.1"},
+         "--corrupt-rate: expected a probability from 0 to 1, not '-0.1'"},
+        {{"--seed"}, "--seed: a value is missing"},
+        {{"--bogus"}, "unknown argument '--bogus'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseSimOptions(c.args).error, c.error);
+}
+
+}  // namespace
+}  // namespace vantori::sim

@@ -1,0 +1,120 @@
+#include "cli/CliArgs.h"
+
+#include "cli/CliCommand.h"
+#include "common/NumberText.h"
+
+namespace vantori::cli {
+
+const char* CliUsage() {
+    return "usage: vantori-cli frame --mode rs232|rs485|modbus [--address A] COMMAND [VALUE]\n"
+           "       vantori-cli send --port DEV [--baud B] [--parity none|odd|even]\n"
+           "                        [--timeout MS] --mode M [--address A] COMMAND [VALUE]\n"
+           "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
+           "commands: request-data, stop-data, get-info, scan-data, change-address NEW,\n"
+           "          set-range ITEM, show-value V, set-rate R, set-point P, set-baud B,\n"
+           "          custom HEX\n"
+           "exit: 0 success, 1 no valid reply, 2 usage or bad input\n";
+}
+
+CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
+    CliArgsResult result;
+    CliArgs& a = result.args;
+    auto fail = [&result](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    if (words.empty())
+        return fail("an action is missing: frame, send or scan");
+    const std::string& action = words[0];
+    if (action == "frame") {
+        a.action = Action::Frame;
+    } else if (action == "send") {
+        a.action = Action::Send;
+    } else if (action == "scan") {
+        a.action = Action::Scan;
+    } else if (action == "--help" || action == "-h" || action == "help") {
+        a.action = Action::Help;
+        return result;
+    } else {
+        return fail("unknown action '" + action + "': expected frame, send or scan");
+    }
+
+    bool modeGiven = false;
+    std::vector<std::string> positional;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w.rfind("--", 0) != 0) {
+            positional.push_back(w);
+            continue;
+        }
+        const bool known = w == "--mode" || w == "--address" || w == "--port" || w == "--baud" ||
+                           w == "--parity" || w == "--timeout";
+        if (!known)
+            return fail("unknown option '" + w + "'");
+        if (w != "--mode" && w != "--address" && a.action == Action::Frame) {
+            return fail(w + ": not used by frame, which needs no port");
+        }
+        if ((w == "--address" || w == "--timeout") && a.action == Action::Scan) {
+            return fail(w + ": not used by scan, which probes every address");
+        }
+        if (i + 1 >= words.size())
+            return fail(w + ": a value is missing");
+        const std::string& v = words[++i];
+        const std::string bad = ", not '" + v + "'";
+        if (w == "--mode") {
+            const auto mode = ParseMode(v);
+            if (!mode)
+                return fail("--mode: expected rs232, rs485 or modbus" + bad);
+            a.mode = *mode;
+            modeGiven = true;
+        } else if (w == "--address") {
+            a.address = v;
+        } else if (w == "--port") {
+            if (v.empty())
+                return fail("--port: expected a device path");
+            a.port = v;
+        } else if (w == "--baud") {
+            const auto baud = tools::ParseWholeInt(v, 0, UINT32_MAX);
+            if (!baud || LineSpeedIndex(static_cast<uint32_t>(*baud)) < 0) {
+                return fail(
+                    "--baud: expected one of 2400, 4800, 9600, 19200, 38400, 57600, "
+                    "115200, 230400, 460800, 921600" +
+                    bad);
+            }
+            a.baud = static_cast<uint32_t>(*baud);
+        } else if (w == "--parity") {
+            if (v == "none") {
+                a.parity = Parity::None;
+            } else if (v == "odd") {
+                a.parity = Parity::Odd;
+            } else if (v == "even") {
+                a.parity = Parity::Even;
+            } else {
+                return fail("--parity: expected none, odd or even" + bad);
+            }
+        } else {
+            const auto ms = tools::ParseWholeInt(v, 1, 60'000);
+            if (!ms)
+                return fail("--timeout: expected milliseconds from 1 to 60000" + bad);
+            a.timeoutMs = static_cast<int>(*ms);
+        }
+    }
+    if (!modeGiven)
+        return fail("--mode: missing; expected rs232, rs485 or modbus");
+    if (a.action != Action::Frame && a.port.empty())
+        return fail("--port: missing");
+    if (a.action == Action::Scan) {
+        if (a.mode == MODE_RS232)
+            return fail("--mode: scan needs rs485 or modbus, not rs232");
+        if (!positional.empty())
+            return fail("unexpected argument '" + positional[0] + "'");
+        return result;
+    }
+    if (positional.empty())
+        return fail("a command is missing (get-info, scan-data, ...)");
+    a.command = positional[0];
+    a.values.assign(positional.begin() + 1, positional.end());
+    return result;
+}
+
+}  // namespace vantori::cli

@@ -1,0 +1,191 @@
+#include "cli/CliCommand.h"
+
+#include <array>
+
+#include "common/NumberText.h"
+#include "protocol/Address.h"
+#include "protocol/CommandSet.h"
+#include "protocol/DecimalText.h"
+#include "protocol/HexText.h"
+#include "protocol/Settings.h"
+
+namespace vantori::cli {
+namespace {
+
+using tools::ParseWholeInt;
+
+struct CommandWord {
+    std::string_view name;
+    Command command;
+    bool takesValue;
+};
+
+constexpr std::array<CommandWord, 10> kWords{{
+    {"request-data", Command::RequestData, false},
+    {"stop-data", Command::StopData, false},
+    {"get-info", Command::GetInfo, false},
+    {"scan-data", Command::ScanData, false},
+    {"change-address", Command::ChangeAddress, true},
+    {"set-range", Command::SetRange, true},
+    {"show-value", Command::ShowValue, true},
+    {"set-rate", Command::SetRate, true},
+    {"set-point", Command::SetPoint, true},
+    {"set-baud", Command::SetBaud, true},
+}};
+
+// The speeds of the window's baud-rate radios, in radio order.
+constexpr std::array<int64_t, 5> kBaudRadios{9600, 19200, 38400, 57600, 115200};
+
+const char* ModeName(InterfaceMode mode) {
+    switch (mode) {
+        case MODE_RS232:
+            return "rs232";
+        case MODE_RS485:
+            return "rs485";
+        case MODE_MODBUS:
+            return "modbus";
+    }
+    return "?";
+}
+
+std::string AddressRule(InterfaceMode mode) {
+    return mode == MODE_RS485 ? "a decimal address from 1 to 100"
+                              : "one hexadecimal byte from 01 to F7";
+}
+
+PayloadResult Fail(std::string message) {
+    return {std::nullopt, std::move(message)};
+}
+
+PayloadResult Custom(InterfaceMode mode, const std::vector<std::string>& values) {
+    if (values.empty())
+        return Fail("custom: the hexadecimal bytes are missing");
+    std::string text;
+    for (const auto& v : values)
+        text += (text.empty() ? "" : " ") + v;
+    const CustomCommand custom = BuildCustomCommand(mode, text);
+    switch (custom.status) {
+        case CustomStatus::Ignored:
+            return Fail("custom: no hexadecimal byte in '" + text + "'");
+        case CustomStatus::Refused:
+            return Fail("custom: the length byte says " + std::to_string(custom.lengthByte) +
+                        " bytes but only " + std::to_string(custom.bytesGiven) + " are given");
+        case CustomStatus::Ready:
+            break;
+    }
+    return {custom.payload, {}};
+}
+
+// Fills the command's own parameter from its value word; returns an error text or "".
+std::string TakeValue(Command command, InterfaceMode mode, const std::string& value,
+                      CommandParams& params) {
+    const std::string bad = "'" + value + "'";
+    switch (command) {
+        case Command::ChangeAddress: {
+            const AddressCheck check = CheckDeviceAddress(mode, value);
+            if (check.status != AddressStatus::Ok) {
+                return "change-address: the new address must be " + AddressRule(mode) + ", not " +
+                       bad;
+            }
+            params.newAddress = check.address;
+            return "";
+        }
+        case Command::SetRange: {
+            const auto index = RangeIndexByName(value);
+            if (!index) {
+                std::string items;
+                for (const auto& item : kRangeItems)
+                    items += " " + std::string(item.name);
+                return "set-range: " + bad + " is not an item of the range list:" + items;
+            }
+            params.code = *RangeCode(*index);
+            return "";
+        }
+        case Command::ShowValue: {
+            const auto v = ParseWholeInt(value, kDisplayValueMin, kDisplayValueMax);
+            if (!v)
+                return "show-value: expected a whole number from -19999 to 99999, not " + bad;
+            params.value = static_cast<int32_t>(*v);
+            return "";
+        }
+        case Command::SetRate:
+        case Command::SetPoint: {
+            const auto v = ParseWholeInt(value, 1, 5);
+            const char* name = command == Command::SetRate ? "set-rate" : "set-point";
+            if (!v)
+                return std::string(name) + ": expected a code from 1 to 5, not " + bad;
+            const int radio = static_cast<int>(*v) - 1;
+            params.code = *(command == Command::SetRate ? RateCode(radio) : PointCode(radio));
+            return "";
+        }
+        case Command::SetBaud: {
+            const auto v = ParseWholeInt(value, 0, INT32_MAX);
+            for (size_t i = 0; v && i < kBaudRadios.size(); ++i) {
+                if (kBaudRadios[i] == *v) {
+                    params.code = *BaudCode(static_cast<int>(i));
+                    return "";
+                }
+            }
+            return "set-baud: expected 9600, 19200, 38400, 57600 or 115200, not " + bad;
+        }
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+std::optional<InterfaceMode> ParseMode(std::string_view text) {
+    if (text == "rs232")
+        return MODE_RS232;
+    if (text == "rs485")
+        return MODE_RS485;
+    if (text == "modbus")
+        return MODE_MODBUS;
+    return std::nullopt;
+}
+
+std::string FormatModeAddress(InterfaceMode mode, uint8_t address) {
+    return mode == MODE_MODBUS ? FormatAddress(address) : FormatUnsigned2(address);
+}
+
+PayloadResult BuildCliPayload(InterfaceMode mode, const std::optional<std::string>& address,
+                              std::string_view command, const std::vector<std::string>& values) {
+    if (command == "custom")
+        return Custom(mode, values);  // checks no address, as the window
+    const CommandWord* word = nullptr;
+    for (const auto& w : kWords) {
+        if (w.name == command)
+            word = &w;
+    }
+    const std::string name(command);
+    if (word == nullptr)
+        return Fail("unknown command '" + name + "'");
+    if (word->takesValue && values.size() != 1)
+        return Fail(name + ": expects one value");
+    if (!word->takesValue && !values.empty())
+        return Fail(name + ": takes no value");
+    if (!BuildCommand(word->command, mode, {})) {
+        return Fail(name + ": has no frame in " + ModeName(mode) + " mode");
+    }
+
+    CommandParams params;
+    if (mode != MODE_RS232) {
+        if (!address) {
+            return Fail("--address: " + name + " needs an address in " + ModeName(mode) + " mode");
+        }
+        const AddressCheck check = CheckDeviceAddress(mode, *address);
+        if (check.status != AddressStatus::Ok) {
+            return Fail("--address: expected " + AddressRule(mode) + ", not '" + *address + "'");
+        }
+        params.address = check.address;
+    }
+    if (word->takesValue) {
+        std::string error = TakeValue(word->command, mode, values[0], params);
+        if (!error.empty())
+            return Fail(std::move(error));
+    }
+    return {BuildCommand(word->command, mode, params), {}};
+}
+
+}  // namespace vantori::cli

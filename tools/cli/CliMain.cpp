@@ -1,0 +1,117 @@
+// vantori-cli: the meters' command set from a shell, with or without a port.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CliArgs.h"
+#include "cli/CliCommand.h"
+#include "cli/CliScan.h"
+#include "cli/ReplyJudge.h"
+#include "cli/SerialLine.h"
+#include "protocol/Frame.h"
+#include "protocol/HexText.h"
+
+namespace {
+
+using namespace vantori;
+using namespace vantori::cli;
+
+constexpr int kExitOk = 0;
+constexpr int kExitNoValidReply = 1;
+constexpr int kExitUsage = 2;
+// How long a reply may lag behind an echo of our request: a meter's turnaround at the slowest
+// line speed, with room to spare.
+constexpr auto kEchoSettle = std::chrono::milliseconds(150);
+
+int Usage(const std::string& error) {
+    std::fprintf(stderr, "vantori-cli: %s\n%s", error.c_str(), CliUsage());
+    return kExitUsage;
+}
+
+std::unique_ptr<SerialLine> OpenPort(const CliArgs& a) {
+    std::string error;
+    // Two stop bits in MODBUS-RTU without parity, one otherwise: the window's line rule.
+    const bool twoStop = a.mode == MODE_MODBUS && a.parity == Parity::None;
+    auto line = SerialLine::Open(a.port, a.baud, a.parity, twoStop, error);
+    if (!line)
+        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", a.port.c_str(), error.c_str());
+    return line;
+}
+
+int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
+    auto line = OpenPort(a);
+    if (!line)
+        return kExitUsage;
+    std::printf("sent  %s\n", FormatByteList(frame).c_str());
+    if (!line->WriteAll(frame)) {
+        std::fprintf(stderr, "vantori-cli: --port: %s: the write failed\n", a.port.c_str());
+        return kExitNoValidReply;
+    }
+    ReplyJudge judge(a.mode, frame, address);
+    std::vector<uint8_t> received;
+    const auto deadline = SerialLine::Clock::now() + std::chrono::milliseconds(a.timeoutMs);
+    std::optional<Judgement> judgement;
+    auto wait = deadline;
+    while (!judgement && SerialLine::Clock::now() < wait) {
+        bool failed = false;
+        const auto bytes = line->ReadUntil(wait, failed);
+        received.insert(received.end(), bytes.begin(), bytes.end());
+        judgement = judge.Feed(bytes);
+        if (failed)
+            break;
+        // Our own frame came back whole: wait only a moment for a reply behind an echo.
+        if (!judge.OwnFrameSoFar()) {
+            wait = deadline;
+        } else if (wait == deadline) {
+            wait = std::min(deadline, SerialLine::Clock::now() + kEchoSettle);
+        }
+    }
+    if (!judgement)
+        judgement = judge.AtTimeout(a.timeoutMs);
+    if (!received.empty())
+        std::printf("reply %s\n", FormatByteList(received).c_str());
+    std::printf("%s\n", judgement->text.c_str());
+    return judgement->verdict == Verdict::Valid ? kExitOk : kExitNoValidReply;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CliArgsResult parsed = ParseCliArgs(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty())
+        return Usage(parsed.error);
+    const CliArgs& a = parsed.args;
+    if (a.action == Action::Help) {
+        std::fputs(CliUsage(), stdout);
+        return kExitOk;
+    }
+
+    if (a.action == Action::Scan) {
+        auto line = OpenPort(a);
+        if (!line)
+            return kExitUsage;
+        const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud), stdout);
+        if (found < 0)
+            std::fprintf(stderr, "vantori-cli: --port: %s failed\n", a.port.c_str());
+        return found > 0 ? kExitOk : kExitNoValidReply;
+    }
+
+    const PayloadResult built = BuildCliPayload(a.mode, a.address, a.command, a.values);
+    if (!built.payload)
+        return Usage(built.error);
+    const std::vector<uint8_t> frame = BuildFrame(*built.payload);
+    if (a.action == Action::Frame) {
+        std::printf("%s\n", FormatByteList(frame).c_str());
+        return kExitOk;
+    }
+    // A reply names the meter it came from: the address we gave, or for custom the one in
+    // the bytes (anything in rs232).
+    std::optional<uint8_t> address;
+    if (a.mode == MODE_MODBUS)
+        address = frame[0];
+    if (a.mode == MODE_RS485 && built.payload->bytes.size() > 2)
+        address = built.payload->bytes[2];
+    return Send(a, frame, address);
+}

@@ -1,0 +1,17 @@
+// The address search from the shell, probe for probe and tick for tick as the window runs it.
+#pragma once
+
+#include <cstdio>
+
+#include "cli/SerialLine.h"
+#include "protocol/InterfaceMode.h"
+
+namespace vantori::cli {
+
+// Probes every address of `mode` (rs485: 0..100, modbus: 0..247), one per tick of the
+// window's period for line-speed index `speedIndex`, and writes each address that answered
+// validly to `out`, one per line in the window's address format. Returns how many answered,
+// or -1 when the port failed.
+int RunScan(SerialLine& line, InterfaceMode mode, int speedIndex, std::FILE* out);
+
+}  // namespace vantori::cli

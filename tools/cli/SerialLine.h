@@ -1,0 +1,48 @@
+// A serial port opened raw through the POSIX terminal interface: real adapters and
+// pseudo-terminals alike.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vantori::cli {
+
+enum class Parity { None, Odd, Even };
+
+// The line speeds of the window's speed list, in list order; the index decides the search's tick.
+inline constexpr uint32_t kLineSpeeds[] = {2400,  4800,   9600,   19200,  38400,
+                                           57600, 115200, 230400, 460800, 921600};
+
+// The index of `baud` in kLineSpeeds, or -1.
+int LineSpeedIndex(uint32_t baud);
+
+class SerialLine {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // Opens `path` with 8 data bits, `parity` and one or two stop bits at `baud` (one of
+    // kLineSpeeds), and drops whatever was waiting in its input. nullptr with `error` set
+    // (the system's reason) when it cannot.
+    static std::unique_ptr<SerialLine> Open(const std::string& path, uint32_t baud, Parity parity,
+                                            bool twoStopBits, std::string& error);
+    ~SerialLine();
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
+
+    // Writes every byte and waits until they have left; false on a write error.
+    bool WriteAll(std::span<const uint8_t> bytes);
+
+    // Waits until bytes arrive or `deadline` passes and returns what could be read (empty at
+    // the deadline). `failed` is set when the port reported an error or a hang-up.
+    std::vector<uint8_t> ReadUntil(Clock::time_point deadline, bool& failed);
+
+  private:
+    explicit SerialLine(int fd) : m_fd(fd) {}
+    int m_fd;
+};
+
+}  // namespace vantori::cli

@@ -1,0 +1,65 @@
+// The simulated meter: its settings and measurement, and its answer to each request. Knows
+// nothing of time or ports; the caller frames the input and paces the output.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vantori::sim {
+
+// Which requests the meter takes: Auto takes VARNO frames with and without an address and
+// MODBUS-RTU requests; each other value only its own kind.
+enum class Protocol { Auto, Rs232, Rs485, Modbus };
+
+inline constexpr uint16_t kSimModel = 0x5601;  // the model code in information replies
+
+struct MeterState {
+    uint8_t address = 1;
+    uint8_t baudCode = 5;   // 5 is 9600 .. 1 is 115200; only stored, as a meter does till restart
+    uint8_t rateCode = 1;   // 1..5
+    uint8_t pointCode = 2;  // decimal point position 1..5
+    uint8_t rangeCode = 0x00;
+    int32_t displayValue = 1000;
+};
+
+class Meter {
+  public:
+    Meter(Protocol protocol, uint8_t address);
+
+    // The reply frame (header and sum included) to one VARNO body whose sum was good; empty
+    // when the request is not for this meter or not understood.
+    std::vector<uint8_t> OnVarnoBody(std::span<const uint8_t> body);
+
+    // Whether a silence-delimited chunk is a MODBUS-RTU frame this meter takes: a good CRC
+    // and a protocol that includes MODBUS-RTU. Anything else is left to the VARNO reader.
+    bool TakesModbusFrame(std::span<const uint8_t> frame) const;
+
+    // The reply frame (CRC included) to a frame that TakesModbusFrame accepted; empty for
+    // another address or a request of the wrong length. A write of register 0 moves the
+    // meter to the new address after this reply.
+    std::vector<uint8_t> OnModbusFrame(std::span<const uint8_t> frame);
+
+    // Request data started a stream and stop data has not ended it yet.
+    bool Streaming() const { return m_streaming; }
+
+    // One measurement reply (VARNO frame), as each step of the stream sends it.
+    std::vector<uint8_t> MeasurementReply();
+
+    const MeterState& State() const { return m_state; }
+
+    // Whether `code` is the code of an item of the range list.
+    static bool IsRangeCode(unsigned code);
+
+  private:
+    int32_t NextMeasurement();
+    std::vector<uint8_t> Reply(std::span<const uint8_t> data) const;
+
+    Protocol m_protocol;
+    MeterState m_state;
+    bool m_streaming = false;
+    uint32_t m_sample = 0;
+};
+
+}  // namespace vantori::sim

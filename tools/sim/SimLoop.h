@@ -1,0 +1,44 @@
+// The simulator's event loop: reads requests from the pseudo-terminal's master side, frames
+// them, lets the meter answer and writes the answers at the line's pace.
+#pragma once
+
+#include <csignal>
+#include <vector>
+
+#include "protocol/VarnoReader.h"
+#include "sim/Faults.h"
+#include "sim/LineClock.h"
+#include "sim/Meter.h"
+#include "sim/SimOptions.h"
+
+namespace vantori::sim {
+
+class SimLoop {
+  public:
+    SimLoop(const SimOptions& options, int masterFd);
+
+    // Runs until `stop` becomes non-zero; SIGINT and SIGTERM must be blocked by the caller and
+    // are let through only while waiting. Returns 0, or 1 after an unrecoverable read error.
+    int Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
+
+  private:
+    void ReadInput(Clock::time_point now);
+    void TakeChunk(Clock::time_point now);
+    void Send(std::vector<uint8_t> reply, int bitsPerChar, Clock::time_point now);
+    void Flush(Clock::time_point now);
+    void WriteNow(const std::vector<uint8_t>& bytes);
+    void Log(const char* what, const std::vector<uint8_t>& bytes) const;
+
+    SimOptions m_options;
+    int m_fd;
+    Meter m_meter;
+    Faults m_faults;
+    OutputQueue m_out;
+    VarnoReader m_varno;
+    std::vector<uint8_t> m_chunk;  // received since the last silence
+    Clock::time_point m_lastRx{};
+    Clock::time_point m_nextStream{};
+    bool m_readFailed = false;
+};
+
+}  // namespace vantori::sim

@@ -1,0 +1,96 @@
+#include "sim/SimOptions.h"
+
+#include "common/NumberText.h"
+
+namespace vantori::sim {
+
+using tools::ParseRate;
+using tools::ParseWholeInt;
+
+const char* SimUsage() {
+    return "usage: vantori-sim [--protocol auto|rs232|rs485|modbus] [--address N] [--baud N]\n"
+           "                   [--link PATH] [--verbose] [--drop-rate F] [--corrupt-rate F]\n"
+           "                   [--trickle] [--echo] [--seed N]\n"
+           "Prints the pseudo-terminal's path on its first line and answers as a meter\n"
+           "until SIGINT or SIGTERM.\n";
+}
+
+SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
+    SimOptionsResult result;
+    SimOptions& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--verbose") {
+            o.verbose = true;
+            continue;
+        }
+        if (arg == "--trickle") {
+            o.trickle = true;
+            continue;
+        }
+        if (arg == "--echo") {
+            o.echo = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            continue;
+        }
+        const bool takesValue = arg == "--protocol" || arg == "--address" || arg == "--baud" ||
+                                arg == "--link" || arg == "--drop-rate" ||
+                                arg == "--corrupt-rate" || arg == "--seed";
+        if (!takesValue) {
+            result.error = "unknown argument '" + arg + "'";
+            return result;
+        }
+        if (i + 1 >= args.size()) {
+            result.error = arg + ": a value is missing";
+            return result;
+        }
+        const std::string& value = args[++i];
+        auto bad = [&](const char* what) {
+            result.error = arg + ": " + what + ", not '" + value + "'";
+            return result;
+        };
+        if (arg == "--protocol") {
+            if (value == "auto") {
+                o.protocol = Protocol::Auto;
+            } else if (value == "rs232") {
+                o.protocol = Protocol::Rs232;
+            } else if (value == "rs485") {
+                o.protocol = Protocol::Rs485;
+            } else if (value == "modbus") {
+                o.protocol = Protocol::Modbus;
+            } else {
+                return bad("expected auto, rs232, rs485 or modbus");
+            }
+        } else if (arg == "--address") {
+            const auto v = ParseWholeInt(value, 1, 247);
+            if (!v)
+                return bad("expected a decimal address from 1 to 247");
+            o.address = static_cast<uint8_t>(*v);
+        } else if (arg == "--baud") {
+            const auto v = ParseWholeInt(value, 50, 4'000'000);
+            if (!v)
+                return bad("expected bits per second from 50 to 4000000");
+            o.baud = static_cast<uint32_t>(*v);
+        } else if (arg == "--link") {
+            if (value.empty())
+                return bad("expected a path");
+            o.link = value;
+        } else if (arg == "--seed") {
+            const auto v = ParseWholeInt(value, 0, UINT32_MAX);
+            if (!v)
+                return bad("expected a whole number from 0 to 4294967295");
+            o.seed = static_cast<uint32_t>(*v);
+        } else {
+            const auto v = ParseRate(value);
+            if (!v)
+                return bad("expected a probability from 0 to 1");
+            (arg == "--drop-rate" ? o.dropRate : o.corruptRate) = *v;
+        }
+    }
+    return result;
+}
+
+}  // namespace vantori::sim

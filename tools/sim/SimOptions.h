@@ -1,0 +1,37 @@
+// The simulator's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/Meter.h"
+
+namespace vantori::sim {
+
+struct SimOptions {
+    Protocol protocol = Protocol::Auto;
+    uint8_t address = 1;     // 1..247
+    uint32_t baud = 9600;    // paces replies and sets the MODBUS-RTU frame gap
+    bool verbose = false;    // every request and reply in hexadecimal on stderr
+    std::string link;        // a symbolic link to the pseudo-terminal, made and removed by us
+    double dropRate = 0;     // 0..1
+    double corruptRate = 0;  // 0..1
+    bool trickle = false;    // reply bytes one at a time with gaps
+    bool echo = false;       // every received byte goes straight back, as some RS-485 adapters do
+    uint32_t seed = 1;       // for the fault switches
+    bool help = false;
+};
+
+struct SimOptionsResult {
+    SimOptions options;
+    std::string error;  // empty when the arguments were good; else names the bad argument
+};
+
+// Reads the arguments after the program name.
+SimOptionsResult ParseSimOptions(const std::vector<std::string>& args);
+
+// The usage text, ending in a newline.
+const char* SimUsage();
+
+}  // namespace vantori::sim
