@@ -66,6 +66,8 @@ std::unique_ptr<CReceiveView> shownView() {
     return view;
 }
 
+double g_idleRssMiB = 0;  // peak RSS with the application up and one view shown, no text
+
 double maxRssMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -126,6 +128,7 @@ void BM_Burst10MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total * kChunkBytes));
     state.counters["worst_step_ms"] = worstMs;
     state.counters["max_rss_MiB"] = maxRssMiB();
+    state.counters["idle_rss_MiB"] = g_idleRssMiB;
 }
 BENCHMARK(BM_Burst10MiB)
     ->Arg(static_cast<int>(Kind::HexLines))
@@ -140,6 +143,11 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    {
+        auto view = shownView();
+        view->viewport()->repaint();
+        g_idleRssMiB = maxRssMiB();
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
