@@ -22,7 +22,7 @@ class ReceiveBuffer {
     // more bookkeeping memory than a full buffer of text does.
     static constexpr qint64 kMinCharsPerLine = 8;
 
-    // One wrapped row: units [begin, end) of line `line` (absolute index), no "\n" included.
+    // One wrapped row: units [begin, end) (absolute positions), its line's "\n" not included.
     struct Row {
         qint64 begin = 0;
         qint64 end = 0;

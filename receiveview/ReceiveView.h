@@ -36,7 +36,8 @@ class CReceiveView : public QAbstractScrollArea {
     // Logical lines kept (an empty view has one).
     qsizetype lineCount() const { return static_cast<qsizetype>(m_buffer.lineCount()); }
 
-    // Bound on length() (at least 1); applies at once, dropping the oldest text.
+    // Bound on length() (at least 1); applies at once, dropping the oldest text. At most
+    // maxChars() / 8 lines are kept as well, so short lines may be dropped a little earlier.
     void setMaxChars(qsizetype maxChars);
     qsizetype maxChars() const { return static_cast<qsizetype>(m_buffer.maxChars()); }
 
