@@ -49,6 +49,7 @@ bench: deps
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/protocol_bench
+	./build-bench/bench/receiveview_bench
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

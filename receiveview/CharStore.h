@@ -1,0 +1,48 @@
+// A FIFO of UTF-16 units in fixed-size blocks, addressed by absolute position.
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <deque>
+#include <memory>
+
+namespace vantori {
+
+// Units are appended at the end and dropped from the front; positions are absolute (counted
+// since construction or the last clear()), so dropping never renumbers what stays. Both ends
+// cost O(units moved); memory is the live size plus at most two blocks.
+class CharStore {
+  public:
+    // Absolute position of the first live unit; end() - begin() units are stored.
+    qint64 begin() const { return m_begin; }
+    // Absolute position one past the last live unit.
+    qint64 end() const { return m_begin + m_size; }
+    qint64 size() const { return m_size; }
+
+    // Appends `n` units copied from `s`.
+    void append(const QChar* s, qsizetype n);
+    // Drops the `n` oldest units (at most size()).
+    void dropFront(qint64 n);
+    // Empties the store; positions go on from end() so stale positions stay out of range.
+    void clear();
+
+    // The unit at absolute position `pos`, begin() <= pos < end().
+    QChar at(qint64 pos) const {
+        const qint64 i = pos - m_begin + m_head;
+        return m_blocks[static_cast<size_t>(i >> kBlockBits)][i & kBlockMask];
+    }
+    // Units [from, to) as a string; the range is clamped to the live units.
+    QString mid(qint64 from, qint64 to) const;
+
+  private:
+    static constexpr int kBlockBits = 16;
+    static constexpr qint64 kBlockSize = qint64(1) << kBlockBits;
+    static constexpr qint64 kBlockMask = kBlockSize - 1;
+
+    std::deque<std::unique_ptr<QChar[]>> m_blocks;
+    qint64 m_head = 0;  // offset of the first live unit in m_blocks.front()
+    qint64 m_begin = 0;
+    qint64 m_size = 0;
+};
+
+}  // namespace vantori

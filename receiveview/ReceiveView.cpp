@@ -1,0 +1,215 @@
+#include "receiveview/ReceiveView.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "receiveview/TextWidth.h"
+
+namespace {
+
+constexpr int kMargin = 2;
+
+int toInt(qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, 0, INT_MAX));
+}
+
+}  // namespace
+
+void installReceiveViewAccessibility();  // ReceiveViewInput.cpp
+
+CReceiveView::CReceiveView(QWidget* parent) : QAbstractScrollArea(parent) {
+    installReceiveViewAccessibility();
+    // A permanent bar keeps the wrap width from flipping as the text outgrows the page.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    updateMetrics();
+    relayout();
+}
+
+CReceiveView::~CReceiveView() = default;
+
+void CReceiveView::appendText(const QString& chunk) {
+    if (chunk.isEmpty()) {
+        return;
+    }
+    const bool follow = isAtBottom();
+    const qint64 top = topAbsRow();
+    m_buffer.append(chunk);
+    clampSelection();
+    syncScrollBar(top, follow);
+    viewport()->update();
+}
+
+void CReceiveView::clear() {
+    m_buffer.clear();
+    m_anchor = m_cursor = m_buffer.beginPos();
+    syncScrollBar(m_buffer.firstRow(), true);
+    viewport()->update();
+}
+
+void CReceiveView::setMaxChars(qsizetype maxChars) {
+    const bool follow = isAtBottom();
+    const qint64 top = topAbsRow();
+    m_buffer.setMaxChars(maxChars);
+    clampSelection();
+    syncScrollBar(top, follow);
+    viewport()->update();
+}
+
+qsizetype CReceiveView::topRow() const {
+    return verticalScrollBar()->value();
+}
+
+bool CReceiveView::isAtBottom() const {
+    return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
+
+void CReceiveView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    painter.fillRect(event->rect(), palette().brush(group, QPalette::Base));
+    painter.setFont(font());
+    const int first = std::max(0, event->rect().top() / m_lineHeight);
+    const int last = event->rect().bottom() / m_lineHeight;
+    const qint64 top = topAbsRow();
+    for (int i = first; i <= last && top + i < m_buffer.endRow(); ++i) {
+        paintRow(painter, top + i, i * m_lineHeight);
+    }
+}
+
+void CReceiveView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void CReceiveView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateMetrics();
+        relayout();
+    }
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) {
+        viewport()->update();
+    }
+}
+
+void CReceiveView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void CReceiveView::updateMetrics() {
+    const QFontMetricsF metrics(font());
+    m_advance = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    m_lineHeight = std::max(1, static_cast<int>(std::ceil(metrics.height())));
+    m_ascent = static_cast<int>(std::round(metrics.ascent()));
+}
+
+void CReceiveView::relayout() {
+    const int usable = viewport()->width() - 2 * kMargin;
+    const int columns = std::max(1, static_cast<int>(std::floor(usable / m_advance)));
+    const bool follow = isAtBottom();
+    // Re-wrapping renumbers rows: keep the text at the top of the view at the top.
+    const qint64 anchor = m_buffer.row(topAbsRow()).begin;
+    m_buffer.setColumns(columns);
+    syncScrollBar(m_buffer.rowOfPosition(anchor), follow);
+    viewport()->update();
+}
+
+void CReceiveView::syncScrollBar(qint64 topAbsRow, bool follow) {
+    const int page = visibleRows();
+    const int maximum = toInt(m_buffer.rowCount() - page);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, maximum);
+    bar->setPageStep(page);
+    bar->setSingleStep(1);
+    bar->setValue(follow ? maximum : std::min(maximum, toInt(topAbsRow - m_buffer.firstRow())));
+}
+
+int CReceiveView::visibleRows() const {
+    return std::max(1, viewport()->height() / m_lineHeight);
+}
+
+qint64 CReceiveView::topAbsRow() const {
+    return m_buffer.firstRow() + verticalScrollBar()->value();
+}
+
+qreal CReceiveView::xOfColumn(int column) const {
+    return kMargin + column * m_advance;
+}
+
+void CReceiveView::paintRow(QPainter& painter, qint64 absRow, int y) const {
+    const vantori::ReceiveBuffer::Row row = m_buffer.row(absRow);
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QPen normal(palette().color(group, QPalette::Text));
+    const QPen selected(palette().color(group, QPalette::HighlightedText));
+    const qint64 selBegin = std::min(m_anchor, m_cursor);
+    const qint64 selEnd = std::max(m_anchor, m_cursor);
+    const qint64 from = std::clamp(selBegin, row.begin, row.end);
+    const qint64 to = std::clamp(selEnd, row.begin, row.end);
+    const int baseline = y + m_ascent;
+
+    painter.setPen(normal);
+    int column = drawSpan(painter, row.begin, from, 0, baseline);
+    if (from < to || (selBegin <= row.end && selEnd > row.end)) {
+        int end = column;
+        for (qint64 p = from; p < to; ++p) {
+            end += m_buffer.widthAt(p);
+        }
+        // A selected line break shows as one selected column after the row's text.
+        if (selEnd > row.end && row.end < m_buffer.endPos() && m_buffer.at(row.end) == u'\n') {
+            ++end;
+        }
+        painter.fillRect(QRectF(xOfColumn(column), y, (end - column) * m_advance, m_lineHeight),
+                         palette().brush(group, QPalette::Highlight));
+        painter.setPen(selected);
+        column = drawSpan(painter, from, to, column, baseline);
+        painter.setPen(normal);
+    }
+    drawSpan(painter, to, row.end, column, baseline);
+}
+
+int CReceiveView::drawSpan(QPainter& painter, qint64 from, qint64 to, int column,
+                           int baseline) const {
+    QString run;
+    int runColumn = column;
+    auto flush = [&] {
+        if (!run.isEmpty()) {
+            painter.drawText(QPointF(xOfColumn(runColumn), baseline), run);
+            run.clear();
+        }
+    };
+    for (qint64 pos = from; pos < to; ++pos) {
+        const QChar c = m_buffer.at(pos);
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            if (run.isEmpty()) {
+                runColumn = column;
+            }
+            run.append(c);
+            ++column;
+            continue;
+        }
+        // Anything else is drawn alone at its own column, so a fallback font with other
+        // advances cannot push the rest of the row off the grid that selection uses.
+        flush();
+        const int width = m_buffer.widthAt(pos);
+        QString glyph(QChar(vantori::displayChar(c.unicode())));
+        if (c.isHighSurrogate() && pos + 1 < to && m_buffer.at(pos + 1).isLowSurrogate()) {
+            glyph.append(m_buffer.at(++pos));
+        }
+        painter.drawText(QPointF(xOfColumn(column), baseline), glyph);
+        column += width;
+    }
+    flush();
+    return column;
+}
