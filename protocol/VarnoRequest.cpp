@@ -23,19 +23,24 @@ struct Layout {
 };
 
 Layout LayoutOf(Command command) {
-    // Every command has a body in at least one VARNO mode; the RS485 body has two bytes more.
-    auto bodyFor = [command](int32_t value) {
+    // Every command has a body in at least one VARNO mode; the RS485 body carries the address
+    // and 0x80 as two more bytes before the parameters.
+    struct Shape {
+        uint8_t code;
+        size_t params;
+    };
+    auto shapeFor = [command](int32_t value) {
         CommandParams params;
         params.value = value;
-        if (auto plain = BuildCommand(command, MODE_RS232, params))
-            return plain->bytes;
-        auto addressed = BuildCommand(command, MODE_RS485, params)->bytes;
-        addressed.erase(addressed.begin() + 2, addressed.begin() + 4);
-        return addressed;
+        if (auto plain = BuildCommand(command, MODE_RS232, params)) {
+            return Shape{plain->bytes[1], plain->bytes.size() - 2};
+        }
+        const auto addressed = BuildCommand(command, MODE_RS485, params)->bytes;
+        return Shape{addressed[1], addressed.size() - 4};
     };
-    const auto shortBody = bodyFor(0);
-    const auto longBody = bodyFor(kDisplayValueMax);
-    return {shortBody[1], shortBody.size() - 2, longBody.size() - 2};
+    const Shape shortBody = shapeFor(0);
+    const Shape longBody = shapeFor(kDisplayValueMax);
+    return {shortBody.code, shortBody.params, longBody.params};
 }
 
 }  // namespace
@@ -71,8 +76,11 @@ std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, In
 
 std::vector<uint8_t> BuildVarnoReplyBody(uint8_t address, std::span<const uint8_t> data) {
     const size_t kept = std::min<size_t>(data.size(), 255 - 3);
-    std::vector<uint8_t> body{static_cast<uint8_t>(kept + 3), 0xF3, address};
-    body.insert(body.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(kept));
+    std::vector<uint8_t> body(kept + 3);
+    body[0] = static_cast<uint8_t>(kept + 3);
+    body[1] = 0xF3;
+    body[2] = address;
+    std::copy_n(data.begin(), kept, body.begin() + 3);
     return body;
 }
 
