@@ -1,5 +1,8 @@
 #include "app/VantoriApp.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
@@ -42,6 +45,13 @@ void CVantoriApp::SetUpApplication() {
 
 bool CVantoriApp::InitInstance() {
     CVantoriDlg dlg;
+    // --port DEVICE adds a device the system does not list (a pseudo-terminal, a symlink)
+    // and selects it.
+    const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--port"));
+        at >= 0 && at + 1 < args.size()) {
+        dlg.SetCommandLinePort(args.at(at + 1));
+    }
     dlg.DoModal();
     return false;
 }

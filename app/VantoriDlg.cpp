@@ -61,6 +61,11 @@ CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
     m_hIconClosed = QIcon(QString::fromUtf8(kIconClosed));
     m_hIconOpen = QIcon(QString::fromUtf8(kIconOpen));
     BindControls();
+    connect(&m_serial, &vantori::SerialLine::Notify, this,
+            [this](quint32 events, quint32 lineErrors) {
+                OnSerialNotify(events | lineErrors << 16, 0);
+            });
+    connect(&m_serial, &vantori::SerialLine::PortLost, this, &CVantoriDlg::OnPortLost);
 }
 
 CVantoriDlg::~CVantoriDlg() {
@@ -167,7 +172,7 @@ void CVantoriDlg::OnTimer(int nIDEvent) {
             AppendReceiveText(QStringLiteral("\r\n"));
             break;
         case TIMER_CYCLIC_SEND:
-            SendEditText();
+            OnCyclicSendTick();
             break;
         case TIMER_SCAN:
             ScanStep();
@@ -186,5 +191,9 @@ bool CVantoriDlg::DestroyWindow() {
 }
 
 void CVantoriDlg::OnBnClickedNoAction() {}
+
+void CVantoriDlg::ClosePort() {
+    m_serial.Close();
+}
 
 }  // namespace vantori_app

@@ -1,8 +1,7 @@
 // CVantoriDlg: the main window and holder of all state. Its member functions are split by
 // concern: app/ (state, start-up, data exchange, message map, timers, closing),
-// terminal/ (status bar; later the port list, connection, receive and send paths) and
-// instrument/ (later: command buttons, interface mode and address, settings, search).
-// Handlers that later work fills in are defined in app/VantoriDlgPending.cpp until then.
+// terminal/ (status bar, port list and connection, receive and send paths) and
+// instrument/ (frame sending, command buttons, interface mode and address, search).
 #pragma once
 
 #include <QComboBox>
@@ -13,16 +12,22 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "controls/GuiButton.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/GuiEdit.h"
+#include "controls/GuiReceiveView.h"
 #include "dialogkit/Dialog.h"
 #include "dialogkit/StatusBar.h"
 #include "protocol/AddressSearch.h"
+#include "protocol/CommandSet.h"
+#include "protocol/Frame.h"
 #include "protocol/InterfaceMode.h"
 #include "protocol/ReplyRecognizer.h"
+#include "serial/SerialLine.h"
+#include "terminal/ReceiveFormatter.h"
 
 namespace vantori_app {
 
@@ -97,8 +102,12 @@ class CVantoriDlg : public dialogkit::Dialog {
     bool ValidateAddress();
     void ScanStep();  // the TIMER_SCAN branch of OnTimer
 
+    // A device given on the command line (--port): listed and selected by EnumeratePorts.
+    // Call before the window is created.
+    void SetCommandLinePort(const QString& device) { m_strExtraPort = device; }
+
     // ---- state: the port and the status bar ----
-    // m_serial (the serial adapter) arrives with the port work; see ClosePort().
+    vantori::SerialLine m_serial;
     dialogkit::StatusBar* m_wndStatusBar = nullptr;  // null when it could not be created
 
     // ---- controls bound to members, in binding order ----
@@ -108,7 +117,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     controls::CGuiButton m_btnOpen;
     controls::CGuiButton m_btnSend;
     controls::CGuiEdit m_editInterval;
-    controls::CGuiEdit m_editReceive;
+    controls::CGuiReceiveView m_editReceive;
     controls::CGuiEdit m_editSend;
     QLabel m_staPortIcon;
     controls::CGuiCheckBox m_chkNewline;
@@ -152,6 +161,9 @@ class CVantoriDlg : public dialogkit::Dialog {
     bool m_bNewlineDisplay = false;  // OnInitDialog sets it
     bool m_bCycleSend = false;
     bool m_bCycleSending = false;
+    bool m_bWriteFailureReported = false;  // a failed write is reported once per opening
+    QString m_strExtraPort;                // --port
+    ReceiveFormatter m_receiveFormatter;
     uint32_t m_nTxBytes = 0;  // wraps at 2^32
     uint32_t m_nRxBytes = 0;  // wraps at 2^32
     uint8_t m_byAddress = 0;
@@ -188,6 +200,30 @@ class CVantoriDlg : public dialogkit::Dialog {
     void SetFontOn(int id, const std::optional<QFont>& font);
     // Closes the port the window holds (the destructor's work when m_bPortOpen is set).
     void ClosePort();
+
+    // ---- terminal/ ----
+    // Stops cyclic sending, closes the port and shows it closed: what button 1012 does.
+    void ClosePortFromUser();
+    // The adapter lost the device: the window closes it as the button would and says so once.
+    void OnPortLost(const QString& reason);
+    // Ends a running cyclic sending: timer 18 stopped, caption "发送", send box enabled.
+    void StopCycleSend();
+    // Timer 18: sends the send box again unless the previous write is still on its way.
+    void OnCyclicSendTick();
+    // Writes to the open port; TX counts what the port accepted, a failure is reported once.
+    void WritePort(std::span<const uint8_t> bytes);
+
+    // ---- instrument/ ----
+    void SendPayload(const vantori::Payload& payload);
+    // Shows the frame in the send box and writes it when the port is open.
+    void SendFrame(const std::vector<uint8_t>& frame);
+    // The command in the mode in force, if it has a frame there.
+    void SendCommand(vantori::Command command, const vantori::CommandParams& params);
+    vantori::CommandParams AddressedParams(uint8_t code = 0) const;
+    // The radios' common work: enabled boxes, 1035/1034 captions, line settings, status.
+    void ApplyInterfaceMode();
+    // One spin step of an address box bound to `member`.
+    void StepAddressBox(QString& member, int iDelta);
 };
 
 }  // namespace vantori_app

@@ -11,6 +11,14 @@
 
 namespace controls {
 
+void DrawDataBoxFrame(QPainter& p, const QWidget& box) {
+    const QRect outer = box.rect();
+    const QColor face = box.palette().color(QPalette::Button);
+    Draw3dRect(p, outer, face, face);
+    const QColor inner = EditFrameTint(box.palette().color(QPalette::Highlight));
+    Draw3dRect(p, outer.adjusted(1, 1, -1, -1), inner, inner);
+}
+
 CGuiEdit::CGuiEdit(QWidget* parent) : QPlainTextEdit(parent) {
     // Two pixels of frame: the outer ring and the inner tinted line, painted in event().
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -40,10 +48,7 @@ bool CGuiEdit::event(QEvent* event) {
     if (event->type() == QEvent::Paint) {
         // The frame area only: the text itself lives in the viewport, a separate widget.
         QPainter p(this);
-        const QRect outer = rect();
-        Draw3dRect(p, outer, palette().color(QPalette::Button), palette().color(QPalette::Button));
-        const QColor inner = EditFrameTint(palette().color(QPalette::Highlight));
-        Draw3dRect(p, outer.adjusted(1, 1, -1, -1), inner, inner);
+        DrawDataBoxFrame(p, *this);
     }
     return result;
 }

@@ -5,7 +5,13 @@
 
 #include <QPlainTextEdit>
 
+class QPainter;
+
 namespace controls {
+
+// The data boxes' flat frame over the two outermost pixels of `box`: button face outside, the
+// lightened highlight line inside.
+void DrawDataBoxFrame(QPainter& p, const QWidget& box);
 
 class CGuiEdit : public QPlainTextEdit {
     Q_OBJECT

@@ -67,7 +67,8 @@ qint64 SerialLine::Write(const char* data, qint64 length) {
         return -1;
     }
     const qint64 accepted = m_port->write(data, length);
-    if (accepted < 0) m_errorString = m_port->errorString();
+    if (accepted < 0)
+        m_errorString = m_port->errorString();
     return accepted;
 }
 
@@ -86,10 +87,25 @@ bool SerialLine::IsOpen() const {
     return m_port->isOpen();
 }
 
+namespace {
+std::function<QStringList()>& PortLister() {
+    static std::function<QStringList()> lister;
+    return lister;
+}
+}  // namespace
+
+void SerialLine::SetPortLister(std::function<QStringList()> lister) {
+    PortLister() = std::move(lister);
+}
+
 QStringList SerialLine::AvailablePorts() {
     QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        names.append(info.portName());
+    if (PortLister()) {
+        names = PortLister()();
+    } else {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+            names.append(info.portName());
+        }
     }
     names.sort();
     names.removeDuplicates();

@@ -6,6 +6,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vantori {
 
@@ -60,6 +61,9 @@ class SerialLine : public QObject {
 
     // Port names the system lists, sorted.
     static QStringList AvailablePorts();
+    // Replaces the system's list for the whole process (tests choose what "the system" lists);
+    // an empty function restores the system's.
+    static void SetPortLister(std::function<QStringList()> lister);
 
   signals:
     // Something happened on the open port: `events` holds Event bits.

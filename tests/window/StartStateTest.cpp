@@ -200,13 +200,13 @@ class StartStateTest : public QObject {
     }
 
     void unknownTimerIdStopsThatTimerOnly() {
-        dlg->m_editReceive.setPlainText(QStringLiteral("kept"));
+        dlg->m_editReceive.appendText(QStringLiteral("kept"));
         dlg->m_nRxBytes = 3;
         dlg->SetTimer(42, 5);
         dlg->SetTimer(vantori_app::TIMER_CYCLIC_SEND, 100000);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsTimerRunning(42), 5000);
         QVERIFY(dlg->IsTimerRunning(vantori_app::TIMER_CYCLIC_SEND));
-        QCOMPARE(dlg->m_editReceive.toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("kept"));
         QCOMPARE(dlg->m_nRxBytes, 3u);
     }
 
@@ -225,11 +225,11 @@ class StartStateTest : public QObject {
     }
 
     void clickableLabelsAndNoActionBoxChangeNothing() {
-        dlg->m_editReceive.setPlainText(QStringLiteral("rx"));
+        dlg->m_editReceive.appendText(QStringLiteral("rx"));
         dlg->m_editSend.setPlainText(QStringLiteral("tx"));
         QTest::mouseClick(dlg->GetDlgItem(1018), Qt::LeftButton);
         QTest::mouseClick(dlg->GetDlgItem(1027), Qt::LeftButton);
-        QCOMPARE(dlg->m_editReceive.toPlainText(), QStringLiteral("rx"));
+        QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("rx"));
         QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("tx"));
         // 1016 only toggles: its own state flips, no member does.
         QTest::mouseClick(&dlg->m_chkHexDisplay, Qt::LeftButton);

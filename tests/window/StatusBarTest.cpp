@@ -126,14 +126,14 @@ class StatusBarTest : public QObject {
         dlg->m_nTxBytes = 4;
         dlg->m_nRxBytes = 5;
         dlg->ShowByteCounters();
-        dlg->m_editReceive.setPlainText(QStringLiteral("received"));
+        dlg->m_editReceive.appendText(QStringLiteral("received"));
         dlg->m_editSend.setPlainText(QStringLiteral("to send"));
         QTest::mouseClick(&dlg->m_btnClearCount, Qt::LeftButton);
         QCOMPARE(dlg->m_nTxBytes, 0u);
         QCOMPARE(dlg->m_nRxBytes, 0u);
         QCOMPARE(Pane(2), QStringLiteral("TX BYTES:        0"));
         QCOMPARE(Pane(3), QStringLiteral("RX BYTES:        0"));
-        QCOMPARE(dlg->m_editReceive.toPlainText(), QStringLiteral("received"));
+        QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("received"));
         QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("to send"));
     }
 

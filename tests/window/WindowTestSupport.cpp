@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/VantoriApp.h"
+#include "serial/SerialLine.h"
 
 namespace window_tests {
 
@@ -23,6 +24,8 @@ QPalette TestPalette() {
 void SetUpApplicationForTests() {
     vantori_app::CVantoriApp::SetUpApplication();
     QApplication::setPalette(TestPalette());
+    // The machine's own serial ports would change the start state; the window tests see none.
+    vantori::SerialLine::SetPortLister([] { return QStringList{}; });
 }
 
 MessageBoxRecorder::MessageBoxRecorder(int answer) {

@@ -1,0 +1,25 @@
+// CGuiReceiveView: the receive box. The fast bounded view of received text, dressed as the
+// window's other data boxes: the same flat two-colour frame and an own tooltip.
+#pragma once
+
+#include "receiveview/ReceiveView.h"
+
+namespace controls {
+
+class CGuiReceiveView : public CReceiveView {
+    Q_OBJECT
+  public:
+    explicit CGuiReceiveView(QWidget* parent = nullptr);
+
+    // Sets or replaces the tooltip text; the box also takes it as its accessible name when it
+    // has none.
+    void SetToolTip(const QString& text);
+
+  protected:
+    bool event(QEvent* event) override;
+    // Reached with the keyboard, the box shows its first line, as the data boxes do. A click
+    // does not move the view: the user is selecting what is under the pointer.
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+}  // namespace controls

@@ -1,0 +1,145 @@
+// The instrument command buttons: each checks the address, asks where the meter's settings
+// change for good, takes its parameter from the window and sends the command's frame.
+#include "app/VantoriDlg.h"
+#include "dialogkit/MessageBox.h"
+#include "protocol/Address.h"
+#include "protocol/CommandSet.h"
+#include "protocol/DecimalText.h"
+#include "protocol/Settings.h"
+
+namespace vantori_app {
+
+using vantori::Command;
+
+void CVantoriDlg::SendCommand(vantori::Command command, const vantori::CommandParams& params) {
+    const auto payload =
+        vantori::BuildCommand(command, static_cast<vantori::InterfaceMode>(m_nMode), params);
+    if (payload)
+        SendPayload(*payload);
+}
+
+vantori::CommandParams CVantoriDlg::AddressedParams(uint8_t code) const {
+    vantori::CommandParams params;
+    params.address = m_byAddress;
+    params.code = code;
+    return params;
+}
+
+void CVantoriDlg::OnBnClickedGetInfo() {
+    if (!ValidateAddress())
+        return;
+    SendCommand(Command::GetInfo, AddressedParams());
+}
+
+void CVantoriDlg::OnBnClickedScanData() {
+    if (!ValidateAddress())
+        return;
+    SendCommand(Command::ScanData, AddressedParams());
+}
+
+void CVantoriDlg::OnBnClickedSetRate() {
+    if (!ValidateAddress())
+        return;
+    if (const auto r = vantori::RateCode(m_nRateIndex))
+        SendCommand(Command::SetRate, AddressedParams(*r));
+}
+
+void CVantoriDlg::OnBnClickedSetPoint() {
+    if (!ValidateAddress())
+        return;
+    if (const auto p = vantori::PointCode(m_nPointIndex)) {
+        SendCommand(Command::SetPoint, AddressedParams(*p));
+    }
+}
+
+void CVantoriDlg::OnBnClickedSetBaud() {
+    if (!ValidateAddress())
+        return;
+    if (dialogkit::MessageBox(this, QStringLiteral("确认修改默认波特率？"),
+                              QStringLiteral("波特率设置"), dialogkit::MbButtons::OkCancel,
+                              dialogkit::MbIcon::Question) != dialogkit::kIdOk) {
+        return;
+    }
+    // Only the meter's own speed changes; the port keeps its line speed.
+    if (const auto b = vantori::BaudCode(m_nBaudIndex))
+        SendCommand(Command::SetBaud, AddressedParams(*b));
+}
+
+void CVantoriDlg::OnBnClickedSetRange() {
+    if (!ValidateAddress())
+        return;
+    if (const auto cc = vantori::RangeCode(m_cboRange.currentIndex())) {
+        SendCommand(Command::SetRange, AddressedParams(*cc));
+    }
+}
+
+void CVantoriDlg::OnBnClickedShowValue() {
+    if (!ValidateAddress())
+        return;
+    // The data exchange has already said what is wrong with the value box; send nothing then.
+    const auto value = vantori::ParseLeadingInt(m_editValue.text().toLocal8Bit().toStdString());
+    if (!value || *value < vantori::kDisplayValueMin || *value > vantori::kDisplayValueMax)
+        return;
+    vantori::CommandParams params = AddressedParams();
+    params.value = *value;
+    SendCommand(Command::ShowValue, params);
+}
+
+void CVantoriDlg::OnBnClickedChangeAddr() {
+    if (!ValidateAddress())
+        return;
+    const QString caption = QStringLiteral("地址设置");
+    if (m_strNewAddress.isEmpty()) {
+        dialogkit::MessageBox(this, QStringLiteral("请先输入新的RS485/MODBUS设备地址！"), caption,
+                              dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+        return;
+    }
+    const auto mode = static_cast<vantori::InterfaceMode>(m_nMode);
+    const vantori::AddressCheck check =
+        vantori::CheckDeviceAddress(mode, m_strNewAddress.toLocal8Bit().toStdString());
+    if (check.status == vantori::AddressStatus::Invalid) {
+        dialogkit::MessageBox(this,
+                              mode == vantori::MODE_RS485
+                                  ? QStringLiteral("设置RS485设备地址范围(1~100)错误！")
+                                  : QStringLiteral("设置MODBUS设备地址(01~F7)输入错误！"),
+                              caption, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+        return;
+    }
+    if (dialogkit::MessageBox(this, QStringLiteral("确认修改通信地址？"), caption,
+                              dialogkit::MbButtons::OkCancel,
+                              dialogkit::MbIcon::Question) != dialogkit::kIdOk) {
+        return;
+    }
+    // The address box keeps its text: the user enters the new address to reach the meter.
+    vantori::CommandParams params = AddressedParams();
+    params.newAddress = check.address;
+    SendCommand(Command::ChangeAddress, params);
+}
+
+void CVantoriDlg::OnDeltaposValue(int iDelta) {
+    UpdateData(true);
+    m_nDisplayValue = vantori::StepDisplayValue(m_nDisplayValue, iDelta);
+    UpdateData(false);
+}
+
+void CVantoriDlg::OnBnClickedCustomCmd() {
+    UpdateData(true);
+    const auto command = vantori::BuildCustomCommand(static_cast<vantori::InterfaceMode>(m_nMode),
+                                                     m_strCustomCmd.toLocal8Bit().toStdString());
+    switch (command.status) {
+        case vantori::CustomStatus::Ignored:
+            return;
+        case vantori::CustomStatus::Refused:
+            dialogkit::MessageBox(
+                this,
+                QStringLiteral("自定义命令的长度字节为 %1，但只给出了 %2 个字节，命令未发送。")
+                    .arg(command.lengthByte)
+                    .arg(command.bytesGiven));
+            return;
+        case vantori::CustomStatus::Ready:
+            SendPayload(command.payload);
+            return;
+    }
+}
+
+}  // namespace vantori_app

@@ -1,0 +1,87 @@
+// Interface mode radios, the device address check and the address boxes' spin buttons.
+#include "app/VantoriDlg.h"
+#include "dialogkit/MessageBox.h"
+#include "protocol/Address.h"
+
+namespace vantori_app {
+namespace {
+
+QByteArray Local8Bit(const QString& text) {
+    return text.toLocal8Bit();
+}
+
+}  // namespace
+
+void CVantoriDlg::OnBnClickedModeRs232() {
+    ApplyInterfaceMode();
+}
+
+void CVantoriDlg::OnBnClickedModeAddressed() {
+    ApplyInterfaceMode();
+}
+
+void CVantoriDlg::ApplyInterfaceMode() {
+    UpdateData(true);
+    const bool addressed = m_nMode != vantori::MODE_RS232;
+    m_editAddress.setEnabled(addressed);
+    m_editNewAddress.setEnabled(addressed);
+    m_btnChangeAddr.setEnabled(addressed);
+    if (addressed) {
+        m_btnConnectDev.setText(QStringLiteral("扫描设备"));
+        m_btnConnectDev.SetToolTipText(QStringLiteral("扫描未知地址的设备"));
+        m_btnDisconnectDev.setText(QStringLiteral("停止扫描"));
+    } else {
+        m_btnConnectDev.setText(QStringLiteral("请求数据"));
+        m_btnConnectDev.SetToolTipText(QStringLiteral("发送此命令后数据将连续返回"));
+        m_btnDisconnectDev.setText(QStringLiteral("断开数据"));
+    }
+    // The stop bits depend on the mode.
+    if (m_bPortOpen)
+        ApplyLineSettings();
+    ShowProtocolStatus();
+}
+
+bool CVantoriDlg::ValidateAddress() {
+    UpdateData(true);
+    const auto mode = static_cast<vantori::InterfaceMode>(m_nMode);
+    const vantori::AddressCheck check =
+        vantori::CheckDeviceAddress(mode, Local8Bit(m_strAddress).toStdString());
+    switch (check.status) {
+        case vantori::AddressStatus::NotNeeded:
+            return true;
+        case vantori::AddressStatus::Ok:
+            m_byAddress = check.address;
+            // A VARNO RS485 reply counts as valid when it carries the address last addressed.
+            m_recognizer.SetExpectedAddress(check.address);
+            return true;
+        case vantori::AddressStatus::Empty:
+            dialogkit::MessageBox(this, QStringLiteral("请先输入RS485/MODBUS设备地址！"));
+            return false;
+        case vantori::AddressStatus::Invalid:
+            dialogkit::MessageBox(this, mode == vantori::MODE_RS485
+                                            ? QStringLiteral("RS485设备地址范围(1~100)错误！")
+                                            : QStringLiteral("MODBUS设备地址(01~F7)输入错误！"));
+            return false;
+    }
+    return false;
+}
+
+void CVantoriDlg::OnDeltaposAddress(int iDelta) {
+    StepAddressBox(m_strAddress, iDelta);
+}
+
+void CVantoriDlg::OnDeltaposNewAddress(int iDelta) {
+    StepAddressBox(m_strNewAddress, iDelta);
+}
+
+void CVantoriDlg::StepAddressBox(QString& member, int iDelta) {
+    UpdateData(true);
+    const auto step = vantori::StepAddressText(static_cast<vantori::InterfaceMode>(m_nMode),
+                                               Local8Bit(member).toStdString(), iDelta);
+    if (step.tooLong)
+        dialogkit::MessageBox(this, QStringLiteral("String too long!"));
+    member = QString::fromLatin1(step.text.data(), qsizetype(step.text.size()));
+    UpdateData(false);
+}
+
+}  // namespace vantori_app

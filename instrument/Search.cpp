@@ -1,0 +1,43 @@
+// Buttons 1035 and 1034: the data stream in TTL-RS232 mode, the address search otherwise.
+#include "app/VantoriDlg.h"
+#include "protocol/CommandSet.h"
+#include "protocol/HexText.h"
+
+namespace vantori_app {
+
+void CVantoriDlg::OnBnClickedConnectDev() {
+    // No data exchange here: the mode is the one the radios last set.
+    if (m_nMode == vantori::MODE_RS232) {
+        SendCommand(vantori::Command::RequestData, {});
+        return;
+    }
+    const vantori::ScanProbe probe =
+        m_search.Start(static_cast<vantori::InterfaceMode>(m_nMode), m_recognizer);
+    SendPayload(probe.payload);
+    // A second start restarts the period as well as the address.
+    SetTimer(TIMER_SCAN, vantori::AddressSearch::TickPeriodMs(m_cboBaud.currentIndex()));
+}
+
+void CVantoriDlg::OnBnClickedDisconnectDev() {
+    if (m_nMode == vantori::MODE_RS232) {
+        SendCommand(vantori::Command::StopData, {});
+        return;
+    }
+    if (m_search.Stop())
+        KillTimer(TIMER_SCAN);
+}
+
+void CVantoriDlg::ScanStep() {
+    const auto step = m_search.Tick(static_cast<vantori::InterfaceMode>(m_nMode), m_recognizer);
+    if (step.found) {
+        m_byAddress = *step.found;
+        m_strAddress = QString::fromStdString(vantori::FormatAddress(*step.found));
+        UpdateData(false);
+    }
+    if (step.probe)
+        SendPayload(step.probe->payload);
+    if (!m_search.IsScanning())
+        KillTimer(TIMER_SCAN);
+}
+
+}  // namespace vantori_app

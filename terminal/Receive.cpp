@@ -1,0 +1,54 @@
+// The receive path: read what arrived, recognise replies, show and count it.
+#include "app/VantoriDlg.h"
+
+namespace vantori_app {
+
+namespace {
+constexpr qint64 kReadSize = 2047;
+}
+
+long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
+    if (wParam & vantori::SerialLine::EventRxChar) {
+        uint8_t buffer[kReadSize];
+        qint64 n = 0;
+        do {
+            n = m_serial.Read(reinterpret_cast<char*>(buffer), kReadSize);
+            const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(n));
+            // Every byte reaches the recognizer first, also while the display is paused.
+            m_recognizer.Feed(chunk, static_cast<vantori::InterfaceMode>(m_nMode));
+            if (n > 0 && !m_chkPause.isChecked()) {
+                AppendReceiveText(m_receiveFormatter.Format(chunk, m_chkHexDisplay.isChecked()));
+            }
+            m_nRxBytes += static_cast<uint32_t>(n);
+            ShowByteCounters();
+        } while (n == kReadSize);
+    }
+    // Every notification restarts the quiet period after which a line ends.
+    if (m_bNewlineDisplay)
+        SetTimer(TIMER_NEWLINE, 50);
+    return 0;
+}
+
+void CVantoriDlg::AppendReceiveText(const QString& text) {
+    // No data exchange here: a box holding an invalid value would raise its message for every
+    // chunk that arrives.
+    if (m_chkPause.isChecked())
+        return;
+    m_editReceive.appendText(text);
+}
+
+void CVantoriDlg::OnBnClickedNewline() {
+    m_bNewlineDisplay = m_chkNewline.isChecked();
+}
+
+void CVantoriDlg::OnBnClickedPause() {
+    UpdateData(true);
+    m_editReceive.setEnabled(!m_chkPause.isChecked());
+}
+
+void CVantoriDlg::OnBnClickedClearDisplay() {
+    m_editReceive.clear();
+    UpdateData(true);
+}
+
+}  // namespace vantori_app
