@@ -12,7 +12,7 @@ namespace {
 dialogkit::DialogSpec TemplateSpec() {
     // The template's font; dialog units are measured in it.
     const QFont font =
-        controls::CreatePointFont(90, QStringLiteral("MS Shell Dlg"), QStringLiteral("宋体"))
+        controls::CreateTemplateFont(9, QStringLiteral("MS Shell Dlg"), QStringLiteral("宋体"))
             .value_or(QFont());
     return dialogkit::DialogSpec{kWindowCaption, kWindowCx, kWindowCy, font, kTemplate};
 }

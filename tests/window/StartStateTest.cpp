@@ -1,5 +1,6 @@
 // The main window as it stands after start-up: controls, captions, fonts, checks, tab order,
 // up-down placement, timers and closing.
+#include <QFontMetricsF>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -116,7 +117,7 @@ class StartStateTest : public QObject {
         row("1076 no tooltip", d.m_btnClearCount.toolTip(), QString());
         row("button set-up style", d.m_btnCustomCmd.m_nStyle, 3);
         row("button set-up text", d.m_btnClearCount.m_bShowText, true);
-        row("button font 10.8 pt", d.m_btnOpen.font().pixelSize(), 14);
+        row("button font cell 10.8 pt", qRound(QFontMetricsF(d.m_btnOpen.font()).height()), 14);
         row("button font face", d.m_btnOpen.font().family(), QStringLiteral("黑体"));
         row("data font face", d.m_editReceive.font().family(), QStringLiteral("Courier New"));
         row("address box data font", d.m_editAddress.font().family(),
