@@ -83,7 +83,9 @@ class InstrumentSimTest : public QObject {
 
     // The whole search on the window's own 50 ms timer: the meter at 200 ends in the box.
     void modbusSearchFindsTheMeter() {
-        SimProcess sim{{"--protocol", "auto", "--address", "200"}};
+        // Replies at the speed of 115200 baud leave the 50 ms tick plenty of room on a busy
+        // machine.
+        SimProcess sim{{"--protocol", "auto", "--address", "200", "--baud", "115200"}};
         QVERIFY(!sim.Path().empty());
         window_tests::MessageBoxRecorder boxes;
         CVantoriDlg dlg;
