@@ -10,6 +10,13 @@ QByteArray Local8Bit(const QString& text) {
     return text.toLocal8Bit();
 }
 
+// The accessible name follows the caption, so screen readers and outside drivers find the
+// button by what it shows now.
+void SetCaption(controls::CGuiButton& button, const QString& caption) {
+    button.setText(caption);
+    button.setAccessibleName(caption);
+}
+
 }  // namespace
 
 void CVantoriDlg::OnBnClickedModeRs232() {
@@ -27,13 +34,13 @@ void CVantoriDlg::ApplyInterfaceMode() {
     m_editNewAddress.setEnabled(addressed);
     m_btnChangeAddr.setEnabled(addressed);
     if (addressed) {
-        m_btnConnectDev.setText(QStringLiteral("扫描设备"));
+        SetCaption(m_btnConnectDev, QStringLiteral("扫描设备"));
         m_btnConnectDev.SetToolTipText(QStringLiteral("扫描未知地址的设备"));
-        m_btnDisconnectDev.setText(QStringLiteral("停止扫描"));
+        SetCaption(m_btnDisconnectDev, QStringLiteral("停止扫描"));
     } else {
-        m_btnConnectDev.setText(QStringLiteral("请求数据"));
+        SetCaption(m_btnConnectDev, QStringLiteral("请求数据"));
         m_btnConnectDev.SetToolTipText(QStringLiteral("发送此命令后数据将连续返回"));
-        m_btnDisconnectDev.setText(QStringLiteral("断开数据"));
+        SetCaption(m_btnDisconnectDev, QStringLiteral("断开数据"));
     }
     // The stop bits depend on the mode.
     if (m_bPortOpen)

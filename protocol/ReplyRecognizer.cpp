@@ -57,6 +57,7 @@ bool ReplyRecognizer::CheckVarnoReply(InterfaceMode mode) {
     const bool addressOk =
         mode != MODE_RS485 || !m_expectedAddress || m_pRxBuf[2] == *m_expectedAddress;
     const bool valid = sum == sent && m_pRxBuf[1] == kReplyCode && addressOk;
+    m_lastVarnoReply = valid ? ReplyEvent::VarnoValid : ReplyEvent::VarnoInvalid;
     Reset();
     return valid;
 }

@@ -40,6 +40,9 @@ class ReplyRecognizer {
 
     // Checks the collected VARNO reply and resets, whatever the outcome.
     bool CheckVarnoReply(InterfaceMode mode);
+    // The verdict on the last VARNO reply that completed (None before the first); a reset
+    // keeps it, so the window can tell what its last reply was worth.
+    ReplyEvent LastVarnoReply() const { return m_lastVarnoReply; }
 
     // A probe is about to be sent: collect its reply from the start. A MODBUS-RTU probe
     // (every mode but 1) expects 9 bytes before its CRC.
@@ -65,6 +68,7 @@ class ReplyRecognizer {
     bool m_bInFrame = false;
     uint8_t m_byReplyLen = 0;
     std::optional<uint8_t> m_expectedAddress;
+    ReplyEvent m_lastVarnoReply = ReplyEvent::None;
 };
 
 }  // namespace vantori

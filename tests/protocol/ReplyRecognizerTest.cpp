@@ -73,6 +73,8 @@ TEST(ReplyRecognizer, VerdictsByExpectedAddress) {
                 last = e;
         }
         EXPECT_EQ(last, c.event) << testing::PrintToString(c.bytes);
+        // The verdict outlives the reset that follows every complete reply.
+        EXPECT_EQ(rx.LastVarnoReply(), c.event) << testing::PrintToString(c.bytes);
     }
 }
 

@@ -28,10 +28,10 @@ void SetUpApplicationForTests() {
     vantori::SerialLine::SetPortLister([] { return QStringList{}; });
 }
 
-MessageBoxRecorder::MessageBoxRecorder(int answer) {
-    dialogkit::SetMessageBoxHook([this, answer](const dialogkit::MessageBoxRequest& request) {
+MessageBoxRecorder::MessageBoxRecorder(int answer) : answer(answer) {
+    dialogkit::SetMessageBoxHook([this](const dialogkit::MessageBoxRequest& request) {
         boxes.push_back(request);
-        return answer;
+        return this->answer;
     });
 }
 

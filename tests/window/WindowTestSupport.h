@@ -26,6 +26,7 @@ class MessageBoxRecorder {
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
     std::vector<dialogkit::MessageBoxRequest> boxes;
+    int answer;  // what the next boxes answer; a test may change it between steps
 };
 
 // The widget as it paints now.

@@ -1,0 +1,342 @@
+// Every instrument command through the window: the control panel's buttons in each interface
+// mode, their confirmations, the display value's forms and the custom command, checked byte
+// for byte on a pseudo-terminal and in the send box.
+#include <QTest>
+
+#include "PanelOnPty.h"
+
+using window_tests::Bytes;
+using window_tests::PanelOnPty;
+using window_tests::SendBoxText;
+
+namespace {
+const QString kKept = QStringLiteral("typed before");
+}
+
+class InstrumentCommandTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+
+    // mode -1: the start state, no radio clicked. radio: a parameter radio clicked first.
+    // range: the range list's index (-1 leaves item 0). frame "": nothing may be sent.
+    void commandOnTheWire_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("radio");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("newAddress");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("question");
+        const QString none;
+        const QString baudQ = QStringLiteral("波特率设置");
+        const QString addrQ = QStringLiteral("地址设置");
+        auto row = [&](const char* name, int mode, const char* address, int radio, int range,
+                       const char* value, const char* newAddress, int button, const char* frame,
+                       const QString& question) {
+            QTest::newRow(name) << mode << QString::fromLatin1(address) << radio << range
+                                << QString::fromLatin1(value) << QString::fromLatin1(newAddress)
+                                << button << QString::fromLatin1(frame) << question;
+        };
+        // TTL-RS232: no address in any body, whatever the disabled address box holds.
+        row("m0 1035 at start", -1, "", 0, -1, "", "", 1035, "AA 55 02 F1 00 F3", none);
+        row("m0 1035", 0, "", 0, -1, "", "", 1035, "AA 55 02 F1 00 F3", none);
+        row("m0 1034", 0, "", 0, -1, "", "", 1034, "AA 55 02 F2 00 F4", none);
+        // No data exchange reads the boxes first, so a bad value box raises no message.
+        row("m0 1035 no exchange", 0, "", 0, -1, "abc", "", 1035, "AA 55 02 F1 00 F3", none);
+        row("m0 1037 empty address", 0, "", 0, -1, "", "", 1037, "AA 55 02 F4 00 F6", none);
+        row("m0 1037 junk address", 0, "xyz", 0, -1, "", "", 1037, "AA 55 02 F4 00 F6", none);
+        row("m0 1036", 0, "", 0, -1, "", "", 1036, "AA 55 02 FE 01 00", none);
+        row("m0 1073 disabled", 0, "1", 0, -1, "", "2", 1073, "", none);
+        row("m0 1087 .AUTO", 0, "", 0, -1, "", "", 1087, "AA 55 03 A1 00 00 A4", none);
+        row("m0 1087 I.2000A", 0, "", 0, 24, "", "", 1087, "AA 55 03 A1 ED 01 91", none);
+        row("m0 1075 1000", 0, "", 0, -1, "", "", 1075, "AA 55 04 A0 E8 03 01 8F", none);
+        row("m0 1075 -1999", 0, "", 0, -1, "-1999", "", 1075, "AA 55 04 A0 31 F8 01 CD", none);
+        row("m0 1075 10000", 0, "", 0, -1, "10000", "", 1075, "AA 55 06 A0 10 27 00 00 00 DD",
+            none);
+        row("m0 1054 03_04", 0, "", 0, -1, "", "", 1054, "AA 55 03 F8 01 00 FC", none);
+        row("m0 1054 12_20", 0, "", 1040, -1, "", "", 1054, "AA 55 03 F8 03 00 FE", none);
+        row("m0 1055 first", 0, "", 1042, -1, "", "", 1055, "AA 55 03 F7 01 00 FB", none);
+        row("m0 1056 115200", 0, "", 1052, -1, "", "", 1056, "AA 55 03 F9 01 00 FD", baudQ);
+        row("m0 1056 9600", 0, "", 0, -1, "", "", 1056, "AA 55 03 F9 05 01 01", baudQ);
+        // VARNO RS485: decimal addresses, address and 80 after the command code.
+        row("m1 1034 idle", 1, "1", 0, -1, "", "", 1034, "", none);
+        row("m1 1037", 1, "1", 0, -1, "", "", 1037, "AA 55 04 F4 01 80 01 79", none);
+        row("m1 1037 at 10", 1, "10", 0, -1, "", "", 1037, "AA 55 04 F4 0A 80 01 82", none);
+        row("m1 1037 at 100", 1, "100", 0, -1, "", "", 1037, "AA 55 04 F4 64 80 01 DC", none);
+        row("m1 1037 at 12abc", 1, "12abc", 0, -1, "", "", 1037, "AA 55 04 F4 0C 80 01 84", none);
+        row("m1 1036", 1, "1", 0, -1, "", "", 1036, "AA 55 04 FE 01 80 01 83", none);
+        row("m1 1073 to 2", 1, "1", 0, -1, "", "2", 1073, "AA 55 05 FA 01 80 02 01 82", addrQ);
+        row("m1 1087 I.10A", 1, "1", 0, 5, "", "", 1087, "AA 55 05 A1 01 80 B6 01 DD", none);
+        row("m1 1075 1000", 1, "1", 0, -1, "", "", 1075, "AA 55 06 A0 01 80 E8 03 02 12", none);
+        row("m1 1075 50000", 1, "1", 0, -1, "50000", "", 1075,
+            "AA 55 08 A0 01 80 50 C3 00 00 02 3C", none);
+        row("m1 1054 03_04", 1, "1", 1038, -1, "", "", 1054, "AA 55 05 F8 01 80 01 01 7F", none);
+        row("m1 1055 third", 1, "1", 1044, -1, "", "", 1055, "AA 55 05 F7 01 80 03 01 80", none);
+        row("m1 1056 9600", 1, "1", 1048, -1, "", "", 1056, "AA 55 05 F9 01 80 05 01 84", baudQ);
+        // MODBUS-RTU: one hexadecimal byte, the request and its CRC.
+        row("m2 1034 idle", 2, "01", 0, -1, "abc", "", 1034, "", none);
+        row("m2 1037", 2, "01", 0, -1, "", "", 1037, "01 03 00 01 00 03 54 0B", none);
+        row("m2 1037 at 10", 2, "10", 0, -1, "", "", 1037, "10 03 00 01 00 03 57 4A", none);
+        row("m2 1037 at a", 2, "a", 0, -1, "", "", 1037, "0A 03 00 01 00 03 55 70", none);
+        row("m2 1037 at F7", 2, "F7", 0, -1, "", "", 1037, "F7 03 00 01 00 03 40 9D", none);
+        row("m2 1037 at f7", 2, "f7", 0, -1, "", "", 1037, "F7 03 00 01 00 03 40 9D", none);
+        row("m2 1036", 2, "01", 0, -1, "", "", 1036, "01 03 00 00 00 01 84 0A", none);
+        row("m2 1073 to 02", 2, "01", 0, -1, "", "02", 1073, "01 06 00 00 00 02 08 0B", addrQ);
+        row("m2 1087 I.10A", 2, "01", 0, 5, "", "", 1087, "01 06 00 04 00 B6 49 BD", none);
+        row("m2 1087 .AUTO at F7", 2, "F7", 0, -1, "", "", 1087, "F7 06 00 04 00 00 DC 9D", none);
+        row("m2 1075 1000", 2, "01", 0, -1, "", "", 1075, "01 06 00 10 03 E8 88 B1", none);
+        row("m2 1075 50000", 2, "01", 0, -1, "50000", "", 1075,
+            "01 10 00 10 00 02 04 C3 50 00 00 CE F6", none);
+        row("m2 1075 -5000", 2, "01", 0, -1, "-5000", "", 1075,
+            "01 10 00 10 00 02 04 EC 78 FF FF 47 9A", none);
+        row("m2 1054 00_50", 2, "01", 1078, -1, "", "", 1054, "01 06 00 03 00 05 B9 C9", none);
+        row("m2 1055 second", 2, "01", 1043, -1, "", "", 1055, "01 06 00 05 00 02 18 0A", none);
+        row("m2 1056 38400", 2, "01", 1050, -1, "", "", 1056, "01 06 00 01 00 03 98 0B", baudQ);
+    }
+    void commandOnTheWire() {
+        QFETCH(int, mode);
+        QFETCH(QString, address);
+        QFETCH(int, radio);
+        QFETCH(int, range);
+        QFETCH(QString, value);
+        QFETCH(QString, newAddress);
+        QFETCH(int, button);
+        QFETCH(QString, frame);
+        QFETCH(QString, question);
+        PanelOnPty panel;
+        auto& dlg = *panel.dlg;
+        if (mode >= 0)
+            panel.ChooseMode(mode);
+        dlg.m_editAddress.setText(address);
+        dlg.m_editNewAddress.setText(newAddress);
+        if (radio != 0)
+            panel.Click(radio);
+        if (range >= 0)
+            dlg.m_cboRange.setCurrentIndex(range);
+        if (!value.isEmpty())
+            dlg.m_editValue.setText(value);
+        dlg.m_editSend.setPlainText(kKept);
+
+        panel.Click(button);
+
+        const QByteArray expected = Bytes(frame);
+        QCOMPARE(panel.Wire(int(expected.size())), expected);
+        QCOMPARE(panel.Quiet(), QByteArray());  // one frame, sent once
+        QCOMPARE(panel.SendBox(), frame.isEmpty() ? kKept : SendBoxText(frame));
+        QCOMPARE(dlg.m_nTxBytes, uint32_t(expected.size()));
+        QCOMPARE(panel.StatusPane(2),
+                 QStringLiteral("TX BYTES: %1").arg(expected.size(), 8, 10, QLatin1Char(' ')));
+        if (question.isEmpty()) {
+            QCOMPARE(panel.boxes.boxes.size(), size_t(0));
+        } else {
+            QCOMPARE(panel.boxes.boxes.size(), size_t(1));
+            const auto& box = panel.boxes.boxes[0];
+            QCOMPARE(box.caption, question);
+            QCOMPARE(box.text, question == QStringLiteral("地址设置")
+                                   ? QStringLiteral("确认修改通信地址？")
+                                   : QStringLiteral("确认修改默认波特率？"));
+            QCOMPARE(box.buttons, dialogkit::MbButtons::OkCancel);
+            QCOMPARE(box.icon, dialogkit::MbIcon::Question);
+        }
+    }
+
+    void cancelSendsNothing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("m0 baud") << 0 << "" << 1056 << "波特率设置";
+        QTest::newRow("m1 baud") << 1 << "1" << 1056 << "波特率设置";
+        QTest::newRow("m2 baud") << 2 << "01" << 1056 << "波特率设置";
+        QTest::newRow("m1 address") << 1 << "1" << 1073 << "地址设置";
+        QTest::newRow("m2 address") << 2 << "01" << 1073 << "地址设置";
+    }
+    void cancelSendsNothing() {
+        QFETCH(int, mode);
+        QFETCH(QString, address);
+        QFETCH(int, button);
+        QFETCH(QString, caption);
+        PanelOnPty panel;
+        panel.boxes.answer = dialogkit::kIdCancel;
+        panel.ChooseMode(mode);
+        panel.dlg->m_editAddress.setText(address);
+        panel.dlg->m_editNewAddress.setText(QStringLiteral("02"));
+        panel.dlg->m_editSend.setPlainText(kKept);
+        panel.Click(button);
+        QCOMPARE(panel.boxes.boxes.size(), size_t(1));
+        QCOMPARE(panel.boxes.boxes[0].caption, caption);
+        QCOMPARE(panel.boxes.boxes[0].buttons, dialogkit::MbButtons::OkCancel);
+        QCOMPARE(panel.Quiet(), QByteArray());
+        QCOMPARE(panel.SendBox(), kKept);
+        QCOMPARE(panel.dlg->m_nTxBytes, 0u);
+    }
+
+    void portClosedShowsTheFrameOnly_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("m0 1037") << 0 << "" << 1037 << "AA 55 02 F4 00 F6";
+        QTest::newRow("m0 1035") << 0 << "" << 1035 << "AA 55 02 F1 00 F3";
+        QTest::newRow("m1 1036") << 1 << "1" << 1036 << "AA 55 04 FE 01 80 01 83";
+        QTest::newRow("m2 1075") << 2 << "01" << 1075 << "01 06 00 10 03 E8 88 B1";
+    }
+    void portClosedShowsTheFrameOnly() {
+        QFETCH(int, mode);
+        QFETCH(QString, address);
+        QFETCH(int, button);
+        QFETCH(QString, frame);
+        PanelOnPty panel(/*openPort=*/false);
+        panel.ChooseMode(mode);
+        panel.dlg->m_editAddress.setText(address);
+        panel.Click(button);
+        QCOMPARE(panel.SendBox(), SendBoxText(frame));
+        QCOMPARE(panel.dlg->m_nTxBytes, 0u);
+        QCOMPARE(panel.dlg->m_nRxBytes, 0u);
+        QCOMPARE(panel.StatusPane(2), QStringLiteral("TX BYTES:        0"));
+        QCOMPARE(panel.StatusPane(3), QStringLiteral("RX BYTES:        0"));
+        QCOMPARE(panel.Quiet(), QByteArray());
+        QVERIFY(panel.boxes.boxes.empty());
+    }
+
+    // The forms on either side of -1999..9999, and values the value box refuses.
+    void displayValue_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("message");
+        const QString range = QStringLiteral("请输入一个 -19999 至 99999 之间的整数。");
+        const QString integer = QStringLiteral("请输入一个整数。");
+        QTest::newRow("m0 9999 short") << 0 << "9999"
+                                       << "AA 55 04 A0 0F 27 00 DA"
+                                       << "";
+        QTest::newRow("m0 -2000 long") << 0 << "-2000"
+                                       << "AA 55 06 A0 30 F8 FF FF 03 CC"
+                                       << "";
+        QTest::newRow("m2 9999 short") << 2 << "9999"
+                                       << "01 06 00 10 27 0F D3 FB"
+                                       << "";
+        QTest::newRow("m2 -1999 short") << 2 << "-1999"
+                                        << "01 06 00 10 F8 31 0A 1B"
+                                        << "";
+        QTest::newRow("m2 10000 long") << 2 << "10000"
+                                       << "01 10 00 10 00 02 04 27 10 00 00 F9 D2"
+                                       << "";
+        QTest::newRow("m2 -2000 long") << 2 << "-2000"
+                                       << "01 10 00 10 00 02 04 F8 30 FF FF C2 7C"
+                                       << "";
+        QTest::newRow("m0 100000") << 0 << "100000"
+                                   << "" << range;
+        QTest::newRow("m2 100000") << 2 << "100000"
+                                   << "" << range;
+        QTest::newRow("m1 -20000") << 1 << "-20000"
+                                   << "" << range;
+        QTest::newRow("m0 not a number") << 0 << "abc"
+                                         << "" << integer;
+        QTest::newRow("m2 empty") << 2 << ""
+                                  << "" << integer;
+    }
+    void displayValue() {
+        QFETCH(int, mode);
+        QFETCH(QString, value);
+        QFETCH(QString, frame);
+        QFETCH(QString, message);
+        PanelOnPty panel;
+        panel.ChooseMode(mode);
+        panel.dlg->m_editAddress.setText(mode == 1 ? QStringLiteral("1") : QStringLiteral("01"));
+        panel.dlg->m_editValue.setText(value);
+        panel.dlg->m_editSend.setPlainText(kKept);
+        panel.Click(1075);
+        const QByteArray expected = Bytes(frame);
+        QCOMPARE(panel.Wire(int(expected.size())), expected);
+        QCOMPARE(panel.Quiet(), QByteArray());
+        if (message.isEmpty()) {
+            QVERIFY(panel.boxes.boxes.empty());
+            QCOMPARE(panel.SendBox(), SendBoxText(frame));
+        } else {
+            QCOMPARE(panel.boxes.boxes.size(), size_t(1));
+            QCOMPARE(panel.boxes.boxes[0].text, message);
+            QCOMPARE(panel.SendBox(), kKept);
+            QCOMPARE(panel.dlg->m_nTxBytes, 0u);
+        }
+    }
+
+    // refused: the box says why and nothing is sent; "" with no frame: ignored silently.
+    void customCommand_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("m0 02 F4") << 0 << "02 F4"
+                                  << "AA 55 02 F4 00 F6"
+                                  << "";
+        QTest::newRow("m0 01") << 0 << "01"
+                               << "AA 55 01 00 01"
+                               << "";
+        QTest::newRow("m0 00") << 0 << "00"
+                               << "AA 55 00 00"
+                               << "";
+        QTest::newRow("m0 past L not sent") << 0 << "02 F4 99"
+                                            << "AA 55 02 F4 00 F6"
+                                            << "";
+        QTest::newRow("m0 two lines") << 0 << "02 F4\n02 FE"
+                                      << "AA 55 02 F4 00 F6"
+                                      << "";
+        QTest::newRow("m1 no address check") << 1 << "04 F4 01 80"
+                                             << "AA 55 04 F4 01 80 01 79"
+                                             << "";
+        QTest::newRow("m2 request") << 2 << "01 03 00 00 00 01"
+                                    << "01 03 00 00 00 01 84 0A"
+                                    << "";
+        QTest::newRow("m2 no length rule") << 2 << "05 F4"
+                                           << "05 F4 03 67"
+                                           << "";
+        QTest::newRow("m0 empty") << 0 << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("m0 not hex") << 0 << "xyz 02 F4"
+                                    << ""
+                                    << "";
+        QTest::newRow("m2 spaces only") << 2 << "   "
+                                        << ""
+                                        << "";
+        QTest::newRow("m0 L beyond bytes")
+            << 0 << "05 F4"
+            << ""
+            << "自定义命令的长度字节为 5，但只给出了 2 个字节，命令未发送。";
+        QTest::newRow("m1 L beyond bytes")
+            << 1 << "09 F4 01 80"
+            << ""
+            << "自定义命令的长度字节为 9，但只给出了 4 个字节，命令未发送。";
+    }
+    void customCommand() {
+        QFETCH(int, mode);
+        QFETCH(QString, text);
+        QFETCH(QString, frame);
+        QFETCH(QString, refusal);
+        PanelOnPty panel;
+        panel.ChooseMode(mode);
+        panel.SetCustomCommand(text);
+        panel.dlg->m_editSend.setPlainText(kKept);
+        panel.Click(1053);
+        const QByteArray expected = Bytes(frame);
+        QCOMPARE(panel.Wire(int(expected.size())), expected);
+        QCOMPARE(panel.Quiet(), QByteArray());
+        QCOMPARE(panel.SendBox(), frame.isEmpty() ? kKept : SendBoxText(frame));
+        QCOMPARE(panel.dlg->m_nTxBytes, uint32_t(expected.size()));
+        if (refusal.isEmpty()) {
+            QVERIFY(panel.boxes.boxes.empty());
+        } else {
+            QCOMPARE(panel.boxes.boxes.size(), size_t(1));
+            QCOMPARE(panel.boxes.boxes[0].text, refusal);
+            QCOMPARE(panel.boxes.boxes[0].caption, dialogkit::ApplicationName());
+        }
+    }
+};
+
+QTEST_MAIN(InstrumentCommandTest)
+#include "InstrumentCommandTest.moc"

@@ -1,0 +1,59 @@
+// The window with its port on a pseudo-terminal: a test clicks the window's own controls and
+// reads what reached the wire on the master end, or answers as a meter would.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "WindowTestSupport.h"
+#include "app/VantoriDlg.h"
+#include "support/PtyPair.h"
+
+namespace window_tests {
+
+// The window with its timer dispatch in reach, so a test can run a timer-19 tick itself.
+class PanelWindow : public vantori_app::CVantoriDlg {
+  public:
+    using CVantoriDlg::OnTimer;
+};
+
+// The bytes of a byte list written as in the send box ("AA 55 02 F4 00 F6").
+QByteArray Bytes(const QString& list);
+// The send box's text for that frame: every byte followed by one space; empty for none.
+QString SendBoxText(const QString& list);
+
+class PanelOnPty {
+  public:
+    // Creates the window; with `openPort` it types the pseudo-terminal into the port box and
+    // clicks 1012.
+    explicit PanelOnPty(bool openPort = true);
+    ~PanelOnPty();
+    PanelOnPty(const PanelOnPty&) = delete;
+    PanelOnPty& operator=(const PanelOnPty&) = delete;
+
+    // The control's own click: the handler runs through the window's message map. A disabled
+    // button ignores it, as it ignores the mouse.
+    void Click(int id);
+    // Radio 1061, 1062 or 1063.
+    void ChooseMode(int mode);
+    // One arrow of up-down control `id`.
+    void Spin(int id, bool up);
+    void SetCustomCommand(const QString& text);
+
+    // What the window wrote, waiting up to `timeoutMs` for `count` bytes while its events run.
+    QByteArray Wire(int count, int timeoutMs = 3000);
+    // Whatever the window writes within `ms`.
+    QByteArray Quiet(int ms = 150);
+    // Writes `bytes` as the meter and waits until the window has read them all.
+    void Answer(const QByteArray& bytes);
+
+    QString SendBox() const;
+    QString StatusPane(int i) const;
+
+    MessageBoxRecorder boxes;
+    vantori::test::PtyPair pty;
+    std::unique_ptr<PanelWindow> dlg;
+};
+
+}  // namespace window_tests
