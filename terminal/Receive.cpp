@@ -20,7 +20,7 @@ long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
                 AppendReceiveText(m_receiveFormatter.Format(chunk, m_chkHexDisplay.m_bChecked));
             }
             m_nRxBytes += static_cast<uint32_t>(n);
-            ShowByteCounters();
+            ShowByteCountersSoon();
         } while (n == kReadSize);
     }
     // Every notification restarts the quiet period after which a line ends.
