@@ -61,7 +61,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     // Panes 2 and 3: "TX BYTES: %8u" and "RX BYTES: %8u".
     void ShowByteCounters();
     // ShowByteCounters for the receive path: at once, unless the panes were written less than
-    // a screen frame ago; then once when that frame ends. The counters themselves stay exact.
+    // 40 ms ago; then once when those 40 ms end. The counters themselves stay exact.
     void ShowByteCountersSoon();
 
     // ---- message map: handlers ----

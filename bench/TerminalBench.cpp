@@ -88,11 +88,42 @@ bool WriteAll(int fd, const char* p, size_t n) {
     return true;
 }
 
-// Writes `data` in the child: as fast as possible (rate 0) or paced in 10 ms slices.
-pid_t Feed(int master, const std::vector<char>& data, double rate) {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
+// A child that writes `data` once Start() is called: as fast as possible (rate 0) or paced in
+// 10 ms slices. Forked before the window exists: pages this process then shares with the child
+// would be copied on each first write, and that cost is not the window's.
+class Feeder {
+  public:
+    Feeder(int master, const std::vector<char>& data, double rate) {
+        if (pipe(m_go) != 0) {
+            std::perror("pipe");
+            std::exit(1);
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            char c = 0;
+            if (::read(m_go[0], &c, 1) != 1)
+                _exit(1);
+            Feed(master, data, rate);
+        }
+        ::close(m_go[0]);
+    }
+    ~Feeder() {
+        ::close(m_go[1]);
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    void Start() {
+        if (::write(m_go[1], "g", 1) != 1)
+            std::perror("write");
+    }
+
+  private:
+    [[noreturn]] static void Feed(int master, const std::vector<char>& data, double rate);
+    int m_go[2] = {-1, -1};
+    pid_t m_pid = -1;
+};
+
+void Feeder::Feed(int master, const std::vector<char>& data, double rate) {
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) & ~O_NONBLOCK);
     if (rate <= 0) {
         _exit(WriteAll(master, data.data(), data.size()) ? 0 : 1);
@@ -171,6 +202,7 @@ QString ExpectedTail(const std::vector<char>& data, bool hex) {
 
 Result Run(const std::vector<char>& data, bool hex, double rate) {
     Pty pty;
+    Feeder feeder(pty.master, data, rate);
     CVantoriDlg dlg;
     dlg.SetCommandLinePort(pty.path);
     dlg.Create();
@@ -206,7 +238,7 @@ Result Run(const std::vector<char>& data, bool hex, double rate) {
     // Paced, the 5 ms gauge would wake the process 200 times a second: CPU time it would add
     // is not the window's, so only the completion check runs, slowly.
     gauge.start(rate > 0 ? 100 : 5);
-    const pid_t child = Feed(pty.master, data, rate);
+    feeder.Start();
     const int limitMs = rate > 0 ? int(double(data.size()) / rate * 1000) + 10000 : 120000;
     while (!r.complete && wall.elapsed() < limitMs)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -217,8 +249,6 @@ Result Run(const std::vector<char>& data, bool hex, double rate) {
     r.peakRssMiB = StatusMiB("VmHWM:");
     r.mbPerSecond = double(dlg.m_nRxBytes) / seconds / 1e6;
     r.cpuPercent = 100.0 * cpu / seconds;
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
     dlg.m_btnOpen.click();
     return r;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kMargin = 2;
-constexpr qint64 kFrameMs = 16;  // 60 Hz
+constexpr qint64 kFrameMs = 40;  // 25 frames a second while text streams in
 
 int toInt(qint64 v) {
     return static_cast<int>(std::clamp<qint64>(v, 0, INT_MAX));

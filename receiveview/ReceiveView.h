@@ -12,7 +12,7 @@ class QMenu;
 // Shows appended text in a monospaced font, wrapped at the viewport width (wide characters
 // take two columns, control characters show as their visible symbol). Keeps at most maxChars()
 // units; the oldest text is dropped first. Appending costs O(chunk) and only schedules a
-// repaint of the visible rows, at most one per screen frame. At the bottom the view follows new
+// repaint of the visible rows, at most 25 a second. At the bottom the view follows new
 // text; scrolled up, it keeps the same text in view. Mouse and Ctrl+A select, Ctrl+C and the
 // context menu copy. Disabled, it draws greyed text and takes no input. Knows nothing of serial
 // lines.
@@ -81,7 +81,8 @@ class CReceiveView : public QAbstractScrollArea {
   private:
     // Whether the view may repaint now. A stream appends far more often than anyone can see
     // and a repaint costs far more than an append, so the view repaints at most once per
-    // screen frame: otherwise the repaint is left to presentFrame at the frame's end.
+    // 40 ms frame: otherwise the repaint is left to presentFrame at the frame's end. Text that
+    // arrives after a quiet frame is painted at once.
     bool frameDue();
     void presentFrame();
     void updateMetrics();

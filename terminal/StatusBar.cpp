@@ -53,8 +53,8 @@ void CVantoriDlg::ShowProtocolStatus() {
 }
 
 namespace {
-// One screen frame at 60 Hz: a pane written more often than this is never seen anyway.
-constexpr qint64 kCounterFrameMs = 16;
+// A pane rewritten more often than 25 times a second is never read anyway.
+constexpr qint64 kCounterFrameMs = 40;
 }  // namespace
 
 void CVantoriDlg::ShowByteCounters() {
