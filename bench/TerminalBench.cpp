@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -89,21 +91,30 @@ bool WriteAll(int fd, const char* p, size_t n) {
 }
 
 // A child that writes `data` once Start() is called: as fast as possible (rate 0) or paced in
-// 10 ms slices. Forked before the window exists: pages this process then shares with the child
-// would be copied on each first write, and that cost is not the window's.
+// 10 ms slices. It is this program started afresh (--feed), not a fork: a forked child shares
+// every page of this process, and each page the window then wrote to would be copied and
+// charged to the window.
 class Feeder {
   public:
-    Feeder(int master, const std::vector<char>& data, double rate) {
+    Feeder(int master, size_t bytes, double rate) {
         if (pipe(m_go) != 0) {
             std::perror("pipe");
             std::exit(1);
         }
-        m_pid = fork();
-        if (m_pid == 0) {
-            char c = 0;
-            if (::read(m_go[0], &c, 1) != 1)
-                _exit(1);
-            Feed(master, data, rate);
+        fcntl(m_go[1], F_SETFD, FD_CLOEXEC);
+        const std::string args[] = {"terminal_bench",       "--feed",
+                                    std::to_string(master), std::to_string(m_go[0]),
+                                    std::to_string(bytes),  std::to_string(rate)};
+        char* argv[] = {const_cast<char*>(args[0].c_str()),
+                        const_cast<char*>(args[1].c_str()),
+                        const_cast<char*>(args[2].c_str()),
+                        const_cast<char*>(args[3].c_str()),
+                        const_cast<char*>(args[4].c_str()),
+                        const_cast<char*>(args[5].c_str()),
+                        nullptr};
+        if (posix_spawn(&m_pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+            std::perror("posix_spawn");
+            std::exit(1);
         }
         ::close(m_go[0]);
     }
@@ -115,6 +126,14 @@ class Feeder {
     void Start() {
         if (::write(m_go[1], "g", 1) != 1)
             std::perror("write");
+    }
+
+    // The child's side: waits for Start(), then writes.
+    [[noreturn]] static void Run(int master, int go, size_t bytes, double rate) {
+        char c = 0;
+        if (::read(go, &c, 1) != 1)
+            _exit(1);
+        Feed(master, TextLines(bytes), rate);
     }
 
   private:
@@ -202,7 +221,7 @@ QString ExpectedTail(const std::vector<char>& data, bool hex) {
 
 Result Run(const std::vector<char>& data, bool hex, double rate) {
     Pty pty;
-    Feeder feeder(pty.master, data, rate);
+    Feeder feeder(pty.master, data.size(), rate);
     CVantoriDlg dlg;
     dlg.SetCommandLinePort(pty.path);
     dlg.Create();
@@ -261,6 +280,10 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 6 && std::strcmp(argv[1], "--feed") == 0) {
+        Feeder::Run(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoull(argv[4], nullptr, 10),
+                    std::atof(argv[5]));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
