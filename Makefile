@@ -50,6 +50,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/protocol_bench
 	./build-bench/bench/receiveview_bench
+	./build-bench/bench/terminal_bench
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -66,6 +66,8 @@ CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
                 OnSerialNotify(events | lineErrors << 16, 0);
             });
     connect(&m_serial, &vantori::SerialLine::PortLost, this, &CVantoriDlg::OnPortLost);
+    m_counterRefresh.setSingleShot(true);
+    connect(&m_counterRefresh, &QTimer::timeout, this, &CVantoriDlg::ShowByteCounters);
 }
 
 CVantoriDlg::~CVantoriDlg() {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -58,6 +60,9 @@ class CVantoriDlg : public dialogkit::Dialog {
     void ShowProtocolStatus();
     // Panes 2 and 3: "TX BYTES: %8u" and "RX BYTES: %8u".
     void ShowByteCounters();
+    // ShowByteCounters for the receive path: at once, unless the panes were written less than
+    // 40 ms ago; then once when those 40 ms end. The counters themselves stay exact.
+    void ShowByteCountersSoon();
 
     // ---- message map: handlers ----
     void OnCbnSelchangePort();
@@ -164,8 +169,10 @@ class CVantoriDlg : public dialogkit::Dialog {
     bool m_bWriteFailureReported = false;  // a failed write is reported once per opening
     QString m_strExtraPort;                // --port
     ReceiveFormatter m_receiveFormatter;
-    uint32_t m_nTxBytes = 0;  // wraps at 2^32
-    uint32_t m_nRxBytes = 0;  // wraps at 2^32
+    uint32_t m_nTxBytes = 0;       // wraps at 2^32
+    uint32_t m_nRxBytes = 0;       // wraps at 2^32
+    QTimer m_counterRefresh;       // the deferred write of ShowByteCountersSoon
+    QElapsedTimer m_counterShown;  // since panes 2 and 3 were last written
     uint8_t m_byAddress = 0;
     // Reply buffer, its count and flags (m_pRxBuf, m_byRxLen, m_bSyncSeen, m_bInFrame,
     // m_byReplyLen) live in the recognizer; m_bScanning and m_byScanAddr in the search.

@@ -26,6 +26,10 @@ class CGuiCheckBox : public QAbstractButton {
     QColor m_clrText{0, 0, 0};       // caption of an enabled box
     bool m_bHover = false;           // the pointer is known to be over the box
 
+    // Inside the owner's click handler: the state the click is giving the box (the flip comes
+    // after the handler returns).
+    bool CheckedAfterClick() const { return !m_bChecked; }
+
     // Whether the leave check is armed (a pointer move in, a press or a toggle arms it; it
     // disarms once the pointer has left).
     bool LeaveCheckArmed() const { return m_leaveCheckArmed; }

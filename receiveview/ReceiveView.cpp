@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kMargin = 2;
+constexpr qint64 kFrameMs = 40;  // 25 frames a second while text streams in
 
 int toInt(qint64 v) {
     return static_cast<int>(std::clamp<qint64>(v, 0, INT_MAX));
@@ -30,6 +31,8 @@ CReceiveView::CReceiveView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_repaintTimer.setSingleShot(true);
+    connect(&m_repaintTimer, &QTimer::timeout, this, &CReceiveView::presentFrame);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -47,7 +50,27 @@ void CReceiveView::appendText(const QString& chunk) {
     const qint64 top = topAbsRow();
     m_buffer.append(chunk);
     clampSelection();
+    const bool now = frameDue();
     syncScrollBar(top, follow);
+    if (now)
+        viewport()->update();
+}
+
+bool CReceiveView::frameDue() {
+    if (m_repaintTimer.isActive())
+        return false;
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
+    if (since >= kFrameMs)
+        return true;
+    // The bar keeps its exact range and value; only its drawing waits for the frame (each
+    // drawing of it also repaints what lies beneath it).
+    verticalScrollBar()->setUpdatesEnabled(false);
+    m_repaintTimer.start(static_cast<int>(kFrameMs - since));
+    return false;
+}
+
+void CReceiveView::presentFrame() {
+    verticalScrollBar()->setUpdatesEnabled(true);  // repaints the bar
     viewport()->update();
 }
 
@@ -76,6 +99,7 @@ bool CReceiveView::isAtBottom() const {
 }
 
 void CReceiveView::paintEvent(QPaintEvent* event) {
+    m_sincePaint.start();
     QPainter painter(viewport());
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     painter.fillRect(event->rect(), palette().brush(group, QPalette::Base));
@@ -105,7 +129,8 @@ void CReceiveView::changeEvent(QEvent* event) {
 }
 
 void CReceiveView::scrollContentsBy(int, int) {
-    viewport()->update();
+    if (frameDue())
+        viewport()->update();
 }
 
 void CReceiveView::updateMetrics() {

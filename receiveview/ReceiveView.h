@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "receiveview/ReceiveBuffer.h"
 
@@ -10,9 +12,10 @@ class QMenu;
 // Shows appended text in a monospaced font, wrapped at the viewport width (wide characters
 // take two columns, control characters show as their visible symbol). Keeps at most maxChars()
 // units; the oldest text is dropped first. Appending costs O(chunk) and only schedules a
-// repaint of the visible rows. At the bottom the view follows new text; scrolled up, it keeps
-// the same text in view. Mouse and Ctrl+A select, Ctrl+C and the context menu copy.
-// Disabled, it draws greyed text and takes no input. Knows nothing of serial lines.
+// repaint of the visible rows, at most 25 a second. At the bottom the view follows new
+// text; scrolled up, it keeps the same text in view. Mouse and Ctrl+A select, Ctrl+C and the
+// context menu copy. Disabled, it draws greyed text and takes no input. Knows nothing of serial
+// lines.
 class CReceiveView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -76,6 +79,12 @@ class CReceiveView : public QAbstractScrollArea {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // Whether the view may repaint now. A stream appends far more often than anyone can see
+    // and a repaint costs far more than an append, so the view repaints at most once per
+    // 40 ms frame: otherwise the repaint is left to presentFrame at the frame's end. Text that
+    // arrives after a quiet frame is painted at once.
+    bool frameDue();
+    void presentFrame();
     void updateMetrics();
     void relayout();
     void syncScrollBar(qint64 topAbsRow, bool follow);
@@ -95,4 +104,6 @@ class CReceiveView : public QAbstractScrollArea {
     qint64 m_anchor = 0;  // absolute positions; anchor == cursor: no selection
     qint64 m_cursor = 0;
     bool m_selecting = false;
+    QElapsedTimer m_sincePaint;
+    QTimer m_repaintTimer;
 };

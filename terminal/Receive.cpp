@@ -16,11 +16,11 @@ long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
             const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(n));
             // Every byte reaches the recognizer first, also while the display is paused.
             m_recognizer.Feed(chunk, static_cast<vantori::InterfaceMode>(m_nMode));
-            if (n > 0 && !m_chkPause.isChecked()) {
-                AppendReceiveText(m_receiveFormatter.Format(chunk, m_chkHexDisplay.isChecked()));
+            if (n > 0 && !m_chkPause.m_bChecked) {
+                AppendReceiveText(m_receiveFormatter.Format(chunk, m_chkHexDisplay.m_bChecked));
             }
             m_nRxBytes += static_cast<uint32_t>(n);
-            ShowByteCounters();
+            ShowByteCountersSoon();
         } while (n == kReadSize);
     }
     // Every notification restarts the quiet period after which a line ends.
@@ -32,18 +32,18 @@ long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
 void CVantoriDlg::AppendReceiveText(const QString& text) {
     // No data exchange here: a box holding an invalid value would raise its message for every
     // chunk that arrives.
-    if (m_chkPause.isChecked())
+    if (m_chkPause.m_bChecked)
         return;
     m_editReceive.appendText(text);
 }
 
 void CVantoriDlg::OnBnClickedNewline() {
-    m_bNewlineDisplay = m_chkNewline.isChecked();
+    m_bNewlineDisplay = m_chkNewline.CheckedAfterClick();
 }
 
 void CVantoriDlg::OnBnClickedPause() {
     UpdateData(true);
-    m_editReceive.setEnabled(!m_chkPause.isChecked());
+    m_editReceive.setEnabled(!m_chkPause.CheckedAfterClick());
 }
 
 void CVantoriDlg::OnBnClickedClearDisplay() {

@@ -38,7 +38,7 @@ void CVantoriDlg::SendEditText() {
     if (m_strSendData.isEmpty())
         return;
     const QByteArray text = m_strSendData.toLocal8Bit();
-    if (m_chkHexSend.isChecked()) {
+    if (m_chkHexSend.m_bChecked) {
         std::vector<uint8_t> bytes;
         if (vantori::ParseHexText(
                 std::string_view(text.constData(), static_cast<size_t>(text.size())), bytes) > 0) {
@@ -77,7 +77,7 @@ void CVantoriDlg::WritePort(std::span<const uint8_t> bytes) {
 
 void CVantoriDlg::OnBnClickedHexSend() {
     UpdateData(true);
-    if (!m_chkHexSend.isChecked())
+    if (!m_chkHexSend.CheckedAfterClick())
         return;  // switched off: the text is sent as it stands
     const QByteArray text = m_strSendData.toLocal8Bit();
     const std::string hex = vantori::FormatByteList(std::span<const uint8_t>(
@@ -87,7 +87,7 @@ void CVantoriDlg::OnBnClickedHexSend() {
 }
 
 void CVantoriDlg::OnBnClickedCycleSend() {
-    m_bCycleSend = m_chkCycleSend.isChecked();
+    m_bCycleSend = m_chkCycleSend.CheckedAfterClick();
     // Unchecking stops a running cycle through the send button's own handler.
     if (!m_bCycleSend && m_bCycleSending)
         m_btnSend.click();

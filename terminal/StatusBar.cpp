@@ -52,12 +52,33 @@ void CVantoriDlg::ShowProtocolStatus() {
     m_wndStatusBar->SetPaneText(1, port);
 }
 
+namespace {
+// A pane rewritten more often than 25 times a second is never read anyway.
+constexpr qint64 kCounterFrameMs = 40;
+}  // namespace
+
 void CVantoriDlg::ShowByteCounters() {
     if (!m_wndStatusBar) {
         return;
     }
+    m_counterRefresh.stop();  // this write shows whatever a pending one would have
+    m_counterShown.start();
     m_wndStatusBar->SetPaneText(2, QString::asprintf("TX BYTES: %8u", m_nTxBytes));
     m_wndStatusBar->SetPaneText(3, QString::asprintf("RX BYTES: %8u", m_nRxBytes));
+}
+
+void CVantoriDlg::ShowByteCountersSoon() {
+    // Each pane repaints at once when written; per received chunk that repaint, not the
+    // counting, was what limited a flood.
+    if (!m_wndStatusBar || m_counterRefresh.isActive()) {
+        return;
+    }
+    const qint64 since = m_counterShown.isValid() ? m_counterShown.elapsed() : kCounterFrameMs;
+    if (since >= kCounterFrameMs) {
+        ShowByteCounters();
+    } else {
+        m_counterRefresh.start(static_cast<int>(kCounterFrameMs - since));
+    }
 }
 
 void CVantoriDlg::OnBnClickedClearCount() {

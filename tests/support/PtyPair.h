@@ -50,15 +50,18 @@ class PtyPair {
         m_slave = -1;
     }
 
-    void Write(const std::vector<uint8_t>& bytes) {
+    // Writes every byte; while the line is full, `pump` lets the reader on the device end run.
+    void Write(const std::vector<uint8_t>& bytes, const std::function<void()>& pump = {}) {
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
             if (n > 0) {
                 done += static_cast<size_t>(n);
             } else {
+                if (pump)
+                    pump();
                 pollfd p{m_master, POLLOUT, 0};
-                ::poll(&p, 1, 100);
+                ::poll(&p, 1, pump ? 5 : 100);
             }
         }
     }

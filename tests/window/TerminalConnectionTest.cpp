@@ -1,0 +1,205 @@
+// Opening, configuring and closing the port end to end on pseudo-terminals: the line settings
+// the adapter asks for, opens that fail, a peer that goes away, and the keyboard path to the
+// open button.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include "TerminalFixture.h"
+#include "serial/SerialLine.h"
+
+using namespace window_tests;
+using vantori::SerialLine;
+using vantori_app::TIMER_CYCLIC_SEND;
+
+Q_DECLARE_METATYPE(SerialLine::LineSettings)
+
+namespace {
+
+void ChooseMode(TerminalWindow& w, int mode) {
+    Click(*w.dlg->GetDlgItem(1061 + mode));
+}
+
+// Types a device path into the port box, as a user does on Linux.
+void TypePort(TerminalWindow& w, const QString& path) {
+    QLineEdit* edit = w.dlg->m_cboPort.lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, path);
+}
+
+void VerifyClosed(TerminalWindow& w) {
+    QVERIFY(!w.dlg->m_bPortOpen);
+    QVERIFY(!w.dlg->m_serial.IsOpen());
+    QCOMPARE(w.dlg->m_btnOpen.text(), QStringLiteral("连接"));
+}
+
+}  // namespace
+
+class TerminalConnectionTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUpApplicationForTests(); }
+
+    void asksForTheLineSettings_data() {
+        QTest::addColumn<int>("speed");  // index in 1007
+        QTest::addColumn<int>("parity");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<SerialLine::LineSettings>("asked");
+        const qint32 bauds[] = {2400,  4800,   9600,   19200,  38400,
+                                57600, 115200, 230400, 460800, 921600};
+        for (int i = 0; i < 10; ++i) {
+            QTest::addRow("speed %d", i)
+                << i << 0 << 0 << SerialLine::LineSettings{bauds[i], 8, 0, 0};
+        }
+        QTest::newRow("odd") << 2 << 1 << 0 << SerialLine::LineSettings{9600, 8, 1, 0};
+        QTest::newRow("even") << 2 << 2 << 0 << SerialLine::LineSettings{9600, 8, 2, 0};
+        QTest::newRow("rs485 none") << 2 << 0 << 1 << SerialLine::LineSettings{9600, 8, 0, 0};
+        QTest::newRow("modbus none") << 3 << 0 << 2 << SerialLine::LineSettings{19200, 8, 0, 2};
+        QTest::newRow("modbus odd") << 3 << 1 << 2 << SerialLine::LineSettings{19200, 8, 1, 0};
+        QTest::newRow("modbus even") << 3 << 2 << 2 << SerialLine::LineSettings{19200, 8, 2, 0};
+    }
+    void asksForTheLineSettings() {
+        QFETCH(int, speed);
+        QFETCH(int, parity);
+        QFETCH(int, mode);
+        QFETCH(SerialLine::LineSettings, asked);
+        TerminalWindow w;
+        QCOMPARE(w.dlg->m_serial.RequestedSettings(), (SerialLine::LineSettings{9600, 8, 0, 0}));
+        // While open every change reconfigures the port at once.
+        ChooseMode(w, mode);
+        Choose(w.dlg->m_cboParity, parity);
+        Choose(w.dlg->m_cboBaud, speed);
+        QCOMPARE(w.dlg->m_serial.RequestedSettings(), asked);
+        QVERIFY(w.dlg->m_bPortOpen);  // a setting the pseudo-terminal refuses leaves it open
+
+        // Opening again asks for the same.
+        Click(w.dlg->m_btnOpen);
+        Click(w.dlg->m_btnOpen);
+        QVERIFY(w.dlg->m_bPortOpen);
+        QCOMPARE(w.dlg->m_serial.RequestedSettings(), asked);
+        QVERIFY(w.boxes.empty());
+    }
+
+    void noSpeedSelectedMeans9600() {
+        TerminalWindow w(/*open=*/false);
+        w.dlg->m_cboBaud.setCurrentIndex(-1);
+        Click(w.dlg->m_btnOpen);
+        QCOMPARE(w.dlg->m_serial.RequestedSettings(), (SerialLine::LineSettings{9600, 8, 0, 0}));
+    }
+
+    void whileClosedOnlyTheStatusChanges() {
+        TerminalWindow w(/*open=*/false);
+        Choose(w.dlg->m_cboBaud, 6);
+        Choose(w.dlg->m_cboParity, 1);
+        QCOMPARE(w.dlg->m_serial.RequestedSettings(), SerialLine::LineSettings{});
+        QCOMPARE(w.Pane(1), QStringLiteral("Port: %1 115200 8 ODD 1").arg(w.Path()));
+        VerifyClosed(w);
+    }
+
+    void anOpenThatFailsSaysWhyAndChangesNothing_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no such device") << "/dev/vantori-no-such-device";
+        QTest::newRow("not a terminal") << "/dev/null";
+        QTest::newRow("regular file") << "file";
+        QTest::newRow("directory") << "dir";
+        QTest::newRow("held by another") << "held";
+    }
+    void anOpenThatFailsSaysWhyAndChangesNothing() {
+        QFETCH(QString, path);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QTemporaryDir dir;
+        PtyPair heldPty;
+        SerialLine holder;
+        if (path == "file") {
+            path = file.fileName();
+        } else if (path == "dir") {
+            path = dir.path();
+        } else if (path == "held") {
+            path = QString::fromStdString(heldPty.Path());
+            QCOMPARE(holder.Open(path), 0);
+        }
+        TerminalWindow w(/*open=*/false);
+        TypePort(w, path);
+        Click(w.dlg->m_btnOpen);
+
+        QCOMPARE(w.boxes.size(), size_t{1});
+        const QString prefix = QStringLiteral("无法打开端口 %1：").arg(path);
+        QVERIFY2(w.boxes[0].text.startsWith(prefix), qPrintable(w.boxes[0].text));
+        QVERIFY(w.boxes[0].text.size() > prefix.size());  // the system's reason
+        QCOMPARE(w.boxes[0].buttons, dialogkit::MbButtons::Ok);
+        VerifyClosed(w);
+        QCOMPARE(w.dlg->m_cboPort.currentText(), path);  // what the user typed stays
+        QCOMPARE(w.dlg->m_serial.RequestedSettings(), SerialLine::LineSettings{});
+
+        // The window is as before: the pseudo-terminal opens and works.
+        TypePort(w, w.Path());
+        Click(w.dlg->m_btnOpen);
+        QVERIFY(w.dlg->m_bPortOpen);
+        QVERIFY(w.Receive("x"));
+        QCOMPARE(w.boxes.size(), size_t{1});
+    }
+
+    void aVanishedPeerClosesThePortAndSaysSoOnce() {
+        TerminalWindow w;
+        Click(w.dlg->m_chkHexSend);  // text
+        w.SetSendText("AB");
+        w.dlg->m_editInterval.setPlainText("20");
+        Click(w.dlg->m_chkCycleSend);
+        Click(w.dlg->m_btnSend);
+        QCOMPARE(w.Read(4), QByteArray("ABAB"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(w.Receive(QByteArray(500, 'z')));
+
+        w.pty->ReleaseSlave();
+        w.pty->CloseMaster();
+        QTRY_COMPARE(w.boxes.size(), size_t{1});
+        QTest::qWait(200);  // ticks and notifications that follow raise nothing more
+        QCOMPARE(w.boxes.size(), size_t{1});
+        QVERIFY(w.boxes[0].text.contains(w.Path()));
+        VerifyClosed(w);
+        QVERIFY(!w.dlg->m_bCycleSending);
+        QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
+        QCOMPARE(w.dlg->m_btnSend.text(), QStringLiteral("发送"));
+        QVERIFY(w.dlg->m_editSend.isEnabled());
+        QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("AB"));
+
+        // A new device opens and works.
+        w.pty = std::make_unique<PtyPair>();
+        TypePort(w, w.Path());
+        Click(w.dlg->m_btnOpen);
+        QVERIFY(w.dlg->m_bPortOpen);
+        Click(w.dlg->m_chkCycleSend);  // send once
+        Click(w.dlg->m_btnSend);
+        QCOMPARE(w.ReadFor(150ms), QByteArray("AB"));
+        QVERIFY(w.Receive("ok"));
+        QCOMPARE(w.boxes.size(), size_t{1});
+    }
+
+    void theKeyboardReachesTheOpenButton() {
+        TerminalWindow w(/*open=*/false);
+        QCOMPARE(w.dlg->m_cboPort.currentText(), w.Path());
+        QCOMPARE(w.dlg->m_strPortName, w.Path());
+        w.dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.dlg.get()));
+        QCOMPARE(QApplication::focusWidget(), &w.dlg->m_cboPort);
+
+        QList<QWidget*> visited;
+        while (visited.size() < 10 && QApplication::focusWidget() != &w.dlg->m_btnOpen) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget());
+        }
+        QCOMPARE(visited,
+                 (QList<QWidget*>{&w.dlg->m_cboBaud, &w.dlg->m_cboParity, &w.dlg->m_btnOpen}));
+        QTest::keyClick(&w.dlg->m_btnOpen, Qt::Key_Space);
+        QVERIFY(w.dlg->m_bPortOpen);
+        QCOMPARE(w.dlg->m_btnOpen.text(), QStringLiteral("断开连接"));
+        QVERIFY(w.Receive("k"));
+    }
+};
+
+QTEST_MAIN(TerminalConnectionTest)
+#include "TerminalConnectionTest.moc"

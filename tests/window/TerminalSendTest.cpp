@@ -1,0 +1,207 @@
+// The send path end to end: the window writes to a pseudo-terminal and the test reads the far
+// end. Sends as text and as hexadecimal, the hexadecimal conversion, the closed port, and
+// cyclic sending with every way it stops.
+#include <QTest>
+
+#include "TerminalFixture.h"
+#include "serial/SerialLine.h"
+
+using namespace window_tests;
+using vantori_app::TIMER_CYCLIC_SEND;
+
+namespace {
+
+// Text mode: check box 1023 starts checked, a click unchecks it.
+void TextMode(TerminalWindow& w) {
+    Click(w.dlg->m_chkHexSend);
+}
+
+// Cyclic sending chosen with `interval` ms and started with the send button.
+void StartCycle(TerminalWindow& w, const QString& interval) {
+    w.dlg->m_editInterval.setPlainText(interval);
+    Click(w.dlg->m_chkCycleSend);
+    Click(w.dlg->m_btnSend);
+}
+
+}  // namespace
+
+class TerminalSendTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUpApplicationForTests(); }
+
+    void sends_data() {
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("text AB, no line end") << false << "AB" << QByteArray("AB");
+        QTest::newRow("text line breaks as typed") << false << "A\nB" << QByteArray("A\nB");
+        QTest::newRow("text Chinese in UTF-8") << false << "测" << QByteArray("\xE6\xB5\x8B");
+        QTest::newRow("hex one-digit token") << true << "41 42 4" << QByteArray("\x41\x42\x04");
+        QTest::newRow("hex pairs without spaces") << true << "aa550A" << QByteArray("\xAA\x55\x0A");
+        QTest::newRow("hex stops at a bad pair") << true << "12 3G 45" << QByteArray("\x12");
+        QTest::newRow("hex spells nothing") << true << "XY" << QByteArray();
+    }
+    void sends() {
+        QFETCH(bool, hex);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, wire);
+        TerminalWindow w;
+        if (!hex)
+            TextMode(w);
+        w.SetSendText(text);
+        Click(w.dlg->m_btnSend);
+
+        QCOMPARE(w.Read(size_t(wire.size()) + 1, 300ms), wire);
+        QCOMPARE(w.dlg->m_nTxBytes, uint32_t(wire.size()));
+        QTRY_COMPARE(w.Pane(2), QString::asprintf("TX BYTES: %8u", unsigned(wire.size())));
+        QCOMPARE(w.dlg->m_editSend.toPlainText(), text);  // nothing typed is lost
+        QVERIFY(w.boxes.empty());
+    }
+
+    void theClosedPortRefusesAndStartsNothing() {
+        TerminalWindow w(/*open=*/false);
+        w.SetSendText("41 42");
+        StartCycle(w, "20");
+        QCOMPARE(w.boxes.size(), size_t{1});
+        QCOMPARE(w.boxes[0].text, QStringLiteral("请先打开端口连接！"));
+        QCOMPARE(w.boxes[0].caption, dialogkit::ApplicationName());
+        QCOMPARE(w.boxes[0].icon, dialogkit::MbIcon::None);
+        QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
+        QCOMPARE(w.dlg->m_btnSend.text(), QStringLiteral("发送"));
+        QVERIFY(w.dlg->m_editSend.isEnabled());
+        QCOMPARE(w.dlg->m_nTxBytes, 0u);
+        QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("41 42"));
+    }
+
+    void hexConversionKeepsTheWireTheSame() {
+        TerminalWindow w;
+        TextMode(w);
+        w.SetSendText("AB测");
+        const QByteArray bytes("AB\xE6\xB5\x8B");
+        Click(w.dlg->m_btnSend);
+        QCOMPARE(w.Read(5), bytes);
+
+        Click(w.dlg->m_chkHexSend);  // on: the box shows the bytes it was sending
+        QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("41 42 E6 B5 8B "));
+        Click(w.dlg->m_btnSend);
+        QCOMPARE(w.Read(5), bytes);
+
+        Click(w.dlg->m_chkHexSend);  // off: the digits stay and now go out as text
+        QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("41 42 E6 B5 8B "));
+        Click(w.dlg->m_btnSend);
+        QCOMPARE(w.Read(15), QByteArray("41 42 E6 B5 8B "));
+        QCOMPARE(w.dlg->m_nTxBytes, 25u);
+    }
+
+    void cyclicSendingRepeatsAndConvertsWhileRunning() {
+        TerminalWindow w;
+        TextMode(w);
+        w.SetSendText("AB");
+        StartCycle(w, "20");
+        QCOMPARE(w.dlg->m_btnSend.text(), QStringLiteral("停止发送"));
+        QVERIFY(!w.dlg->m_editSend.isEnabled());
+        QVERIFY(w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
+        QCOMPARE(w.dlg->TimerInterval(TIMER_CYCLIC_SEND), 20);
+        QCOMPARE(w.Read(8), QByteArray("ABABABAB"));
+
+        // The disabled box is still rewritten, and the ticks send the same bytes.
+        Click(w.dlg->m_chkHexSend);
+        QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("41 42 "));
+        const QByteArray later = w.Read(40);
+        QCOMPARE(later, QByteArray("AB").repeated(20));
+        QVERIFY(w.boxes.empty());
+    }
+
+    void cyclicSendingStops_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("send button") << "button";
+        QTest::newRow("unchecking 1024") << "uncheck";
+        QTest::newRow("closing the port") << "close";
+        QTest::newRow("choosing another port") << "port";
+    }
+    void cyclicSendingStops() {
+        QFETCH(QString, how);
+        vantori::SerialLine::SetPortLister([] { return QStringList{"ttyVantoriOther"}; });
+        TerminalWindow w;
+        vantori::SerialLine::SetPortLister([] { return QStringList{}; });
+        QCOMPARE(w.dlg->m_cboPort.currentText(), w.Path());
+        TextMode(w);
+        w.SetSendText("AB");
+        StartCycle(w, "20");
+        QByteArray sent = w.Read(6);
+        QCOMPARE(sent, QByteArray("ABABAB"));
+
+        if (how == "button") {
+            Click(w.dlg->m_btnSend);
+        } else if (how == "uncheck") {
+            Click(w.dlg->m_chkCycleSend);
+        } else if (how == "close") {
+            Click(w.dlg->m_btnOpen);
+        } else {
+            Choose(w.dlg->m_cboPort, 1);
+            QCOMPARE(w.dlg->m_strPortName, QStringLiteral("ttyVantoriOther"));
+        }
+        QVERIFY(!w.dlg->m_bCycleSending);
+        QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
+        QCOMPARE(w.dlg->m_btnSend.text(), QStringLiteral("发送"));
+        QVERIFY(w.dlg->m_editSend.isEnabled());
+        const bool closes = how == "close" || how == "port";
+        QCOMPARE(w.dlg->m_bPortOpen, !closes);
+        QCOMPARE(w.dlg->m_serial.IsOpen(), !closes);
+        QCOMPARE(w.dlg->m_btnOpen.text(),
+                 closes ? QStringLiteral("连接") : QStringLiteral("断开连接"));
+
+        sent += w.ReadFor(100ms);  // what was on its way when it stopped
+        QCOMPARE(w.ReadFor(150ms), QByteArray());
+        QCOMPARE(sent, QByteArray("AB").repeated(sent.size() / 2));
+        QCOMPARE(w.dlg->m_nTxBytes, uint32_t(sent.size()));
+        QVERIFY(w.boxes.empty());
+
+        if (how == "uncheck") {  // the next press sends once
+            Click(w.dlg->m_btnSend);
+            QCOMPARE(w.ReadFor(150ms), QByteArray("AB"));
+            QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
+        }
+    }
+
+    void intervalZeroSendsOnce() {
+        TerminalWindow w;
+        TextMode(w);
+        w.SetSendText("AB");
+        StartCycle(w, "0");
+        QCOMPARE(w.ReadFor(200ms), QByteArray("AB"));
+        QVERIFY(!w.dlg->m_bCycleSending);
+        QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
+        QCOMPARE(w.dlg->m_btnSend.text(), QStringLiteral("发送"));
+    }
+
+    void anEmptyBoxCyclesWithoutWriting() {
+        TerminalWindow w;
+        w.SetSendText("");
+        StartCycle(w, "20");
+        QCOMPARE(w.dlg->m_btnSend.text(), QStringLiteral("停止发送"));
+        QVERIFY(!w.dlg->m_editSend.isEnabled());
+        QVERIFY(w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
+        QCOMPARE(w.ReadFor(150ms), QByteArray());
+        QCOMPARE(w.dlg->m_nTxBytes, 0u);
+    }
+
+    void clearingTheBoxLeavesTheCycleRunningEmpty() {
+        TerminalWindow w;
+        w.SetSendText("55");
+        StartCycle(w, "20");
+        QCOMPARE(w.Read(2), QByteArray("\x55\x55"));
+        Click(*w.dlg->GetDlgItem(1028));
+        QCOMPARE(w.dlg->m_editSend.toPlainText(), QString());
+        QVERIFY(w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
+        w.ReadFor(60ms);  // a tick may have been on its way
+        const uint32_t tx = w.dlg->m_nTxBytes;
+        QCOMPARE(w.ReadFor(150ms), QByteArray());
+        QCOMPARE(w.dlg->m_nTxBytes, tx);
+    }
+};
+
+QTEST_MAIN(TerminalSendTest)
+#include "TerminalSendTest.moc"
