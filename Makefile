@@ -46,7 +46,7 @@ fuzz:
 	$(MAKE) fuzz-check CHECK_FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 bench: deps
-	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTORI_GUI=ON -DVANTORI_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/protocol_bench
 	./build-bench/bench/receiveview_bench
