@@ -28,9 +28,9 @@ QIcon IconFrom(const char* path) {
 }
 }  // namespace
 
-Dialog::Dialog(const DialogSpec& spec, QWidget* parent) : QDialog(parent), m_spec(spec) {
-    setFont(spec.font);
-    m_base = BaseUnitsOf(spec.font);
+Dialog::Dialog(const DialogSpec& layout, QWidget* parent) : QDialog(parent), m_spec(layout) {
+    setFont(layout.font);
+    m_base = BaseUnitsOf(layout.font);
 }
 
 Dialog::~Dialog() = default;
@@ -51,13 +51,13 @@ bool Dialog::Create() {
     setFixedSize(DluToPixelsX(m_spec.cx, m_base), DluToPixelsY(m_spec.cy, m_base));
 
     QWidget* previous = nullptr;
-    for (const ControlSpec& spec : m_spec.controls) {
-        QWidget* w = CreateControl(spec);
-        m_items[spec.id] = w;
+    for (const ControlSpec& entry : m_spec.controls) {
+        QWidget* w = CreateControl(entry);
+        m_items[entry.id] = w;
         if (auto* upDown = qobject_cast<UpDown*>(w); upDown && previous) {
             upDown->AttachTo(previous);
         }
-        Connect(spec, w);
+        Connect(entry, w);
         previous = w;
     }
     BuildRadioGroups();
@@ -65,9 +65,9 @@ bool Dialog::Create() {
 
     const bool result = OnInitDialog();
     if (result) {
-        for (const ControlSpec& spec : m_spec.controls) {
-            QWidget* w = m_items[spec.id];
-            if ((spec.style & style::kTabStop) && w->isEnabled()) {
+        for (const ControlSpec& entry : m_spec.controls) {
+            QWidget* w = m_items[entry.id];
+            if ((entry.style & style::kTabStop) && w->isEnabled()) {
                 w->setFocus(Qt::TabFocusReason);
                 break;
             }
@@ -76,11 +76,11 @@ bool Dialog::Create() {
     return result;
 }
 
-QWidget* Dialog::CreateControl(const ControlSpec& spec) {
-    const QString caption = QString::fromUtf8(spec.caption);
-    QWidget* w = m_bound.count(spec.id) ? m_bound[spec.id] : nullptr;
+QWidget* Dialog::CreateControl(const ControlSpec& entry) {
+    const QString caption = QString::fromUtf8(entry.caption);
+    QWidget* w = m_bound.count(entry.id) ? m_bound[entry.id] : nullptr;
     if (!w) {
-        switch (spec.kind) {
+        switch (entry.kind) {
             case ControlKind::GroupBox:
                 w = new QGroupBox;
                 break;
@@ -104,7 +104,7 @@ QWidget* Dialog::CreateControl(const ControlSpec& spec) {
                 w = new QComboBox;
                 break;
             case ControlKind::Edit:
-                if (spec.style & style::kMultiLine) {
+                if (entry.style & style::kMultiLine) {
                     w = new QPlainTextEdit;
                 } else {
                     w = new QLineEdit;
@@ -116,16 +116,16 @@ QWidget* Dialog::CreateControl(const ControlSpec& spec) {
         }
     }
     w->setParent(this);
-    w->setObjectName(QStringLiteral("ctl%1").arg(spec.id));
-    w->setGeometry(DluRectToPixels(QRect(spec.x, spec.y, spec.cx, spec.cy), m_base));
+    w->setObjectName(QStringLiteral("ctl%1").arg(entry.id));
+    w->setGeometry(DluRectToPixels(QRect(entry.x, entry.y, entry.cx, entry.cy), m_base));
 
     if (auto* box = qobject_cast<QGroupBox*>(w)) {
         box->setTitle(caption);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(caption);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (spec.kind == ControlKind::Icon) {
-            const QIcon icon = IconFrom(spec.caption);
+        if (entry.kind == ControlKind::Icon) {
+            const QIcon icon = IconFrom(entry.caption);
             const QSize size = icon.availableSizes().value(0, QSize(32, 32));
             label->setPixmap(icon.pixmap(size));
             label->resize(size);
@@ -135,7 +135,7 @@ QWidget* Dialog::CreateControl(const ControlSpec& spec) {
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        combo->setProperty(kSortedProperty, (spec.style & style::kSort) != 0);
+        combo->setProperty(kSortedProperty, (entry.style & style::kSort) != 0);
         // The template's height is the open list's; the closed box is as high as it needs.
         const int listHeight = w->height();
         const int fieldHeight = combo->sizeHint().height();
@@ -144,12 +144,12 @@ QWidget* Dialog::CreateControl(const ControlSpec& spec) {
         combo->setMaxVisibleItems(std::max(1, (listHeight - fieldHeight) / itemHeight));
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setFrame(true);
-        if (spec.style & style::kCenter) {
+        if (entry.style & style::kCenter) {
             line->setAlignment(Qt::AlignCenter);
         }
     }
-    if (auto* area = qobject_cast<QPlainTextEdit*>(w); area && (spec.style & style::kMultiLine)) {
-        area->setVerticalScrollBarPolicy((spec.style & style::kVScroll) ? Qt::ScrollBarAlwaysOn
+    if (auto* area = qobject_cast<QPlainTextEdit*>(w); area && (entry.style & style::kMultiLine)) {
+        area->setVerticalScrollBarPolicy((entry.style & style::kVScroll) ? Qt::ScrollBarAlwaysOn
                                                                         : Qt::ScrollBarAlwaysOff);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -158,22 +158,22 @@ QWidget* Dialog::CreateControl(const ControlSpec& spec) {
         radio->setAutoExclusive(false);  // groups come from the template's group flags
     }
 
-    if (spec.style & style::kTabStop) {
+    if (entry.style & style::kTabStop) {
         w->setFocusPolicy(Qt::StrongFocus);
-    } else if (spec.kind == ControlKind::RadioButton) {
+    } else if (entry.kind == ControlKind::RadioButton) {
         w->setFocusPolicy(Qt::ClickFocus);
     } else {
         w->setFocusPolicy(Qt::NoFocus);
     }
-    if (!caption.isEmpty() && spec.kind != ControlKind::Icon) {
+    if (!caption.isEmpty() && entry.kind != ControlKind::Icon) {
         w->setAccessibleName(caption);
     }
     w->show();
     return w;
 }
 
-void Dialog::Connect(const ControlSpec& spec, QWidget* w) {
-    const int id = spec.id;
+void Dialog::Connect(const ControlSpec& entry, QWidget* w) {
+    const int id = entry.id;
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
     } else if (auto* label = qobject_cast<ClickableLabel*>(w)) {
@@ -189,12 +189,12 @@ void Dialog::BuildRadioGroups() {
     // A group runs from a control with the group flag up to the next one; only its radio
     // buttons count, and it is known by its first control's id.
     int groupId = 0;
-    for (const ControlSpec& spec : m_spec.controls) {
-        if (spec.style & style::kGroup) {
-            groupId = spec.id;
+    for (const ControlSpec& entry : m_spec.controls) {
+        if (entry.style & style::kGroup) {
+            groupId = entry.id;
         }
-        if (spec.kind == ControlKind::RadioButton) {
-            if (auto* b = qobject_cast<QAbstractButton*>(m_items[spec.id])) {
+        if (entry.kind == ControlKind::RadioButton) {
+            if (auto* b = qobject_cast<QAbstractButton*>(m_items[entry.id])) {
                 m_radioGroups[groupId].push_back(b);
             }
         }
@@ -211,11 +211,11 @@ void Dialog::BuildRadioGroups() {
 
 void Dialog::BuildTabOrder() {
     QWidget* previous = nullptr;
-    for (const ControlSpec& spec : m_spec.controls) {
-        if (!(spec.style & style::kTabStop)) {
+    for (const ControlSpec& entry : m_spec.controls) {
+        if (!(entry.style & style::kTabStop)) {
             continue;
         }
-        QWidget* w = m_items[spec.id];
+        QWidget* w = m_items[entry.id];
         if (previous) {
             QWidget::setTabOrder(previous, w);
         }
@@ -244,9 +244,9 @@ QWidget* Dialog::GetDlgItem(int id) const {
 }
 
 const ControlSpec* Dialog::SpecOf(int id) const {
-    for (const ControlSpec& spec : m_spec.controls) {
-        if (spec.id == id) {
-            return &spec;
+    for (const ControlSpec& entry : m_spec.controls) {
+        if (entry.id == id) {
+            return &entry;
         }
     }
     return nullptr;

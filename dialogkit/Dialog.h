@@ -30,7 +30,7 @@ struct DialogSpec {
 class Dialog : public QDialog {
     Q_OBJECT
   public:
-    explicit Dialog(const DialogSpec& spec, QWidget* parent = nullptr);
+    explicit Dialog(const DialogSpec& layout, QWidget* parent = nullptr);
     ~Dialog() override;
 
     // Builds the window and its controls once, then runs OnInitDialog and returns its
@@ -95,8 +95,8 @@ class Dialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    QWidget* CreateControl(const ControlSpec& spec);
-    void Connect(const ControlSpec& spec, QWidget* w);
+    QWidget* CreateControl(const ControlSpec& entry);
+    void Connect(const ControlSpec& entry, QWidget* w);
     void BuildRadioGroups();
     void BuildTabOrder();
 

@@ -38,9 +38,9 @@ constexpr std::array<CommandSpec, 10> kCommands{{
 }};
 
 const CommandSpec* Find(Command command) {
-    for (const auto& spec : kCommands) {
-        if (spec.command == command)
-            return &spec;
+    for (const auto& row : kCommands) {
+        if (row.command == command)
+            return &row;
     }
     return nullptr;
 }
@@ -61,8 +61,8 @@ std::vector<uint8_t> ValueBytes(int32_t value) {
     return out;
 }
 
-std::vector<uint8_t> ParamBytes(const CommandSpec& spec, const CommandParams& params) {
-    switch (spec.param) {
+std::vector<uint8_t> ParamBytes(const CommandSpec& row, const CommandParams& params) {
+    switch (row.param) {
         case Param::None:
             return {};
         case Param::Code:
@@ -75,37 +75,37 @@ std::vector<uint8_t> ParamBytes(const CommandSpec& spec, const CommandParams& pa
     return {};
 }
 
-Payload VarnoBody(const CommandSpec& spec, InterfaceMode mode, const CommandParams& params) {
-    std::vector<uint8_t> body{0, spec.varnoCode};
+Payload VarnoBody(const CommandSpec& row, InterfaceMode mode, const CommandParams& params) {
+    std::vector<uint8_t> body{0, row.varnoCode};
     if (mode == MODE_RS485) {
         body.push_back(params.address);
         body.push_back(0x80);
     }
-    const auto extra = ParamBytes(spec, params);
+    const auto extra = ParamBytes(row, params);
     body.insert(body.end(), extra.begin(), extra.end());
     body[0] = static_cast<uint8_t>(body.size());
     return {FrameKind::Varno, std::move(body)};
 }
 
-Payload ModbusRequest(const CommandSpec& spec, const CommandParams& params) {
+Payload ModbusRequest(const CommandSpec& row, const CommandParams& params) {
     std::vector<uint8_t> request{params.address};
-    if (spec.op == ModbusOp::Read) {
+    if (row.op == ModbusOp::Read) {
         request.push_back(0x03);
-        PushWord(request, spec.reg);
-        PushWord(request, spec.count);
+        PushWord(request, row.reg);
+        PushWord(request, row.count);
         return {FrameKind::Modbus, std::move(request)};
     }
-    const auto bytes = ParamBytes(spec, params);
+    const auto bytes = ParamBytes(row, params);
     if (bytes.size() == 4) {
         // Two registers written together, each high byte first: V1 V0, then V3 V2.
         request.push_back(0x10);
-        PushWord(request, spec.reg);
+        PushWord(request, row.reg);
         PushWord(request, 2);
         request.push_back(4);
         request.insert(request.end(), {bytes[1], bytes[0], bytes[3], bytes[2]});
     } else {
         request.push_back(0x06);
-        PushWord(request, spec.reg);
+        PushWord(request, row.reg);
         const uint8_t high = bytes.size() == 2 ? bytes[1] : 0;
         request.push_back(high);
         request.push_back(bytes[0]);
@@ -117,22 +117,22 @@ Payload ModbusRequest(const CommandSpec& spec, const CommandParams& params) {
 
 std::optional<Payload> BuildCommand(Command command, InterfaceMode mode,
                                     const CommandParams& params) {
-    const CommandSpec* spec = Find(command);
-    if (spec == nullptr)
+    const CommandSpec* row = Find(command);
+    if (row == nullptr)
         return std::nullopt;
     switch (mode) {
         case MODE_RS232:
-            if (!spec->inRs232)
+            if (!row->inRs232)
                 return std::nullopt;
-            return VarnoBody(*spec, mode, params);
+            return VarnoBody(*row, mode, params);
         case MODE_RS485:
-            if (!spec->inRs485)
+            if (!row->inRs485)
                 return std::nullopt;
-            return VarnoBody(*spec, mode, params);
+            return VarnoBody(*row, mode, params);
         case MODE_MODBUS:
-            if (spec->op == ModbusOp::None)
+            if (row->op == ModbusOp::None)
                 return std::nullopt;
-            return ModbusRequest(*spec, params);
+            return ModbusRequest(*row, params);
     }
     return std::nullopt;
 }

@@ -147,9 +147,9 @@ class StartStateTest : public QObject {
     }
 
     void everyControlIsCreated() {
-        for (const auto& spec : vantori_app::kTemplate) {
-            QWidget* w = dlg->GetDlgItem(spec.id);
-            QVERIFY2(w, qPrintable(QString::number(spec.id)));
+        for (const auto& entry : vantori_app::kTemplate) {
+            QWidget* w = dlg->GetDlgItem(entry.id);
+            QVERIFY2(w, qPrintable(QString::number(entry.id)));
             QCOMPARE(w->parentWidget(), dlg.get());
         }
         QCOMPARE(dlg->GetDlgItem(1012), &dlg->m_btnOpen);
@@ -177,9 +177,9 @@ class StartStateTest : public QObject {
     void upDownsSitAtTheRightOfTheirEdit() {
         const dialogkit::DialogBaseUnits base = dlg->BaseUnits();
         for (auto [editId, spinId] : {std::pair{1065, 1066}, {1067, 1068}, {1071, 1072}}) {
-            const auto* spec = dlg->SpecOf(editId);
+            const auto* entry = dlg->SpecOf(editId);
             const QRect full =
-                dialogkit::DluRectToPixels(QRect(spec->x, spec->y, spec->cx, spec->cy), base);
+                dialogkit::DluRectToPixels(QRect(entry->x, entry->y, entry->cx, entry->cy), base);
             QWidget* edit = dlg->GetDlgItem(editId);
             auto* spin = qobject_cast<dialogkit::UpDown*>(dlg->GetDlgItem(spinId));
             QVERIFY(spin);
