@@ -1,5 +1,6 @@
 // The instrument command buttons: each checks the address, asks where the meter's settings
 // change for good, takes its parameter from the window and sends the command's frame.
+#include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/Address.h"
@@ -77,7 +78,7 @@ void CVantoriDlg::OnBnClickedShowValue() {
     if (!ValidateAddress())
         return;
     // The data exchange has already said what is wrong with the value box; send nothing then.
-    const auto value = vantori::ParseLeadingInt(m_editValue.text().toLocal8Bit().toStdString());
+    const auto value = vantori::ParseLeadingInt(Local8Bit(m_editValue.text()));
     if (!value || *value < vantori::kDisplayValueMin || *value > vantori::kDisplayValueMax)
         return;
     vantori::CommandParams params = AddressedParams();
@@ -96,7 +97,7 @@ void CVantoriDlg::OnBnClickedChangeAddr() {
     }
     const auto mode = static_cast<vantori::InterfaceMode>(m_nMode);
     const vantori::AddressCheck check =
-        vantori::CheckDeviceAddress(mode, m_strNewAddress.toLocal8Bit().toStdString());
+        vantori::CheckDeviceAddress(mode, Local8Bit(m_strNewAddress));
     if (check.status == vantori::AddressStatus::Invalid) {
         dialogkit::MessageBox(this,
                               mode == vantori::MODE_RS485
@@ -125,7 +126,7 @@ void CVantoriDlg::OnDeltaposValue(int iDelta) {
 void CVantoriDlg::OnBnClickedCustomCmd() {
     UpdateData(true);
     const auto command = vantori::BuildCustomCommand(static_cast<vantori::InterfaceMode>(m_nMode),
-                                                     m_strCustomCmd.toLocal8Bit().toStdString());
+                                                     Local8Bit(m_strCustomCmd));
     switch (command.status) {
         case vantori::CustomStatus::Ignored:
             return;

@@ -1,4 +1,5 @@
 // The only routines that show and write instrument frames.
+#include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
@@ -27,8 +28,7 @@ void CVantoriDlg::SendFrame(const std::vector<uint8_t>& frame) {
     // An empty frame is a body that claimed more bytes than it had: nothing to show or send.
     if (frame.empty())
         return;
-    const std::string text = vantori::FormatByteList(frame);
-    m_strSendData = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    m_strSendData = FromAscii(vantori::FormatByteList(frame));
     UpdateData(false);
     if (!m_bPortOpen)
         return;

@@ -1,14 +1,11 @@
 // Interface mode radios, the device address check and the address boxes' spin buttons.
+#include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/Address.h"
 
 namespace vantori_app {
 namespace {
-
-QByteArray Local8Bit(const QString& text) {
-    return text.toLocal8Bit();
-}
 
 // The accessible name follows the caption, so screen readers and outside drivers find the
 // button by what it shows now.
@@ -51,8 +48,7 @@ void CVantoriDlg::ApplyInterfaceMode() {
 bool CVantoriDlg::ValidateAddress() {
     UpdateData(true);
     const auto mode = static_cast<vantori::InterfaceMode>(m_nMode);
-    const vantori::AddressCheck check =
-        vantori::CheckDeviceAddress(mode, Local8Bit(m_strAddress).toStdString());
+    const vantori::AddressCheck check = vantori::CheckDeviceAddress(mode, Local8Bit(m_strAddress));
     switch (check.status) {
         case vantori::AddressStatus::NotNeeded:
             return true;
@@ -84,10 +80,10 @@ void CVantoriDlg::OnDeltaposNewAddress(int iDelta) {
 void CVantoriDlg::StepAddressBox(QString& member, int iDelta) {
     UpdateData(true);
     const auto step = vantori::StepAddressText(static_cast<vantori::InterfaceMode>(m_nMode),
-                                               Local8Bit(member).toStdString(), iDelta);
+                                               Local8Bit(member), iDelta);
     if (step.tooLong)
         dialogkit::MessageBox(this, QStringLiteral("String too long!"));
-    member = QString::fromLatin1(step.text.data(), qsizetype(step.text.size()));
+    member = FromAscii(step.text);
     UpdateData(false);
 }
 

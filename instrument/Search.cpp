@@ -1,4 +1,5 @@
 // Buttons 1035 and 1034: the data stream in TTL-RS232 mode, the address search otherwise.
+#include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "protocol/CommandSet.h"
 #include "protocol/HexText.h"
@@ -31,7 +32,7 @@ void CVantoriDlg::ScanStep() {
     const auto step = m_search.Tick(static_cast<vantori::InterfaceMode>(m_nMode), m_recognizer);
     if (step.found) {
         m_byAddress = *step.found;
-        m_strAddress = QString::fromStdString(vantori::FormatAddress(*step.found));
+        m_strAddress = FromAscii(vantori::FormatAddress(*step.found));
         UpdateData(false);
     }
     if (step.probe)

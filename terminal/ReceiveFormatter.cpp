@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/TextBytes.h"
 #include "protocol/HexText.h"
 
 namespace vantori_app {
@@ -13,7 +14,7 @@ QString ReceiveFormatter::Format(std::span<const uint8_t> chunk, bool hex) {
             Reset();
         std::string text;
         vantori::AppendByteList(text, chunk);
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        return FromAscii(text);
     }
     QByteArray bytes(reinterpret_cast<const char*>(chunk.data()),
                      static_cast<qsizetype>(chunk.size()));

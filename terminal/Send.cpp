@@ -1,4 +1,5 @@
 // The send box: once or cyclically, as text or as the bytes its hexadecimal digits spell.
+#include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/HexText.h"
@@ -37,16 +38,13 @@ void CVantoriDlg::StopCycleSend() {
 void CVantoriDlg::SendEditText() {
     if (m_strSendData.isEmpty())
         return;
-    const QByteArray text = m_strSendData.toLocal8Bit();
+    const std::string text = Local8Bit(m_strSendData);
     if (m_chkHexSend.m_bChecked) {
         std::vector<uint8_t> bytes;
-        if (vantori::ParseHexText(
-                std::string_view(text.constData(), static_cast<size_t>(text.size())), bytes) > 0) {
+        if (vantori::ParseHexText(text, bytes) > 0)
             WritePort(bytes);
-        }
     } else {
-        WritePort(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.constData()),
-                                           static_cast<size_t>(text.size())));
+        WritePort(BytesOf(text));
     }
     ShowByteCounters();
 }
@@ -79,10 +77,7 @@ void CVantoriDlg::OnBnClickedHexSend() {
     UpdateData(true);
     if (!m_chkHexSend.CheckedAfterClick())
         return;  // switched off: the text is sent as it stands
-    const QByteArray text = m_strSendData.toLocal8Bit();
-    const std::string hex = vantori::FormatByteList(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(text.constData()), static_cast<size_t>(text.size())));
-    m_strSendData = QString::fromLatin1(hex.data(), static_cast<qsizetype>(hex.size()));
+    m_strSendData = FromAscii(vantori::FormatByteList(BytesOf(Local8Bit(m_strSendData))));
     UpdateData(false);
 }
 
