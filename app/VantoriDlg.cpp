@@ -3,6 +3,7 @@
 #include "app/VantoriTemplate.h"
 #include "controls/PointFont.h"
 #include "dialogkit/DataExchange.h"
+#include "protocol/LineSettings.h"
 #include "protocol/Settings.h"
 
 namespace vantori_app {
@@ -113,8 +114,9 @@ void CVantoriDlg::BindControls() {
     m_cboPort.setEditable(true);
     m_cboPort.setInsertPolicy(QComboBox::NoInsert);
     m_editInterval.SetSingleLine(/*digitsOnly=*/true);
-    for (const char* item : kBaudItems) {
-        m_cboBaud.addItem(QString::fromLatin1(item));
+    // The speed list shows the speeds its index selects.
+    for (const int32_t speed : vantori::kLineSpeeds) {
+        m_cboBaud.addItem(QString::number(speed));
     }
     for (const char* item : kParityItems) {
         m_cboParity.addItem(QString::fromLatin1(item));

@@ -113,8 +113,6 @@ const std::array<dialogkit::ControlSpec, 71> kTemplate{{
     {1076, K::PushButton, "清空计数", 435, 252, 52, 10, kPush},
 }};
 
-const std::array<const char*, 10> kBaudItems{"2400",  "4800",   "9600",   "19200",  "38400",
-                                             "57600", "115200", "230400", "460800", "921600"};
 const std::array<const char*, 3> kParityItems{"NONE", "ODD", "EVEN"};
 
 }  // namespace vantori_app

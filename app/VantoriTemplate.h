@@ -15,7 +15,6 @@ inline constexpr int kWindowCy = 262;
 extern const std::array<dialogkit::ControlSpec, 71> kTemplate;
 
 // Items that the template itself puts into combo boxes 1007 and 1009, in order.
-extern const std::array<const char*, 10> kBaudItems;
 extern const std::array<const char*, 3> kParityItems;
 
 // Resource paths of the icons.
