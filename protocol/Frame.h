@@ -7,6 +7,9 @@
 
 namespace vantori {
 
+// The code a meter's VARNO reply carries at body offset 1.
+inline constexpr uint8_t kVarnoReplyCode = 0xF3;
+
 // What a command hands to the sender: a VARNO body (first byte its own length L, counting
 // itself) or a MODBUS-RTU request without its CRC.
 enum class FrameKind { Varno, Modbus };

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "Checksum.h"
+#include "Frame.h"
 
 namespace vantori {
 namespace {
 
-constexpr uint8_t kReplyCode = 0xF3;
 constexpr uint8_t kModbusProbeReplyLen = 9;  // address, function, count, three registers
 
 }  // namespace
@@ -56,7 +56,7 @@ bool ReplyRecognizer::CheckVarnoReply(InterfaceMode mode) {
     const uint16_t sent = static_cast<uint16_t>(m_pRxBuf[length] << 8 | m_pRxBuf[length + 1]);
     const bool addressOk =
         mode != MODE_RS485 || !m_expectedAddress || m_pRxBuf[2] == *m_expectedAddress;
-    const bool valid = sum == sent && m_pRxBuf[1] == kReplyCode && addressOk;
+    const bool valid = sum == sent && m_pRxBuf[1] == kVarnoReplyCode && addressOk;
     m_lastVarnoReply = valid ? ReplyEvent::VarnoValid : ReplyEvent::VarnoInvalid;
     Reset();
     return valid;

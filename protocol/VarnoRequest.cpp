@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Frame.h"
 #include "Settings.h"
 
 namespace vantori {
@@ -78,7 +79,7 @@ std::vector<uint8_t> BuildVarnoReplyBody(uint8_t address, std::span<const uint8_
     const size_t kept = std::min<size_t>(data.size(), 255 - 3);
     std::vector<uint8_t> body(kept + 3);
     body[0] = static_cast<uint8_t>(kept + 3);
-    body[1] = 0xF3;
+    body[1] = kVarnoReplyCode;
     body[2] = address;
     std::copy_n(data.begin(), kept, body.begin() + 3);
     return body;

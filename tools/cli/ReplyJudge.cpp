@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "protocol/Frame.h"
 #include "protocol/HexText.h"
 #include "protocol/ModbusRtu.h"
 
 namespace vantori::cli {
-namespace {
-
-constexpr uint8_t kReplyCode = 0xF3;
-
-}  // namespace
-
 ReplyJudge::ReplyJudge(InterfaceMode mode, std::vector<uint8_t> sent,
                        std::optional<uint8_t> address)
     : m_mode(mode), m_sent(std::move(sent)), m_address(address) {}
@@ -30,7 +25,7 @@ std::optional<Judgement> ReplyJudge::FeedVarno(std::span<const uint8_t> bytes) {
                           std::equal(body.begin(), body.end(), m_sent.begin() + 2);
         if (echo)
             continue;
-        if (body.size() < 3 || body[1] != kReplyCode) {
+        if (body.size() < 3 || body[1] != kVarnoReplyCode) {
             return Judgement{Verdict::Invalid, "not a reply: code is not F3"};
         }
         if (m_address && body[2] != *m_address) {
