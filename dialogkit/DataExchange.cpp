@@ -8,7 +8,7 @@
 
 #include "dialogkit/Dialog.h"
 #include "dialogkit/MessageBox.h"
-#include "protocol/DecimalText.h"
+#include "numtext/DecimalText.h"
 
 namespace dialogkit {
 

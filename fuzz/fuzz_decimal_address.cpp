@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "protocol/Address.h"
-#include "protocol/DecimalText.h"
+#include "numtext/DecimalText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

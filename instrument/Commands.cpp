@@ -5,7 +5,7 @@
 #include "dialogkit/MessageBox.h"
 #include "protocol/Address.h"
 #include "protocol/CommandSet.h"
-#include "protocol/DecimalText.h"
+#include "numtext/DecimalText.h"
 #include "protocol/Settings.h"
 
 namespace vantori_app {

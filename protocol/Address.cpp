@@ -1,9 +1,9 @@
-#include "Address.h"
+#include "protocol/Address.h"
 
 #include <vector>
 
-#include "DecimalText.h"
-#include "HexText.h"
+#include "numtext/DecimalText.h"
+#include "protocol/HexText.h"
 
 namespace vantori {
 

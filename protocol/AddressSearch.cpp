@@ -1,6 +1,6 @@
-#include "AddressSearch.h"
+#include "protocol/AddressSearch.h"
 
-#include "CommandSet.h"
+#include "protocol/CommandSet.h"
 
 namespace vantori {
 

@@ -1,9 +1,9 @@
-#include "CommandSet.h"
+#include "protocol/CommandSet.h"
 
 #include <array>
 #include <vector>
 
-#include "Settings.h"
+#include "protocol/Settings.h"
 
 namespace vantori {
 namespace {

@@ -1,6 +1,6 @@
-#include "Frame.h"
+#include "protocol/Frame.h"
 
-#include "Checksum.h"
+#include "protocol/Checksum.h"
 
 namespace vantori {
 

@@ -1,4 +1,4 @@
-#include "LineSettings.h"
+#include "protocol/LineSettings.h"
 
 #include <cstddef>
 

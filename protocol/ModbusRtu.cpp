@@ -1,7 +1,7 @@
-#include "ModbusRtu.h"
+#include "protocol/ModbusRtu.h"
 
-#include "Checksum.h"
-#include "Frame.h"
+#include "protocol/Checksum.h"
+#include "protocol/Frame.h"
 
 namespace vantori {
 namespace {

@@ -1,9 +1,9 @@
-#include "ReplyRecognizer.h"
+#include "protocol/ReplyRecognizer.h"
 
 #include <algorithm>
 
-#include "Checksum.h"
-#include "Frame.h"
+#include "protocol/Checksum.h"
+#include "protocol/Frame.h"
 
 namespace vantori {
 namespace {

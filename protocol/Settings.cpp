@@ -1,8 +1,8 @@
-#include "Settings.h"
+#include "protocol/Settings.h"
 
 #include <vector>
 
-#include "HexText.h"
+#include "protocol/HexText.h"
 
 namespace vantori {
 namespace {

@@ -1,6 +1,6 @@
-#include "VarnoReader.h"
+#include "protocol/VarnoReader.h"
 
-#include "Checksum.h"
+#include "protocol/Checksum.h"
 
 namespace vantori {
 

@@ -1,10 +1,10 @@
-#include "VarnoRequest.h"
+#include "protocol/VarnoRequest.h"
 
 #include <algorithm>
 #include <array>
 
-#include "Frame.h"
-#include "Settings.h"
+#include "protocol/Frame.h"
+#include "protocol/Settings.h"
 
 namespace vantori {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "Process.h"
-#include "cli/SerialLine.h"
+#include "cli/TermiosPort.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
@@ -18,8 +18,8 @@
 namespace vantori::test {
 namespace {
 
-using cli::SerialLine;
-using Clock = SerialLine::Clock;
+using cli::TermiosPort;
+using Clock = TermiosPort::Clock;
 using std::chrono::milliseconds;
 
 std::vector<uint8_t> Hex(std::string_view text) {
@@ -33,7 +33,7 @@ class Wire : public testing::Test {
     void SetUp() override {
         ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
         std::string error;
-        line = SerialLine::Open(sim.Path(), 9600, cli::Parity::None, false, error);
+        line = TermiosPort::Open(sim.Path(), 9600, cli::Parity::None, false, error);
         ASSERT_NE(line, nullptr) << error;
     }
     void TearDown() override {
@@ -66,7 +66,7 @@ class Wire : public testing::Test {
     }
 
     SimProcess sim{{"--address", "5"}};
-    std::unique_ptr<SerialLine> line;
+    std::unique_ptr<TermiosPort> line;
 };
 
 TEST_F(Wire, VarnoFramesAreFoundAmongNoiseAndBadSumsIgnored) {

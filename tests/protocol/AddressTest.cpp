@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "protocol/Address.h"
-#include "protocol/DecimalText.h"
+#include "numtext/DecimalText.h"
 
 namespace vantori {
 namespace {

@@ -5,7 +5,7 @@
 #include "common/NumberText.h"
 #include "protocol/Address.h"
 #include "protocol/CommandSet.h"
-#include "protocol/DecimalText.h"
+#include "numtext/DecimalText.h"
 #include "protocol/HexText.h"
 #include "protocol/Settings.h"
 

@@ -9,7 +9,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliScan.h"
 #include "cli/ReplyJudge.h"
-#include "cli/SerialLine.h"
+#include "cli/TermiosPort.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
 
@@ -30,11 +30,11 @@ int Usage(const std::string& error) {
     return kExitUsage;
 }
 
-std::unique_ptr<SerialLine> OpenPort(const CliArgs& a) {
+std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
     std::string error;
     // Two stop bits in MODBUS-RTU without parity, one otherwise: the window's line rule.
     const bool twoStop = a.mode == MODE_MODBUS && a.parity == Parity::None;
-    auto line = SerialLine::Open(a.port, a.baud, a.parity, twoStop, error);
+    auto line = TermiosPort::Open(a.port, a.baud, a.parity, twoStop, error);
     if (!line)
         std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", a.port.c_str(), error.c_str());
     return line;
@@ -51,10 +51,10 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint
     }
     ReplyJudge judge(a.mode, frame, address);
     std::vector<uint8_t> received;
-    const auto deadline = SerialLine::Clock::now() + std::chrono::milliseconds(a.timeoutMs);
+    const auto deadline = TermiosPort::Clock::now() + std::chrono::milliseconds(a.timeoutMs);
     std::optional<Judgement> judgement;
     auto wait = deadline;
-    while (!judgement && SerialLine::Clock::now() < wait) {
+    while (!judgement && TermiosPort::Clock::now() < wait) {
         bool failed = false;
         const auto bytes = line->ReadUntil(wait, failed);
         received.insert(received.end(), bytes.begin(), bytes.end());
@@ -65,7 +65,7 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint
         if (!judge.OwnFrameSoFar()) {
             wait = deadline;
         } else if (wait == deadline) {
-            wait = std::min(deadline, SerialLine::Clock::now() + kEchoSettle);
+            wait = std::min(deadline, TermiosPort::Clock::now() + kEchoSettle);
         }
     }
     if (!judgement)

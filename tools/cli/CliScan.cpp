@@ -6,8 +6,8 @@
 
 namespace vantori::cli {
 
-int RunScan(SerialLine& line, InterfaceMode mode, int speedIndex, std::FILE* out) {
-    using Clock = SerialLine::Clock;
+int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, std::FILE* out) {
+    using Clock = TermiosPort::Clock;
     ReplyRecognizer recognizer;
     AddressSearch search;
     const auto period = std::chrono::milliseconds(AddressSearch::TickPeriodMs(speedIndex));

@@ -1,4 +1,4 @@
-#include "DecimalText.h"
+#include "numtext/DecimalText.h"
 
 #include <cstdint>
 #include <limits>

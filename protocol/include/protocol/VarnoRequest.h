@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "CommandSet.h"
-#include "InterfaceMode.h"
+#include "protocol/CommandSet.h"
+#include "protocol/InterfaceMode.h"
 
 namespace vantori {
 

@@ -20,18 +20,18 @@ inline constexpr uint32_t kLineSpeeds[] = {2400,  4800,   9600,   19200,  38400,
 // The index of `baud` in kLineSpeeds, or -1.
 int LineSpeedIndex(uint32_t baud);
 
-class SerialLine {
+class TermiosPort {
   public:
     using Clock = std::chrono::steady_clock;
 
     // Opens `path` with 8 data bits, `parity` and one or two stop bits at `baud` (one of
     // kLineSpeeds), and drops whatever was waiting in its input. nullptr with `error` set
     // (the system's reason) when it cannot.
-    static std::unique_ptr<SerialLine> Open(const std::string& path, uint32_t baud, Parity parity,
+    static std::unique_ptr<TermiosPort> Open(const std::string& path, uint32_t baud, Parity parity,
                                             bool twoStopBits, std::string& error);
-    ~SerialLine();
-    SerialLine(const SerialLine&) = delete;
-    SerialLine& operator=(const SerialLine&) = delete;
+    ~TermiosPort();
+    TermiosPort(const TermiosPort&) = delete;
+    TermiosPort& operator=(const TermiosPort&) = delete;
 
     // Writes every byte and waits until they have left; false on a write error.
     bool WriteAll(std::span<const uint8_t> bytes);
@@ -41,7 +41,7 @@ class SerialLine {
     std::vector<uint8_t> ReadUntil(Clock::time_point deadline, bool& failed);
 
   private:
-    explicit SerialLine(int fd) : m_fd(fd) {}
+    explicit TermiosPort(int fd) : m_fd(fd) {}
     int m_fd;
 };
 

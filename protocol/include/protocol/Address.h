@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "InterfaceMode.h"
+#include "protocol/InterfaceMode.h"
 
 namespace vantori {
 

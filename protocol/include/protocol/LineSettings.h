@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "InterfaceMode.h"
+#include "protocol/InterfaceMode.h"
 
 namespace vantori {
 

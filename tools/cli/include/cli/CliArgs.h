@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/SerialLine.h"
+#include "cli/TermiosPort.h"
 #include "protocol/InterfaceMode.h"
 
 namespace vantori::cli {

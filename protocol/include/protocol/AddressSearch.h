@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "Frame.h"
-#include "InterfaceMode.h"
-#include "ReplyRecognizer.h"
+#include "protocol/Frame.h"
+#include "protocol/InterfaceMode.h"
+#include "protocol/ReplyRecognizer.h"
 
 namespace vantori {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "Frame.h"
-#include "InterfaceMode.h"
+#include "protocol/Frame.h"
+#include "protocol/InterfaceMode.h"
 
 namespace vantori {
 

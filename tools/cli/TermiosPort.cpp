@@ -1,4 +1,4 @@
-#include "cli/SerialLine.h"
+#include "cli/TermiosPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -50,14 +50,14 @@ int LineSpeedIndex(uint32_t baud) {
     return -1;
 }
 
-std::unique_ptr<SerialLine> SerialLine::Open(const std::string& path, uint32_t baud, Parity parity,
+std::unique_ptr<TermiosPort> TermiosPort::Open(const std::string& path, uint32_t baud, Parity parity,
                                              bool twoStopBits, std::string& error) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return nullptr;
     }
-    std::unique_ptr<SerialLine> line(new SerialLine(fd));
+    std::unique_ptr<TermiosPort> line(new TermiosPort(fd));
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
         error = std::strerror(errno);
@@ -87,11 +87,11 @@ std::unique_ptr<SerialLine> SerialLine::Open(const std::string& path, uint32_t b
     return line;
 }
 
-SerialLine::~SerialLine() {
+TermiosPort::~TermiosPort() {
     close(m_fd);
 }
 
-bool SerialLine::WriteAll(std::span<const uint8_t> bytes) {
+bool TermiosPort::WriteAll(std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
@@ -113,7 +113,7 @@ bool SerialLine::WriteAll(std::span<const uint8_t> bytes) {
     return true;
 }
 
-std::vector<uint8_t> SerialLine::ReadUntil(Clock::time_point deadline, bool& failed) {
+std::vector<uint8_t> TermiosPort::ReadUntil(Clock::time_point deadline, bool& failed) {
     std::vector<uint8_t> out;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());

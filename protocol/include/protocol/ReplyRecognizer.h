@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "InterfaceMode.h"
+#include "protocol/InterfaceMode.h"
 
 namespace vantori {
 

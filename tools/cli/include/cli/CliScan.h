@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "cli/SerialLine.h"
+#include "cli/TermiosPort.h"
 #include "protocol/InterfaceMode.h"
 
 namespace vantori::cli {
@@ -12,6 +12,6 @@ namespace vantori::cli {
 // window's period for line-speed index `speedIndex`, and writes each address that answered
 // validly to `out`, one per line in the window's address format. Returns how many answered,
 // or -1 when the port failed.
-int RunScan(SerialLine& line, InterfaceMode mode, int speedIndex, std::FILE* out);
+int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, std::FILE* out);
 
 }  // namespace vantori::cli

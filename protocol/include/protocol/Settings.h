@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "Frame.h"
-#include "InterfaceMode.h"
+#include "protocol/Frame.h"
+#include "protocol/InterfaceMode.h"
 
 namespace vantori {
 
