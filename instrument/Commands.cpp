@@ -3,9 +3,9 @@
 #include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
+#include "numtext/DecimalText.h"
 #include "protocol/Address.h"
 #include "protocol/CommandSet.h"
-#include "numtext/DecimalText.h"
 #include "protocol/Settings.h"
 
 namespace vantori_app {
@@ -13,8 +13,7 @@ namespace vantori_app {
 using vantori::Command;
 
 void CVantoriDlg::SendCommand(vantori::Command command, const vantori::CommandParams& params) {
-    const auto payload =
-        vantori::BuildCommand(command, static_cast<vantori::InterfaceMode>(m_nMode), params);
+    const auto payload = vantori::BuildCommand(command, Mode(), params);
     if (payload)
         SendPayload(*payload);
 }
@@ -95,7 +94,7 @@ void CVantoriDlg::OnBnClickedChangeAddr() {
                               dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
-    const auto mode = static_cast<vantori::InterfaceMode>(m_nMode);
+    const auto mode = Mode();
     const vantori::AddressCheck check =
         vantori::CheckDeviceAddress(mode, Local8Bit(m_strNewAddress));
     if (check.status == vantori::AddressStatus::Invalid) {
@@ -125,8 +124,7 @@ void CVantoriDlg::OnDeltaposValue(int iDelta) {
 
 void CVantoriDlg::OnBnClickedCustomCmd() {
     UpdateData(true);
-    const auto command = vantori::BuildCustomCommand(static_cast<vantori::InterfaceMode>(m_nMode),
-                                                     Local8Bit(m_strCustomCmd));
+    const auto command = vantori::BuildCustomCommand(Mode(), Local8Bit(m_strCustomCmd));
     switch (command.status) {
         case vantori::CustomStatus::Ignored:
             return;

@@ -26,7 +26,7 @@ void CVantoriDlg::OnBnClickedModeAddressed() {
 
 void CVantoriDlg::ApplyInterfaceMode() {
     UpdateData(true);
-    const bool addressed = m_nMode != vantori::MODE_RS232;
+    const bool addressed = Mode() != vantori::MODE_RS232;
     m_editAddress.setEnabled(addressed);
     m_editNewAddress.setEnabled(addressed);
     m_btnChangeAddr.setEnabled(addressed);
@@ -47,7 +47,7 @@ void CVantoriDlg::ApplyInterfaceMode() {
 
 bool CVantoriDlg::ValidateAddress() {
     UpdateData(true);
-    const auto mode = static_cast<vantori::InterfaceMode>(m_nMode);
+    const auto mode = Mode();
     const vantori::AddressCheck check = vantori::CheckDeviceAddress(mode, Local8Bit(m_strAddress));
     switch (check.status) {
         case vantori::AddressStatus::NotNeeded:
@@ -79,8 +79,7 @@ void CVantoriDlg::OnDeltaposNewAddress(int iDelta) {
 
 void CVantoriDlg::StepAddressBox(QString& member, int iDelta) {
     UpdateData(true);
-    const auto step = vantori::StepAddressText(static_cast<vantori::InterfaceMode>(m_nMode),
-                                               Local8Bit(member), iDelta);
+    const auto step = vantori::StepAddressText(Mode(), Local8Bit(member), iDelta);
     if (step.tooLong)
         dialogkit::MessageBox(this, QStringLiteral("String too long!"));
     member = FromAscii(step.text);

@@ -8,19 +8,18 @@ namespace vantori_app {
 
 void CVantoriDlg::OnBnClickedConnectDev() {
     // No data exchange here: the mode is the one the radios last set.
-    if (m_nMode == vantori::MODE_RS232) {
+    if (Mode() == vantori::MODE_RS232) {
         SendCommand(vantori::Command::RequestData, {});
         return;
     }
-    const vantori::ScanProbe probe =
-        m_search.Start(static_cast<vantori::InterfaceMode>(m_nMode), m_recognizer);
+    const vantori::ScanProbe probe = m_search.Start(Mode(), m_recognizer);
     SendPayload(probe.payload);
     // A second start restarts the period as well as the address.
     SetTimer(TIMER_SCAN, vantori::AddressSearch::TickPeriodMs(m_cboBaud.currentIndex()));
 }
 
 void CVantoriDlg::OnBnClickedDisconnectDev() {
-    if (m_nMode == vantori::MODE_RS232) {
+    if (Mode() == vantori::MODE_RS232) {
         SendCommand(vantori::Command::StopData, {});
         return;
     }
@@ -29,7 +28,7 @@ void CVantoriDlg::OnBnClickedDisconnectDev() {
 }
 
 void CVantoriDlg::ScanStep() {
-    const auto step = m_search.Tick(static_cast<vantori::InterfaceMode>(m_nMode), m_recognizer);
+    const auto step = m_search.Tick(Mode(), m_recognizer);
     if (step.found) {
         m_byAddress = *step.found;
         m_strAddress = FromAscii(vantori::FormatAddress(*step.found));

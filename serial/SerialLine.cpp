@@ -15,44 +15,66 @@ SerialLine::~SerialLine() {
     Close();
 }
 
-int SerialLine::Open(const QString& device) {
-    if (m_port->isOpen()) {
-        m_errorString = tr("The port %1 is already open").arg(m_device);
-        return QSerialPort::OpenError;
-    }
+SerialLine::OpenResult SerialLine::Open(const QString& device) {
+    if (m_port->isOpen())
+        return OpenResult::Failure(tr("The port %1 is already open").arg(m_device));
     m_port->setPortName(device);
     if (!m_port->open(QIODevice::ReadWrite)) {
-        const int error =
-            m_port->error() == QSerialPort::NoError ? QSerialPort::OpenError : m_port->error();
-        m_errorString = m_port->errorString();
+        QString reason = m_port->errorString();
+        if (reason.isEmpty())
+            reason = tr("Unknown error");
         m_port->clearError();
-        return error;
+        return OpenResult::Failure(reason);
     }
     m_device = device;
     m_errorString.clear();
-    return 0;
+    return OpenResult::Success();
 }
 
-int SerialLine::Setup(qint32 baud, int dataBits, int parity, int stopBits) {
+namespace {
+
+QSerialPort::Parity QtParity(Parity parity) {
+    switch (parity) {
+        case Parity::Odd:
+            return QSerialPort::OddParity;
+        case Parity::Even:
+            return QSerialPort::EvenParity;
+        case Parity::None:
+            break;
+    }
+    return QSerialPort::NoParity;
+}
+
+QSerialPort::StopBits QtStopBits(StopBits stopBits) {
+    switch (stopBits) {
+        case StopBits::Two:
+            return QSerialPort::TwoStop;
+        case StopBits::OneAndHalf:
+            return QSerialPort::OneAndHalfStop;
+        case StopBits::One:
+            break;
+    }
+    return QSerialPort::OneStop;
+}
+
+}  // namespace
+
+bool SerialLine::Setup(qint32 baud, int dataBits, Parity parity, StopBits stopBits) {
     m_requested = {baud, dataBits, parity, stopBits};
-    if (!m_port->isOpen())
-        return QSerialPort::NotOpenError;
-    const auto qtParity = parity == 1   ? QSerialPort::OddParity
-                          : parity == 2 ? QSerialPort::EvenParity
-                                        : QSerialPort::NoParity;
-    const auto qtStop = stopBits == 2   ? QSerialPort::TwoStop
-                        : stopBits == 1 ? QSerialPort::OneAndHalfStop
-                                        : QSerialPort::OneStop;
+    if (!m_port->isOpen()) {
+        m_errorString = tr("The port is not open");
+        return false;
+    }
     // Each setting is tried on its own, so one the device refuses leaves the others applied.
     bool ok = m_port->setBaudRate(baud);
     ok = m_port->setDataBits(static_cast<QSerialPort::DataBits>(std::clamp(dataBits, 5, 8))) && ok;
-    ok = m_port->setParity(qtParity) && ok;
-    ok = m_port->setStopBits(qtStop) && ok;
+    ok = m_port->setParity(QtParity(parity)) && ok;
+    ok = m_port->setStopBits(QtStopBits(stopBits)) && ok;
     if (ok)
-        return 0;
+        return true;
     m_errorString = m_port->errorString();
     m_port->clearError();
-    return QSerialPort::UnsupportedOperationError;
+    return false;
 }
 
 qint64 SerialLine::Read(char* buffer, qint64 maxBytes) {
@@ -122,10 +144,11 @@ void SerialLine::OnErrorOccurred(QSerialPort::SerialPortError error) {
     if (!m_port->isOpen())
         return;
     const QString reason = m_port->errorString();
+    const QString device = m_device;
     m_port->close();
     m_port->clearError();
     m_device.clear();
-    emit PortLost(reason);
+    emit PortLost(device, reason);
 }
 
 }  // namespace vantori

@@ -27,10 +27,10 @@ void CVantoriDlg::OnBnClickedOpen() {
     }
     if (m_strPortName.isEmpty())
         return;
-    if (m_serial.Open(m_strPortName) != 0) {
+    if (const auto opened = m_serial.Open(m_strPortName); !opened) {
         dialogkit::MessageBox(
-            this, QStringLiteral("无法打开端口 %1：%2").arg(m_strPortName, m_serial.ErrorString()),
-            {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+            this, QStringLiteral("无法打开端口 %1：%2").arg(m_strPortName, opened.Error()), {},
+            dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
     m_bPortOpen = true;
@@ -49,21 +49,26 @@ void CVantoriDlg::ClosePortFromUser() {
     m_serial.Close();
 }
 
-void CVantoriDlg::OnPortLost(const QString& reason) {
+void CVantoriDlg::OnPortLost(const QString& device, const QString& systemReason) {
     if (!m_bPortOpen)
         return;
-    const QString name = m_strPortName;
     // The adapter has closed the device already; the window follows as the button would.
     ClosePortFromUser();
-    dialogkit::MessageBox(this, QStringLiteral("端口 %1 已断开：%2").arg(name, reason), {},
-                          dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+    // The system's text names whatever call failed last ("Resource temporarily unavailable"),
+    // which reads as if the port were busy: say first what happened, then add it.
+    dialogkit::MessageBox(
+        this,
+        QStringLiteral("端口 %1 已断开：设备已移除或不再响应（挂断或输入输出错误）。"
+                       "\n系统信息：%2")
+            .arg(device, systemReason),
+        {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
 }
 
 void CVantoriDlg::ApplyLineSettings() {
     UpdateData(true);
-    const int parity = vantori::ParityByIndex(m_cboParity.currentIndex());
+    const vantori::Parity parity = vantori::ParityByIndex(m_cboParity.currentIndex());
     m_serial.Setup(vantori::LineSpeedByIndex(m_cboBaud.currentIndex()), 8, parity,
-                   vantori::StopBitsFor(m_nMode, parity));
+                   vantori::StopBitsFor(Mode(), parity));
 }
 
 void CVantoriDlg::OnCbnSelchangePort() {

@@ -1,6 +1,7 @@
 // The status bar: protocol, port and line settings, and the two byte counters.
 #include "dialogkit/StatusBar.h"
 #include "app/VantoriDlg.h"
+#include "protocol/LineSettings.h"
 
 namespace vantori_app {
 
@@ -29,22 +30,24 @@ void CVantoriDlg::ShowProtocolStatus() {
         return;
     }
     QString protocol;
-    QString stopBits;
-    switch (m_nMode) {
+    switch (Mode()) {
         case vantori::MODE_RS232:
             protocol = QStringLiteral("Protocol: TTL or RS232");
-            stopBits = QStringLiteral("1");
             break;
         case vantori::MODE_RS485:
             protocol = QStringLiteral("Protocol: VARNO RS485");
-            stopBits = QStringLiteral("1");
             break;
         case vantori::MODE_MODBUS:
             protocol = QStringLiteral("Protocol: MODBUS-RTU");
-            stopBits = m_cboParity.currentIndex() == 0 ? QStringLiteral("2") : QStringLiteral("1");
             break;
-        default:
-            break;
+    }
+    // The same rule the port is set up with, so the pane shows what the line runs at; a mode
+    // outside the three (no radio checked) names neither.
+    QString stopBits;
+    if (!protocol.isEmpty()) {
+        const auto stop =
+            vantori::StopBitsFor(Mode(), vantori::ParityByIndex(m_cboParity.currentIndex()));
+        stopBits = stop == vantori::StopBits::Two ? QStringLiteral("2") : QStringLiteral("1");
     }
     const QString port = QStringLiteral("Port: ") + m_strPortName + u' ' + m_cboBaud.currentText() +
                          QStringLiteral(" 8 ") + m_cboParity.currentText() + u' ' + stopBits;

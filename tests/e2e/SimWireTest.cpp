@@ -33,7 +33,7 @@ class Wire : public testing::Test {
     void SetUp() override {
         ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
         std::string error;
-        line = TermiosPort::Open(sim.Path(), 9600, cli::Parity::None, false, error);
+        line = TermiosPort::Open(sim.Path(), 9600, Parity::None, StopBits::One, error);
         ASSERT_NE(line, nullptr) << error;
     }
     void TearDown() override {

@@ -6,6 +6,8 @@
 
 using vantori::SerialLine;
 using vantori::test::PtyPair;
+using P = vantori::Parity;
+using S = vantori::StopBits;
 
 class SerialLineTest : public QObject {
     Q_OBJECT
@@ -13,14 +15,15 @@ class SerialLineTest : public QObject {
   private slots:
     void opensAndReportsWhyItCannot() {
         SerialLine line;
-        QCOMPARE(line.Open("/dev/vantori-no-such-device"), int(QSerialPort::DeviceNotFoundError));
-        QVERIFY(!line.ErrorString().isEmpty());
+        const auto failed = line.Open("/dev/vantori-no-such-device");
+        QVERIFY(!failed.Ok());
+        QVERIFY(!failed.Error().isEmpty());
         QVERIFY(!line.IsOpen());
 
         PtyPair pty;
-        QCOMPARE(line.Open(QString::fromStdString(pty.Path())), 0);
+        QVERIFY(line.Open(QString::fromStdString(pty.Path())).Ok());
         QVERIFY(line.IsOpen());
-        QVERIFY(line.Open(QString::fromStdString(pty.Path())) != 0);  // already holds a port
+        QVERIFY(!line.Open(QString::fromStdString(pty.Path())).Ok());  // already holds a port
         QVERIFY(line.IsOpen());
         line.Close();
         line.Close();  // harmless twice
@@ -30,7 +33,7 @@ class SerialLineTest : public QObject {
     void readsWhatArrivedWithoutWaiting() {
         PtyPair pty;
         SerialLine line;
-        QCOMPARE(line.Open(QString::fromStdString(pty.Path())), 0);
+        QVERIFY(line.Open(QString::fromStdString(pty.Path())).Ok());
         QSignalSpy notify(&line, &SerialLine::Notify);
         char buf[2047];
         QCOMPARE(line.Read(buf, sizeof buf), 0);  // nothing yet, and no wait
@@ -58,7 +61,7 @@ class SerialLineTest : public QObject {
         PtyPair pty;
         SerialLine line;
         QCOMPARE(line.Write("x", 1), -1);  // closed
-        QCOMPARE(line.Open(QString::fromStdString(pty.Path())), 0);
+        QVERIFY(line.Open(QString::fromStdString(pty.Path())).Ok());
         QCOMPARE(line.Write("\x41\x42\x00\x44", 4), 4);
         const auto got =
             pty.Read(4, std::chrono::seconds(2), [] { QCoreApplication::processEvents(); });
@@ -69,24 +72,26 @@ class SerialLineTest : public QObject {
     void recordsTheSettingsItAskedFor() {
         PtyPair pty;
         SerialLine line;
-        QVERIFY(line.Setup(9600, 8, 0, 0) != 0);  // closed
-        QCOMPARE(line.Open(QString::fromStdString(pty.Path())), 0);
-        const SerialLine::LineSettings cases[] = {
-            {2400, 8, 0, 0}, {115200, 8, 1, 0}, {921600, 8, 0, 2}, {9600, 8, 2, 0}};
+        QVERIFY(!line.Setup(9600, 8, P::None, S::One));  // closed
+        QVERIFY(line.Open(QString::fromStdString(pty.Path())).Ok());
+        const SerialLine::LineSettings cases[] = {{2400, 8, P::None, S::One},
+                                                  {115200, 8, P::Odd, S::One},
+                                                  {921600, 8, P::None, S::Two},
+                                                  {9600, 8, P::Even, S::One}};
         for (const auto& s : cases) {
             line.Setup(s.baud, s.dataBits, s.parity,
                        s.stopBits);  // even parity is refused by a pty
             QCOMPARE(line.RequestedSettings(), s);
             QVERIFY(line.IsOpen());
         }
-        QCOMPARE(line.Setup(19200, 8, 0, 2), 0);
+        QVERIFY(line.Setup(19200, 8, P::None, S::Two));
     }
 
     void aVanishedPeerClosesThePortOnce() {
         auto pty = std::make_unique<PtyPair>();
         const QString path = QString::fromStdString(pty->Path());
         SerialLine line;
-        QCOMPARE(line.Open(path), 0);
+        QVERIFY(line.Open(path).Ok());
         QSignalSpy lost(&line, &SerialLine::PortLost);
         pty->ReleaseSlave();
         pty->CloseMaster();
@@ -97,7 +102,7 @@ class SerialLineTest : public QObject {
 
         // A new device opens again afterwards.
         PtyPair other;
-        QCOMPARE(line.Open(QString::fromStdString(other.Path())), 0);
+        QVERIFY(line.Open(QString::fromStdString(other.Path())).Ok());
         QCOMPARE(line.Write("ok", 2), 2);
         QCOMPARE(other.Read(2, std::chrono::seconds(2), [] { QCoreApplication::processEvents(); })
                      .size(),

@@ -73,7 +73,8 @@ class AddressTest : public QObject {
         for (int spin : {1066, 1068})
             QVERIFY(dlg.GetDlgItem(spin)->isEnabled());
         QCOMPARE(panel.StatusPane(0), protocol);
-        QCOMPARE(dlg.m_serial.RequestedSettings().stopBits, stopBits);
+        QCOMPARE(dlg.m_serial.RequestedSettings().stopBits,
+                 stopBits == 2 ? vantori::StopBits::Two : vantori::StopBits::One);
         QCOMPARE(dlg.m_serial.RequestedSettings().baud, 9600);
         // The boxes keep their texts; nothing goes on the wire.
         QCOMPARE(dlg.m_editAddress.text(), QStringLiteral("12"));

@@ -12,6 +12,8 @@
 
 using namespace window_tests;
 using vantori::SerialLine;
+using P = vantori::Parity;
+using S = vantori::StopBits;
 using vantori_app::TIMER_CYCLIC_SEND;
 
 Q_DECLARE_METATYPE(SerialLine::LineSettings)
@@ -52,14 +54,18 @@ class TerminalConnectionTest : public QObject {
                                 57600, 115200, 230400, 460800, 921600};
         for (int i = 0; i < 10; ++i) {
             QTest::addRow("speed %d", i)
-                << i << 0 << 0 << SerialLine::LineSettings{bauds[i], 8, 0, 0};
+                << i << 0 << 0 << SerialLine::LineSettings{bauds[i], 8, P::None, S::One};
         }
-        QTest::newRow("odd") << 2 << 1 << 0 << SerialLine::LineSettings{9600, 8, 1, 0};
-        QTest::newRow("even") << 2 << 2 << 0 << SerialLine::LineSettings{9600, 8, 2, 0};
-        QTest::newRow("rs485 none") << 2 << 0 << 1 << SerialLine::LineSettings{9600, 8, 0, 0};
-        QTest::newRow("modbus none") << 3 << 0 << 2 << SerialLine::LineSettings{19200, 8, 0, 2};
-        QTest::newRow("modbus odd") << 3 << 1 << 2 << SerialLine::LineSettings{19200, 8, 1, 0};
-        QTest::newRow("modbus even") << 3 << 2 << 2 << SerialLine::LineSettings{19200, 8, 2, 0};
+        QTest::newRow("odd") << 2 << 1 << 0 << SerialLine::LineSettings{9600, 8, P::Odd, S::One};
+        QTest::newRow("even") << 2 << 2 << 0 << SerialLine::LineSettings{9600, 8, P::Even, S::One};
+        QTest::newRow("rs485 none")
+            << 2 << 0 << 1 << SerialLine::LineSettings{9600, 8, P::None, S::One};
+        QTest::newRow("modbus none")
+            << 3 << 0 << 2 << SerialLine::LineSettings{19200, 8, P::None, S::Two};
+        QTest::newRow("modbus odd")
+            << 3 << 1 << 2 << SerialLine::LineSettings{19200, 8, P::Odd, S::One};
+        QTest::newRow("modbus even")
+            << 3 << 2 << 2 << SerialLine::LineSettings{19200, 8, P::Even, S::One};
     }
     void asksForTheLineSettings() {
         QFETCH(int, speed);
@@ -67,7 +73,8 @@ class TerminalConnectionTest : public QObject {
         QFETCH(int, mode);
         QFETCH(SerialLine::LineSettings, asked);
         TerminalWindow w;
-        QCOMPARE(w.dlg->m_serial.RequestedSettings(), (SerialLine::LineSettings{9600, 8, 0, 0}));
+        QCOMPARE(w.dlg->m_serial.RequestedSettings(),
+                 (SerialLine::LineSettings{9600, 8, P::None, S::One}));
         // While open every change reconfigures the port at once.
         ChooseMode(w, mode);
         Choose(w.dlg->m_cboParity, parity);
@@ -87,7 +94,8 @@ class TerminalConnectionTest : public QObject {
         TerminalWindow w(/*open=*/false);
         w.dlg->m_cboBaud.setCurrentIndex(-1);
         Click(w.dlg->m_btnOpen);
-        QCOMPARE(w.dlg->m_serial.RequestedSettings(), (SerialLine::LineSettings{9600, 8, 0, 0}));
+        QCOMPARE(w.dlg->m_serial.RequestedSettings(),
+                 (SerialLine::LineSettings{9600, 8, P::None, S::One}));
     }
 
     void whileClosedOnlyTheStatusChanges() {
@@ -120,7 +128,7 @@ class TerminalConnectionTest : public QObject {
             path = dir.path();
         } else if (path == "held") {
             path = QString::fromStdString(heldPty.Path());
-            QCOMPARE(holder.Open(path), 0);
+            QVERIFY(holder.Open(path).Ok());
         }
         TerminalWindow w(/*open=*/false);
         TypePort(w, path);
@@ -160,6 +168,8 @@ class TerminalConnectionTest : public QObject {
         QTest::qWait(200);  // ticks and notifications that follow raise nothing more
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY(w.boxes[0].text.contains(w.Path()));
+        // Whatever call the system names last, the message says the device went away.
+        QVERIFY(w.boxes[0].text.contains(QStringLiteral("设备已移除或不再响应")));
         VerifyClosed(w);
         QVERIFY(!w.dlg->m_bCycleSending);
         QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));

@@ -75,7 +75,7 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             a.port = v;
         } else if (w == "--baud") {
             const auto baud = tools::ParseWholeInt(v, 0, UINT32_MAX);
-            if (!baud || LineSpeedIndex(static_cast<uint32_t>(*baud)) < 0) {
+            if (!baud || !LineSpeedIndex(*baud)) {
                 return fail(
                     "--baud: expected one of 2400, 4800, 9600, 19200, 38400, 57600, "
                     "115200, 230400, 460800, 921600" +

@@ -32,9 +32,8 @@ int Usage(const std::string& error) {
 
 std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
     std::string error;
-    // Two stop bits in MODBUS-RTU without parity, one otherwise: the window's line rule.
-    const bool twoStop = a.mode == MODE_MODBUS && a.parity == Parity::None;
-    auto line = TermiosPort::Open(a.port, a.baud, a.parity, twoStop, error);
+    // The window's line rule: two stop bits in MODBUS-RTU without parity, one otherwise.
+    auto line = TermiosPort::Open(a.port, a.baud, a.parity, StopBitsFor(a.mode, a.parity), error);
     if (!line)
         std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", a.port.c_str(), error.c_str());
     return line;
@@ -92,7 +91,7 @@ int main(int argc, char** argv) {
         auto line = OpenPort(a);
         if (!line)
             return kExitUsage;
-        const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud), stdout);
+        const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), stdout);
         if (found < 0)
             std::fprintf(stderr, "vantori-cli: --port: %s failed\n", a.port.c_str());
         return found > 0 ? kExitOk : kExitNoValidReply;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 namespace vantori::cli {
 namespace {
@@ -42,16 +41,9 @@ speed_t SpeedConstant(uint32_t baud) {
 
 }  // namespace
 
-int LineSpeedIndex(uint32_t baud) {
-    for (size_t i = 0; i < std::size(kLineSpeeds); ++i) {
-        if (kLineSpeeds[i] == baud)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-std::unique_ptr<TermiosPort> TermiosPort::Open(const std::string& path, uint32_t baud, Parity parity,
-                                             bool twoStopBits, std::string& error) {
+std::unique_ptr<TermiosPort> TermiosPort::Open(const std::string& path, uint32_t baud,
+                                               Parity parity, StopBits stopBits,
+                                               std::string& error) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
@@ -72,7 +64,7 @@ std::unique_ptr<TermiosPort> TermiosPort::Open(const std::string& path, uint32_t
         tio.c_cflag |= PARODD;
     if (parity != Parity::None)
         tio.c_iflag |= INPCK;
-    if (twoStopBits)
+    if (stopBits != StopBits::One)
         tio.c_cflag |= CSTOPB;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;

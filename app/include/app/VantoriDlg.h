@@ -97,6 +97,9 @@ class CVantoriDlg : public dialogkit::Dialog {
     // The serial adapter's notification: the low word of wParam holds the events.
     long OnSerialNotify(uintptr_t wParam, intptr_t lParam);
 
+    // The interface mode the radios chose (m_nMode as its type).
+    vantori::InterfaceMode Mode() const { return static_cast<vantori::InterfaceMode>(m_nMode); }
+
     // ---- routines of the other concerns ----
     void EnumeratePorts();
     void ApplyLineSettings();
@@ -212,7 +215,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     // Stops cyclic sending, closes the port and shows it closed: what button 1012 does.
     void ClosePortFromUser();
     // The adapter lost the device: the window closes it as the button would and says so once.
-    void OnPortLost(const QString& reason);
+    void OnPortLost(const QString& device, const QString& systemReason);
     // Ends a running cyclic sending: timer 18 stopped, caption "发送", send box enabled.
     void StopCycleSend();
     // Timer 18: sends the send box again unless the previous write is still on its way.

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "protocol/LineSettings.h"
+
 namespace vantori {
 
 class SerialLine : public QObject {
@@ -17,31 +19,45 @@ class SerialLine : public QObject {
     // Event bits of a notification.
     enum Event : quint32 {
         EventRxChar = 0x0001,  // bytes have arrived
-        EventBreak = 0x0040,
-        EventError = 0x0080,
     };
 
     // What Setup last asked of the port, whether or not the device accepted it.
     struct LineSettings {
         qint32 baud = 0;
         int dataBits = 0;
-        int parity = 0;    // 0 none, 1 odd, 2 even
-        int stopBits = 0;  // 0 one, 1 one and a half, 2 two
+        Parity parity = Parity::None;
+        StopBits stopBits = StopBits::One;
         bool operator==(const LineSettings&) const = default;
+    };
+
+    // The outcome of Open: success, or the reason the port stays closed.
+    class OpenResult {
+      public:
+        static OpenResult Success() { return OpenResult(QString()); }
+        static OpenResult Failure(const QString& reason) { return OpenResult(reason); }
+        bool Ok() const { return m_error.isNull(); }
+        explicit operator bool() const { return Ok(); }
+        // The system's reason (never empty for a failure); null on success.
+        const QString& Error() const { return m_error; }
+
+      private:
+        explicit OpenResult(const QString& error) : m_error(error) {}
+        QString m_error;
     };
 
     explicit SerialLine(QObject* parent = nullptr);
     ~SerialLine() override;
 
     // Opens `device` (a name from AvailablePorts, or a path such as /dev/pts/3) for reading
-    // and writing, exclusively. Returns 0, or a non-zero error code with ErrorString() saying
-    // why; the port then stays closed. Opening while a port is held fails.
-    int Open(const QString& device);
+    // and writing, exclusively. On failure the port stays closed; opening while a port is held
+    // fails.
+    OpenResult Open(const QString& device);
+    // Why the last Setup or Write failed.
     QString ErrorString() const { return m_errorString; }
 
-    // Configures the open port. Returns 0, or non-zero when the port is closed or the device
-    // refused a setting (the request is still recorded in RequestedSettings).
-    int Setup(qint32 baud, int dataBits, int parity, int stopBits);
+    // Configures the open port. False when the port is closed or the device refused a setting
+    // (ErrorString says which; the request is still recorded in RequestedSettings).
+    bool Setup(qint32 baud, int dataBits, Parity parity, StopBits stopBits);
     LineSettings RequestedSettings() const { return m_requested; }
 
     // Copies up to `maxBytes` bytes that have already arrived; never waits. 0 when none or
@@ -69,8 +85,10 @@ class SerialLine : public QObject {
     // Something happened on the open port: `events` holds Event bits.
     void Notify(quint32 events, quint32 lineErrors);
     // The port went away while open (device unplugged, peer closed, I/O error that ends it).
-    // It is already closed when this is emitted, once per loss.
-    void PortLost(const QString& reason);
+    // It is already closed when this is emitted, once per loss. `device` is the name it was
+    // opened with; `systemReason` the system's own text, which often names the last failed
+    // call rather than the loss.
+    void PortLost(const QString& device, const QString& systemReason);
 
   private:
     void OnErrorOccurred(QSerialPort::SerialPortError error);

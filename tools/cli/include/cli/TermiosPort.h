@@ -9,26 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "protocol/LineSettings.h"
+
 namespace vantori::cli {
-
-enum class Parity { None, Odd, Even };
-
-// The line speeds of the window's speed list, in list order; the index decides the search's tick.
-inline constexpr uint32_t kLineSpeeds[] = {2400,  4800,   9600,   19200,  38400,
-                                           57600, 115200, 230400, 460800, 921600};
-
-// The index of `baud` in kLineSpeeds, or -1.
-int LineSpeedIndex(uint32_t baud);
 
 class TermiosPort {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // Opens `path` with 8 data bits, `parity` and one or two stop bits at `baud` (one of
-    // kLineSpeeds), and drops whatever was waiting in its input. nullptr with `error` set
-    // (the system's reason) when it cannot.
+    // Opens `path` with 8 data bits, `parity` and `stopBits` (one and a half is taken as two)
+    // at `baud` (one of kLineSpeeds), and drops whatever was waiting in its input. nullptr with
+    // `error` set (the system's reason) when it cannot.
     static std::unique_ptr<TermiosPort> Open(const std::string& path, uint32_t baud, Parity parity,
-                                            bool twoStopBits, std::string& error);
+                                             StopBits stopBits, std::string& error);
     ~TermiosPort();
     TermiosPort(const TermiosPort&) = delete;
     TermiosPort& operator=(const TermiosPort&) = delete;
