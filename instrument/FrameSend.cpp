@@ -7,21 +7,15 @@
 namespace vantori_app {
 
 void CVantoriDlg::SendVarnoFrame(const std::vector<uint8_t>& body) {
-    SendFrame(vantori::BuildVarnoFrame(body));
+    SendPayload({vantori::FrameKind::Varno, body});
 }
 
 void CVantoriDlg::SendModbusFrame(const std::vector<uint8_t>& request) {
-    std::vector<uint8_t> frame = request;
-    vantori::AppendModbusCrc(frame);
-    SendFrame(frame);
+    SendPayload({vantori::FrameKind::Modbus, request});
 }
 
 void CVantoriDlg::SendPayload(const vantori::Payload& payload) {
-    if (payload.kind == vantori::FrameKind::Varno) {
-        SendVarnoFrame(payload.bytes);
-    } else {
-        SendModbusFrame(payload.bytes);
-    }
+    SendFrame(vantori::BuildFrame(payload));
 }
 
 void CVantoriDlg::SendFrame(const std::vector<uint8_t>& frame) {

@@ -3,52 +3,38 @@
 #include <array>
 #include <vector>
 
+#include "Wire.h"
+#include "protocol/ModbusRtu.h"
 #include "protocol/Settings.h"
 
 namespace vantori {
 namespace {
 
-enum class Param { None, Code, NewAddress, DisplayValue };
-enum class ModbusOp { None, Read, WriteSingle };
-
-struct CommandSpec {
-    Command command;
-    uint8_t varnoCode;
-    bool inRs232;  // has a frame in mode 0
-    bool inRs485;  // has a frame in mode 1 (else the button searches there)
-    ModbusOp op;   // mode 2
-    uint16_t reg;
-    uint16_t count;  // Read: number of registers
-    Param param;
-};
-
-// One row per command: everything that differs between commands is here.
+// One row per command, in the order of Command.
 constexpr std::array<CommandSpec, 10> kCommands{{
-    {Command::RequestData, 0xF1, true, false, ModbusOp::None, 0, 0, Param::None},
-    {Command::StopData, 0xF2, true, false, ModbusOp::None, 0, 0, Param::None},
-    {Command::GetInfo, 0xF4, true, true, ModbusOp::Read, 0x0001, 3, Param::None},
-    {Command::ScanData, 0xFE, true, true, ModbusOp::Read, 0x0000, 1, Param::None},
-    {Command::ChangeAddress, 0xFA, false, true, ModbusOp::WriteSingle, 0x0000, 0,
-     Param::NewAddress},
-    {Command::SetRange, 0xA1, true, true, ModbusOp::WriteSingle, 0x0004, 0, Param::Code},
-    {Command::ShowValue, 0xA0, true, true, ModbusOp::WriteSingle, 0x0010, 0, Param::DisplayValue},
-    {Command::SetRate, 0xF8, true, true, ModbusOp::WriteSingle, 0x0003, 0, Param::Code},
-    {Command::SetPoint, 0xF7, true, true, ModbusOp::WriteSingle, 0x0005, 0, Param::Code},
-    {Command::SetBaud, 0xF9, true, true, ModbusOp::WriteSingle, 0x0001, 0, Param::Code},
+    {Command::RequestData, 0xF1, true, false, ModbusAccess::None, 0, 0, CommandParam::None},
+    {Command::StopData, 0xF2, true, false, ModbusAccess::None, 0, 0, CommandParam::None},
+    {Command::GetInfo, 0xF4, true, true, ModbusAccess::Read, kRegBaud, 3, CommandParam::None},
+    {Command::ScanData, 0xFE, true, true, ModbusAccess::Read, kRegMeasurement, 1,
+     CommandParam::None},
+    {Command::ChangeAddress, 0xFA, false, true, ModbusAccess::Write, kRegMeasurement, 0,
+     CommandParam::NewAddress},
+    {Command::SetRange, 0xA1, true, true, ModbusAccess::Write, kRegRange, 0, CommandParam::Code},
+    {Command::ShowValue, 0xA0, true, true, ModbusAccess::Write, kRegValueLow, 0,
+     CommandParam::DisplayValue},
+    {Command::SetRate, 0xF8, true, true, ModbusAccess::Write, kRegRate, 0, CommandParam::Code},
+    {Command::SetPoint, 0xF7, true, true, ModbusAccess::Write, kRegPoint, 0, CommandParam::Code},
+    {Command::SetBaud, 0xF9, true, true, ModbusAccess::Write, kRegBaud, 0, CommandParam::Code},
 }};
 
-const CommandSpec* Find(Command command) {
-    for (const auto& row : kCommands) {
-        if (row.command == command)
-            return &row;
+constexpr bool InCommandOrder() {
+    for (size_t i = 0; i < kCommands.size(); ++i) {
+        if (static_cast<size_t>(kCommands[i].command) != i)
+            return false;
     }
-    return nullptr;
+    return true;
 }
-
-void PushWord(std::vector<uint8_t>& out, uint16_t word) {
-    out.push_back(static_cast<uint8_t>(word >> 8));
-    out.push_back(static_cast<uint8_t>(word & 0xFF));
-}
+static_assert(InCommandOrder(), "SpecOf indexes the table by command");
 
 // The value's bytes V0 V1 (short form) or V0 V1 V2 V3, least significant first.
 std::vector<uint8_t> ValueBytes(int32_t value) {
@@ -63,13 +49,13 @@ std::vector<uint8_t> ValueBytes(int32_t value) {
 
 std::vector<uint8_t> ParamBytes(const CommandSpec& row, const CommandParams& params) {
     switch (row.param) {
-        case Param::None:
+        case CommandParam::None:
             return {};
-        case Param::Code:
+        case CommandParam::Code:
             return {params.code};
-        case Param::NewAddress:
+        case CommandParam::NewAddress:
             return {params.newAddress};
-        case Param::DisplayValue:
+        case CommandParam::DisplayValue:
             return ValueBytes(params.value);
     }
     return {};
@@ -79,7 +65,7 @@ Payload VarnoBody(const CommandSpec& row, InterfaceMode mode, const CommandParam
     std::vector<uint8_t> body{0, row.varnoCode};
     if (mode == MODE_RS485) {
         body.push_back(params.address);
-        body.push_back(0x80);
+        body.push_back(wire::kVarnoAddressMarker);
     }
     const auto extra = ParamBytes(row, params);
     body.insert(body.end(), extra.begin(), extra.end());
@@ -87,25 +73,25 @@ Payload VarnoBody(const CommandSpec& row, InterfaceMode mode, const CommandParam
     return {FrameKind::Varno, std::move(body)};
 }
 
-Payload ModbusRequest(const CommandSpec& row, const CommandParams& params) {
+Payload ModbusRequestOf(const CommandSpec& row, const CommandParams& params) {
     std::vector<uint8_t> request{params.address};
-    if (row.op == ModbusOp::Read) {
-        request.push_back(0x03);
-        PushWord(request, row.reg);
-        PushWord(request, row.count);
+    if (row.modbus == ModbusAccess::Read) {
+        request.push_back(kModbusReadHolding);
+        wire::PushBe16(request, row.reg);
+        wire::PushBe16(request, row.count);
         return {FrameKind::Modbus, std::move(request)};
     }
     const auto bytes = ParamBytes(row, params);
     if (bytes.size() == 4) {
         // Two registers written together, each high byte first: V1 V0, then V3 V2.
-        request.push_back(0x10);
-        PushWord(request, row.reg);
-        PushWord(request, 2);
+        request.push_back(kModbusWriteMultiple);
+        wire::PushBe16(request, row.reg);
+        wire::PushBe16(request, 2);
         request.push_back(4);
         request.insert(request.end(), {bytes[1], bytes[0], bytes[3], bytes[2]});
     } else {
-        request.push_back(0x06);
-        PushWord(request, row.reg);
+        request.push_back(kModbusWriteSingle);
+        wire::PushBe16(request, row.reg);
         const uint8_t high = bytes.size() == 2 ? bytes[1] : 0;
         request.push_back(high);
         request.push_back(bytes[0]);
@@ -115,11 +101,49 @@ Payload ModbusRequest(const CommandSpec& row, const CommandParams& params) {
 
 }  // namespace
 
+std::span<const CommandSpec> CommandTable() {
+    return kCommands;
+}
+
+const CommandSpec& SpecOf(Command command) {
+    return kCommands[static_cast<size_t>(command)];
+}
+
+const CommandSpec* SpecByVarnoCode(uint8_t code) {
+    for (const auto& row : kCommands) {
+        if (row.varnoCode == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+const CommandSpec* SpecWritingRegister(uint16_t reg) {
+    for (const auto& row : kCommands) {
+        if (row.modbus == ModbusAccess::Write && row.reg == reg)
+            return &row;
+    }
+    return nullptr;
+}
+
+ParamSizes VarnoParamSizes(const CommandSpec& spec) {
+    switch (spec.param) {
+        case CommandParam::None:
+            return {0, 0};
+        case CommandParam::Code:
+        case CommandParam::NewAddress:
+            return {1, 1};
+        case CommandParam::DisplayValue:
+            return {2, 4};
+    }
+    return {0, 0};
+}
+
 std::optional<Payload> BuildCommand(Command command, InterfaceMode mode,
                                     const CommandParams& params) {
-    const CommandSpec* row = Find(command);
-    if (row == nullptr)
+    const auto index = static_cast<size_t>(command);
+    if (index >= kCommands.size())
         return std::nullopt;
+    const CommandSpec* row = &kCommands[index];
     switch (mode) {
         case MODE_RS232:
             if (!row->inRs232)
@@ -130,9 +154,9 @@ std::optional<Payload> BuildCommand(Command command, InterfaceMode mode,
                 return std::nullopt;
             return VarnoBody(*row, mode, params);
         case MODE_MODBUS:
-            if (row->op == ModbusOp::None)
+            if (row->modbus == ModbusAccess::None)
                 return std::nullopt;
-            return ModbusRequest(*row, params);
+            return ModbusRequestOf(*row, params);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "protocol/Frame.h"
 
+#include "Wire.h"
 #include "protocol/Checksum.h"
 
 namespace vantori {
@@ -10,12 +11,11 @@ std::vector<uint8_t> BuildVarnoFrame(std::span<const uint8_t> body) {
     const auto content = body.first(body[0]);
     const uint16_t sum = VarnoSum(content);
     std::vector<uint8_t> frame;
-    frame.reserve(content.size() + 4);
-    frame.push_back(0xAA);
-    frame.push_back(0x55);
+    frame.reserve(content.size() + wire::kVarnoOverhead);
+    frame.push_back(wire::kVarnoSync1);
+    frame.push_back(wire::kVarnoSync2);
     frame.insert(frame.end(), content.begin(), content.end());
-    frame.push_back(static_cast<uint8_t>(sum >> 8));
-    frame.push_back(static_cast<uint8_t>(sum & 0xFF));
+    wire::PushBe16(frame, sum);
     return frame;
 }
 

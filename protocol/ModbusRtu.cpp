@@ -1,5 +1,6 @@
 #include "protocol/ModbusRtu.h"
 
+#include "Wire.h"
 #include "protocol/Checksum.h"
 #include "protocol/Frame.h"
 
@@ -8,15 +9,6 @@ namespace {
 
 constexpr uint16_t kMaxReadCount = 125;   // 250 data bytes fit one reply
 constexpr uint16_t kMaxWriteCount = 123;  // 246 data bytes fit one request
-
-uint16_t Word(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-}
-
-void PushWord(std::vector<uint8_t>& out, uint16_t word) {
-    out.push_back(static_cast<uint8_t>(word >> 8));
-    out.push_back(static_cast<uint8_t>(word & 0xFF));
-}
 
 std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame) {
     AppendModbusCrc(frame);
@@ -47,12 +39,12 @@ DecodedModbusRequest DecodeModbusRequest(std::span<const uint8_t> frame) {
                 out.status = ModbusRequestStatus::BadLength;
                 return out;
             }
-            r.reg = Word(frame, 2);
+            r.reg = wire::ReadBe16(frame, 2);
             if (r.function == kModbusWriteSingle) {
                 r.count = 1;
-                r.values = {Word(frame, 4)};
+                r.values = {wire::ReadBe16(frame, 4)};
             } else {
-                r.count = Word(frame, 4);
+                r.count = wire::ReadBe16(frame, 4);
                 if (r.count == 0 || r.count > kMaxReadCount) {
                     out.status = ModbusRequestStatus::BadQuantity;
                     return out;
@@ -64,14 +56,14 @@ DecodedModbusRequest DecodeModbusRequest(std::span<const uint8_t> frame) {
                 out.status = ModbusRequestStatus::BadLength;
                 return out;
             }
-            r.reg = Word(frame, 2);
-            r.count = Word(frame, 4);
+            r.reg = wire::ReadBe16(frame, 2);
+            r.count = wire::ReadBe16(frame, 4);
             if (r.count == 0 || r.count > kMaxWriteCount || frame[6] != 2 * r.count) {
                 out.status = ModbusRequestStatus::BadQuantity;
                 return out;
             }
             for (uint16_t i = 0; i < r.count; ++i)
-                r.values.push_back(Word(frame, 7 + 2 * i));
+                r.values.push_back(wire::ReadBe16(frame, 7 + 2 * i));
             break;
         }
         default:
@@ -86,21 +78,21 @@ std::vector<uint8_t> BuildModbusReadReply(uint8_t address, std::span<const uint1
     std::vector<uint8_t> reply{address, kModbusReadHolding,
                                static_cast<uint8_t>(values.size() * 2)};
     for (uint16_t v : values)
-        PushWord(reply, v);
+        wire::PushBe16(reply, v);
     return WithCrc(std::move(reply));
 }
 
 std::vector<uint8_t> BuildModbusWriteSingleReply(uint8_t address, uint16_t reg, uint16_t value) {
     std::vector<uint8_t> reply{address, kModbusWriteSingle};
-    PushWord(reply, reg);
-    PushWord(reply, value);
+    wire::PushBe16(reply, reg);
+    wire::PushBe16(reply, value);
     return WithCrc(std::move(reply));
 }
 
 std::vector<uint8_t> BuildModbusWriteMultipleReply(uint8_t address, uint16_t reg, uint16_t count) {
     std::vector<uint8_t> reply{address, kModbusWriteMultiple};
-    PushWord(reply, reg);
-    PushWord(reply, count);
+    wire::PushBe16(reply, reg);
+    wire::PushBe16(reply, count);
     return WithCrc(std::move(reply));
 }
 

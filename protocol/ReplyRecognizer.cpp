@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include "Wire.h"
 #include "protocol/Checksum.h"
+#include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 
 namespace vantori {
 namespace {
 
-constexpr uint8_t kModbusProbeReplyLen = 9;  // address, function, count, three registers
+// The probe is get-information: its reply before the CRC is address, function, byte count
+// and two bytes for every register the probe reads.
+uint8_t ModbusProbeReplyLen() {
+    return static_cast<uint8_t>(3 + 2 * SpecOf(Command::GetInfo).count);
+}
 
 }  // namespace
 
@@ -23,9 +29,9 @@ ReplyEvent ReplyRecognizer::Feed(uint8_t b, InterfaceMode mode) {
         if (int{m_byRxLen} == int{m_pRxBuf[0]} + 2) {
             return CheckVarnoReply(mode) ? ReplyEvent::VarnoValid : ReplyEvent::VarnoInvalid;
         }
-    } else if (b == 0xAA) {
+    } else if (b == wire::kVarnoSync1) {
         m_bSyncSeen = true;
-    } else if (b == 0x55 && m_bSyncSeen) {
+    } else if (b == wire::kVarnoSync2 && m_bSyncSeen) {
         m_bInFrame = true;
         m_byRxLen = 0;
     }
@@ -53,7 +59,7 @@ ReplyRecognizer::FeedCounts ReplyRecognizer::Feed(std::span<const uint8_t> bytes
 bool ReplyRecognizer::CheckVarnoReply(InterfaceMode mode) {
     const size_t length = m_pRxBuf[0];
     const uint16_t sum = VarnoSum(std::span<const uint8_t>(m_pRxBuf.data(), length));
-    const uint16_t sent = static_cast<uint16_t>(m_pRxBuf[length] << 8 | m_pRxBuf[length + 1]);
+    const uint16_t sent = wire::ReadBe16(m_pRxBuf, length);
     const bool addressOk =
         mode != MODE_RS485 || !m_expectedAddress || m_pRxBuf[2] == *m_expectedAddress;
     const bool valid = sum == sent && m_pRxBuf[1] == kVarnoReplyCode && addressOk;
@@ -65,14 +71,14 @@ bool ReplyRecognizer::CheckVarnoReply(InterfaceMode mode) {
 void ReplyRecognizer::BeginProbe(InterfaceMode mode) {
     m_byRxLen = 0;
     if (mode != MODE_RS485)
-        m_byReplyLen = kModbusProbeReplyLen;
+        m_byReplyLen = ModbusProbeReplyLen();
 }
 
 std::optional<uint8_t> ReplyRecognizer::CheckScanReply() {
     std::optional<uint8_t> found;
     if (int{m_byRxLen} == int{m_byReplyLen} + 2) {
         const uint16_t crc = ModbusCrc16(std::span<const uint8_t>(m_pRxBuf.data(), m_byReplyLen));
-        if (crc == (m_pRxBuf[9] | m_pRxBuf[10] << 8))
+        if (crc == (m_pRxBuf[m_byReplyLen] | m_pRxBuf[m_byReplyLen + 1] << 8))
             found = m_pRxBuf[0];
     }
     Reset();

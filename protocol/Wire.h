@@ -12,6 +12,8 @@ namespace vantori::wire {
 // The two bytes that open every VARNO frame.
 inline constexpr uint8_t kVarnoSync1 = 0xAA;
 inline constexpr uint8_t kVarnoSync2 = 0x55;
+// The byte after the address in an addressed (RS485) VARNO request body: L code address 80.
+inline constexpr uint8_t kVarnoAddressMarker = 0x80;
 // Header and sum around the body: a body of L bytes makes a frame of L + 4.
 inline constexpr size_t kVarnoHeaderSize = 2;
 inline constexpr size_t kVarnoSumSize = 2;

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "protocol/Address.h"
+#include "protocol/CommandSet.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/Settings.h"
 #include "sim/Meter.h"
@@ -9,18 +10,25 @@
 namespace vantori::sim {
 namespace {
 
-// Register numbers as the command set writes them.
-constexpr uint16_t kRegMeasurement = 0x0000;  // read: measurement; write: device address
-constexpr uint16_t kRegBaud = 0x0001;
-constexpr uint16_t kRegModel = 0x0002;  // read only
-constexpr uint16_t kRegRate = 0x0003;
-constexpr uint16_t kRegRange = 0x0004;
-constexpr uint16_t kRegPoint = 0x0005;
-constexpr uint16_t kRegValueLow = 0x0010;
-constexpr uint16_t kRegValueHigh = 0x0011;
-
+// A register the meter holds: one that a command reads (inside its range) or writes (the
+// display value's two when written in its long form).
 bool Defined(uint16_t reg) {
-    return reg <= kRegPoint || reg == kRegValueLow || reg == kRegValueHigh;
+    for (const CommandSpec& spec : CommandTable()) {
+        switch (spec.modbus) {
+            case ModbusAccess::Read:
+                if (reg >= spec.reg && reg < spec.reg + spec.count)
+                    return true;
+                break;
+            case ModbusAccess::Write:
+                if (reg == spec.reg ||
+                    (spec.param == CommandParam::DisplayValue && reg == spec.reg + 1))
+                    return true;
+                break;
+            case ModbusAccess::None:
+                break;
+        }
+    }
+    return false;
 }
 
 bool RangeDefined(uint32_t first, uint32_t count) {
