@@ -35,6 +35,7 @@ void CVantoriDlg::OnBnClickedOpen() {
     }
     m_bPortOpen = true;
     m_bWriteFailureReported = false;
+    m_writer.Clear();
     m_receiveFormatter.Reset();
     ApplyLineSettings();
     m_staPortIcon.setPixmap(m_hIconOpen.pixmap(m_staPortIcon.size()));
@@ -43,6 +44,7 @@ void CVantoriDlg::OnBnClickedOpen() {
 
 void CVantoriDlg::ClosePortFromUser() {
     StopCycleSend();
+    m_writer.Clear();  // what had to wait for the line goes nowhere now
     m_bPortOpen = false;
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
     m_btnOpen.setText(QStringLiteral("连接"));
@@ -67,8 +69,9 @@ void CVantoriDlg::OnPortLost(const QString& device, const QString& systemReason)
 void CVantoriDlg::ApplyLineSettings() {
     UpdateData(true);
     const vantori::Parity parity = vantori::ParityByIndex(m_cboParity.currentIndex());
-    m_serial.Setup(vantori::LineSpeedByIndex(m_cboBaud.currentIndex()), 8, parity,
-                   vantori::StopBitsFor(Mode(), parity));
+    const int32_t baud = vantori::LineSpeedByIndex(m_cboBaud.currentIndex());
+    m_serial.Setup(baud, 8, parity, vantori::StopBitsFor(Mode(), parity));
+    m_writer.SetLine(Mode(), baud, parity);
 }
 
 void CVantoriDlg::OnCbnSelchangePort() {

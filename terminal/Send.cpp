@@ -51,26 +51,29 @@ void CVantoriDlg::SendEditText() {
 
 void CVantoriDlg::OnCyclicSendTick() {
     // A write still on its way is not piled up behind: the window never queues without bound.
-    if (m_serial.PendingWriteBytes() > 0)
+    if (m_serial.PendingWriteBytes() > 0 || m_writer.Holding())
         return;
     SendEditText();
 }
 
 void CVantoriDlg::WritePort(std::span<const uint8_t> bytes) {
-    if (bytes.empty())
-        return;
+    m_writer.Submit(bytes);
+}
+
+qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
     const qint64 accepted = m_serial.Write(reinterpret_cast<const char*>(bytes.data()),
                                            static_cast<qint64>(bytes.size()));
     if (accepted > 0)
         m_nTxBytes += static_cast<uint32_t>(accepted);
     if (accepted == static_cast<qint64>(bytes.size()))
-        return;
+        return accepted;
     if (!m_bWriteFailureReported) {
         m_bWriteFailureReported = true;
         dialogkit::MessageBox(
             this, QStringLiteral("写入端口 %1 失败：%2").arg(m_strPortName, m_serial.ErrorString()),
             {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
     }
+    return accepted;
 }
 
 void CVantoriDlg::OnBnClickedHexSend() {

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "protocol/Address.h"
 #include "numtext/DecimalText.h"
+#include "protocol/Address.h"
 
 namespace vantori {
 namespace {

@@ -29,6 +29,7 @@
 #include "protocol/InterfaceMode.h"
 #include "protocol/ReplyRecognizer.h"
 #include "serial/SerialLine.h"
+#include "terminal/PacedWriter.h"
 #include "terminal/ReceiveFormatter.h"
 
 namespace vantori_app {
@@ -220,8 +221,14 @@ class CVantoriDlg : public dialogkit::Dialog {
     void StopCycleSend();
     // Timer 18: sends the send box again unless the previous write is still on its way.
     void OnCyclicSendTick();
-    // Writes to the open port; TX counts what the port accepted, a failure is reported once.
+    // Writes to the open port, keeping the inter-frame gap after the previous write (held
+    // bytes go out by timer, in order).
     void WritePort(std::span<const uint8_t> bytes);
+    // Hands bytes to the port at once; TX counts what the port accepted, a failure is
+    // reported once. Returns the count accepted, negative for none.
+    qint64 WriteToPort(std::span<const uint8_t> bytes);
+    PacedWriter m_writer{[this](std::span<const uint8_t> bytes) { return WriteToPort(bytes); },
+                         [this] { ShowByteCounters(); }};
 
     // ---- instrument/ ----
     void SendPayload(const vantori::Payload& payload);
