@@ -11,6 +11,8 @@
 
 #include "receiveview/ReceiveView.h"
 
+using receiveview::CReceiveView;
+
 namespace {
 
 constexpr int kChunkBytes = 2047;  // the largest read of the receive path

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vantori {
+namespace receiveview {
 
 void CharStore::append(const QChar* s, qsizetype n) {
     while (n > 0) {
@@ -62,4 +62,4 @@ QString CharStore::mid(qint64 from, qint64 to) const {
     return out;
 }
 
-}  // namespace vantori
+}  // namespace receiveview

@@ -4,7 +4,7 @@
 
 #include "receiveview/TextWidth.h"
 
-namespace vantori {
+namespace receiveview {
 
 namespace {
 
@@ -301,4 +301,4 @@ bool ReceiveBuffer::trimFirstLine(qint64 excess) {
     return false;
 }
 
-}  // namespace vantori
+}  // namespace receiveview

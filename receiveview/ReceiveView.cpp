@@ -11,6 +11,8 @@
 
 #include "receiveview/TextWidth.h"
 
+namespace receiveview {
+
 namespace {
 
 constexpr int kMargin = 2;
@@ -174,7 +176,7 @@ qreal CReceiveView::xOfColumn(int column) const {
 }
 
 void CReceiveView::paintRow(QPainter& painter, qint64 absRow, int y) const {
-    const vantori::ReceiveBuffer::Row row = m_buffer.row(absRow);
+    const ReceiveBuffer::Row row = m_buffer.row(absRow);
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QPen normal(palette().color(group, QPalette::Text));
     const QPen selected(palette().color(group, QPalette::HighlightedText));
@@ -228,7 +230,7 @@ int CReceiveView::drawSpan(QPainter& painter, qint64 from, qint64 to, int column
         // advances cannot push the rest of the row off the grid that selection uses.
         flush();
         const int width = m_buffer.widthAt(pos);
-        QString glyph(QChar(vantori::displayChar(c.unicode())));
+        QString glyph(QChar(displayChar(c.unicode())));
         if (c.isHighSurrogate() && pos + 1 < to && m_buffer.at(pos + 1).isLowSurrogate()) {
             glyph.append(m_buffer.at(++pos));
         }
@@ -238,3 +240,5 @@ int CReceiveView::drawSpan(QPainter& painter, qint64 from, qint64 to, int column
     flush();
     return column;
 }
+
+}  // namespace receiveview

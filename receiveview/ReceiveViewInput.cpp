@@ -13,6 +13,8 @@
 
 #include "receiveview/ReceiveView.h"
 
+namespace receiveview {
+
 namespace {
 
 // Double-click looks no further than this for the ends of a word, so that a click into one
@@ -38,7 +40,8 @@ class ReceiveViewAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface* receiveViewFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("CReceiveView") && object && object->isWidgetType()) {
+    if (className == QLatin1String(CReceiveView::staticMetaObject.className()) && object &&
+        object->isWidgetType()) {
         return new ReceiveViewAccessible(static_cast<QWidget*>(object));
     }
     return nullptr;
@@ -205,3 +208,5 @@ void CReceiveView::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createContextMenu());
     menu->exec(event->globalPos());
 }
+
+}  // namespace receiveview

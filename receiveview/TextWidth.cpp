@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace vantori {
+namespace receiveview {
 
 namespace {
 
@@ -61,4 +61,4 @@ int columnWidth(char32_t ucs4) {
     return inRanges(kWide, ucs4) ? 2 : 1;
 }
 
-}  // namespace vantori
+}  // namespace receiveview

@@ -4,7 +4,7 @@
 #include "receiveview/ReceiveBuffer.h"
 #include "receiveview/TextWidth.h"
 
-using vantori::ReceiveBuffer;
+using receiveview::ReceiveBuffer;
 
 namespace {
 
@@ -106,7 +106,7 @@ void ReceiveBufferTest::columnWidths_data() {
 void ReceiveBufferTest::columnWidths() {
     QFETCH(uint, ucs4);
     QFETCH(int, width);
-    QCOMPARE(vantori::columnWidth(ucs4), width);
+    QCOMPARE(receiveview::columnWidth(ucs4), width);
 }
 
 void ReceiveBufferTest::wrapping_data() {

@@ -10,6 +10,8 @@
 
 #include "receiveview/ReceiveView.h"
 
+using receiveview::CReceiveView;
+
 namespace {
 
 QString numberedLines(int from, int count) {

@@ -6,7 +6,7 @@
 
 namespace controls {
 
-class CGuiReceiveView : public CReceiveView {
+class CGuiReceiveView : public receiveview::CReceiveView {
     Q_OBJECT
   public:
     explicit CGuiReceiveView(QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 #include <deque>
 #include <memory>
 
-namespace vantori {
+namespace receiveview {
 
 // Units are appended at the end and dropped from the front; positions are absolute (counted
 // since construction or the last clear()), so dropping never renumbers what stays. Both ends
@@ -45,4 +45,4 @@ class CharStore {
     qint64 m_size = 0;
 };
 
-}  // namespace vantori
+}  // namespace receiveview

@@ -8,7 +8,7 @@
 
 #include "receiveview/CharStore.h"
 
-namespace vantori {
+namespace receiveview {
 
 // Text is stored as received except line breaks: "\r\n", "\n" and a lone "\r" (also one whose
 // "\n" comes in the next append) each end a line and are stored as one "\n". Positions are
@@ -106,4 +106,4 @@ class ReceiveBuffer {
     bool m_pendingCr = false;
 };
 
-}  // namespace vantori
+}  // namespace receiveview

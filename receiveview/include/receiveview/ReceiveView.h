@@ -16,12 +16,14 @@ class QMenu;
 // text; scrolled up, it keeps the same text in view. Mouse and Ctrl+A select, Ctrl+C and the
 // context menu copy. Disabled, it draws greyed text and takes no input. Knows nothing of serial
 // lines.
+namespace receiveview {
+
 class CReceiveView : public QAbstractScrollArea {
     Q_OBJECT
 
   public:
     // Default bound on the text kept: 4 Mi UTF-16 units ("\n" included).
-    static constexpr qsizetype kDefaultMaxChars = vantori::ReceiveBuffer::kDefaultMaxChars;
+    static constexpr qsizetype kDefaultMaxChars = ReceiveBuffer::kDefaultMaxChars;
 
     explicit CReceiveView(QWidget* parent = nullptr);
     ~CReceiveView() override;
@@ -97,7 +99,7 @@ class CReceiveView : public QAbstractScrollArea {
     int drawSpan(QPainter& painter, qint64 from, qint64 to, int column, int baseline) const;
     qreal xOfColumn(int column) const;
 
-    vantori::ReceiveBuffer m_buffer;
+    ReceiveBuffer m_buffer;
     qreal m_advance = 8;
     int m_lineHeight = 16;
     int m_ascent = 12;
@@ -107,3 +109,5 @@ class CReceiveView : public QAbstractScrollArea {
     QElapsedTimer m_sincePaint;
     QTimer m_repaintTimer;
 };
+
+}  // namespace receiveview

@@ -3,7 +3,7 @@
 
 #include <QChar>
 
-namespace vantori {
+namespace receiveview {
 
 // Columns taken by the code point `ucs4`: 2 for East Asian wide and full-width characters
 // (CJK ideographs, Hangul, kana, full-width forms, most emoji), 0 for combining marks and
@@ -45,4 +45,4 @@ inline char16_t displayChar(char16_t c) {
     return c;
 }
 
-}  // namespace vantori
+}  // namespace receiveview
