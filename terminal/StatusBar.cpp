@@ -17,7 +17,8 @@ bool CVantoriDlg::CreateStatusBar() {
         bar->SetPaneWidth(pane, widths[pane]);
     }
     bar->RepositionAtBottom();
-    // Controls of the template stay above the bar: button 1076 sits in its empty right end.
+    // Controls of the template stay above the bar: the clear-count button
+    // (IDC_CLEAR_COUNT) sits in its empty right end.
     bar->lower();
     bar->show();
     m_wndStatusBar = bar;

@@ -12,6 +12,7 @@
 
 using namespace window_tests;
 using vantori::SerialLine;
+using vantori_app::IDC_MODE_RS232;
 using vantori_app::TIMER_CYCLIC_SEND;
 
 Q_DECLARE_METATYPE(SerialLine::LineSettings)
@@ -19,7 +20,7 @@ Q_DECLARE_METATYPE(SerialLine::LineSettings)
 namespace {
 
 void ChooseMode(TerminalWindow& w, int mode) {
-    Click(*w.dlg->GetDlgItem(1061 + mode));
+    Click(*w.dlg->GetDlgItem(IDC_MODE_RS232 + mode));
 }
 
 // Types a device path into the port box, as a user does on Linux.
@@ -44,7 +45,7 @@ class TerminalConnectionTest : public QObject {
     void initTestCase() { SetUpApplicationForTests(); }
 
     void asksForTheLineSettings_data() {
-        QTest::addColumn<int>("speed");  // index in 1007
+        QTest::addColumn<int>("speed");  // index in the speed list (IDC_BAUD)
         QTest::addColumn<int>("parity");
         QTest::addColumn<int>("mode");
         QTest::addColumn<SerialLine::LineSettings>("asked");
