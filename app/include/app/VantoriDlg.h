@@ -34,10 +34,6 @@
 
 namespace vantori_app {
 
-// Status bar pane ids and the bar's own id.
-inline constexpr int kStatusBarId = 0xE801;
-inline constexpr int kPaneIds[4] = {137, 138, 139, 140};
-
 class CVantoriDlg : public dialogkit::Dialog {
     Q_OBJECT
   public:

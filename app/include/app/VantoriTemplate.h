@@ -7,7 +7,6 @@
 
 namespace vantori_app {
 
-inline constexpr int kTemplateId = 102;
 inline constexpr const char* kWindowCaption = "VARNO翊澄仪表命令调试助手";
 inline constexpr int kWindowCx = 486;  // dialog units
 inline constexpr int kWindowCy = 262;
