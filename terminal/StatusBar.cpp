@@ -47,7 +47,9 @@ void CVantoriDlg::ShowProtocolStatus() {
         default:
             break;
     }
-    const QString port = QStringLiteral("Port: ") + m_strPortName + u' ' + m_cboBaud.currentText() +
+    // The port box is editable: once a port is open it may hold a name that was never opened.
+    const QString name = m_bPortOpen ? m_serial.Device() : m_strPortName;
+    const QString port = QStringLiteral("Port: ") + name + u' ' + m_cboBaud.currentText() +
                          QStringLiteral(" 8 ") + m_cboParity.currentText() + u' ' + stopBits;
     m_wndStatusBar->SetPaneText(0, protocol);
     m_wndStatusBar->SetPaneText(1, port);

@@ -180,6 +180,31 @@ class TerminalConnectionTest : public QObject {
         QCOMPARE(w.boxes.size(), size_t{1});
     }
 
+    // Pane 1 names the port that is open, whatever the port box holds since.
+    void thePortPaneNamesTheOpenPort() {
+        TerminalWindow w(/*open=*/false);  // its device is listed and selected
+        const PtyPair typed;
+        const QString typedPath = QString::fromStdString(typed.Path());
+        TypePort(w, typedPath);
+        Click(w.dlg->m_btnOpen);
+        QVERIFY(w.dlg->m_bPortOpen);
+        QCOMPARE(w.dlg->m_serial.Device(), typedPath);
+        QCOMPARE(w.Pane(1), QStringLiteral("Port: %1 9600 8 NONE 1").arg(typedPath));
+
+        // A name typed while the port is open is not what the line settings go to.
+        const QString notOpened = QStringLiteral("/dev/vantori-not-opened");
+        TypePort(w, notOpened);
+        Choose(w.dlg->m_cboBaud, 6);
+        QCOMPARE(w.dlg->m_serial.RequestedSettings().baud, 115200);
+        QCOMPARE(w.Pane(1), QStringLiteral("Port: %1 115200 8 NONE 1").arg(typedPath));
+
+        // Closed, the pane names what the port box holds again.
+        Click(w.dlg->m_btnOpen);
+        QVERIFY(!w.dlg->m_bPortOpen);
+        QCOMPARE(w.Pane(1), QStringLiteral("Port: %1 115200 8 NONE 1").arg(notOpened));
+        QVERIFY(w.boxes.empty());
+    }
+
     void theKeyboardReachesTheOpenButton() {
         TerminalWindow w(/*open=*/false);
         QCOMPARE(w.dlg->m_cboPort.currentText(), w.Path());

@@ -48,7 +48,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     QIcon OnQueryDragIcon() const { return m_hIcon; }
 
     // ---- status bar (terminal/StatusBar.cpp); both do nothing when the bar is missing ----
-    // Panes 0 and 1: protocol of m_nMode; "Port: " name, speed, " 8 ", parity, stop bits.
+    // Panes 0 and 1: protocol of m_nMode; "Port: " name, speed, " 8 ", parity, stop bits. The
+    // name is the open device while the port is open, m_strPortName while it is closed.
     void ShowProtocolStatus();
     // Panes 2 and 3: "TX BYTES: %8u" and "RX BYTES: %8u".
     void ShowByteCounters();
