@@ -45,13 +45,8 @@ void CVantoriApp::SetUpApplication() {
 
 bool CVantoriApp::InitInstance() {
     CVantoriDlg dlg;
-    // --port DEVICE adds a device the system does not list (a pseudo-terminal, a symlink)
-    // and selects it.
-    const QStringList args = QCoreApplication::arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--port"));
-        at >= 0 && at + 1 < args.size()) {
-        dlg.SetCommandLinePort(args.at(at + 1));
-    }
+    // A device the system does not list (a pseudo-terminal, a symlink) can still be chosen.
+    dlg.SetCommandLinePort(m_strPort);
     dlg.DoModal();
     return false;
 }

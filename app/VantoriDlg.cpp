@@ -24,25 +24,38 @@ struct CommandEntry {
 };
 // BN_CLICKED, in the order of the message map.
 constexpr CommandEntry kCommandMap[] = {
-    {1012, &CVantoriDlg::OnBnClickedOpen},          {1015, &CVantoriDlg::OnBnClickedNewline},
-    {1016, &CVantoriDlg::OnBnClickedNoAction},      {1017, &CVantoriDlg::OnBnClickedPause},
-    {1023, &CVantoriDlg::OnBnClickedHexSend},       {1024, &CVantoriDlg::OnBnClickedCycleSend},
-    {1032, &CVantoriDlg::OnBnClickedSend},          {1020, &CVantoriDlg::OnBnClickedClearDisplay},
-    {1018, &CVantoriDlg::OnBnClickedNoAction},      {1027, &CVantoriDlg::OnBnClickedNoAction},
-    {1028, &CVantoriDlg::OnBnClickedClearSend},     {1035, &CVantoriDlg::OnBnClickedConnectDev},
-    {1034, &CVantoriDlg::OnBnClickedDisconnectDev}, {1037, &CVantoriDlg::OnBnClickedGetInfo},
-    {1036, &CVantoriDlg::OnBnClickedScanData},      {1073, &CVantoriDlg::OnBnClickedChangeAddr},
-    {1054, &CVantoriDlg::OnBnClickedSetRate},       {1055, &CVantoriDlg::OnBnClickedSetPoint},
-    {1056, &CVantoriDlg::OnBnClickedSetBaud},       {1053, &CVantoriDlg::OnBnClickedCustomCmd},
-    {1061, &CVantoriDlg::OnBnClickedModeRs232},     {1062, &CVantoriDlg::OnBnClickedModeAddressed},
-    {1063, &CVantoriDlg::OnBnClickedModeAddressed}, {1076, &CVantoriDlg::OnBnClickedClearCount},
-    {1087, &CVantoriDlg::OnBnClickedSetRange},      {1075, &CVantoriDlg::OnBnClickedShowValue},
+    {IDC_OPEN, &CVantoriDlg::OnBnClickedOpen},
+    {IDC_NEWLINE, &CVantoriDlg::OnBnClickedNewline},
+    {IDC_HEX_DISPLAY, &CVantoriDlg::OnBnClickedNoAction},
+    {IDC_PAUSE, &CVantoriDlg::OnBnClickedPause},
+    {IDC_HEX_SEND, &CVantoriDlg::OnBnClickedHexSend},
+    {IDC_CYCLE_SEND, &CVantoriDlg::OnBnClickedCycleSend},
+    {IDC_SEND, &CVantoriDlg::OnBnClickedSend},
+    {IDC_CLEAR_DISPLAY, &CVantoriDlg::OnBnClickedClearDisplay},
+    {IDC_SAVE_DATA, &CVantoriDlg::OnBnClickedNoAction},
+    {IDC_LOAD_FILE, &CVantoriDlg::OnBnClickedNoAction},
+    {IDC_CLEAR_SEND, &CVantoriDlg::OnBnClickedClearSend},
+    {IDC_CONNECT_DEV, &CVantoriDlg::OnBnClickedConnectDev},
+    {IDC_DISCONNECT_DEV, &CVantoriDlg::OnBnClickedDisconnectDev},
+    {IDC_GET_INFO, &CVantoriDlg::OnBnClickedGetInfo},
+    {IDC_SCAN_DATA, &CVantoriDlg::OnBnClickedScanData},
+    {IDC_CHANGE_ADDR, &CVantoriDlg::OnBnClickedChangeAddr},
+    {IDC_SET_RATE, &CVantoriDlg::OnBnClickedSetRate},
+    {IDC_SET_POINT, &CVantoriDlg::OnBnClickedSetPoint},
+    {IDC_SET_BAUD, &CVantoriDlg::OnBnClickedSetBaud},
+    {IDC_SEND_CUSTOM_CMD, &CVantoriDlg::OnBnClickedCustomCmd},
+    {IDC_MODE_RS232, &CVantoriDlg::OnBnClickedModeRs232},
+    {IDC_MODE_RS485, &CVantoriDlg::OnBnClickedModeAddressed},
+    {IDC_MODE_MODBUS, &CVantoriDlg::OnBnClickedModeAddressed},
+    {IDC_CLEAR_COUNT, &CVantoriDlg::OnBnClickedClearCount},
+    {IDC_SET_RANGE, &CVantoriDlg::OnBnClickedSetRange},
+    {IDC_SHOW_VALUE, &CVantoriDlg::OnBnClickedShowValue},
 };
 // CBN_SELCHANGE.
 constexpr CommandEntry kSelChangeMap[] = {
-    {1006, &CVantoriDlg::OnCbnSelchangePort},
-    {1007, &CVantoriDlg::OnCbnSelchangeLine},
-    {1009, &CVantoriDlg::OnCbnSelchangeLine},
+    {IDC_PORT, &CVantoriDlg::OnCbnSelchangePort},
+    {IDC_BAUD, &CVantoriDlg::OnCbnSelchangeLine},
+    {IDC_PARITY, &CVantoriDlg::OnCbnSelchangeLine},
 };
 struct DeltaPosEntry {
     int id;
@@ -50,9 +63,9 @@ struct DeltaPosEntry {
 };
 // UDN_DELTAPOS.
 constexpr DeltaPosEntry kDeltaPosMap[] = {
-    {1066, &CVantoriDlg::OnDeltaposAddress},
-    {1068, &CVantoriDlg::OnDeltaposNewAddress},
-    {1072, &CVantoriDlg::OnDeltaposValue},
+    {IDC_ADDRESS_SPIN, &CVantoriDlg::OnDeltaposAddress},
+    {IDC_NEW_ADDRESS_SPIN, &CVantoriDlg::OnDeltaposNewAddress},
+    {IDC_VALUE_SPIN, &CVantoriDlg::OnDeltaposValue},
 };
 
 }  // namespace
@@ -78,37 +91,37 @@ CVantoriDlg::~CVantoriDlg() {
 }
 
 void CVantoriDlg::BindControls() {
-    BindControl(1006, &m_cboPort);
-    BindControl(1007, &m_cboBaud);
-    BindControl(1009, &m_cboParity);
-    BindControl(1012, &m_btnOpen);
-    BindControl(1032, &m_btnSend);
-    BindControl(1026, &m_editInterval);
-    BindControl(1030, &m_editReceive);
-    BindControl(1031, &m_editSend);
-    BindControl(1011, &m_staPortIcon);
-    BindControl(1015, &m_chkNewline);
-    BindControl(1016, &m_chkHexDisplay);
-    BindControl(1017, &m_chkPause);
-    BindControl(1023, &m_chkHexSend);
-    BindControl(1024, &m_chkCycleSend);
-    BindControl(1076, &m_btnClearCount);
-    BindControl(1035, &m_btnConnectDev);
-    BindControl(1034, &m_btnDisconnectDev);
-    BindControl(1037, &m_btnGetInfo);
-    BindControl(1036, &m_btnScanData);
-    BindControl(1073, &m_btnChangeAddr);
-    BindControl(1087, &m_btnSetRange);
-    BindControl(1075, &m_btnShowValue);
-    BindControl(1054, &m_btnSetRate);
-    BindControl(1055, &m_btnSetPoint);
-    BindControl(1056, &m_btnSetBaud);
-    BindControl(1053, &m_btnCustomCmd);
-    BindControl(1059, &m_editCustomCmd);
-    BindControl(1065, &m_editAddress);
-    BindControl(1067, &m_editNewAddress);
-    BindControl(1086, &m_cboRange);
-    BindControl(1071, &m_editValue);
+    BindControl(IDC_PORT, &m_cboPort);
+    BindControl(IDC_BAUD, &m_cboBaud);
+    BindControl(IDC_PARITY, &m_cboParity);
+    BindControl(IDC_OPEN, &m_btnOpen);
+    BindControl(IDC_SEND, &m_btnSend);
+    BindControl(IDC_INTERVAL, &m_editInterval);
+    BindControl(IDC_RECEIVE, &m_editReceive);
+    BindControl(IDC_SEND_DATA, &m_editSend);
+    BindControl(IDC_PORT_ICON, &m_staPortIcon);
+    BindControl(IDC_NEWLINE, &m_chkNewline);
+    BindControl(IDC_HEX_DISPLAY, &m_chkHexDisplay);
+    BindControl(IDC_PAUSE, &m_chkPause);
+    BindControl(IDC_HEX_SEND, &m_chkHexSend);
+    BindControl(IDC_CYCLE_SEND, &m_chkCycleSend);
+    BindControl(IDC_CLEAR_COUNT, &m_btnClearCount);
+    BindControl(IDC_CONNECT_DEV, &m_btnConnectDev);
+    BindControl(IDC_DISCONNECT_DEV, &m_btnDisconnectDev);
+    BindControl(IDC_GET_INFO, &m_btnGetInfo);
+    BindControl(IDC_SCAN_DATA, &m_btnScanData);
+    BindControl(IDC_CHANGE_ADDR, &m_btnChangeAddr);
+    BindControl(IDC_SET_RANGE, &m_btnSetRange);
+    BindControl(IDC_SHOW_VALUE, &m_btnShowValue);
+    BindControl(IDC_SET_RATE, &m_btnSetRate);
+    BindControl(IDC_SET_POINT, &m_btnSetPoint);
+    BindControl(IDC_SET_BAUD, &m_btnSetBaud);
+    BindControl(IDC_SEND_CUSTOM_CMD, &m_btnCustomCmd);
+    BindControl(IDC_CUSTOM_CMD, &m_editCustomCmd);
+    BindControl(IDC_ADDRESS, &m_editAddress);
+    BindControl(IDC_NEW_ADDRESS, &m_editNewAddress);
+    BindControl(IDC_RANGE, &m_cboRange);
+    BindControl(IDC_VALUE, &m_editValue);
 
     // On Linux a user may type a device path (such as /dev/pts/3) that no system list shows.
     m_cboPort.setEditable(true);
@@ -124,22 +137,22 @@ void CVantoriDlg::BindControls() {
 }
 
 void CVantoriDlg::DoDataExchange(dialogkit::DataExchange& dx) {
-    dx.Text(1006, m_strPortName);
-    dx.Text(1031, m_strSendData);
-    dx.Text(1026, m_nSendInterval);
-    dx.Radio(1061, m_nMode);
-    dx.MinMax(1061, m_nMode, 0, 4);
-    dx.Radio(1038, m_nRateIndex);
-    dx.MinMax(1038, m_nRateIndex, 0, 4);
-    dx.Radio(1042, m_nPointIndex);
-    dx.MinMax(1042, m_nPointIndex, 0, 4);
-    dx.Radio(1048, m_nBaudIndex);
-    dx.MinMax(1048, m_nBaudIndex, 0, 4);
-    dx.Text(1059, m_strCustomCmd);
-    dx.Text(1065, m_strAddress);
-    dx.Text(1067, m_strNewAddress);
-    dx.Text(1071, m_nDisplayValue);
-    dx.MinMax(1071, m_nDisplayValue, vantori::kDisplayValueMin, vantori::kDisplayValueMax);
+    dx.Text(IDC_PORT, m_strPortName);
+    dx.Text(IDC_SEND_DATA, m_strSendData);
+    dx.Text(IDC_INTERVAL, m_nSendInterval);
+    dx.Radio(IDC_MODE_RS232, m_nMode);
+    dx.MinMax(IDC_MODE_RS232, m_nMode, 0, 4);
+    dx.Radio(IDC_RATE_03_04, m_nRateIndex);
+    dx.MinMax(IDC_RATE_03_04, m_nRateIndex, 0, 4);
+    dx.Radio(IDC_POINT_1, m_nPointIndex);
+    dx.MinMax(IDC_POINT_1, m_nPointIndex, 0, 4);
+    dx.Radio(IDC_DEVICE_BAUD_9600, m_nBaudIndex);
+    dx.MinMax(IDC_DEVICE_BAUD_9600, m_nBaudIndex, 0, 4);
+    dx.Text(IDC_CUSTOM_CMD, m_strCustomCmd);
+    dx.Text(IDC_ADDRESS, m_strAddress);
+    dx.Text(IDC_NEW_ADDRESS, m_strNewAddress);
+    dx.Text(IDC_VALUE, m_nDisplayValue);
+    dx.MinMax(IDC_VALUE, m_nDisplayValue, vantori::kDisplayValueMin, vantori::kDisplayValueMax);
 }
 
 void CVantoriDlg::OnCommand(int id) {

@@ -68,8 +68,8 @@ bool CVantoriDlg::OnInitDialog() {
     m_fontData = controls::CreatePointFont(90, QStringLiteral("Courier New"), kFallbackFace);
     m_fontLabel = controls::CreatePointFont(90, QStringLiteral("微软雅黑"), kFallbackFace);
 
-    // 5. Combo box 1009 keeps the template's font.
-    for (int id : {1006, 1007, 1086}) {
+    // 5. The parity list (IDC_PARITY) keeps the template's font.
+    for (int id : {IDC_PORT, IDC_BAUD, IDC_RANGE}) {
         SetFontOn(id, m_fontLabel);
     }
 
@@ -81,14 +81,16 @@ bool CVantoriDlg::OnInitDialog() {
 
     // 7.
     for (int id :
-         {1000, 1001, 1002, 1004, 1013, 1018, 1020, 1021, 1025, 1027, 1028, 1029, 1058, 1064}) {
+         {IDC_PORT_GROUP, IDC_PORT_LABEL, IDC_BAUD_LABEL, IDC_PARITY_LABEL, IDC_RECEIVE_GROUP,
+          IDC_SAVE_DATA, IDC_CLEAR_DISPLAY, IDC_SEND_GROUP, IDC_INTERVAL_LABEL, IDC_LOAD_FILE,
+          IDC_CLEAR_SEND, IDC_RECEIVE_DISPLAY_GROUP, IDC_COMMAND_GROUP, IDC_ADDRESS_LABEL}) {
         SetFontOn(id, m_fontLabel);
     }
 
     // 8. and 9.
-    SetFontOn(1030, m_fontData);
+    SetFontOn(IDC_RECEIVE, m_fontData);
     m_editReceive.SetToolTip(QStringLiteral("接收数据显示区"));
-    SetFontOn(1031, m_fontData);
+    SetFontOn(IDC_SEND_DATA, m_fontData);
     m_editSend.SetToolTip(QStringLiteral("发送数据编辑区"));
 
     // 10. and 11.
@@ -96,18 +98,19 @@ bool CVantoriDlg::OnInitDialog() {
     SetUpButton(m_btnSend, m_fontButton, QStringLiteral("发送"), QStringLiteral("发送数据"));
 
     // 12.
-    SetFontOn(1059, m_fontData);
+    SetFontOn(IDC_CUSTOM_CMD, m_fontData);
     m_editCustomCmd.SetToolTip(QStringLiteral("自定义命令编辑区"));
 
     // 13.
-    for (int id : {1065, 1067}) {
+    for (int id : {IDC_ADDRESS, IDC_NEW_ADDRESS}) {
         SetFontOn(id, m_fontData);
     }
     m_editAddress.setEnabled(false);
     m_editNewAddress.setEnabled(false);
 
     // 14.
-    for (int id : {1060, 1058, 1041, 1046, 1047, 1057}) {
+    for (int id : {IDC_MODE_GROUP, IDC_COMMAND_GROUP, IDC_RATE_GROUP, IDC_POINT_GROUP,
+                   IDC_DEVICE_BAUD_GROUP, IDC_CUSTOM_GROUP}) {
         SetFontOn(id, m_fontLabel);
     }
 

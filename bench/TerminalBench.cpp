@@ -226,7 +226,7 @@ Result Run(const std::vector<char>& data, bool hex, double rate) {
     dlg.SetCommandLinePort(pty.path);
     dlg.Create();
     dlg.show();
-    if (!hex)  // check box 1016 starts checked
+    if (!hex)  // the hex display box (IDC_HEX_DISPLAY) starts checked
         QTest::mouseClick(&dlg.m_chkHexDisplay, Qt::LeftButton);
     dlg.m_btnOpen.click();
     QApplication::processEvents();

@@ -1,4 +1,5 @@
-// Buttons 1035 and 1034: the data stream in TTL-RS232 mode, the address search otherwise.
+// The connect and disconnect buttons (IDC_CONNECT_DEV, IDC_DISCONNECT_DEV): the data stream
+// in TTL-RS232 mode, the address search otherwise.
 #include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "protocol/CommandSet.h"

@@ -40,6 +40,7 @@ void CVantoriDlg::OnBnClickedOpen() {
     ApplyLineSettings();
     m_staPortIcon.setPixmap(m_hIconOpen.pixmap(m_staPortIcon.size()));
     m_btnOpen.setText(QStringLiteral("断开连接"));
+    ShowProtocolStatus();
 }
 
 void CVantoriDlg::ClosePortFromUser() {
@@ -49,6 +50,7 @@ void CVantoriDlg::ClosePortFromUser() {
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
     m_btnOpen.setText(QStringLiteral("连接"));
     m_serial.Close();
+    ShowProtocolStatus();
 }
 
 void CVantoriDlg::OnPortLost(const QString& device, const QString& systemReason) {

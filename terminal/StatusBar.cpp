@@ -18,7 +18,8 @@ bool CVantoriDlg::CreateStatusBar() {
         bar->SetPaneWidth(pane, widths[pane]);
     }
     bar->RepositionAtBottom();
-    // Controls of the template stay above the bar: button 1076 sits in its empty right end.
+    // Controls of the template stay above the bar: the clear-count button
+    // (IDC_CLEAR_COUNT) sits in its empty right end.
     bar->lower();
     bar->show();
     m_wndStatusBar = bar;
@@ -49,7 +50,9 @@ void CVantoriDlg::ShowProtocolStatus() {
             vantori::StopBitsFor(Mode(), vantori::ParityByIndex(m_cboParity.currentIndex()));
         stopBits = stop == vantori::StopBits::Two ? QStringLiteral("2") : QStringLiteral("1");
     }
-    const QString port = QStringLiteral("Port: ") + m_strPortName + u' ' + m_cboBaud.currentText() +
+    // The port box is editable: once a port is open it may hold a name that was never opened.
+    const QString name = m_bPortOpen ? m_serial.Device() : m_strPortName;
+    const QString port = QStringLiteral("Port: ") + name + u' ' + m_cboBaud.currentText() +
                          QStringLiteral(" 8 ") + m_cboParity.currentText() + u' ' + stopBits;
     m_wndStatusBar->SetPaneText(0, protocol);
     m_wndStatusBar->SetPaneText(1, port);

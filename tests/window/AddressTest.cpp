@@ -4,7 +4,9 @@
 
 #include "PanelOnPty.h"
 
+using vantori_app::ControlId;
 using window_tests::PanelOnPty;
+using namespace vantori_app;  // the window's control ids
 
 namespace {
 const QString kKept = QStringLiteral("typed before");
@@ -70,7 +72,7 @@ class AddressTest : public QObject {
         QCOMPARE(dlg.m_editAddress.isEnabled(), addressed);
         QCOMPARE(dlg.m_editNewAddress.isEnabled(), addressed);
         QCOMPARE(dlg.m_btnChangeAddr.isEnabled(), addressed);
-        for (int spin : {1066, 1068})
+        for (int spin : {IDC_ADDRESS_SPIN, IDC_NEW_ADDRESS_SPIN})
             QVERIFY(dlg.GetDlgItem(spin)->isEnabled());
         QCOMPARE(panel.StatusPane(0), protocol);
         QCOMPARE(dlg.m_serial.RequestedSettings().stopBits,
@@ -115,14 +117,14 @@ class AddressTest : public QObject {
         panel.ChooseMode(mode);
         // A first command stores address 7.
         dlg.m_editAddress.setText(QStringLiteral("07"));
-        panel.Click(1037);
+        panel.Click(IDC_GET_INFO);
         QCOMPARE(panel.Wire(8).size(), 8);
         QCOMPARE(dlg.m_byAddress, uint8_t(7));
         const uint32_t tx = dlg.m_nTxBytes;
 
         dlg.m_editAddress.setText(text);
         dlg.m_editSend.setPlainText(kKept);
-        panel.Click(1037);
+        panel.Click(IDC_GET_INFO);
         QCOMPARE(panel.boxes.boxes.size(), size_t(1));
         const auto& box = panel.boxes.boxes[0];
         QCOMPARE(box.text, message);
@@ -137,7 +139,8 @@ class AddressTest : public QObject {
 
     // Every addressed command checks the address before its own checks and questions.
     void everyAddressedCommandChecksFirst() {
-        for (int button : {1037, 1036, 1073, 1087, 1075, 1054, 1055, 1056}) {
+        for (int button : {IDC_GET_INFO, IDC_SCAN_DATA, IDC_CHANGE_ADDR, IDC_SET_RANGE,
+                           IDC_SHOW_VALUE, IDC_SET_RATE, IDC_SET_POINT, IDC_SET_BAUD}) {
             PanelOnPty panel;
             panel.ChooseMode(2);
             panel.dlg->m_editAddress.setText(QStringLiteral("F8"));
@@ -183,7 +186,7 @@ class AddressTest : public QObject {
         panel.dlg->m_editAddress.setText(address);
         panel.dlg->m_editNewAddress.setText(newAddress);
         panel.dlg->m_editSend.setPlainText(kKept);
-        panel.Click(1073);
+        panel.Click(IDC_CHANGE_ADDR);
         QCOMPARE(panel.boxes.boxes.size(), size_t(1));  // no question after a refusal
         const auto& box = panel.boxes.boxes[0];
         QCOMPARE(box.text, message);
@@ -199,7 +202,7 @@ class AddressTest : public QObject {
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
         panel.dlg->m_editNewAddress.setText(QStringLiteral("02"));
-        panel.Click(1073);
+        panel.Click(IDC_CHANGE_ADDR);
         QCOMPARE(panel.Wire(8), window_tests::Bytes(QStringLiteral("01 06 00 00 00 02 08 0B")));
         QCOMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("01"));
         QCOMPARE(panel.dlg->m_byAddress, uint8_t(1));
@@ -207,39 +210,44 @@ class AddressTest : public QObject {
 
     void addressSpin_data() {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("spin");
+        QTest::addColumn<ControlId>("spin");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("up");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("tooLong");
-        for (int spin : {1066, 1068}) {
-            QTest::addRow("%d m2 empty up", spin) << 2 << spin << "" << true << "01" << false;
-            QTest::addRow("%d m1 empty down", spin) << 1 << spin << "" << false << "01" << false;
-            QTest::addRow("%d m2 up F7", spin) << 2 << spin << "F7" << true << "01" << false;
-            QTest::addRow("%d m2 down 01", spin) << 2 << spin << "01" << false << "F7" << false;
-            QTest::addRow("%d m2 up 0a", spin) << 2 << spin << "0a" << true << "0B" << false;
-            QTest::addRow("%d m1 up 100", spin) << 1 << spin << "100" << true << "01" << false;
-            QTest::addRow("%d m1 down 1", spin) << 1 << spin << "1" << false << "100" << false;
-            QTest::addRow("%d m1 up 7", spin) << 1 << spin << "7" << true << "08" << false;
+        for (auto [spin, box] :
+             {std::pair{IDC_ADDRESS_SPIN, "address"}, {IDC_NEW_ADDRESS_SPIN, "new address"}}) {
+            QTest::addRow("%s m2 empty up", box) << 2 << spin << "" << true << "01" << false;
+            QTest::addRow("%s m1 empty down", box) << 1 << spin << "" << false << "01" << false;
+            QTest::addRow("%s m2 up F7", box) << 2 << spin << "F7" << true << "01" << false;
+            QTest::addRow("%s m2 down 01", box) << 2 << spin << "01" << false << "F7" << false;
+            QTest::addRow("%s m2 up 0a", box) << 2 << spin << "0a" << true << "0B" << false;
+            QTest::addRow("%s m1 up 100", box) << 1 << spin << "100" << true << "01" << false;
+            QTest::addRow("%s m1 down 1", box) << 1 << spin << "1" << false << "100" << false;
+            QTest::addRow("%s m1 up 7", box) << 1 << spin << "7" << true << "08" << false;
         }
-        QTest::newRow("m0 decimal") << 0 << 1066 << "09" << true << "10" << false;
-        QTest::newRow("m1 no clamp") << 1 << 1068 << "120" << true << "121" << false;
-        QTest::newRow("m2 no clamp") << 2 << 1066 << "FA" << true << "FB" << false;
-        QTest::newRow("m2 too long up") << 2 << 1066 << "123456789" << true << "01" << true;
+        QTest::newRow("m0 decimal") << 0 << IDC_ADDRESS_SPIN << "09" << true << "10" << false;
+        QTest::newRow("m1 no clamp")
+            << 1 << IDC_NEW_ADDRESS_SPIN << "120" << true << "121" << false;
+        QTest::newRow("m2 no clamp") << 2 << IDC_ADDRESS_SPIN << "FA" << true << "FB" << false;
+        QTest::newRow("m2 too long up")
+            << 2 << IDC_ADDRESS_SPIN << "123456789" << true << "01" << true;
         QTest::newRow("m2 too long down")
-            << 2 << 1068 << "123456789" << false << "FFFFFFFF" << true;
+            << 2 << IDC_NEW_ADDRESS_SPIN << "123456789" << false << "FFFFFFFF" << true;
     }
     void addressSpin() {
         QFETCH(int, mode);
-        QFETCH(int, spin);
+        QFETCH(ControlId, spin);
         QFETCH(QString, text);
         QFETCH(bool, up);
         QFETCH(QString, result);
         QFETCH(bool, tooLong);
         PanelOnPty panel;
         panel.ChooseMode(mode);
-        QLineEdit& box = spin == 1066 ? panel.dlg->m_editAddress : panel.dlg->m_editNewAddress;
-        QLineEdit& other = spin == 1066 ? panel.dlg->m_editNewAddress : panel.dlg->m_editAddress;
+        QLineEdit& box =
+            spin == IDC_ADDRESS_SPIN ? panel.dlg->m_editAddress : panel.dlg->m_editNewAddress;
+        QLineEdit& other =
+            spin == IDC_ADDRESS_SPIN ? panel.dlg->m_editNewAddress : panel.dlg->m_editAddress;
         box.setText(text);
         other.setText(QStringLiteral("33"));
         panel.Spin(spin, up);
@@ -272,7 +280,7 @@ class AddressTest : public QObject {
         QFETCH(int, result);
         PanelOnPty panel;
         panel.dlg->m_editValue.setText(text);
-        panel.Spin(1072, up);
+        panel.Spin(IDC_VALUE_SPIN, up);
         QCOMPARE(panel.dlg->m_nDisplayValue, result);
         QCOMPARE(panel.dlg->m_editValue.text(), QString::number(result));
         QVERIFY(panel.boxes.boxes.empty());

@@ -6,7 +6,9 @@
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 
+using vantori_app::ControlId;
 using vantori_app::CVantoriDlg;
+using namespace vantori_app;  // the window's control ids
 
 class DataExchangeTest : public QObject {
     Q_OBJECT
@@ -31,33 +33,33 @@ class DataExchangeTest : public QObject {
     void cleanup() { dlg.reset(); }
 
     void readNumbers_data() {
-        QTest::addColumn<int>("id");
+        QTest::addColumn<ControlId>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<qlonglong>("member");  // the member's value afterwards
         QTest::addColumn<QString>("message");   // empty: no message box
         const QString positive = QStringLiteral("请输入一个正整数。");
         const QString integer = QStringLiteral("请输入一个整数。");
         const QString range = QStringLiteral("请输入一个 -19999 至 99999 之间的整数。");
-        QTest::newRow("interval") << 1026 << "250" << 250LL << QString();
-        QTest::newRow("interval zero") << 1026 << "0" << 0LL << QString();
-        QTest::newRow("interval leading digits") << 1026 << "12abc" << 12LL << QString();
-        QTest::newRow("interval leading blanks") << 1026 << "  7" << 7LL << QString();
-        QTest::newRow("interval no digits") << 1026 << "abc" << 1000LL << positive;
-        QTest::newRow("interval empty") << 1026 << "" << 1000LL << positive;
-        QTest::newRow("interval negative") << 1026 << "-5" << 1000LL << positive;
-        QTest::newRow("value") << 1071 << "-42" << -42LL << QString();
-        QTest::newRow("value plus sign") << 1071 << "+42" << 42LL << QString();
-        QTest::newRow("value lowest") << 1071 << "-19999" << -19999LL << QString();
-        QTest::newRow("value highest") << 1071 << "99999" << 99999LL << QString();
-        QTest::newRow("value leading digits") << 1071 << "12abc" << 12LL << QString();
+        QTest::newRow("interval") << IDC_INTERVAL << "250" << 250LL << QString();
+        QTest::newRow("interval zero") << IDC_INTERVAL << "0" << 0LL << QString();
+        QTest::newRow("interval leading digits") << IDC_INTERVAL << "12abc" << 12LL << QString();
+        QTest::newRow("interval leading blanks") << IDC_INTERVAL << "  7" << 7LL << QString();
+        QTest::newRow("interval no digits") << IDC_INTERVAL << "abc" << 1000LL << positive;
+        QTest::newRow("interval empty") << IDC_INTERVAL << "" << 1000LL << positive;
+        QTest::newRow("interval negative") << IDC_INTERVAL << "-5" << 1000LL << positive;
+        QTest::newRow("value") << IDC_VALUE << "-42" << -42LL << QString();
+        QTest::newRow("value plus sign") << IDC_VALUE << "+42" << 42LL << QString();
+        QTest::newRow("value lowest") << IDC_VALUE << "-19999" << -19999LL << QString();
+        QTest::newRow("value highest") << IDC_VALUE << "99999" << 99999LL << QString();
+        QTest::newRow("value leading digits") << IDC_VALUE << "12abc" << 12LL << QString();
         // A parsed number is stored before its range is checked.
-        QTest::newRow("value too high") << 1071 << "123456" << 123456LL << range;
-        QTest::newRow("value too low") << 1071 << "-20000" << -20000LL << range;
-        QTest::newRow("value no digits") << 1071 << "x1" << 1000LL << integer;
-        QTest::newRow("value sign only") << 1071 << "-" << 1000LL << integer;
+        QTest::newRow("value too high") << IDC_VALUE << "123456" << 123456LL << range;
+        QTest::newRow("value too low") << IDC_VALUE << "-20000" << -20000LL << range;
+        QTest::newRow("value no digits") << IDC_VALUE << "x1" << 1000LL << integer;
+        QTest::newRow("value sign only") << IDC_VALUE << "-" << 1000LL << integer;
     }
     void readNumbers() {
-        QFETCH(int, id);
+        QFETCH(ControlId, id);
         QFETCH(QString, text);
         QFETCH(qlonglong, member);
         QFETCH(QString, message);
@@ -66,7 +68,7 @@ class DataExchangeTest : public QObject {
         SetText(id, text);
         QCOMPARE(dlg->UpdateData(true), message.isEmpty());
         const qlonglong actual =
-            id == 1026 ? qlonglong(dlg->m_nSendInterval) : qlonglong(dlg->m_nDisplayValue);
+            id == IDC_INTERVAL ? qlonglong(dlg->m_nSendInterval) : qlonglong(dlg->m_nDisplayValue);
         QCOMPARE(actual, member);
         if (message.isEmpty()) {
             QVERIFY(boxes.boxes.empty());
@@ -82,7 +84,8 @@ class DataExchangeTest : public QObject {
 
     void stopsAtTheFirstFailure() {
         window_tests::MessageBoxRecorder boxes;
-        dlg->m_editSend.setPlainText(QStringLiteral("41 42"));  // before 1026 in the table
+        // The send box comes before the interval box in the exchange.
+        dlg->m_editSend.setPlainText(QStringLiteral("41 42"));
         dlg->m_editInterval.setPlainText(QStringLiteral("abc"));
         dlg->m_editCustomCmd.setPlainText(QStringLiteral("01 02"));  // after it
         dlg->m_editValue.setText(QStringLiteral("123456"));          // after it, also bad
@@ -98,10 +101,10 @@ class DataExchangeTest : public QObject {
 
     void readsEveryValueInOnePass() {
         window_tests::MessageBoxRecorder boxes;
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1063))->setChecked(true);
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1040))->setChecked(true);
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1079))->setChecked(true);
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1049))->setChecked(true);
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_MODBUS))->setChecked(true);
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_RATE_12_20))->setChecked(true);
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_POINT_5))->setChecked(true);
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_DEVICE_BAUD_19200))->setChecked(true);
         dlg->m_editAddress.setText(QStringLiteral("0A"));
         dlg->m_editNewAddress.setText(QStringLiteral("0B"));
         dlg->m_editCustomCmd.setPlainText(QStringLiteral("04 F1"));
@@ -117,7 +120,7 @@ class DataExchangeTest : public QObject {
         QCOMPARE(dlg->m_strCustomCmd, QStringLiteral("04 F1"));
         QCOMPARE(dlg->m_strPortName, QStringLiteral("/dev/pts/3"));
         // Only one radio of a group is ever checked.
-        QVERIFY(!qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1061))->isChecked());
+        QVERIFY(!qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_RS232))->isChecked());
     }
 
     void writesEveryMemberBack() {
@@ -130,10 +133,12 @@ class DataExchangeTest : public QObject {
         dlg->UpdateData(false);
         QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("AA 55"));
         QCOMPARE(dlg->m_editInterval.toPlainText(), QStringLiteral("20"));
-        QVERIFY(qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1062))->isChecked());
-        QVERIFY(!qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1061))->isChecked());
-        QVERIFY(qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1052))->isChecked());
-        QVERIFY(!qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1048))->isChecked());
+        QVERIFY(qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_RS485))->isChecked());
+        QVERIFY(!qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_RS232))->isChecked());
+        QVERIFY(
+            qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_DEVICE_BAUD_115200))->isChecked());
+        QVERIFY(
+            !qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_DEVICE_BAUD_9600))->isChecked());
         QCOMPARE(dlg->m_editValue.text(), QStringLiteral("-7"));
         QCOMPARE(dlg->m_editAddress.text(), QStringLiteral("12"));
     }

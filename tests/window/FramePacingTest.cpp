@@ -6,6 +6,8 @@
 #include "PanelOnPty.h"
 
 using namespace window_tests;
+using vantori_app::IDC_GET_INFO;
+using vantori_app::IDC_OPEN;
 
 class FramePacingTest : public QObject {
     Q_OBJECT
@@ -34,8 +36,8 @@ class FramePacingTest : public QObject {
 
         QElapsedTimer clock;
         clock.start();  // before the first frame is handed to the port
-        panel.Click(1037);
-        panel.Click(1037);
+        panel.Click(IDC_GET_INFO);
+        panel.Click(IDC_GET_INFO);
         QCOMPARE(panel.Wire(one.size()), one);
         QCOMPARE(panel.Wire(one.size()), one);
         // The second frame cannot have arrived before the first could be on the line whole
@@ -50,9 +52,9 @@ class FramePacingTest : public QObject {
         PanelOnPty panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
-        panel.Click(1037);
-        panel.Click(1037);  // held for the gap
-        panel.Click(1012);  // closed before it could leave
+        panel.Click(IDC_GET_INFO);
+        panel.Click(IDC_GET_INFO);  // held for the gap
+        panel.Click(IDC_OPEN);      // closed before it could leave
         QVERIFY(!panel.dlg->m_bPortOpen);
         QTest::qWait(50);
         QCOMPARE(panel.dlg->m_nTxBytes, uint32_t{8});

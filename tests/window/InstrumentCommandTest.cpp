@@ -5,9 +5,11 @@
 
 #include "PanelOnPty.h"
 
+using vantori_app::ControlId;
 using window_tests::Bytes;
 using window_tests::PanelOnPty;
 using window_tests::SendBoxText;
+using namespace vantori_app;  // the window's control ids
 
 namespace {
 const QString kKept = QStringLiteral("typed before");
@@ -28,74 +30,105 @@ class InstrumentCommandTest : public QObject {
         QTest::addColumn<int>("range");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("newAddress");
-        QTest::addColumn<int>("button");
+        QTest::addColumn<ControlId>("button");
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("question");
         const QString none;
         const QString baudQ = QStringLiteral("波特率设置");
         const QString addrQ = QStringLiteral("地址设置");
         auto row = [&](const char* name, int mode, const char* address, int radio, int range,
-                       const char* value, const char* newAddress, int button, const char* frame,
-                       const QString& question) {
+                       const char* value, const char* newAddress, ControlId button,
+                       const char* frame, const QString& question) {
             QTest::newRow(name) << mode << QString::fromLatin1(address) << radio << range
                                 << QString::fromLatin1(value) << QString::fromLatin1(newAddress)
                                 << button << QString::fromLatin1(frame) << question;
         };
         // TTL-RS232: no address in any body, whatever the disabled address box holds.
-        row("m0 1035 at start", -1, "", 0, -1, "", "", 1035, "AA 55 02 F1 00 F3", none);
-        row("m0 1035", 0, "", 0, -1, "", "", 1035, "AA 55 02 F1 00 F3", none);
-        row("m0 1034", 0, "", 0, -1, "", "", 1034, "AA 55 02 F2 00 F4", none);
-        // No data exchange reads the boxes first, so a bad value box raises no message.
-        row("m0 1035 no exchange", 0, "", 0, -1, "abc", "", 1035, "AA 55 02 F1 00 F3", none);
-        row("m0 1037 empty address", 0, "", 0, -1, "", "", 1037, "AA 55 02 F4 00 F6", none);
-        row("m0 1037 junk address", 0, "xyz", 0, -1, "", "", 1037, "AA 55 02 F4 00 F6", none);
-        row("m0 1036", 0, "", 0, -1, "", "", 1036, "AA 55 02 FE 01 00", none);
-        row("m0 1073 disabled", 0, "1", 0, -1, "", "2", 1073, "", none);
-        row("m0 1087 .AUTO", 0, "", 0, -1, "", "", 1087, "AA 55 03 A1 00 00 A4", none);
-        row("m0 1087 I.2000A", 0, "", 0, 24, "", "", 1087, "AA 55 03 A1 ED 01 91", none);
-        row("m0 1075 1000", 0, "", 0, -1, "", "", 1075, "AA 55 04 A0 E8 03 01 8F", none);
-        row("m0 1075 -1999", 0, "", 0, -1, "-1999", "", 1075, "AA 55 04 A0 31 F8 01 CD", none);
-        row("m0 1075 10000", 0, "", 0, -1, "10000", "", 1075, "AA 55 06 A0 10 27 00 00 00 DD",
+        row("m0 connect at start", -1, "", 0, -1, "", "", IDC_CONNECT_DEV, "AA 55 02 F1 00 F3",
             none);
-        row("m0 1054 03_04", 0, "", 0, -1, "", "", 1054, "AA 55 03 F8 01 00 FC", none);
-        row("m0 1054 12_20", 0, "", 1040, -1, "", "", 1054, "AA 55 03 F8 03 00 FE", none);
-        row("m0 1055 first", 0, "", 1042, -1, "", "", 1055, "AA 55 03 F7 01 00 FB", none);
-        row("m0 1056 115200", 0, "", 1052, -1, "", "", 1056, "AA 55 03 F9 01 00 FD", baudQ);
-        row("m0 1056 9600", 0, "", 0, -1, "", "", 1056, "AA 55 03 F9 05 01 01", baudQ);
+        row("m0 connect", 0, "", 0, -1, "", "", IDC_CONNECT_DEV, "AA 55 02 F1 00 F3", none);
+        row("m0 disconnect", 0, "", 0, -1, "", "", IDC_DISCONNECT_DEV, "AA 55 02 F2 00 F4", none);
+        // No data exchange reads the boxes first, so a bad value box raises no message.
+        row("m0 connect no exchange", 0, "", 0, -1, "abc", "", IDC_CONNECT_DEV, "AA 55 02 F1 00 F3",
+            none);
+        row("m0 get-info empty address", 0, "", 0, -1, "", "", IDC_GET_INFO, "AA 55 02 F4 00 F6",
+            none);
+        row("m0 get-info junk address", 0, "xyz", 0, -1, "", "", IDC_GET_INFO, "AA 55 02 F4 00 F6",
+            none);
+        row("m0 scan-data", 0, "", 0, -1, "", "", IDC_SCAN_DATA, "AA 55 02 FE 01 00", none);
+        row("m0 change-address disabled", 0, "1", 0, -1, "", "2", IDC_CHANGE_ADDR, "", none);
+        row("m0 set-range .AUTO", 0, "", 0, -1, "", "", IDC_SET_RANGE, "AA 55 03 A1 00 00 A4",
+            none);
+        row("m0 set-range I.2000A", 0, "", 0, 24, "", "", IDC_SET_RANGE, "AA 55 03 A1 ED 01 91",
+            none);
+        row("m0 show-value 1000", 0, "", 0, -1, "", "", IDC_SHOW_VALUE, "AA 55 04 A0 E8 03 01 8F",
+            none);
+        row("m0 show-value -1999", 0, "", 0, -1, "-1999", "", IDC_SHOW_VALUE,
+            "AA 55 04 A0 31 F8 01 CD", none);
+        row("m0 show-value 10000", 0, "", 0, -1, "10000", "", IDC_SHOW_VALUE,
+            "AA 55 06 A0 10 27 00 00 00 DD", none);
+        row("m0 set-rate 03_04", 0, "", 0, -1, "", "", IDC_SET_RATE, "AA 55 03 F8 01 00 FC", none);
+        row("m0 set-rate 12_20", 0, "", IDC_RATE_12_20, -1, "", "", IDC_SET_RATE,
+            "AA 55 03 F8 03 00 FE", none);
+        row("m0 set-point first", 0, "", IDC_POINT_1, -1, "", "", IDC_SET_POINT,
+            "AA 55 03 F7 01 00 FB", none);
+        row("m0 set-baud 115200", 0, "", IDC_DEVICE_BAUD_115200, -1, "", "", IDC_SET_BAUD,
+            "AA 55 03 F9 01 00 FD", baudQ);
+        row("m0 set-baud 9600", 0, "", 0, -1, "", "", IDC_SET_BAUD, "AA 55 03 F9 05 01 01", baudQ);
         // VARNO RS485: decimal addresses, address and 80 after the command code.
-        row("m1 1034 idle", 1, "1", 0, -1, "", "", 1034, "", none);
-        row("m1 1037", 1, "1", 0, -1, "", "", 1037, "AA 55 04 F4 01 80 01 79", none);
-        row("m1 1037 at 10", 1, "10", 0, -1, "", "", 1037, "AA 55 04 F4 0A 80 01 82", none);
-        row("m1 1037 at 100", 1, "100", 0, -1, "", "", 1037, "AA 55 04 F4 64 80 01 DC", none);
-        row("m1 1037 at 12abc", 1, "12abc", 0, -1, "", "", 1037, "AA 55 04 F4 0C 80 01 84", none);
-        row("m1 1036", 1, "1", 0, -1, "", "", 1036, "AA 55 04 FE 01 80 01 83", none);
-        row("m1 1073 to 2", 1, "1", 0, -1, "", "2", 1073, "AA 55 05 FA 01 80 02 01 82", addrQ);
-        row("m1 1087 I.10A", 1, "1", 0, 5, "", "", 1087, "AA 55 05 A1 01 80 B6 01 DD", none);
-        row("m1 1075 1000", 1, "1", 0, -1, "", "", 1075, "AA 55 06 A0 01 80 E8 03 02 12", none);
-        row("m1 1075 50000", 1, "1", 0, -1, "50000", "", 1075,
+        row("m1 disconnect idle", 1, "1", 0, -1, "", "", IDC_DISCONNECT_DEV, "", none);
+        row("m1 get-info", 1, "1", 0, -1, "", "", IDC_GET_INFO, "AA 55 04 F4 01 80 01 79", none);
+        row("m1 get-info at 10", 1, "10", 0, -1, "", "", IDC_GET_INFO, "AA 55 04 F4 0A 80 01 82",
+            none);
+        row("m1 get-info at 100", 1, "100", 0, -1, "", "", IDC_GET_INFO, "AA 55 04 F4 64 80 01 DC",
+            none);
+        row("m1 get-info at 12abc", 1, "12abc", 0, -1, "", "", IDC_GET_INFO,
+            "AA 55 04 F4 0C 80 01 84", none);
+        row("m1 scan-data", 1, "1", 0, -1, "", "", IDC_SCAN_DATA, "AA 55 04 FE 01 80 01 83", none);
+        row("m1 change-address to 2", 1, "1", 0, -1, "", "2", IDC_CHANGE_ADDR,
+            "AA 55 05 FA 01 80 02 01 82", addrQ);
+        row("m1 set-range I.10A", 1, "1", 0, 5, "", "", IDC_SET_RANGE, "AA 55 05 A1 01 80 B6 01 DD",
+            none);
+        row("m1 show-value 1000", 1, "1", 0, -1, "", "", IDC_SHOW_VALUE,
+            "AA 55 06 A0 01 80 E8 03 02 12", none);
+        row("m1 show-value 50000", 1, "1", 0, -1, "50000", "", IDC_SHOW_VALUE,
             "AA 55 08 A0 01 80 50 C3 00 00 02 3C", none);
-        row("m1 1054 03_04", 1, "1", 1038, -1, "", "", 1054, "AA 55 05 F8 01 80 01 01 7F", none);
-        row("m1 1055 third", 1, "1", 1044, -1, "", "", 1055, "AA 55 05 F7 01 80 03 01 80", none);
-        row("m1 1056 9600", 1, "1", 1048, -1, "", "", 1056, "AA 55 05 F9 01 80 05 01 84", baudQ);
+        row("m1 set-rate 03_04", 1, "1", IDC_RATE_03_04, -1, "", "", IDC_SET_RATE,
+            "AA 55 05 F8 01 80 01 01 7F", none);
+        row("m1 set-point third", 1, "1", IDC_POINT_3, -1, "", "", IDC_SET_POINT,
+            "AA 55 05 F7 01 80 03 01 80", none);
+        row("m1 set-baud 9600", 1, "1", IDC_DEVICE_BAUD_9600, -1, "", "", IDC_SET_BAUD,
+            "AA 55 05 F9 01 80 05 01 84", baudQ);
         // MODBUS-RTU: one hexadecimal byte, the request and its CRC.
-        row("m2 1034 idle", 2, "01", 0, -1, "abc", "", 1034, "", none);
-        row("m2 1037", 2, "01", 0, -1, "", "", 1037, "01 03 00 01 00 03 54 0B", none);
-        row("m2 1037 at 10", 2, "10", 0, -1, "", "", 1037, "10 03 00 01 00 03 57 4A", none);
-        row("m2 1037 at a", 2, "a", 0, -1, "", "", 1037, "0A 03 00 01 00 03 55 70", none);
-        row("m2 1037 at F7", 2, "F7", 0, -1, "", "", 1037, "F7 03 00 01 00 03 40 9D", none);
-        row("m2 1037 at f7", 2, "f7", 0, -1, "", "", 1037, "F7 03 00 01 00 03 40 9D", none);
-        row("m2 1036", 2, "01", 0, -1, "", "", 1036, "01 03 00 00 00 01 84 0A", none);
-        row("m2 1073 to 02", 2, "01", 0, -1, "", "02", 1073, "01 06 00 00 00 02 08 0B", addrQ);
-        row("m2 1087 I.10A", 2, "01", 0, 5, "", "", 1087, "01 06 00 04 00 B6 49 BD", none);
-        row("m2 1087 .AUTO at F7", 2, "F7", 0, -1, "", "", 1087, "F7 06 00 04 00 00 DC 9D", none);
-        row("m2 1075 1000", 2, "01", 0, -1, "", "", 1075, "01 06 00 10 03 E8 88 B1", none);
-        row("m2 1075 50000", 2, "01", 0, -1, "50000", "", 1075,
+        row("m2 disconnect idle", 2, "01", 0, -1, "abc", "", IDC_DISCONNECT_DEV, "", none);
+        row("m2 get-info", 2, "01", 0, -1, "", "", IDC_GET_INFO, "01 03 00 01 00 03 54 0B", none);
+        row("m2 get-info at 10", 2, "10", 0, -1, "", "", IDC_GET_INFO, "10 03 00 01 00 03 57 4A",
+            none);
+        row("m2 get-info at a", 2, "a", 0, -1, "", "", IDC_GET_INFO, "0A 03 00 01 00 03 55 70",
+            none);
+        row("m2 get-info at F7", 2, "F7", 0, -1, "", "", IDC_GET_INFO, "F7 03 00 01 00 03 40 9D",
+            none);
+        row("m2 get-info at f7", 2, "f7", 0, -1, "", "", IDC_GET_INFO, "F7 03 00 01 00 03 40 9D",
+            none);
+        row("m2 scan-data", 2, "01", 0, -1, "", "", IDC_SCAN_DATA, "01 03 00 00 00 01 84 0A", none);
+        row("m2 change-address to 02", 2, "01", 0, -1, "", "02", IDC_CHANGE_ADDR,
+            "01 06 00 00 00 02 08 0B", addrQ);
+        row("m2 set-range I.10A", 2, "01", 0, 5, "", "", IDC_SET_RANGE, "01 06 00 04 00 B6 49 BD",
+            none);
+        row("m2 set-range .AUTO at F7", 2, "F7", 0, -1, "", "", IDC_SET_RANGE,
+            "F7 06 00 04 00 00 DC 9D", none);
+        row("m2 show-value 1000", 2, "01", 0, -1, "", "", IDC_SHOW_VALUE, "01 06 00 10 03 E8 88 B1",
+            none);
+        row("m2 show-value 50000", 2, "01", 0, -1, "50000", "", IDC_SHOW_VALUE,
             "01 10 00 10 00 02 04 C3 50 00 00 CE F6", none);
-        row("m2 1075 -5000", 2, "01", 0, -1, "-5000", "", 1075,
+        row("m2 show-value -5000", 2, "01", 0, -1, "-5000", "", IDC_SHOW_VALUE,
             "01 10 00 10 00 02 04 EC 78 FF FF 47 9A", none);
-        row("m2 1054 00_50", 2, "01", 1078, -1, "", "", 1054, "01 06 00 03 00 05 B9 C9", none);
-        row("m2 1055 second", 2, "01", 1043, -1, "", "", 1055, "01 06 00 05 00 02 18 0A", none);
-        row("m2 1056 38400", 2, "01", 1050, -1, "", "", 1056, "01 06 00 01 00 03 98 0B", baudQ);
+        row("m2 set-rate 00_50", 2, "01", IDC_RATE_00_50, -1, "", "", IDC_SET_RATE,
+            "01 06 00 03 00 05 B9 C9", none);
+        row("m2 set-point second", 2, "01", IDC_POINT_2, -1, "", "", IDC_SET_POINT,
+            "01 06 00 05 00 02 18 0A", none);
+        row("m2 set-baud 38400", 2, "01", IDC_DEVICE_BAUD_38400, -1, "", "", IDC_SET_BAUD,
+            "01 06 00 01 00 03 98 0B", baudQ);
     }
     void commandOnTheWire() {
         QFETCH(int, mode);
@@ -104,7 +137,7 @@ class InstrumentCommandTest : public QObject {
         QFETCH(int, range);
         QFETCH(QString, value);
         QFETCH(QString, newAddress);
-        QFETCH(int, button);
+        QFETCH(ControlId, button);
         QFETCH(QString, frame);
         QFETCH(QString, question);
         PanelOnPty panel;
@@ -147,18 +180,18 @@ class InstrumentCommandTest : public QObject {
     void cancelSendsNothing_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("address");
-        QTest::addColumn<int>("button");
+        QTest::addColumn<ControlId>("button");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("m0 baud") << 0 << "" << 1056 << "波特率设置";
-        QTest::newRow("m1 baud") << 1 << "1" << 1056 << "波特率设置";
-        QTest::newRow("m2 baud") << 2 << "01" << 1056 << "波特率设置";
-        QTest::newRow("m1 address") << 1 << "1" << 1073 << "地址设置";
-        QTest::newRow("m2 address") << 2 << "01" << 1073 << "地址设置";
+        QTest::newRow("m0 baud") << 0 << "" << IDC_SET_BAUD << "波特率设置";
+        QTest::newRow("m1 baud") << 1 << "1" << IDC_SET_BAUD << "波特率设置";
+        QTest::newRow("m2 baud") << 2 << "01" << IDC_SET_BAUD << "波特率设置";
+        QTest::newRow("m1 address") << 1 << "1" << IDC_CHANGE_ADDR << "地址设置";
+        QTest::newRow("m2 address") << 2 << "01" << IDC_CHANGE_ADDR << "地址设置";
     }
     void cancelSendsNothing() {
         QFETCH(int, mode);
         QFETCH(QString, address);
-        QFETCH(int, button);
+        QFETCH(ControlId, button);
         QFETCH(QString, caption);
         PanelOnPty panel;
         panel.boxes.answer = dialogkit::kIdCancel;
@@ -178,17 +211,17 @@ class InstrumentCommandTest : public QObject {
     void portClosedShowsTheFrameOnly_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("address");
-        QTest::addColumn<int>("button");
+        QTest::addColumn<ControlId>("button");
         QTest::addColumn<QString>("frame");
-        QTest::newRow("m0 1037") << 0 << "" << 1037 << "AA 55 02 F4 00 F6";
-        QTest::newRow("m0 1035") << 0 << "" << 1035 << "AA 55 02 F1 00 F3";
-        QTest::newRow("m1 1036") << 1 << "1" << 1036 << "AA 55 04 FE 01 80 01 83";
-        QTest::newRow("m2 1075") << 2 << "01" << 1075 << "01 06 00 10 03 E8 88 B1";
+        QTest::newRow("m0 get-info") << 0 << "" << IDC_GET_INFO << "AA 55 02 F4 00 F6";
+        QTest::newRow("m0 connect") << 0 << "" << IDC_CONNECT_DEV << "AA 55 02 F1 00 F3";
+        QTest::newRow("m1 scan-data") << 1 << "1" << IDC_SCAN_DATA << "AA 55 04 FE 01 80 01 83";
+        QTest::newRow("m2 show-value") << 2 << "01" << IDC_SHOW_VALUE << "01 06 00 10 03 E8 88 B1";
     }
     void portClosedShowsTheFrameOnly() {
         QFETCH(int, mode);
         QFETCH(QString, address);
-        QFETCH(int, button);
+        QFETCH(ControlId, button);
         QFETCH(QString, frame);
         PanelOnPty panel(/*openPort=*/false);
         panel.ChooseMode(mode);
@@ -250,7 +283,7 @@ class InstrumentCommandTest : public QObject {
         panel.dlg->m_editAddress.setText(mode == 1 ? QStringLiteral("1") : QStringLiteral("01"));
         panel.dlg->m_editValue.setText(value);
         panel.dlg->m_editSend.setPlainText(kKept);
-        panel.Click(1075);
+        panel.Click(IDC_SHOW_VALUE);
         const QByteArray expected = Bytes(frame);
         QCOMPARE(panel.Wire(int(expected.size())), expected);
         QCOMPARE(panel.Quiet(), QByteArray());
@@ -322,7 +355,7 @@ class InstrumentCommandTest : public QObject {
         panel.ChooseMode(mode);
         panel.SetCustomCommand(text);
         panel.dlg->m_editSend.setPlainText(kKept);
-        panel.Click(1053);
+        panel.Click(IDC_SEND_CUSTOM_CMD);
         const QByteArray expected = Bytes(frame);
         QCOMPARE(panel.Wire(int(expected.size())), expected);
         QCOMPARE(panel.Quiet(), QByteArray());

@@ -13,6 +13,8 @@
 
 using vantori::test::SimProcess;
 using vantori_app::CVantoriDlg;
+using vantori_app::IDC_MODE_MODBUS;
+using vantori_app::IDC_MODE_RS232;
 
 namespace {
 
@@ -58,7 +60,7 @@ class InstrumentSimTest : public QObject {
         CVantoriDlg dlg;
         QVERIFY(dlg.Create());
         QVERIFY(OpenOn(dlg, sim.Path()));
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(1061 + mode))->click();
+        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_RS232 + mode))->click();
         dlg.m_editAddress.setText(address);
         dlg.m_btnGetInfo.click();
         QCOMPARE(dlg.m_editSend.toPlainText(), sent);
@@ -91,7 +93,7 @@ class InstrumentSimTest : public QObject {
         CVantoriDlg dlg;
         QVERIFY(dlg.Create());
         QVERIFY(OpenOn(dlg, sim.Path()));
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(1063))->click();
+        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_MODBUS))->click();
         dlg.m_btnConnectDev.click();
         QCOMPARE(dlg.TimerInterval(vantori_app::TIMER_SCAN), 50);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.m_search.IsScanning(), 40000);

@@ -11,6 +11,9 @@
 
 namespace window_tests {
 
+using vantori_app::IDC_MODE_RS232;
+using vantori_app::IDC_OPEN;
+
 QByteArray Bytes(const QString& list) {
     return QByteArray::fromHex(list.toLatin1());
 }
@@ -25,7 +28,7 @@ PanelOnPty::PanelOnPty(bool openPort) : dlg(std::make_unique<PanelWindow>()) {
     if (!openPort)
         return;
     dlg->m_cboPort.setEditText(QString::fromStdString(pty.Path()));
-    Click(1012);
+    Click(IDC_OPEN);
     if (!dlg->m_bPortOpen)
         throw std::runtime_error("the window did not open " + pty.Path());
 }
@@ -42,7 +45,7 @@ void PanelOnPty::Click(int id) {
 }
 
 void PanelOnPty::ChooseMode(int mode) {
-    Click(1061 + mode);
+    Click(IDC_MODE_RS232 + mode);
 }
 
 void PanelOnPty::Spin(int id, bool up) {

@@ -12,7 +12,7 @@
 
 namespace window_tests {
 
-// The window with its timer dispatch in reach, so a test can run a timer-19 tick itself.
+// The window with its timer dispatch in reach, so a test can run a TIMER_SCAN tick itself.
 class PanelWindow : public vantori_app::CVantoriDlg {
   public:
     using CVantoriDlg::OnTimer;
@@ -26,7 +26,7 @@ QString SendBoxText(const QString& list);
 class PanelOnPty {
   public:
     // Creates the window; with `openPort` it types the pseudo-terminal into the port box and
-    // clicks 1012.
+    // clicks the open button (IDC_OPEN).
     explicit PanelOnPty(bool openPort = true);
     ~PanelOnPty();
     PanelOnPty(const PanelOnPty&) = delete;
@@ -35,7 +35,7 @@ class PanelOnPty {
     // The control's own click: the handler runs through the window's message map. A disabled
     // button ignores it, as it ignores the mouse.
     void Click(int id);
-    // Radio 1061, 1062 or 1063.
+    // The mode radio IDC_MODE_RS232 + mode.
     void ChooseMode(int mode);
     // One arrow of up-down control `id`.
     void Spin(int id, bool up);

@@ -1,5 +1,5 @@
 // The address search through the window: probes on the wire, replies from meters played on
-// the pseudo-terminal, ticks of timer 19 run through the window's timer dispatch, and VARNO
+// the pseudo-terminal, ticks of TIMER_SCAN run through the window's timer dispatch, and VARNO
 // replies through the receive path.
 #include <QTest>
 #include <cstdint>
@@ -8,6 +8,9 @@
 #include "PanelOnPty.h"
 #include "protocol/ReplyRecognizer.h"
 
+using vantori_app::IDC_CONNECT_DEV;
+using vantori_app::IDC_DISCONNECT_DEV;
+using vantori_app::IDC_GET_INFO;
 using window_tests::Bytes;
 using window_tests::PanelOnPty;
 using window_tests::SendBoxText;
@@ -54,7 +57,7 @@ QString ByteList(const QByteArray& bytes) {
 
 // Starts a search and takes over its ticks: the test runs each one through OnTimer.
 void StartManual(PanelOnPty& panel) {
-    panel.Click(1035);
+    panel.Click(IDC_CONNECT_DEV);
     panel.dlg->KillTimer(vantori_app::TIMER_SCAN);
 }
 
@@ -70,7 +73,8 @@ class SearchTest : public QObject {
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
 
-    // The first probe at once, the timer's period by line speed, and 1034 stopping it.
+    // The first probe at once, the timer's period by line speed, and the disconnect button
+    // (IDC_DISCONNECT_DEV) stopping it.
     void startAndStop_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("speedIndex");
@@ -95,11 +99,11 @@ class SearchTest : public QObject {
         dlg.m_cboBaud.setCurrentIndex(speedIndex);
         // The search takes no data exchange and checks no address.
         dlg.m_editAddress.setText(QStringLiteral("junk"));
-        panel.Click(1035);
+        panel.Click(IDC_CONNECT_DEV);
         QVERIFY(dlg.IsTimerRunning(vantori_app::TIMER_SCAN));
         QCOMPARE(dlg.TimerInterval(vantori_app::TIMER_SCAN), period);
         QVERIFY(dlg.m_search.IsScanning());
-        panel.Click(1034);
+        panel.Click(IDC_DISCONNECT_DEV);
         QVERIFY(!dlg.IsTimerRunning(vantori_app::TIMER_SCAN));
         QVERIFY(!dlg.m_search.IsScanning());
         const QByteArray expected = Bytes(probe);
@@ -152,7 +156,7 @@ class SearchTest : public QObject {
         panel.ChooseMode(2);
         // A command to 33 first: the box and m_byAddress hold it through the data exchange.
         dlg.m_editAddress.setText(QStringLiteral("33"));
-        panel.Click(1037);
+        panel.Click(IDC_GET_INFO);
         QCOMPARE(panel.Wire(8).size(), 8);
         StartManual(panel);
         for (int s = 0; s <= 6; ++s) {
@@ -163,11 +167,11 @@ class SearchTest : public QObject {
         }
         QCOMPARE(dlg.m_editAddress.text(), QStringLiteral("33"));
         QCOMPARE(dlg.m_byAddress, uint8_t(0x33));
-        panel.Click(1034);
+        panel.Click(IDC_DISCONNECT_DEV);
         QVERIFY(!dlg.m_search.IsScanning());
     }
 
-    // Two meters answer: the later one's address stays; 1034 keeps what was found.
+    // Two meters answer: the later one's address stays; stopping keeps what was found.
     void theLaterMeterWins() {
         PanelOnPty panel;
         auto& dlg = *panel.dlg;
@@ -183,7 +187,7 @@ class SearchTest : public QObject {
         }
         QCOMPARE(dlg.m_editAddress.text(), QStringLiteral("09"));
         QCOMPARE(dlg.m_byAddress, uint8_t(9));
-        panel.Click(1034);
+        panel.Click(IDC_DISCONNECT_DEV);
         QVERIFY(!dlg.m_search.IsScanning());
         Tick(panel);  // a tick after the stop does nothing
         QCOMPARE(panel.Wire(8), ModbusProbe(11));
@@ -201,7 +205,7 @@ class SearchTest : public QObject {
             Tick(panel);
         }
         QCOMPARE(panel.Wire(8), ModbusProbe(3));
-        panel.Click(1035);
+        panel.Click(IDC_CONNECT_DEV);
         QVERIFY(dlg.IsTimerRunning(vantori_app::TIMER_SCAN));
         dlg.KillTimer(vantori_app::TIMER_SCAN);
         QCOMPARE(dlg.m_search.ScanAddress(), uint8_t(0));
@@ -287,7 +291,7 @@ class SearchTest : public QObject {
         auto& dlg = *panel.dlg;
         panel.ChooseMode(mode);
         dlg.m_editAddress.setText(address);
-        panel.Click(1037);  // the addressed command the reply answers
+        panel.Click(IDC_GET_INFO);  // the addressed command the reply answers
         QVERIFY(!panel.Wire(6).isEmpty());
         panel.Quiet();
         const QByteArray bytes = Bytes(reply);

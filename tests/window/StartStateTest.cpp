@@ -1,8 +1,8 @@
 // The main window as it stands after start-up: controls, captions, fonts, checks, tab order,
 // up-down placement, timers and closing.
-#include <QFontMetricsF>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +14,7 @@
 #include "dialogkit/UpDown.h"
 
 using vantori_app::CVantoriDlg;
+using namespace vantori_app;  // the window's control ids
 
 namespace {
 int ControlIdOf(QWidget* w) {
@@ -71,50 +72,53 @@ class StartStateTest : public QObject {
         };
         row("port list empty", d.m_cboPort.count(), 0);
         row("port name", d.m_strPortName, QString());
-        row("speed", text(1007), QStringLiteral("9600"));
+        row("speed", text(IDC_BAUD), QStringLiteral("9600"));
         row("speed items", d.m_cboBaud.count(), 10);
-        row("parity", text(1009), QStringLiteral("NONE"));
+        row("parity", text(IDC_PARITY), QStringLiteral("NONE"));
         row("parity items", d.m_cboParity.count(), 3);
-        for (int id : {1061, 1038, 1042, 1048}) {
+        for (int id : {IDC_MODE_RS232, IDC_RATE_03_04, IDC_POINT_1, IDC_DEVICE_BAUD_9600}) {
             row(qPrintable(QStringLiteral("radio %1 checked").arg(id)), checked(id), true);
         }
-        for (int id : {1062, 1063, 1039, 1078, 1079, 1052}) {
+        for (int id : {IDC_MODE_RS485, IDC_MODE_MODBUS, IDC_RATE_06_10, IDC_RATE_00_50, IDC_POINT_5,
+                       IDC_DEVICE_BAUD_115200}) {
             row(qPrintable(QStringLiteral("radio %1 unchecked").arg(id)), checked(id), false);
         }
-        row("interval text", text(1026), QStringLiteral("1000"));
-        row("value text", text(1071), QStringLiteral("1000"));
-        row("range", text(1086), QStringLiteral(".AUTO"));
+        row("interval text", text(IDC_INTERVAL), QStringLiteral("1000"));
+        row("value text", text(IDC_VALUE), QStringLiteral("1000"));
+        row("range", text(IDC_RANGE), QStringLiteral(".AUTO"));
         row("range items", d.m_cboRange.count(), 25);
         row("last range item", d.m_cboRange.itemText(24), QStringLiteral("I.2000A"));
-        row("1015 checked", d.m_chkNewline.m_bChecked, true);
-        row("1016 checked", d.m_chkHexDisplay.m_bChecked, true);
-        row("1023 checked", d.m_chkHexSend.m_bChecked, true);
-        row("1017 unchecked", d.m_chkPause.m_bChecked, false);
-        row("1024 unchecked", d.m_chkCycleSend.m_bChecked, false);
-        row("1015 hot", d.m_chkNewline.m_bHover, true);
-        row("1016 hot", d.m_chkHexDisplay.m_bHover, true);
-        row("1023 hot", d.m_chkHexSend.m_bHover, true);
-        row("1017 not hot", d.m_chkPause.m_bHover, false);
+        row("newline checked", d.m_chkNewline.m_bChecked, true);
+        row("hex display checked", d.m_chkHexDisplay.m_bChecked, true);
+        row("hex send checked", d.m_chkHexSend.m_bChecked, true);
+        row("pause unchecked", d.m_chkPause.m_bChecked, false);
+        row("cycle send unchecked", d.m_chkCycleSend.m_bChecked, false);
+        row("newline hot", d.m_chkNewline.m_bHover, true);
+        row("hex display hot", d.m_chkHexDisplay.m_bHover, true);
+        row("hex send hot", d.m_chkHexSend.m_bHover, true);
+        row("pause not hot", d.m_chkPause.m_bHover, false);
         row("newline flag", d.m_bNewlineDisplay, true);
-        row("1065 disabled", d.GetDlgItem(1065)->isEnabled(), false);
-        row("1067 disabled", d.GetDlgItem(1067)->isEnabled(), false);
-        row("1073 disabled", d.GetDlgItem(1073)->isEnabled(), false);
-        row("1071 enabled", d.GetDlgItem(1071)->isEnabled(), true);
-        row("1012 caption", text(1012), QStringLiteral("连接"));
-        row("1032 caption", text(1032), QStringLiteral("发送"));
-        row("1035 caption", text(1035), QStringLiteral("连接设备"));
-        row("1053 caption", text(1053), QStringLiteral("设置"));
+        row("address box disabled", d.GetDlgItem(IDC_ADDRESS)->isEnabled(), false);
+        row("new address box disabled", d.GetDlgItem(IDC_NEW_ADDRESS)->isEnabled(), false);
+        row("change address disabled", d.GetDlgItem(IDC_CHANGE_ADDR)->isEnabled(), false);
+        row("value box enabled", d.GetDlgItem(IDC_VALUE)->isEnabled(), true);
+        row("open caption", text(IDC_OPEN), QStringLiteral("连接"));
+        row("send caption", text(IDC_SEND), QStringLiteral("发送"));
+        row("connect caption", text(IDC_CONNECT_DEV), QStringLiteral("连接设备"));
+        row("custom command button caption", text(IDC_SEND_CUSTOM_CMD), QStringLiteral("设置"));
         row("port icon", d.m_staPortIcon.pixmap().toImage() == d.m_hIconClosed.pixmap(32).toImage(),
             true);
-        row("1030 tooltip", d.m_editReceive.toolTip(), QStringLiteral("接收数据显示区"));
-        row("1031 tooltip", d.m_editSend.toolTip(), QStringLiteral("发送数据编辑区"));
-        row("1059 tooltip", d.m_editCustomCmd.toolTip(), QStringLiteral("自定义命令编辑区"));
-        row("1026 no tooltip", d.m_editInterval.toolTip(), QString());
-        row("1012 tooltip", d.m_btnOpen.toolTip(), QStringLiteral("连接/断开端口"));
-        row("1037 tooltip", d.m_btnGetInfo.toolTip(),
+        row("receive box tooltip", d.m_editReceive.toolTip(), QStringLiteral("接收数据显示区"));
+        row("send box tooltip", d.m_editSend.toolTip(), QStringLiteral("发送数据编辑区"));
+        row("custom command box tooltip", d.m_editCustomCmd.toolTip(),
+            QStringLiteral("自定义命令编辑区"));
+        row("interval box no tooltip", d.m_editInterval.toolTip(), QString());
+        row("open tooltip", d.m_btnOpen.toolTip(), QStringLiteral("连接/断开端口"));
+        row("get info tooltip", d.m_btnGetInfo.toolTip(),
             QStringLiteral("获取设备类别、量程、编号地址等信息"));
-        row("1056 tooltip", d.m_btnSetBaud.toolTip(), QStringLiteral("重置通信波特率，重启后生效"));
-        row("1076 no tooltip", d.m_btnClearCount.toolTip(), QString());
+        row("set baud tooltip", d.m_btnSetBaud.toolTip(),
+            QStringLiteral("重置通信波特率，重启后生效"));
+        row("clear count no tooltip", d.m_btnClearCount.toolTip(), QString());
         row("button set-up style", d.m_btnCustomCmd.m_nStyle, 3);
         row("button set-up text", d.m_btnClearCount.m_bShowText, true);
         row("button font cell 10.8 pt", qRound(QFontMetricsF(d.m_btnOpen.font()).height()), 14);
@@ -122,10 +126,11 @@ class StartStateTest : public QObject {
         row("data font face", d.m_editReceive.font().family(), QStringLiteral("Courier New"));
         row("address box data font", d.m_editAddress.font().family(),
             QStringLiteral("Courier New"));
-        row("label font face", d.GetDlgItem(1064)->font().family(), QStringLiteral("微软雅黑"));
+        row("label font face", d.GetDlgItem(IDC_ADDRESS_LABEL)->font().family(),
+            QStringLiteral("微软雅黑"));
         row("command button label font", d.m_btnGetInfo.font().family(),
             QStringLiteral("微软雅黑"));
-        row("1009 keeps template font", d.m_cboParity.font().family(),
+        row("parity list keeps template font", d.m_cboParity.font().family(),
             QStringLiteral("MS Shell Dlg"));
         row("interval member", static_cast<qulonglong>(d.m_nSendInterval), 1000ULL);
         row("value member", d.m_nDisplayValue, 1000);
@@ -152,31 +157,41 @@ class StartStateTest : public QObject {
             QVERIFY2(w, qPrintable(QString::number(entry.id)));
             QCOMPARE(w->parentWidget(), dlg.get());
         }
-        QCOMPARE(dlg->GetDlgItem(1012), &dlg->m_btnOpen);
-        QCOMPARE(dlg->GetDlgItem(1071), &dlg->m_editValue);
+        QCOMPARE(dlg->GetDlgItem(IDC_OPEN), &dlg->m_btnOpen);
+        QCOMPARE(dlg->GetDlgItem(IDC_VALUE), &dlg->m_editValue);
     }
 
     void tabOrderFollowsTemplate() {
         // Labels, group boxes, radios, the icon, up-downs and disabled controls are skipped.
-        const QList<int> expected{1006, 1007, 1009, 1012, 1015, 1016, 1017, 1023, 1024,
-                                  1026, 1030, 1031, 1032, 1035, 1034, 1037, 1036, 1087,
-                                  1075, 1086, 1071, 1054, 1055, 1056, 1059, 1053, 1076};
+        const QList<int> expected{
+            // port and receive settings
+            IDC_PORT, IDC_BAUD, IDC_PARITY, IDC_OPEN, IDC_NEWLINE, IDC_HEX_DISPLAY, IDC_PAUSE,
+            // send settings, receive and send boxes
+            IDC_HEX_SEND, IDC_CYCLE_SEND, IDC_INTERVAL, IDC_RECEIVE, IDC_SEND_DATA, IDC_SEND,
+            // control commands
+            IDC_CONNECT_DEV, IDC_DISCONNECT_DEV, IDC_GET_INFO, IDC_SCAN_DATA, IDC_SET_RANGE,
+            IDC_SHOW_VALUE, IDC_RANGE, IDC_VALUE,
+            // settings buttons, custom command, clear count
+            IDC_SET_RATE, IDC_SET_POINT, IDC_SET_BAUD, IDC_CUSTOM_CMD, IDC_SEND_CUSTOM_CMD,
+            IDC_CLEAR_COUNT};
         dlg->show();
         QApplication::setActiveWindow(dlg.get());
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
-        QCOMPARE(ControlIdOf(QApplication::focusWidget()), 1006);
-        QList<int> seen{1006};
+        QCOMPARE(ControlIdOf(QApplication::focusWidget()), IDC_PORT);
+        QList<int> seen{IDC_PORT};
         for (int i = 1; i < expected.size() + 1; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             seen << ControlIdOf(QApplication::focusWidget());
         }
         QCOMPARE(seen.mid(0, expected.size()), expected);
-        QCOMPARE(seen.last(), 1006);  // round again
+        QCOMPARE(seen.last(), IDC_PORT);  // round again
     }
 
     void upDownsSitAtTheRightOfTheirEdit() {
         const dialogkit::DialogBaseUnits base = dlg->BaseUnits();
-        for (auto [editId, spinId] : {std::pair{1065, 1066}, {1067, 1068}, {1071, 1072}}) {
+        for (auto [editId, spinId] : {std::pair{IDC_ADDRESS, IDC_ADDRESS_SPIN},
+                                      {IDC_NEW_ADDRESS, IDC_NEW_ADDRESS_SPIN},
+                                      {IDC_VALUE, IDC_VALUE_SPIN}}) {
             const auto* entry = dlg->SpecOf(editId);
             const QRect full =
                 dialogkit::DluRectToPixels(QRect(entry->x, entry->y, entry->cx, entry->cy), base);
@@ -194,7 +209,7 @@ class StartStateTest : public QObject {
 
     void upDownNeverWritesIntoItsEdit() {
         dlg->m_editValue.setText(QStringLiteral("1000"));
-        auto* spin = qobject_cast<dialogkit::UpDown*>(dlg->GetDlgItem(1072));
+        auto* spin = qobject_cast<dialogkit::UpDown*>(dlg->GetDlgItem(IDC_VALUE_SPIN));
         spin->UpArrow()->click();
         spin->DownArrow()->click();
         QCOMPARE(dlg->m_editValue.text(), QStringLiteral("1000"));
@@ -228,18 +243,18 @@ class StartStateTest : public QObject {
     void clickableLabelsAndNoActionBoxChangeNothing() {
         dlg->m_editReceive.appendText(QStringLiteral("rx"));
         dlg->m_editSend.setPlainText(QStringLiteral("tx"));
-        QTest::mouseClick(dlg->GetDlgItem(1018), Qt::LeftButton);
-        QTest::mouseClick(dlg->GetDlgItem(1027), Qt::LeftButton);
+        QTest::mouseClick(dlg->GetDlgItem(IDC_SAVE_DATA), Qt::LeftButton);
+        QTest::mouseClick(dlg->GetDlgItem(IDC_LOAD_FILE), Qt::LeftButton);
         QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("rx"));
         QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("tx"));
-        // 1016 only toggles: its own state flips, no member does.
+        // The hex display box (IDC_HEX_DISPLAY) only toggles: its own state flips, no member does.
         QTest::mouseClick(&dlg->m_chkHexDisplay, Qt::LeftButton);
         QCOMPARE(dlg->m_chkHexDisplay.m_bChecked, false);
         QCOMPARE(dlg->m_bNewlineDisplay, true);
     }
 
     void controlsExposeTheirCaptions() {
-        QCOMPARE(dlg->GetDlgItem(1018)->accessibleName(), QStringLiteral("保存数据"));
+        QCOMPARE(dlg->GetDlgItem(IDC_SAVE_DATA)->accessibleName(), QStringLiteral("保存数据"));
         QCOMPARE(dlg->m_chkPause.accessibleName(), QStringLiteral("暂停接收显示"));
         QCOMPARE(dlg->m_btnOpen.accessibleName(), QStringLiteral("连接"));
         QCOMPARE(dlg->m_editSend.accessibleName(), QStringLiteral("发送数据编辑区"));

@@ -49,7 +49,7 @@ class StatusBarTest : public QObject {
         const QRect bar = dlg->m_wndStatusBar->geometry();
         QCOMPARE(bar.bottom(), dlg->height() - 1);
         QCOMPARE(bar.width(), dlg->width());
-        // Button 1076 stands in the bar's empty right end, above it.
+        // The clear-count button (IDC_CLEAR_COUNT) stands in the bar's empty right end, above it.
         const QPoint centre = dlg->m_btnClearCount.geometry().center();
         QVERIFY(bar.contains(centre));
         QCOMPARE(dlg->childAt(centre), &dlg->m_btnClearCount);

@@ -14,6 +14,7 @@ using namespace window_tests;
 using vantori::SerialLine;
 using P = vantori::Parity;
 using S = vantori::StopBits;
+using vantori_app::IDC_MODE_RS232;
 using vantori_app::TIMER_CYCLIC_SEND;
 
 Q_DECLARE_METATYPE(SerialLine::LineSettings)
@@ -21,7 +22,7 @@ Q_DECLARE_METATYPE(SerialLine::LineSettings)
 namespace {
 
 void ChooseMode(TerminalWindow& w, int mode) {
-    Click(*w.dlg->GetDlgItem(1061 + mode));
+    Click(*w.dlg->GetDlgItem(IDC_MODE_RS232 + mode));
 }
 
 // Types a device path into the port box, as a user does on Linux.
@@ -46,7 +47,7 @@ class TerminalConnectionTest : public QObject {
     void initTestCase() { SetUpApplicationForTests(); }
 
     void asksForTheLineSettings_data() {
-        QTest::addColumn<int>("speed");  // index in 1007
+        QTest::addColumn<int>("speed");  // index in the speed list (IDC_BAUD)
         QTest::addColumn<int>("parity");
         QTest::addColumn<int>("mode");
         QTest::addColumn<SerialLine::LineSettings>("asked");
@@ -187,6 +188,31 @@ class TerminalConnectionTest : public QObject {
         QCOMPARE(w.ReadFor(150ms), QByteArray("AB"));
         QVERIFY(w.Receive("ok"));
         QCOMPARE(w.boxes.size(), size_t{1});
+    }
+
+    // Pane 1 names the port that is open, whatever the port box holds since.
+    void thePortPaneNamesTheOpenPort() {
+        TerminalWindow w(/*open=*/false);  // its device is listed and selected
+        const PtyPair typed;
+        const QString typedPath = QString::fromStdString(typed.Path());
+        TypePort(w, typedPath);
+        Click(w.dlg->m_btnOpen);
+        QVERIFY(w.dlg->m_bPortOpen);
+        QCOMPARE(w.dlg->m_serial.Device(), typedPath);
+        QCOMPARE(w.Pane(1), QStringLiteral("Port: %1 9600 8 NONE 1").arg(typedPath));
+
+        // A name typed while the port is open is not what the line settings go to.
+        const QString notOpened = QStringLiteral("/dev/vantori-not-opened");
+        TypePort(w, notOpened);
+        Choose(w.dlg->m_cboBaud, 6);
+        QCOMPARE(w.dlg->m_serial.RequestedSettings().baud, 115200);
+        QCOMPARE(w.Pane(1), QStringLiteral("Port: %1 115200 8 NONE 1").arg(typedPath));
+
+        // Closed, the pane names what the port box holds again.
+        Click(w.dlg->m_btnOpen);
+        QVERIFY(!w.dlg->m_bPortOpen);
+        QCOMPARE(w.Pane(1), QStringLiteral("Port: %1 115200 8 NONE 1").arg(notOpened));
+        QVERIFY(w.boxes.empty());
     }
 
     void theKeyboardReachesTheOpenButton() {

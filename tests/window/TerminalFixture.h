@@ -49,8 +49,8 @@ inline void Choose(QComboBox& combo, int index) {
 }
 
 struct TerminalWindow {
-    // `open`: press button 1012 once the window is up. Message boxes are answered and
-    // recorded for the window's whole life.
+    // `open`: press the open button (IDC_OPEN) once the window is up. Message boxes are answered
+    // and recorded for the window's whole life.
     explicit TerminalWindow(bool open = true) : pty(std::make_unique<PtyPair>()) {
         dlg = std::make_unique<CVantoriDlg>();
         dlg->SetCommandLinePort(Path());

@@ -8,15 +8,16 @@
 #include "protocol/HexText.h"
 
 using namespace window_tests;
+using vantori_app::IDC_CLEAR_DISPLAY;
 
 namespace {
 
-// Check box 1016 starts checked (hexadecimal display); a click unchecks it.
+// The hex display box (IDC_HEX_DISPLAY) starts checked (hexadecimal display); a click unchecks it.
 void TextDisplay(TerminalWindow& w) {
     Click(w.dlg->m_chkHexDisplay);
 }
 
-// Check box 1015 starts checked (a line end after each burst); a click unchecks it.
+// The newline box (IDC_NEWLINE) starts checked (a line end after each burst); a click unchecks it.
 void NoLineEnds(TerminalWindow& w) {
     Click(w.dlg->m_chkNewline);
 }
@@ -101,7 +102,7 @@ class TerminalReceiveTest : public QObject {
     }
 
     void burstsEndTheirLines_data() {
-        QTest::addColumn<int>("clicks");  // on check box 1015
+        QTest::addColumn<int>("clicks");  // on the newline box (IDC_NEWLINE)
         QTest::addColumn<QString>("shown");
         QTest::newRow("line ends on") << 0 << "AB\nCD\n";
         QTest::newRow("line ends off") << 1 << "ABCD";
@@ -150,7 +151,7 @@ class TerminalReceiveTest : public QObject {
         NoLineEnds(w);
         TextDisplay(w);
         QVERIFY(w.Receive("AB"));
-        Click(*w.dlg->GetDlgItem(1020));
+        Click(*w.dlg->GetDlgItem(IDC_CLEAR_DISPLAY));
         QCOMPARE(w.dlg->m_editReceive.text(), QString());
         QCOMPARE(w.dlg->m_nRxBytes, 2u);
         QVERIFY(w.Receive("C"));

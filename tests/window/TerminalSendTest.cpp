@@ -7,11 +7,12 @@
 #include "serial/SerialLine.h"
 
 using namespace window_tests;
+using vantori_app::IDC_CLEAR_SEND;
 using vantori_app::TIMER_CYCLIC_SEND;
 
 namespace {
 
-// Text mode: check box 1023 starts checked, a click unchecks it.
+// Text mode: the hex send box (IDC_HEX_SEND) starts checked, a click unchecks it.
 void TextMode(TerminalWindow& w) {
     Click(w.dlg->m_chkHexSend);
 }
@@ -117,7 +118,7 @@ class TerminalSendTest : public QObject {
     void cyclicSendingStops_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("send button") << "button";
-        QTest::newRow("unchecking 1024") << "uncheck";
+        QTest::newRow("unchecking cycle send") << "uncheck";
         QTest::newRow("closing the port") << "close";
         QTest::newRow("choosing another port") << "port";
     }
@@ -193,7 +194,7 @@ class TerminalSendTest : public QObject {
         w.SetSendText("55");
         StartCycle(w, "20");
         QCOMPARE(w.Read(2), QByteArray("\x55\x55"));
-        Click(*w.dlg->GetDlgItem(1028));
+        Click(*w.dlg->GetDlgItem(IDC_CLEAR_SEND));
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QString());
         QVERIFY(w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
         w.ReadFor(60ms);  // a tick may have been on its way

@@ -1,6 +1,8 @@
 // CVantoriApp: starts the main window modally and ends when it closes.
 #pragma once
 
+#include <QString>
+
 namespace vantori_app {
 
 // The caption of message boxes that have none of their own.
@@ -13,9 +15,15 @@ class CVantoriApp {
     // (standard buttons read 确定 and 取消). Tests call it too.
     static void SetUpApplication();
 
+    // A device given on the command line (--port): the window lists and selects it.
+    void SetCommandLinePort(const QString& device) { m_strPort = device; }
+
     // Runs the main window modally and returns false once it has closed, so that the
     // process then ends.
     bool InitInstance();
+
+  private:
+    QString m_strPort;
 };
 
 }  // namespace vantori_app

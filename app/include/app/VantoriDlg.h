@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "app/ControlIds.h"
 #include "controls/GuiButton.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/GuiEdit.h"
@@ -34,30 +35,22 @@
 
 namespace vantori_app {
 
-// Timer ids of the window.
-inline constexpr int TIMER_NEWLINE = 17;      // line end after 50 ms without notifications
-inline constexpr int TIMER_CYCLIC_SEND = 18;  // cyclic sending at m_nSendInterval
-inline constexpr int TIMER_SCAN = 19;         // one address-search step per tick
-
-// Status bar pane ids and the bar's own id.
-inline constexpr int kStatusBarId = 0xE801;
-inline constexpr int kPaneIds[4] = {137, 138, 139, 140};
-
 class CVantoriDlg : public dialogkit::Dialog {
     Q_OBJECT
   public:
-    // Template 102, no parent, every member at its initial value, icons loaded.
+    // The window's template, no parent, every member at its initial value, icons loaded.
     CVantoriDlg();
     // Closes an open port; the fonts and the reply state go with the members.
     ~CVantoriDlg() override;
 
-    // Stops cyclic sending (timer 18) when it runs, then the dialog's own destruction.
+    // Stops cyclic sending (TIMER_CYCLIC_SEND) when it runs, then the dialog's own destruction.
     bool DestroyWindow() override;
     // The icon offered while the window is dragged minimised: m_hIcon.
     QIcon OnQueryDragIcon() const { return m_hIcon; }
 
     // ---- status bar (terminal/StatusBar.cpp); both do nothing when the bar is missing ----
-    // Panes 0 and 1: protocol of m_nMode; "Port: " name, speed, " 8 ", parity, stop bits.
+    // Panes 0 and 1: protocol of m_nMode; "Port: " name, speed, " 8 ", parity, stop bits. The
+    // name is the open device while the port is open, m_strPortName while it is closed.
     void ShowProtocolStatus();
     // Panes 2 and 3: "TX BYTES: %8u" and "RX BYTES: %8u".
     void ShowByteCounters();
@@ -70,7 +63,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     void OnCbnSelchangeLine();
     void OnBnClickedOpen();
     void OnBnClickedNewline();
-    void OnBnClickedNoAction();  // 1016, 1018 and 1027 share it; it does nothing
+    void OnBnClickedNoAction();  // hex display, save data and load file share it; it does nothing
     void OnBnClickedPause();
     void OnBnClickedHexSend();
     void OnBnClickedCycleSend();
@@ -87,7 +80,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     void OnBnClickedSetBaud();
     void OnBnClickedCustomCmd();
     void OnBnClickedModeRs232();
-    void OnBnClickedModeAddressed();  // 1062 and 1063
+    void OnBnClickedModeAddressed();  // IDC_MODE_RS485 and IDC_MODE_MODBUS
     void OnBnClickedClearCount();
     void OnBnClickedSetRange();
     void OnBnClickedShowValue();
@@ -213,13 +206,14 @@ class CVantoriDlg : public dialogkit::Dialog {
     void ClosePort();
 
     // ---- terminal/ ----
-    // Stops cyclic sending, closes the port and shows it closed: what button 1012 does.
+    // Stops cyclic sending, closes the port and shows it closed: what the open button
+    // (IDC_OPEN) does.
     void ClosePortFromUser();
     // The adapter lost the device: the window closes it as the button would and says so once.
     void OnPortLost(const QString& device, const QString& systemReason);
-    // Ends a running cyclic sending: timer 18 stopped, caption "发送", send box enabled.
+    // Ends a running cyclic sending: TIMER_CYCLIC_SEND stopped, caption "发送", send box enabled.
     void StopCycleSend();
-    // Timer 18: sends the send box again unless the previous write is still on its way.
+    // TIMER_CYCLIC_SEND: sends the send box again unless the previous write is still on its way.
     void OnCyclicSendTick();
     // Writes to the open port, keeping the inter-frame gap after the previous write (held
     // bytes go out by timer, in order).
@@ -237,7 +231,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     // The command in the mode in force, if it has a frame there.
     void SendCommand(vantori::Command command, const vantori::CommandParams& params);
     vantori::CommandParams AddressedParams(uint8_t code = 0) const;
-    // The radios' common work: enabled boxes, 1035/1034 captions, line settings, status.
+    // The radios' common work: enabled boxes, the connect/disconnect captions, line
+    // settings, status.
     void ApplyInterfaceMode();
     // One spin step of an address box bound to `member`.
     void StepAddressBox(QString& member, int iDelta);

@@ -1,4 +1,4 @@
-// Template 102: the main window's 71 controls in template order, and the window itself.
+// The main window's template: its 71 controls in template order, and the window itself.
 #pragma once
 
 #include <array>
@@ -7,14 +7,13 @@
 
 namespace vantori_app {
 
-inline constexpr int kTemplateId = 102;
 inline constexpr const char* kWindowCaption = "VARNO翊澄仪表命令调试助手";
 inline constexpr int kWindowCx = 486;  // dialog units
 inline constexpr int kWindowCy = 262;
 
 extern const std::array<dialogkit::ControlSpec, 71> kTemplate;
 
-// Items that the template itself puts into combo boxes 1007 and 1009, in order.
+// Items that the template itself puts into the parity list (IDC_PARITY), in order.
 extern const std::array<const char*, 3> kParityItems;
 
 // Resource paths of the icons.

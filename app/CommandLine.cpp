@@ -1,0 +1,98 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace vantori_app {
+
+namespace {
+
+constexpr int kExitUsage = 2;
+const QString kProgram = QStringLiteral("vantori");
+
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+// QGuiApplication and QApplication read these themselves; refusing them here would take away
+// what every Qt program offers (-platform offscreen, -style fusion, ...).
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},       {"qwindowgeometry", true},    {"qwindowicon", true},
+    {"qwindowtitle", true}, {"reverse", false},           {"session", true},
+    {"display", true},      {"geometry", true},           {"style", true},
+    {"stylesheet", true},   {"widgetcount", false},
+};
+
+CommandLine Refused(const QString& why) {
+    CommandLine result;
+    result.exitCode = kExitUsage;
+    result.err = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(kProgram, why);
+    return result;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& args) {
+    QCommandLineParser parser;
+    // Qt's own options are written with one dash.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Serial terminal and command panel for digital panel meters (VARNO and MODBUS-RTU)."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and exits."));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Adds DEVICE to the port list and selects it (for a device the system "
+                       "does not list, such as a pseudo-terminal)."),
+        QStringLiteral("DEVICE"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Saves a picture of the window at start to FILE and exits."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help, version, port, screenshot});
+    for (const QtOption& qt : kQtOptions) {
+        QCommandLineOption option(QString::fromLatin1(qt.name), QString());
+        if (qt.takesValue)
+            option.setValueName(QStringLiteral("VALUE"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    if (!parser.parse(args))
+        return Refused(parser.errorText());
+
+    CommandLine result;
+    if (parser.isSet(help)) {
+        // Without an application object the parser cannot name the program itself.
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf(u'\n'), QStringLiteral("Usage: %1 [options]").arg(kProgram));
+        result.exitCode = 0;
+        result.out = text;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.exitCode = 0;
+        result.out = QStringLiteral("%1 %2\n").arg(kProgram, QStringLiteral(VANTORI_VERSION));
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return Refused(
+            QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    if (parser.isSet(screenshot) && parser.value(screenshot).isEmpty())
+        return Refused(QStringLiteral("--screenshot needs a file name."));
+    result.port = parser.value(port);
+    result.screenshot = parser.value(screenshot);
+    return result;
+}
+
+QStringList ArgumentsOf(int argc, const char* const* argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
+}  // namespace vantori_app
