@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     // The same bytes as a reply to a get-information request at their own address.
     if (size >= 1) {
-        const uint8_t request[] = {data[0], 0x03, 0x00, 0x01, 0x00, 0x03};
+        const uint8_t request[] = {data[0], vantori::kModbusReadHolding, 0x00, 0x01, 0x00, 0x03};
         const auto check = vantori::CheckModbusReply(request, frame);
         if (check.verdict != vantori::ModbusVerdict::BadCrc && !vantori::ModbusCrcOk(frame)) {
             std::abort();

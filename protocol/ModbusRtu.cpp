@@ -97,13 +97,13 @@ std::vector<uint8_t> BuildModbusWriteMultipleReply(uint8_t address, uint16_t reg
 }
 
 std::vector<uint8_t> BuildModbusException(uint8_t address, uint8_t function, uint8_t code) {
-    return WithCrc({address, static_cast<uint8_t>(function | 0x80), code});
+    return WithCrc({address, static_cast<uint8_t>(function | kModbusExceptionBit), code});
 }
 
 std::optional<size_t> ModbusReplyLength(std::span<const uint8_t> bytes) {
     if (bytes.size() < 2)
         return std::nullopt;
-    if (bytes[1] & 0x80)
+    if (bytes[1] & kModbusExceptionBit)
         return 5;  // an exception to any function
     switch (bytes[1]) {
         case kModbusReadHolding:
@@ -151,7 +151,7 @@ ModbusReplyCheck CheckModbusReply(std::span<const uint8_t> request,
         return {ModbusVerdict::WrongAddress, 0};
     if (reply[1] == request[1])
         return {ModbusVerdict::Valid, 0};
-    if (reply[1] == (request[1] | 0x80))
+    if (reply[1] == (request[1] | kModbusExceptionBit))
         return {ModbusVerdict::Exception, reply[2]};
     return {ModbusVerdict::WrongFunction, 0};
 }

@@ -14,6 +14,8 @@ namespace vantori {
 inline constexpr uint8_t kModbusReadHolding = 0x03;
 inline constexpr uint8_t kModbusWriteSingle = 0x06;
 inline constexpr uint8_t kModbusWriteMultiple = 0x10;
+// Set in the function code of an exception reply.
+inline constexpr uint8_t kModbusExceptionBit = 0x80;
 
 inline constexpr uint8_t kModbusIllegalFunction = 0x01;
 inline constexpr uint8_t kModbusIllegalAddress = 0x02;
