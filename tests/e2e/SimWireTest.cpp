@@ -30,6 +30,8 @@ std::vector<uint8_t> Hex(std::string_view text) {
 
 class Wire : public testing::Test {
   protected:
+    explicit Wire(std::vector<std::string> simArgs = {"--address", "5"}) : sim(simArgs) {}
+
     void SetUp() override {
         ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
         std::string error;
@@ -65,8 +67,14 @@ class Wire : public testing::Test {
         return frames;
     }
 
-    SimProcess sim{{"--address", "5"}};
+    SimProcess sim;
     std::unique_ptr<TermiosPort> line;
+};
+
+// A meter on a slow line: 3.5 characters of silence last 128 ms at 300 baud.
+class SlowWire : public Wire {
+  protected:
+    SlowWire() : Wire({"--address", "5", "--baud", "300"}) {}
 };
 
 TEST_F(Wire, VarnoFramesAreFoundAmongNoiseAndBadSumsIgnored) {
@@ -81,12 +89,30 @@ TEST_F(Wire, VarnoFramesAreFoundAmongNoiseAndBadSumsIgnored) {
     EXPECT_EQ(frames[1][3], 0xFE);  // a measurement
 }
 
-TEST_F(Wire, AVarnoFrameSplitAcrossWritesStillCompletes) {
+TEST_F(SlowWire, AVarnoFrameSplitAcrossWritesStillCompletes) {
     const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, MODE_RS232, {}));
     ASSERT_TRUE(line->WriteAll(std::span(frame).first(3)));
-    std::this_thread::sleep_for(milliseconds(30));  // far beyond any frame gap
+    std::this_thread::sleep_for(milliseconds(30));  // well inside the line's silence
     ASSERT_TRUE(line->WriteAll(std::span(frame).subspan(3)));
-    EXPECT_EQ(Frames(Collect(milliseconds(300))).size(), 1u);
+    // The 14-byte reply takes 470 ms at 300 baud.
+    EXPECT_EQ(Frames(Collect(milliseconds(1000))).size(), 1u);
+}
+
+TEST_F(Wire, ASilenceDropsAPartialVarnoFrame) {
+    const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, MODE_RS232, {}));
+    // Cut by a silence (4 ms at 9600 baud), the frame is two broken pieces: no answer.
+    ASSERT_TRUE(line->WriteAll(std::span(frame).first(3)));
+    std::this_thread::sleep_for(milliseconds(30));
+    ASSERT_TRUE(line->WriteAll(std::span(frame).subspan(3)));
+    EXPECT_TRUE(Collect(milliseconds(200)).empty());
+    // A stray header would read the next request's AA as a length of 170 and swallow what
+    // follows; after the silence the request is read from its own header and answered.
+    ASSERT_TRUE(line->WriteAll(Hex("AA 55")));
+    std::this_thread::sleep_for(milliseconds(30));
+    ASSERT_TRUE(line->WriteAll(frame));
+    const auto frames = Frames(Collect(milliseconds(300)));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][3], 0xF4);
 }
 
 TEST_F(Wire, ModbusFramesEndAtASilenceAndNeedTheirCrc) {

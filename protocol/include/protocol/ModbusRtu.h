@@ -15,6 +15,9 @@ inline constexpr uint8_t kModbusReadHolding = 0x03;
 inline constexpr uint8_t kModbusWriteSingle = 0x06;
 inline constexpr uint8_t kModbusWriteMultiple = 0x10;
 
+// The longest RTU frame, CRC included, that a serial line device has to take.
+inline constexpr size_t kModbusMaxFrame = 256;
+
 inline constexpr uint8_t kModbusIllegalFunction = 0x01;
 inline constexpr uint8_t kModbusIllegalAddress = 0x02;
 inline constexpr uint8_t kModbusIllegalValue = 0x03;
