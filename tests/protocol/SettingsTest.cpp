@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TestBytes.h"
 #include "protocol/Settings.h"
 
@@ -95,6 +97,54 @@ TEST(CustomCommand, PerMode) {
     const CustomCommand refused = BuildCustomCommand(MODE_RS232, "05 F4");
     EXPECT_EQ(refused.lengthByte, 5);
     EXPECT_EQ(refused.bytesGiven, 2);
+}
+
+// `count` bytes as a byte list: `first`, then `fill` repeated.
+std::string ByteRun(const std::string& first, const std::string& fill, size_t count) {
+    std::string text = first;
+    for (size_t i = Bytes(first).size(); i < count; ++i)
+        text += " " + fill;
+    return text;
+}
+
+// What a custom command leaves out or refuses beyond what one frame carries: VARNO keeps its
+// first L bytes and counts the rest; a MODBUS-RTU request longer than 254 bytes (256 with its
+// CRC) is refused whole.
+TEST(CustomCommand, CountsBytesLeftOutAndRefusesTooLongRequests) {
+    struct Case {
+        InterfaceMode mode;
+        std::string text;
+        CustomStatus status;
+        int bytesGiven;
+        int bytesLeftOut;
+        size_t payloadSize;
+    };
+    const Case cases[] = {
+        {MODE_RS232, "02 F4", CustomStatus::Ready, 2, 0, 2},
+        {MODE_RS232, "02 F4 99", CustomStatus::Ready, 3, 1, 2},
+        {MODE_RS232, "00", CustomStatus::Ready, 1, 0, 1},
+        {MODE_RS232, "00 F4", CustomStatus::Ready, 2, 1, 1},
+        {MODE_RS485, "04 F4 01 80 99 98", CustomStatus::Ready, 6, 2, 4},
+        {MODE_RS232, ByteRun("02 F4", "99", 43000), CustomStatus::Ready, 43000, 42998, 2},
+        {MODE_RS232, ByteRun("FF", "01", 300), CustomStatus::Ready, 300, 45, 255},
+        {MODE_RS232, "05 F4", CustomStatus::Refused, 2, 0, 0},
+        {MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, 6, 0, 6},
+        {MODE_MODBUS, ByteRun("01", "00", 254), CustomStatus::Ready, 254, 0, 254},
+        {MODE_MODBUS, ByteRun("01", "00", 255), CustomStatus::TooLong, 255, 0, 0},
+        {MODE_MODBUS, ByteRun("01", "00", 43000), CustomStatus::TooLong, 43000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const CustomCommand result = BuildCustomCommand(c.mode, c.text);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.bytesGiven, c.bytesGiven);
+        EXPECT_EQ(result.bytesLeftOut, c.bytesLeftOut);
+        EXPECT_EQ(result.payload.bytes.size(), c.payloadSize);
+    }
+    EXPECT_EQ(kCustomModbusMax, 254u);
+    // The longest request accepted fills a whole RTU frame.
+    EXPECT_EQ(BuildFrame(BuildCustomCommand(MODE_MODBUS, ByteRun("01", "00", 254)).payload).size(),
+              256u);
 }
 
 TEST(CustomCommand, FramesAsDocumented) {
