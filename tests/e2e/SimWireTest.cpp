@@ -11,9 +11,9 @@
 #include "cli/TermiosPort.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
-#include "protocol/HexText.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/VarnoReader.h"
+#include "support/ByteList.h"
 
 namespace vantori::test {
 namespace {
@@ -21,12 +21,6 @@ namespace {
 using cli::TermiosPort;
 using Clock = TermiosPort::Clock;
 using std::chrono::milliseconds;
-
-std::vector<uint8_t> Hex(std::string_view text) {
-    std::vector<uint8_t> bytes;
-    ParseHexText(text, bytes);
-    return bytes;
-}
 
 class Wire : public testing::Test {
   protected:
@@ -79,9 +73,9 @@ class SlowWire : public Wire {
 
 TEST_F(Wire, VarnoFramesAreFoundAmongNoiseAndBadSumsIgnored) {
     // Noise, a frame with a bad sum, a frame for another address, then two good frames.
-    const auto bytes =
-        Hex("00 13 AA 55 02 F4 00 F7 AA 55 04 F4 06 80 01 7E 7F AA 55 02 F4 00 F6 "
-            "AA 55 04 FE 05 80 01 87");
+    const auto bytes = Bytes(
+        "00 13 AA 55 02 F4 00 F7 AA 55 04 F4 06 80 01 7E 7F AA 55 02 F4 00 F6 "
+        "AA 55 04 FE 05 80 01 87");
     ASSERT_TRUE(line->WriteAll(bytes));
     const auto frames = Frames(Collect(milliseconds(300)));
     ASSERT_EQ(frames.size(), 2u);
@@ -107,7 +101,7 @@ TEST_F(Wire, ASilenceDropsAPartialVarnoFrame) {
     EXPECT_TRUE(Collect(milliseconds(200)).empty());
     // A stray header would read the next request's AA as a length of 170 and swallow what
     // follows; after the silence the request is read from its own header and answered.
-    ASSERT_TRUE(line->WriteAll(Hex("AA 55")));
+    ASSERT_TRUE(line->WriteAll(Bytes("AA 55")));
     std::this_thread::sleep_for(milliseconds(30));
     ASSERT_TRUE(line->WriteAll(frame));
     const auto frames = Frames(Collect(milliseconds(300)));
@@ -117,10 +111,10 @@ TEST_F(Wire, ASilenceDropsAPartialVarnoFrame) {
 
 TEST_F(Wire, ModbusFramesEndAtASilenceAndNeedTheirCrc) {
     // A bad CRC: silence.
-    ASSERT_TRUE(line->WriteAll(Hex("05 03 00 01 00 03 55 8E")));
+    ASSERT_TRUE(line->WriteAll(Bytes("05 03 00 01 00 03 55 8E")));
     EXPECT_TRUE(Collect(milliseconds(200)).empty());
     // A good request cut by a long silence is two broken frames: silence again.
-    const auto request = Hex("05 03 00 01 00 03 55 8F");
+    const auto request = Bytes("05 03 00 01 00 03 55 8F");
     ASSERT_TRUE(line->WriteAll(std::span(request).first(4)));
     std::this_thread::sleep_for(milliseconds(30));
     ASSERT_TRUE(line->WriteAll(std::span(request).subspan(4)));

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "TestBytes.h"
 #include "protocol/Settings.h"
+#include "support/ByteList.h"
 
 namespace vantori {
 namespace {
