@@ -27,19 +27,49 @@ TEST(RadioCodes, ByIndex) {
     }
 }
 
+// The range list as the meters' documentation tables it: list index, item, code. Written out
+// from that table, not from the code's array; the codes are a lookup, not a rule.
 TEST(RangeList, FixedCodesInListOrder) {
-    const std::pair<std::string, uint8_t> expected[] = {
-        {".AUTO", 0x00},  {"F.2K", 0x01},   {"F.20K", 0x02},   {"F.200K", 0x03},  {"F.2000K", 0x04},
-        {"I.10A", 0xB6},  {"I.20A", 0xBE},  {"I.30A", 0xB7},   {"I.40A", 0xB8},   {"I.50A", 0xB9},
-        {"I.60A", 0xBA},  {"I.75A", 0xBB},  {"I.80A", 0xBC},   {"I.100A", 0xB5},  {"I.150A", 0xBD},
-        {"I.200A", 0xBF}, {"I.300A", 0xB4}, {"I.400A", 0xB3},  {"I.500A", 0xB2},  {"I.600A", 0xB1},
-        {"I.750A", 0xB0}, {"I.800A", 0xAF}, {"I.1000A", 0xAD}, {"I.1500A", 0xAE}, {"I.2000A", 0xED},
+    const struct {
+        int index;
+        const char* item;
+        uint8_t code;
+    } documented[] = {
+        // clang-format off
+        {0, ".AUTO", 0x00},
+        {1, "F.2K", 0x01},
+        {2, "F.20K", 0x02},
+        {3, "F.200K", 0x03},
+        {4, "F.2000K", 0x04},
+        {5, "I.10A", 0xB6},
+        {6, "I.20A", 0xBE},
+        {7, "I.30A", 0xB7},
+        {8, "I.40A", 0xB8},
+        {9, "I.50A", 0xB9},
+        {10, "I.60A", 0xBA},
+        {11, "I.75A", 0xBB},
+        {12, "I.80A", 0xBC},
+        {13, "I.100A", 0xB5},
+        {14, "I.150A", 0xBD},
+        {15, "I.200A", 0xBF},
+        {16, "I.300A", 0xB4},
+        {17, "I.400A", 0xB3},
+        {18, "I.500A", 0xB2},
+        {19, "I.600A", 0xB1},
+        {20, "I.750A", 0xB0},
+        {21, "I.800A", 0xAF},
+        {22, "I.1000A", 0xAD},
+        {23, "I.1500A", 0xAE},
+        {24, "I.2000A", 0xED},
+        // clang-format on
     };
-    ASSERT_EQ(kRangeItems.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(kRangeItems[i].name, expected[i].first);
-        EXPECT_EQ(RangeCode(static_cast<int>(i)), expected[i].second) << i;
-        EXPECT_EQ(RangeIndexByName(expected[i].first), static_cast<int>(i));
+    ASSERT_EQ(kRangeItems.size(), std::size(documented));
+    for (const auto& row : documented) {
+        const auto at = static_cast<size_t>(row.index);
+        EXPECT_EQ(kRangeItems[at].name, row.item) << row.index;
+        EXPECT_EQ(kRangeItems[at].code, row.code) << row.index;
+        EXPECT_EQ(RangeCode(row.index), row.code) << row.index;
+        EXPECT_EQ(RangeIndexByName(row.item), row.index);
     }
     EXPECT_FALSE(RangeCode(-1));
     EXPECT_FALSE(RangeCode(25));
