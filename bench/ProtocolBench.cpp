@@ -1,13 +1,16 @@
 // Throughput of the code every received or sent byte passes through.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "protocol/Checksum.h"
 #include "protocol/HexText.h"
 #include "protocol/ReplyRecognizer.h"
+#include "protocol/VarnoReader.h"
 
 namespace {
 
@@ -69,5 +72,61 @@ BENCHMARK(BM_Recognizer)
     ->Arg(vantori::MODE_RS232)
     ->Arg(vantori::MODE_RS485)
     ->Arg(vantori::MODE_MODBUS);
+
+// Inputs for the VARNO reader: false starts that make it resume the hunt again and again, and
+// a line as a meter sees it (requests back to back, now and then a noise byte).
+enum VarnoInput { kFalseStartsFF, kFalseStarts, kRealistic };
+
+std::vector<uint8_t> VarnoStream(VarnoInput kind) {
+    std::vector<uint8_t> out;
+    out.reserve(kSize);
+    if (kind == kFalseStartsFF || kind == kFalseStarts) {
+        // AA 55 FF promises a 255-byte body that never checks out; AA 55 AA 55 reads the next
+        // header as a length of 170.
+        const std::vector<uint8_t> unit = kind == kFalseStartsFF
+                                              ? std::vector<uint8_t>{0xAA, 0x55, 0xFF}
+                                              : std::vector<uint8_t>{0xAA, 0x55};
+        while (out.size() + unit.size() <= kSize)
+            out.insert(out.end(), unit.begin(), unit.end());
+        return out;
+    }
+    std::mt19937 rng(7);
+    const std::vector<std::vector<uint8_t>> frames = {
+        {0xAA, 0x55, 0x02, 0xF4, 0x00, 0xF6},
+        {0xAA, 0x55, 0x04, 0xF4, 0x01, 0x80, 0x01, 0x79},
+        {0xAA, 0x55, 0x06, 0xA0, 0x01, 0x80, 0xE8, 0x03, 0x02, 0x12},
+    };
+    while (out.size() < kSize - 16) {
+        const auto& f = frames[rng() % frames.size()];
+        out.insert(out.end(), f.begin(), f.end());
+        if (rng() % 16 == 0)
+            out.push_back(static_cast<uint8_t>(rng()));
+    }
+    return out;
+}
+
+// Feeds the stream in pieces of range(1) bytes (0: all at once) and takes every frame.
+void BM_VarnoReader(benchmark::State& state) {
+    const auto data = VarnoStream(static_cast<VarnoInput>(state.range(0)));
+    const size_t piece = state.range(1) > 0 ? static_cast<size_t>(state.range(1)) : data.size();
+    size_t frames = 0;
+    for (auto _ : state) {
+        vantori::VarnoReader reader;
+        for (size_t at = 0; at < data.size(); at += piece) {
+            reader.Feed(std::span(data).subspan(at, std::min(piece, data.size() - at)));
+            while (auto frame = reader.Next()) {
+                benchmark::DoNotOptimize(frame->sumOk);
+                ++frames;
+            }
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_VarnoReader)
+    ->ArgNames({"input", "piece"})
+    ->ArgsProduct({{kFalseStartsFF, kFalseStarts, kRealistic}, {4096, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

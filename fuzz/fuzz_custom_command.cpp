@@ -1,5 +1,6 @@
 // The custom command box in each interface mode: a refused or ignored command yields no byte,
 // a VARNO body is framed from exactly its first L bytes.
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -13,20 +14,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vantori::ParseHexText(text, parsed);
     for (auto mode : {vantori::MODE_RS232, vantori::MODE_RS485, vantori::MODE_MODBUS}) {
         const vantori::CustomCommand c = vantori::BuildCustomCommand(mode, text);
+        if (c.status == vantori::CustomStatus::TooLong &&
+            (mode != vantori::MODE_MODBUS || parsed.size() <= vantori::kCustomModbusMax)) {
+            std::abort();
+        }
         if (c.status != vantori::CustomStatus::Ready) {
             if (!c.payload.bytes.empty())
                 std::abort();
             continue;
         }
         const auto frame = vantori::BuildFrame(c.payload);
+        if (static_cast<size_t>(c.bytesGiven) != parsed.size())
+            std::abort();
         if (mode == vantori::MODE_MODBUS) {
-            if (frame.size() != parsed.size() + 2)
+            // A request is sent whole or not at all, and never beyond one RTU frame.
+            if (frame.size() != parsed.size() + 2 || frame.size() > 256 || c.bytesLeftOut != 0)
                 std::abort();
         } else {
             const size_t length = parsed.at(0);
             if (length > parsed.size())
                 std::abort();
             if (frame.size() != length + 4)
+                std::abort();
+            // Every byte given is either in the body or counted as left out.
+            if (std::max<size_t>(length, 1) + static_cast<size_t>(c.bytesLeftOut) != parsed.size())
                 std::abort();
             if (!std::equal(frame.begin() + 2, frame.end() - 2, parsed.begin()))
                 std::abort();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "protocol/HexText.h"
+#include "protocol/ModbusRtu.h"
 
 namespace vantori {
 namespace {
@@ -67,7 +68,13 @@ CustomCommand BuildCustomCommand(InterfaceMode mode, std::string_view text) {
     std::vector<uint8_t> bytes;
     if (ParseHexText(text, bytes) == 0)
         return result;
+    result.bytesGiven = static_cast<int>(bytes.size());
     if (mode == MODE_MODBUS) {
+        // A longer frame is one no device on the line has to take: better refused than cut.
+        if (bytes.size() > kCustomModbusMax) {
+            result.status = CustomStatus::TooLong;
+            return result;
+        }
         result.status = CustomStatus::Ready;
         result.payload = {FrameKind::Modbus, std::move(bytes)};
         return result;
@@ -76,11 +83,13 @@ CustomCommand BuildCustomCommand(InterfaceMode mode, std::string_view text) {
     if (length > bytes.size()) {
         result.status = CustomStatus::Refused;
         result.lengthByte = static_cast<int>(length);
-        result.bytesGiven = static_cast<int>(bytes.size());
         return result;
     }
-    // Exactly the first L bytes form the body; anything after them is not sent.
-    bytes.resize(length == 0 ? 1 : length);
+    // Exactly the first L bytes form the body; anything after them is not sent, and the
+    // caller says how much that was.
+    const size_t kept = length == 0 ? 1 : length;
+    result.bytesLeftOut = static_cast<int>(bytes.size() - kept);
+    bytes.resize(kept);
     result.status = CustomStatus::Ready;
     result.payload = {FrameKind::Varno, std::move(bytes)};
     return result;

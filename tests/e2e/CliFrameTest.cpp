@@ -1,6 +1,9 @@
 // vantori-cli frame: the frames of the command set's worked examples, and refused input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -91,9 +94,71 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{Rs232({"set-range", "I.2000A"}), "AA 55 03 A1 ED 01 91 "},
         FrameCase{At("modbus", "01", {"set-range", "I.10A"}), "01 06 00 04 00 B6 49 BD "},
         FrameCase{Rs232({"custom", "01"}), "AA 55 01 00 01 "},
-        FrameCase{Rs232({"custom", "02 F4 99"}), "AA 55 02 F4 00 F6 "},
         FrameCase{{"--mode", "modbus", "custom", "01 03 00 00 00 01"}, "01 03 00 00 00 01 84 0A "},
         FrameCase{Rs232({"custom", "02 F4\n02 FE"}), "AA 55 02 F4 00 F6 "}));
+
+// `count` bytes as a byte list: `first`, then `fill` repeated.
+std::string ByteRun(const std::string& first, const std::string& fill, long count) {
+    std::string text = first;
+    for (auto i = std::count(first.begin(), first.end(), ' ') + 1; i < count; ++i)
+        text += " " + fill;
+    return text;
+}
+
+// 00 01 02 ... for `count` bytes, each byte as two digits and a space.
+std::string CountingBytes(int count) {
+    std::string text;
+    char byte[4];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(byte, sizeof byte, "%02X ", i % 256);
+        text += byte;
+    }
+    return text;
+}
+
+// The frame of a custom VARNO body carries its first L bytes; the rest is not sent, and the
+// cli says how many bytes that was on stderr without failing.
+struct LeftOutCase {
+    std::vector<std::string> args;  // after "frame"
+    std::string frame;
+    const char* note;  // stderr, after "vantori-cli: "
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os) {
+    for (const auto& a : c.args)
+        *os << a.substr(0, 40) << ' ';
+}
+
+class CliFrameLeavesOut : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(CliFrameLeavesOut, SaysHowManyBytesAreNotSent) {
+    std::vector<std::string> args{"frame"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const RunResult r = Cli(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, GetParam().frame + "\n");
+    EXPECT_EQ(r.err, std::string("vantori-cli: ") + GetParam().note + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliFrameLeavesOut,
+    testing::Values(
+        LeftOutCase{Rs232({"custom", "02 F4 99"}), "AA 55 02 F4 00 F6 ",
+                    "custom: the length byte says 2, so 1 of the 3 bytes given is not sent"},
+        LeftOutCase{{"--mode", "rs485", "custom", "04 F4 01 80 55 66"},
+                    "AA 55 04 F4 01 80 01 79 ",
+                    "custom: the length byte says 4, so 2 of the 6 bytes given are not sent"},
+        LeftOutCase{Rs232({"custom", ByteRun("02 F4", "99", 43000)}), "AA 55 02 F4 00 F6 ",
+                    "custom: the length byte says 2, so 42998 of the 43000 bytes given are not "
+                    "sent"}));
+
+TEST(CliFrameModbus, TheLongestCustomRequestFillsAFrame) {
+    // 254 bytes and their CRC, computed bit by bit apart from the code under test.
+    const RunResult r = Cli({"frame", "--mode", "modbus", "custom", CountingBytes(254)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, CountingBytes(254) + "6C 57 \n");
+    EXPECT_EQ(r.err, "");
+}
 
 struct RefusedCase {
     std::vector<std::string> args;
@@ -178,6 +243,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "custom: no hexadecimal byte in 'zz'"},
         RefusedCase{{"frame", "--mode", "rs232", "custom", "05 F4"},
                     "custom: the length byte says 5 bytes but only 2 are given"},
+        RefusedCase{{"frame", "--mode", "modbus", "custom", CountingBytes(255)},
+                    "custom: 255 bytes given, but a MODBUS-RTU request holds at most 254 before "
+                    "its CRC"},
+        RefusedCase{{"send", "--port", "/dev/null", "--mode", "modbus", "custom",
+                     ByteRun("01", "00", 43000)},
+                    "custom: 43000 bytes given, but a MODBUS-RTU request holds at most 254 before "
+                    "its CRC"},
         RefusedCase{{"frame", "--mode", "rs232", "--port", "/dev/null", "get-info"},
                     "--port: not used by frame, which needs no port"},
         RefusedCase{{"send", "--mode", "rs232", "get-info"}, "--port: missing"},

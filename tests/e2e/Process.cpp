@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "protocol/HexText.h"
+#include "support/ByteList.h"
 
 namespace vantori::test {
 namespace {
@@ -177,7 +177,7 @@ std::vector<uint8_t> BytesOnLine(const std::string& text, const std::string& lab
     std::vector<uint8_t> bytes;
     while (std::getline(lines, line)) {
         if (line.rfind(label + " ", 0) == 0) {
-            ParseHexText(std::string_view(line).substr(label.size() + 1), bytes);
+            bytes = Bytes(std::string_view(line).substr(label.size() + 1));
             break;
         }
     }

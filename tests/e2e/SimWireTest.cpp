@@ -11,9 +11,9 @@
 #include "cli/TermiosPort.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
-#include "protocol/HexText.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/VarnoReader.h"
+#include "support/ByteList.h"
 
 namespace vantori::test {
 namespace {
@@ -22,14 +22,10 @@ using cli::TermiosPort;
 using Clock = TermiosPort::Clock;
 using std::chrono::milliseconds;
 
-std::vector<uint8_t> Hex(std::string_view text) {
-    std::vector<uint8_t> bytes;
-    ParseHexText(text, bytes);
-    return bytes;
-}
-
 class Wire : public testing::Test {
   protected:
+    explicit Wire(std::vector<std::string> simArgs = {"--address", "5"}) : sim(simArgs) {}
+
     void SetUp() override {
         ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
         std::string error;
@@ -65,15 +61,21 @@ class Wire : public testing::Test {
         return frames;
     }
 
-    SimProcess sim{{"--address", "5"}};
+    SimProcess sim;
     std::unique_ptr<TermiosPort> line;
+};
+
+// A meter on a slow line: 3.5 characters of silence last 128 ms at 300 baud.
+class SlowWire : public Wire {
+  protected:
+    SlowWire() : Wire({"--address", "5", "--baud", "300"}) {}
 };
 
 TEST_F(Wire, VarnoFramesAreFoundAmongNoiseAndBadSumsIgnored) {
     // Noise, a frame with a bad sum, a frame for another address, then two good frames.
-    const auto bytes =
-        Hex("00 13 AA 55 02 F4 00 F7 AA 55 04 F4 06 80 01 7E 7F AA 55 02 F4 00 F6 "
-            "AA 55 04 FE 05 80 01 87");
+    const auto bytes = Bytes(
+        "00 13 AA 55 02 F4 00 F7 AA 55 04 F4 06 80 01 7E 7F AA 55 02 F4 00 F6 "
+        "AA 55 04 FE 05 80 01 87");
     ASSERT_TRUE(line->WriteAll(bytes));
     const auto frames = Frames(Collect(milliseconds(300)));
     ASSERT_EQ(frames.size(), 2u);
@@ -81,20 +83,38 @@ TEST_F(Wire, VarnoFramesAreFoundAmongNoiseAndBadSumsIgnored) {
     EXPECT_EQ(frames[1][3], 0xFE);  // a measurement
 }
 
-TEST_F(Wire, AVarnoFrameSplitAcrossWritesStillCompletes) {
+TEST_F(SlowWire, AVarnoFrameSplitAcrossWritesStillCompletes) {
     const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, MODE_RS232, {}));
     ASSERT_TRUE(line->WriteAll(std::span(frame).first(3)));
-    std::this_thread::sleep_for(milliseconds(30));  // far beyond any frame gap
+    std::this_thread::sleep_for(milliseconds(30));  // well inside the line's silence
     ASSERT_TRUE(line->WriteAll(std::span(frame).subspan(3)));
-    EXPECT_EQ(Frames(Collect(milliseconds(300))).size(), 1u);
+    // The 14-byte reply takes 470 ms at 300 baud.
+    EXPECT_EQ(Frames(Collect(milliseconds(1000))).size(), 1u);
+}
+
+TEST_F(Wire, ASilenceDropsAPartialVarnoFrame) {
+    const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, MODE_RS232, {}));
+    // Cut by a silence (4 ms at 9600 baud), the frame is two broken pieces: no answer.
+    ASSERT_TRUE(line->WriteAll(std::span(frame).first(3)));
+    std::this_thread::sleep_for(milliseconds(30));
+    ASSERT_TRUE(line->WriteAll(std::span(frame).subspan(3)));
+    EXPECT_TRUE(Collect(milliseconds(200)).empty());
+    // A stray header would read the next request's AA as a length of 170 and swallow what
+    // follows; after the silence the request is read from its own header and answered.
+    ASSERT_TRUE(line->WriteAll(Bytes("AA 55")));
+    std::this_thread::sleep_for(milliseconds(30));
+    ASSERT_TRUE(line->WriteAll(frame));
+    const auto frames = Frames(Collect(milliseconds(300)));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][3], 0xF4);
 }
 
 TEST_F(Wire, ModbusFramesEndAtASilenceAndNeedTheirCrc) {
     // A bad CRC: silence.
-    ASSERT_TRUE(line->WriteAll(Hex("05 03 00 01 00 03 55 8E")));
+    ASSERT_TRUE(line->WriteAll(Bytes("05 03 00 01 00 03 55 8E")));
     EXPECT_TRUE(Collect(milliseconds(200)).empty());
     // A good request cut by a long silence is two broken frames: silence again.
-    const auto request = Hex("05 03 00 01 00 03 55 8F");
+    const auto request = Bytes("05 03 00 01 00 03 55 8F");
     ASSERT_TRUE(line->WriteAll(std::span(request).first(4)));
     std::this_thread::sleep_for(milliseconds(30));
     ASSERT_TRUE(line->WriteAll(std::span(request).subspan(4)));

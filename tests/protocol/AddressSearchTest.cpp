@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TestBytes.h"
 #include "protocol/AddressSearch.h"
 #include "protocol/Frame.h"
+#include "support/ByteList.h"
+#include "support/CrcOracle.h"
 
 namespace vantori {
 namespace {
@@ -12,9 +13,7 @@ using test::Bytes;
 std::vector<uint8_t> ProbeReply(uint8_t address) {
     auto reply = Bytes("00 03 06 00 01 00 02 00 03");
     reply[0] = address;
-    const uint16_t crc = test::BitwiseCrc16(reply);
-    reply.push_back(static_cast<uint8_t>(crc & 0xFF));
-    reply.push_back(static_cast<uint8_t>(crc >> 8));
+    test::AppendBitwiseCrc(reply);
     return reply;
 }
 

@@ -2,15 +2,15 @@
 
 #include <random>
 
-#include "TestBytes.h"
 #include "protocol/Checksum.h"
+#include "support/ByteList.h"
+#include "support/CrcOracle.h"
 
 namespace vantori {
 namespace {
 
-using test::Bytes;
-
 using test::BitwiseCrc16;
+using test::Bytes;
 
 TEST(ModbusCrc16, CheckValues) {
     const std::string digits = "123456789";

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TestBytes.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Settings.h"
+#include "support/ByteList.h"
+#include "support/CrcOracle.h"
 
 namespace vantori {
 namespace {
@@ -111,9 +112,7 @@ TEST(CommandSet, RemainingModbusRequests) {
         ASSERT_TRUE(payload);
         EXPECT_EQ(payload->bytes, Bytes(request)) << request;
         auto expected = Bytes(request);
-        const uint16_t crc = test::BitwiseCrc16(expected);
-        expected.push_back(static_cast<uint8_t>(crc & 0xFF));
-        expected.push_back(static_cast<uint8_t>(crc >> 8));
+        test::AppendBitwiseCrc(expected);
         EXPECT_EQ(BuildFrame(*payload), expected) << request;
     }
 }

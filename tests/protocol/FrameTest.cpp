@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TestBytes.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
+#include "support/ByteList.h"
 
 namespace vantori {
 namespace {

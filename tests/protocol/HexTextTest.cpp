@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "TestBytes.h"
 #include "protocol/HexText.h"
+#include "support/ByteList.h"
 
 namespace vantori {
 namespace {

@@ -4,20 +4,20 @@
 
 #include <string>
 
-#include "HexBytes.h"
+#include "support/ByteList.h"
 
 namespace vantori {
 namespace {
 
-using test::Hex;
+using test::Bytes;
 
 // Check values: the frames of the command table's examples, the Modbus serial line
 // documents' exception example (01 83 02 C0 F1), and CRCs from an independent bitwise CRC.
 TEST(ModbusRtu, CrcOkOnlyForAnIntactFrame) {
-    EXPECT_TRUE(ModbusCrcOk(Hex("01 03 00 00 00 01 84 0A")));
-    EXPECT_FALSE(ModbusCrcOk(Hex("01 03 00 00 00 01 84 0B")));
-    EXPECT_FALSE(ModbusCrcOk(Hex("01 03 00 00 00 01 0A 84")));  // CRC bytes swapped
-    EXPECT_FALSE(ModbusCrcOk(Hex("FF FF FF")));                 // too short to be a frame
+    EXPECT_TRUE(ModbusCrcOk(Bytes("01 03 00 00 00 01 84 0A")));
+    EXPECT_FALSE(ModbusCrcOk(Bytes("01 03 00 00 00 01 84 0B")));
+    EXPECT_FALSE(ModbusCrcOk(Bytes("01 03 00 00 00 01 0A 84")));  // CRC bytes swapped
+    EXPECT_FALSE(ModbusCrcOk(Bytes("FF FF FF")));                 // too short to be a frame
 }
 
 struct RequestCase {
@@ -38,14 +38,14 @@ class ModbusRequestDecode : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(ModbusRequestDecode, TakesTheFrameApart) {
     const RequestCase& c = GetParam();
-    const DecodedModbusRequest got = DecodeModbusRequest(Hex(c.frame));
+    const DecodedModbusRequest got = DecodeModbusRequest(Bytes(c.frame));
     ASSERT_EQ(got.status, c.status);
     if (c.status == ModbusRequestStatus::BadFrame)
         return;
     EXPECT_EQ(got.request.function, c.function);
     if (c.status != ModbusRequestStatus::Ok)
         return;
-    EXPECT_EQ(got.request.address, Hex(c.frame)[0]);
+    EXPECT_EQ(got.request.address, Bytes(c.frame)[0]);
     EXPECT_EQ(got.request.reg, c.reg);
     EXPECT_EQ(got.request.count, c.count);
     EXPECT_EQ(got.request.values, c.values);
@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ModbusRtu, RepliesCarryTheirCrc) {
     const uint16_t registers[] = {1, 2, 3};
-    EXPECT_EQ(BuildModbusReadReply(1, registers), Hex("01 03 06 00 01 00 02 00 03 FD 74"));
-    EXPECT_EQ(BuildModbusWriteSingleReply(1, 0x0003, 5), Hex("01 06 00 03 00 05 B9 C9"));
-    EXPECT_EQ(BuildModbusWriteMultipleReply(1, 0x0010, 2), Hex("01 10 00 10 00 02 40 0D"));
-    EXPECT_EQ(BuildModbusException(1, 0x03, 0x02), Hex("01 83 02 C0 F1"));
+    EXPECT_EQ(BuildModbusReadReply(1, registers), Bytes("01 03 06 00 01 00 02 00 03 FD 74"));
+    EXPECT_EQ(BuildModbusWriteSingleReply(1, 0x0003, 5), Bytes("01 06 00 03 00 05 B9 C9"));
+    EXPECT_EQ(BuildModbusWriteMultipleReply(1, 0x0010, 2), Bytes("01 10 00 10 00 02 40 0D"));
+    EXPECT_EQ(BuildModbusException(1, 0x03, 0x02), Bytes("01 83 02 C0 F1"));
 }
 
 TEST(ModbusRtu, ReplyLengthIsKnownOnceTheHeaderIsIn) {
@@ -113,7 +113,7 @@ TEST(ModbusRtu, ReplyLengthIsKnownOnceTheHeaderIsIn) {
         {"01 2B", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ModbusReplyLength(Hex(c.start)), c.length) << c.start;
+        EXPECT_EQ(ModbusReplyLength(Bytes(c.start)), c.length) << c.start;
 }
 
 TEST(ModbusRtu, ExceptionsHaveTheirStandardNames) {
@@ -125,7 +125,7 @@ TEST(ModbusRtu, ExceptionsHaveTheirStandardNames) {
 }
 
 TEST(ModbusRtu, CheckJudgesAReplyAgainstItsRequest) {
-    const auto request = Hex("05 03 00 01 00 03");
+    const auto request = Bytes("05 03 00 01 00 03");
     const struct {
         const char* reply;
         ModbusVerdict verdict;
@@ -138,7 +138,7 @@ TEST(ModbusRtu, CheckJudgesAReplyAgainstItsRequest) {
         {"05 06 00 03 00 05 B8 4D", ModbusVerdict::WrongFunction, 0},
     };
     for (const auto& c : cases) {
-        const ModbusReplyCheck got = CheckModbusReply(request, Hex(c.reply));
+        const ModbusReplyCheck got = CheckModbusReply(request, Bytes(c.reply));
         EXPECT_EQ(got.verdict, c.verdict) << c.reply;
         EXPECT_EQ(got.exceptionCode, c.code) << c.reply;
     }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TestBytes.h"
 #include "protocol/ReplyRecognizer.h"
+#include "support/ByteList.h"
+#include "support/CrcOracle.h"
 
 namespace vantori {
 namespace {
@@ -133,9 +134,9 @@ TEST(ReplyRecognizer, ModbusModeOnlyCollects) {
 std::vector<uint8_t> ProbeReply(uint8_t address, bool goodCrc = true) {
     auto reply = Bytes("00 03 06 00 01 00 02 00 03");
     reply[0] = address;
-    const uint16_t crc = test::BitwiseCrc16(reply);
-    reply.push_back(static_cast<uint8_t>(crc & 0xFF));
-    reply.push_back(static_cast<uint8_t>((crc >> 8) ^ (goodCrc ? 0 : 1)));
+    test::AppendBitwiseCrc(reply);
+    if (!goodCrc)
+        reply.back() ^= 1;
     return reply;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TestBytes.h"
+#include <string>
+
 #include "protocol/Settings.h"
+#include "support/ByteList.h"
 
 namespace vantori {
 namespace {
@@ -25,19 +27,49 @@ TEST(RadioCodes, ByIndex) {
     }
 }
 
+// The range list as the meters' documentation tables it: list index, item, code. Written out
+// from that table, not from the code's array; the codes are a lookup, not a rule.
 TEST(RangeList, FixedCodesInListOrder) {
-    const std::pair<std::string, uint8_t> expected[] = {
-        {".AUTO", 0x00},  {"F.2K", 0x01},   {"F.20K", 0x02},   {"F.200K", 0x03},  {"F.2000K", 0x04},
-        {"I.10A", 0xB6},  {"I.20A", 0xBE},  {"I.30A", 0xB7},   {"I.40A", 0xB8},   {"I.50A", 0xB9},
-        {"I.60A", 0xBA},  {"I.75A", 0xBB},  {"I.80A", 0xBC},   {"I.100A", 0xB5},  {"I.150A", 0xBD},
-        {"I.200A", 0xBF}, {"I.300A", 0xB4}, {"I.400A", 0xB3},  {"I.500A", 0xB2},  {"I.600A", 0xB1},
-        {"I.750A", 0xB0}, {"I.800A", 0xAF}, {"I.1000A", 0xAD}, {"I.1500A", 0xAE}, {"I.2000A", 0xED},
+    const struct {
+        int index;
+        const char* item;
+        uint8_t code;
+    } documented[] = {
+        // clang-format off
+        {0, ".AUTO", 0x00},
+        {1, "F.2K", 0x01},
+        {2, "F.20K", 0x02},
+        {3, "F.200K", 0x03},
+        {4, "F.2000K", 0x04},
+        {5, "I.10A", 0xB6},
+        {6, "I.20A", 0xBE},
+        {7, "I.30A", 0xB7},
+        {8, "I.40A", 0xB8},
+        {9, "I.50A", 0xB9},
+        {10, "I.60A", 0xBA},
+        {11, "I.75A", 0xBB},
+        {12, "I.80A", 0xBC},
+        {13, "I.100A", 0xB5},
+        {14, "I.150A", 0xBD},
+        {15, "I.200A", 0xBF},
+        {16, "I.300A", 0xB4},
+        {17, "I.400A", 0xB3},
+        {18, "I.500A", 0xB2},
+        {19, "I.600A", 0xB1},
+        {20, "I.750A", 0xB0},
+        {21, "I.800A", 0xAF},
+        {22, "I.1000A", 0xAD},
+        {23, "I.1500A", 0xAE},
+        {24, "I.2000A", 0xED},
+        // clang-format on
     };
-    ASSERT_EQ(kRangeItems.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(kRangeItems[i].name, expected[i].first);
-        EXPECT_EQ(RangeCode(static_cast<int>(i)), expected[i].second) << i;
-        EXPECT_EQ(RangeIndexByName(expected[i].first), static_cast<int>(i));
+    ASSERT_EQ(kRangeItems.size(), std::size(documented));
+    for (const auto& row : documented) {
+        const auto at = static_cast<size_t>(row.index);
+        EXPECT_EQ(kRangeItems[at].name, row.item) << row.index;
+        EXPECT_EQ(kRangeItems[at].code, row.code) << row.index;
+        EXPECT_EQ(RangeCode(row.index), row.code) << row.index;
+        EXPECT_EQ(RangeIndexByName(row.item), row.index);
     }
     EXPECT_FALSE(RangeCode(-1));
     EXPECT_FALSE(RangeCode(25));
@@ -95,6 +127,54 @@ TEST(CustomCommand, PerMode) {
     const CustomCommand refused = BuildCustomCommand(MODE_RS232, "05 F4");
     EXPECT_EQ(refused.lengthByte, 5);
     EXPECT_EQ(refused.bytesGiven, 2);
+}
+
+// `count` bytes as a byte list: `first`, then `fill` repeated.
+std::string ByteRun(const std::string& first, const std::string& fill, size_t count) {
+    std::string text = first;
+    for (size_t i = Bytes(first).size(); i < count; ++i)
+        text += " " + fill;
+    return text;
+}
+
+// What a custom command leaves out or refuses beyond what one frame carries: VARNO keeps its
+// first L bytes and counts the rest; a MODBUS-RTU request longer than 254 bytes (256 with its
+// CRC) is refused whole.
+TEST(CustomCommand, CountsBytesLeftOutAndRefusesTooLongRequests) {
+    struct Case {
+        InterfaceMode mode;
+        std::string text;
+        CustomStatus status;
+        int bytesGiven;
+        int bytesLeftOut;
+        size_t payloadSize;
+    };
+    const Case cases[] = {
+        {MODE_RS232, "02 F4", CustomStatus::Ready, 2, 0, 2},
+        {MODE_RS232, "02 F4 99", CustomStatus::Ready, 3, 1, 2},
+        {MODE_RS232, "00", CustomStatus::Ready, 1, 0, 1},
+        {MODE_RS232, "00 F4", CustomStatus::Ready, 2, 1, 1},
+        {MODE_RS485, "04 F4 01 80 99 98", CustomStatus::Ready, 6, 2, 4},
+        {MODE_RS232, ByteRun("02 F4", "99", 43000), CustomStatus::Ready, 43000, 42998, 2},
+        {MODE_RS232, ByteRun("FF", "01", 300), CustomStatus::Ready, 300, 45, 255},
+        {MODE_RS232, "05 F4", CustomStatus::Refused, 2, 0, 0},
+        {MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, 6, 0, 6},
+        {MODE_MODBUS, ByteRun("01", "00", 254), CustomStatus::Ready, 254, 0, 254},
+        {MODE_MODBUS, ByteRun("01", "00", 255), CustomStatus::TooLong, 255, 0, 0},
+        {MODE_MODBUS, ByteRun("01", "00", 43000), CustomStatus::TooLong, 43000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const CustomCommand result = BuildCustomCommand(c.mode, c.text);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.bytesGiven, c.bytesGiven);
+        EXPECT_EQ(result.bytesLeftOut, c.bytesLeftOut);
+        EXPECT_EQ(result.payload.bytes.size(), c.payloadSize);
+    }
+    EXPECT_EQ(kCustomModbusMax, 254u);
+    // The longest request accepted fills a whole RTU frame.
+    EXPECT_EQ(BuildFrame(BuildCustomCommand(MODE_MODBUS, ByteRun("01", "00", 254)).payload).size(),
+              256u);
 }
 
 TEST(CustomCommand, FramesAsDocumented) {

@@ -4,15 +4,16 @@
 
 #include <string>
 
-#include "HexBytes.h"
 #include "protocol/Frame.h"
+#include "protocol/HexText.h"
 #include "protocol/ReplyRecognizer.h"
 #include "protocol/Settings.h"
+#include "support/ByteList.h"
 
 namespace vantori {
 namespace {
 
-using test::Hex;
+using test::Bytes;
 
 struct DecodeCase {
     const char* name;
@@ -31,7 +32,7 @@ class VarnoRequestDecode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(VarnoRequestDecode, ReadsCommandAddressAndParameters) {
     const DecodeCase& c = GetParam();
-    const auto got = DecodeVarnoRequest(Hex(c.body), c.mode);
+    const auto got = DecodeVarnoRequest(Bytes(c.body), c.mode);
     ASSERT_EQ(got.has_value(), c.command.has_value());
     if (!got)
         return;
@@ -40,7 +41,7 @@ TEST_P(VarnoRequestDecode, ReadsCommandAddressAndParameters) {
     if (c.address >= 0) {
         EXPECT_EQ(*got->address, c.address);
     }
-    EXPECT_EQ(got->params, Hex(c.params));
+    EXPECT_EQ(got->params, Bytes(c.params));
 }
 
 // Bodies from the command table's examples, and near misses of them.
@@ -98,7 +99,7 @@ TEST(VarnoRequest, DecodesEveryBodyTheCommandSetBuilds) {
 TEST(VarnoRequest, ReplyBodyPassesTheWindowsRecognizerOnlyForItsAddress) {
     const uint8_t data[] = {0xF4, 0x56, 0x01};
     const auto body = BuildVarnoReplyBody(5, data);
-    EXPECT_EQ(body, Hex("06 F3 05 F4 56 01"));
+    EXPECT_EQ(body, Bytes("06 F3 05 F4 56 01"));
     const auto frame = BuildVarnoFrame(body);
     for (int expected : {5, 6}) {
         ReplyRecognizer recognizer;

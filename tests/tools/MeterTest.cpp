@@ -10,15 +10,12 @@
 #include "protocol/HexText.h"
 #include "protocol/ReplyRecognizer.h"
 #include "protocol/VarnoReader.h"
+#include "support/ByteList.h"
 
 namespace vantori::sim {
 namespace {
 
-std::vector<uint8_t> Hex(std::string_view text) {
-    std::vector<uint8_t> bytes;
-    ParseHexText(text, bytes);
-    return bytes;
-}
+using test::Bytes;
 
 std::vector<uint8_t> Frame(Command command, InterfaceMode mode, CommandParams params = {}) {
     return BuildFrame(*BuildCommand(command, mode, params));
@@ -92,7 +89,7 @@ TEST(Meter, SilentForAnotherAddressOrAnUnknownCode) {
     Meter meter(Protocol::Auto, 5);
     EXPECT_TRUE(Ask(meter, Frame(Command::GetInfo, MODE_RS485, {6, 0, 0, 0})).empty());
     EXPECT_TRUE(Ask(meter, Frame(Command::GetInfo, MODE_MODBUS, {6, 0, 0, 0})).empty());
-    EXPECT_TRUE(Ask(meter, BuildVarnoFrame(Hex("02 F3"))).empty());
+    EXPECT_TRUE(Ask(meter, BuildVarnoFrame(Bytes("02 F3"))).empty());
 }
 
 struct SettingCase {
@@ -218,7 +215,7 @@ TEST(Meter, ModbusExceptionsAndSilence) {
     };
     for (const auto& c : cases) {
         Meter meter(Protocol::Modbus, 5);
-        auto frame = Hex(c.request);
+        auto frame = Bytes(c.request);
         AppendModbusCrc(frame);
         const auto reply = Ask(meter, frame);
         if (c.exception < 0) {
@@ -233,11 +230,11 @@ TEST(Meter, ModbusExceptionsAndSilence) {
 
 TEST(Meter, ModbusWriteOfSeveralRegistersIsAllOrNothing) {
     Meter meter(Protocol::Modbus, 5);
-    auto bad = Hex("05 10 00 03 00 03 06 00 02 00 B6 00 09");  // rate, range ok; point 9 bad
+    auto bad = Bytes("05 10 00 03 00 03 06 00 02 00 B6 00 09");  // rate, range ok; point 9 bad
     AppendModbusCrc(bad);
     EXPECT_EQ(Ask(meter, bad).at(2), 0x03);
     EXPECT_EQ(meter.State().rateCode, 1);
-    auto good = Hex("05 10 00 03 00 03 06 00 02 00 B6 00 04");
+    auto good = Bytes("05 10 00 03 00 03 06 00 02 00 B6 00 04");
     AppendModbusCrc(good);
     const auto reply = Ask(meter, good);
     EXPECT_EQ(FormatByteList(std::span(reply).first(6)), "05 10 00 03 00 03 ");
@@ -249,7 +246,7 @@ TEST(Meter, ModbusWriteOfSeveralRegistersIsAllOrNothing) {
 TEST(Meter, ModbusReadsShowTheState) {
     Meter meter(Protocol::Modbus, 5);
     Ask(meter, Frame(Command::ShowValue, MODE_MODBUS, {5, 0, 0, -5000}));
-    auto read = Hex("05 03 00 01 00 05");
+    auto read = Bytes("05 03 00 01 00 05");
     AppendModbusCrc(read);
     const auto info = Ask(meter, read);
     const MeterState& s = meter.State();
@@ -257,7 +254,7 @@ TEST(Meter, ModbusReadsShowTheState) {
               FormatByteList(std::vector<uint8_t>{5, 3, 10, 0, s.baudCode, kSimModel >> 8,
                                                   kSimModel & 0xFF, 0, s.rateCode, 0, s.rangeCode,
                                                   0, s.pointCode}));
-    auto value = Hex("05 03 00 10 00 02");
+    auto value = Bytes("05 03 00 10 00 02");
     AppendModbusCrc(value);
     const auto reply = Ask(meter, value);
     EXPECT_EQ(FormatByteList(std::span(reply).subspan(3, 4)), "EC 78 FF FF ");

@@ -5,16 +5,12 @@
 #include <string>
 
 #include "protocol/Frame.h"
-#include "protocol/HexText.h"
+#include "support/ByteList.h"
 
 namespace vantori::cli {
 namespace {
 
-std::vector<uint8_t> Hex(std::string_view text) {
-    std::vector<uint8_t> bytes;
-    ParseHexText(text, bytes);
-    return bytes;
-}
+using test::Bytes;
 
 struct JudgeCase {
     const char* name;
@@ -37,11 +33,11 @@ TEST_P(Judge, JudgesTheFirstCompleteReply) {
     std::optional<uint8_t> address;
     if (c.address >= 0)
         address = static_cast<uint8_t>(c.address);
-    ReplyJudge judge(c.mode, Hex(c.sent), address);
+    ReplyJudge judge(c.mode, Bytes(c.sent), address);
     std::optional<Judgement> got;
     for (const char* chunk : c.chunks) {
         ASSERT_FALSE(got.has_value()) << "judged before the last chunk";
-        got = judge.Feed(Hex(chunk));
+        got = judge.Feed(Bytes(chunk));
     }
     if (!got)
         got = judge.AtTimeout(500);
@@ -191,11 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplyJudge, OwnFrameSoFarOnlyWhileNothingElseCame) {
-    ReplyJudge judge(MODE_MODBUS, Hex(kWrite), 5);
+    ReplyJudge judge(MODE_MODBUS, Bytes(kWrite), 5);
     EXPECT_FALSE(judge.OwnFrameSoFar());
-    judge.Feed(Hex(kWrite));
+    judge.Feed(Bytes(kWrite));
     EXPECT_TRUE(judge.OwnFrameSoFar());
-    judge.Feed(Hex("05"));
+    judge.Feed(Bytes("05"));
     EXPECT_FALSE(judge.OwnFrameSoFar());
 }
 

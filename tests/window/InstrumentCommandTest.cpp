@@ -13,7 +13,23 @@ using namespace vantori_app;  // the window's control ids
 
 namespace {
 const QString kKept = QStringLiteral("typed before");
+
+// `count` bytes as a byte list: the bytes of `first`, then 99 up to the count.
+QString ByteRun(const QString& first, int count) {
+    QString text = first;
+    for (qsizetype i = first.split(u' ').size(); i < count; ++i)
+        text += QStringLiteral(" 99");
+    return text;
 }
+
+// 00 01 02 ... for `count` bytes.
+QString CountingBytes(int count) {
+    QStringList bytes;
+    for (int i = 0; i < count; ++i)
+        bytes << QString::asprintf("%02X", i % 256);
+    return bytes.join(u' ');
+}
+}  // namespace
 
 class InstrumentCommandTest : public QObject {
     Q_OBJECT
@@ -299,62 +315,91 @@ class InstrumentCommandTest : public QObject {
     }
 
     // refused: the box says why and nothing is sent; "" with no frame: ignored silently.
+    // note: what the status bar's first pane says after the click; "" leaves it as it was.
     void customCommand_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("note");
+        const QString none;
         QTest::newRow("m0 02 F4") << 0 << "02 F4"
                                   << "AA 55 02 F4 00 F6"
-                                  << "";
+                                  << "" << none;
         QTest::newRow("m0 01") << 0 << "01"
                                << "AA 55 01 00 01"
-                               << "";
+                               << "" << none;
         QTest::newRow("m0 00") << 0 << "00"
                                << "AA 55 00 00"
-                               << "";
-        QTest::newRow("m0 past L not sent") << 0 << "02 F4 99"
-                                            << "AA 55 02 F4 00 F6"
-                                            << "";
+                               << "" << none;
+        QTest::newRow("m0 past L not sent")
+            << 0 << "02 F4 99"
+            << "AA 55 02 F4 00 F6"
+            << "" << QStringLiteral("自定义命令：多余的 1 个字节未发送");
+        QTest::newRow("m0 43000 bytes")
+            << 0 << ByteRun(QStringLiteral("02 F4"), 43000) << "AA 55 02 F4 00 F6"
+            << "" << QStringLiteral("自定义命令：多余的 42998 个字节未发送");
+        QTest::newRow("m1 past L not sent")
+            << 1 << "04 F4 01 80 55 66"
+            << "AA 55 04 F4 01 80 01 79"
+            << "" << QStringLiteral("自定义命令：多余的 2 个字节未发送");
         QTest::newRow("m0 two lines") << 0 << "02 F4\n02 FE"
                                       << "AA 55 02 F4 00 F6"
-                                      << "";
+                                      << "" << none;
         QTest::newRow("m1 no address check") << 1 << "04 F4 01 80"
                                              << "AA 55 04 F4 01 80 01 79"
-                                             << "";
+                                             << "" << none;
         QTest::newRow("m2 request") << 2 << "01 03 00 00 00 01"
                                     << "01 03 00 00 00 01 84 0A"
-                                    << "";
+                                    << "" << none;
         QTest::newRow("m2 no length rule") << 2 << "05 F4"
                                            << "05 F4 03 67"
-                                           << "";
+                                           << "" << none;
+        // 254 bytes and their CRC, computed bit by bit apart from the code under test.
+        QTest::newRow("m2 254 bytes")
+            << 2 << CountingBytes(254) << CountingBytes(254) + QStringLiteral(" 6C 57") << ""
+            << none;
+        QTest::newRow("m2 255 bytes")
+            << 2 << CountingBytes(255) << ""
+            << QStringLiteral(
+                   "自定义命令有 255 个字节，MODBUS-RTU 请求不含 CRC 最多 254 个字节，"
+                   "命令未发送。")
+            << none;
+        QTest::newRow("m2 43000 bytes")
+            << 2 << ByteRun(QStringLiteral("01"), 43000) << ""
+            << QStringLiteral(
+                   "自定义命令有 43000 个字节，MODBUS-RTU 请求不含 CRC 最多 254 个字节，"
+                   "命令未发送。")
+            << none;
         QTest::newRow("m0 empty") << 0 << ""
                                   << ""
-                                  << "";
+                                  << "" << none;
         QTest::newRow("m0 not hex") << 0 << "xyz 02 F4"
                                     << ""
-                                    << "";
+                                    << "" << none;
         QTest::newRow("m2 spaces only") << 2 << "   "
                                         << ""
-                                        << "";
+                                        << "" << none;
         QTest::newRow("m0 L beyond bytes")
             << 0 << "05 F4"
             << ""
-            << "自定义命令的长度字节为 5，但只给出了 2 个字节，命令未发送。";
+            << "自定义命令的长度字节为 5，但只给出了 2 个字节，命令未发送。" << none;
         QTest::newRow("m1 L beyond bytes")
             << 1 << "09 F4 01 80"
             << ""
-            << "自定义命令的长度字节为 9，但只给出了 4 个字节，命令未发送。";
+            << "自定义命令的长度字节为 9，但只给出了 4 个字节，命令未发送。" << none;
     }
     void customCommand() {
         QFETCH(int, mode);
         QFETCH(QString, text);
         QFETCH(QString, frame);
         QFETCH(QString, refusal);
+        QFETCH(QString, note);
         PanelOnPty panel;
         panel.ChooseMode(mode);
         panel.SetCustomCommand(text);
         panel.dlg->m_editSend.setPlainText(kKept);
+        const QString paneBefore = panel.StatusPane(0);
         panel.Click(IDC_SEND_CUSTOM_CMD);
         const QByteArray expected = Bytes(frame);
         QCOMPARE(panel.Wire(int(expected.size())), expected);
@@ -368,6 +413,21 @@ class InstrumentCommandTest : public QObject {
             QCOMPARE(panel.boxes.boxes[0].text, refusal);
             QCOMPARE(panel.boxes.boxes[0].caption, dialogkit::ApplicationName());
         }
+        QCOMPARE(panel.StatusPane(0), note.isEmpty() ? paneBefore : note);
+    }
+
+    // The remark on bytes left out stands until the protocol status is next written.
+    void customCommandNoteGivesWayToTheProtocolStatus() {
+        PanelOnPty panel;
+        panel.ChooseMode(0);
+        const QString protocol = panel.StatusPane(0);
+        panel.SetCustomCommand(QStringLiteral("02 F4 99"));
+        panel.Click(IDC_SEND_CUSTOM_CMD);
+        QCOMPARE(panel.StatusPane(0), QStringLiteral("自定义命令：多余的 1 个字节未发送"));
+        panel.ChooseMode(1);
+        QCOMPARE(panel.StatusPane(0), QStringLiteral("Protocol: VARNO RS485"));
+        panel.ChooseMode(0);
+        QCOMPARE(panel.StatusPane(0), protocol);
     }
 };
 

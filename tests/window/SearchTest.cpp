@@ -4,9 +4,11 @@
 #include <QTest>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "PanelOnPty.h"
 #include "protocol/ReplyRecognizer.h"
+#include "support/CrcOracle.h"
 
 using vantori_app::IDC_CONNECT_DEV;
 using vantori_app::IDC_DISCONNECT_DEV;
@@ -26,12 +28,8 @@ QByteArray Of(std::initializer_list<int> bytes) {
 
 // The meters' CRC bit by bit, apart from the window's table-driven one.
 QByteArray WithCrc(QByteArray bytes) {
-    uint16_t crc = 0xFFFF;
-    for (char c : bytes) {
-        crc ^= static_cast<uint8_t>(c);
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
+    const uint16_t crc = vantori::test::BitwiseCrc16(std::span(
+        reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
     bytes.append(char(crc & 0xFF));
     bytes.append(char(crc >> 8));
     return bytes;

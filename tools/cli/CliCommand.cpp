@@ -3,9 +3,9 @@
 #include <array>
 
 #include "common/NumberText.h"
+#include "numtext/DecimalText.h"
 #include "protocol/Address.h"
 #include "protocol/CommandSet.h"
-#include "numtext/DecimalText.h"
 #include "protocol/HexText.h"
 #include "protocol/Settings.h"
 
@@ -54,7 +54,7 @@ std::string AddressRule(InterfaceMode mode) {
 }
 
 PayloadResult Fail(std::string message) {
-    return {std::nullopt, std::move(message)};
+    return {std::nullopt, std::move(message), {}};
 }
 
 PayloadResult Custom(InterfaceMode mode, const std::vector<std::string>& values) {
@@ -70,10 +70,23 @@ PayloadResult Custom(InterfaceMode mode, const std::vector<std::string>& values)
         case CustomStatus::Refused:
             return Fail("custom: the length byte says " + std::to_string(custom.lengthByte) +
                         " bytes but only " + std::to_string(custom.bytesGiven) + " are given");
+        case CustomStatus::TooLong:
+            return Fail("custom: " + std::to_string(custom.bytesGiven) +
+                        " bytes given, but a MODBUS-RTU request holds at most " +
+                        std::to_string(kCustomModbusMax) + " before its CRC");
         case CustomStatus::Ready:
             break;
     }
-    return {custom.payload, {}};
+    PayloadResult result{custom.payload, {}, {}};
+    if (custom.bytesLeftOut > 0) {
+        // The frame carries only what the length byte counts; the rest is not sent, which a
+        // user who pasted a long run would not guess from the frame alone.
+        const int n = custom.bytesLeftOut;
+        result.note = "custom: the length byte says " + std::to_string(custom.payload.bytes[0]) +
+                      ", so " + std::to_string(n) + " of the " + std::to_string(custom.bytesGiven) +
+                      " bytes given " + (n == 1 ? "is" : "are") + " not sent";
+    }
+    return result;
 }
 
 // Fills the command's own parameter from its value word; returns an error text or "".
@@ -185,7 +198,7 @@ PayloadResult BuildCliPayload(InterfaceMode mode, const std::optional<std::strin
         if (!error.empty())
             return Fail(std::move(error));
     }
-    return {BuildCommand(word->command, mode, params), {}};
+    return {BuildCommand(word->command, mode, params), {}, {}};
 }
 
 }  // namespace vantori::cli

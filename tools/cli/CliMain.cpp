@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
     const PayloadResult built = BuildCliPayload(a.mode, a.address, a.command, a.values);
     if (!built.payload)
         return Usage(built.error);
+    if (!built.note.empty())
+        std::fprintf(stderr, "vantori-cli: %s\n", built.note.c_str());
     const std::vector<uint8_t> frame = BuildFrame(*built.payload);
     if (a.action == Action::Frame) {
         std::printf("%s\n", FormatByteList(frame).c_str());

@@ -14,8 +14,9 @@ namespace {
 
 constexpr auto kStreamPeriod = std::chrono::milliseconds(100);
 constexpr auto kTrickleGap = std::chrono::milliseconds(10);
-constexpr int kVarnoCharBits = 10;   // 8N1
-constexpr int kModbusCharBits = 11;  // 8N2 or 8E1, as MODBUS-RTU lines run
+constexpr int kVarnoCharBits = 10;    // 8N1
+constexpr int kModbusCharBits = 11;   // 8N2 or 8E1, as MODBUS-RTU lines run
+constexpr size_t kRxLogLimit = 4096;  // a longer burst is logged in pieces
 
 }  // namespace
 
@@ -23,7 +24,10 @@ SimLoop::SimLoop(const SimOptions& options, int masterFd)
     : m_options(options),
       m_fd(masterFd),
       m_meter(options.protocol, options.address),
-      m_faults(options.dropRate, options.corruptRate, options.seed) {}
+      m_faults(options.dropRate, options.corruptRate, options.seed),
+      m_framer(FrameGap(options.baud), options.protocol != Protocol::Modbus,
+               [this](std::span<const uint8_t> burst) { return m_meter.TakesModbusFrame(burst); }) {
+}
 
 void SimLoop::Log(const char* what, const std::vector<uint8_t>& bytes) const {
     if (!m_options.verbose)
@@ -64,10 +68,14 @@ void SimLoop::ReadInput(Clock::time_point now) {
     for (;;) {
         const ssize_t n = read(m_fd, buf, sizeof buf);
         if (n > 0) {
-            m_chunk.insert(m_chunk.end(), buf, buf + n);
-            m_lastRx = now;
             if (m_options.echo)
                 WriteNow({buf, buf + n});
+            if (m_options.verbose) {
+                m_rxLog.insert(m_rxLog.end(), buf, buf + n);
+                if (m_rxLog.size() >= kRxLogLimit)
+                    LogReceived();
+            }
+            Answer(m_framer.Receive(std::span(buf, static_cast<size_t>(n)), now), now);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -78,23 +86,27 @@ void SimLoop::ReadInput(Clock::time_point now) {
     }
 }
 
-void SimLoop::TakeChunk(Clock::time_point now) {
-    Log("rx", m_chunk);
-    if (m_meter.TakesModbusFrame(m_chunk)) {
-        Send(m_meter.OnModbusFrame(m_chunk), kModbusCharBits, now);
-    } else if (m_options.protocol != Protocol::Modbus) {
-        // VARNO frames need no silence: a frame split across chunks still completes here.
-        m_varno.Feed(m_chunk);
-        while (auto frame = m_varno.Next()) {
-            if (!frame->sumOk)
-                continue;
-            const bool wasStreaming = m_meter.Streaming();
-            Send(m_meter.OnVarnoBody(frame->body), kVarnoCharBits, now);
-            if (!wasStreaming && m_meter.Streaming())
-                m_nextStream = now + kStreamPeriod;
+void SimLoop::LogReceived() {
+    if (m_rxLog.empty())
+        return;
+    Log("rx", m_rxLog);
+    m_rxLog.clear();
+}
+
+void SimLoop::Answer(const std::vector<Request>& requests, Clock::time_point now) {
+    if (requests.empty())
+        return;
+    LogReceived();  // what came in is logged before what goes out
+    for (const Request& request : requests) {
+        if (request.modbus) {
+            Send(m_meter.OnModbusFrame(request.bytes), kModbusCharBits, now);
+            continue;
         }
+        const bool wasStreaming = m_meter.Streaming();
+        Send(m_meter.OnVarnoBody(request.bytes), kVarnoCharBits, now);
+        if (!wasStreaming && m_meter.Streaming())
+            m_nextStream = now + kStreamPeriod;
     }
-    m_chunk.clear();
 }
 
 void SimLoop::Flush(Clock::time_point now) {
@@ -102,7 +114,6 @@ void SimLoop::Flush(Clock::time_point now) {
 }
 
 int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
-    const Clock::duration gap = FrameGap(m_options.baud);
     while (!stop && !m_readFailed) {
         Clock::time_point now = Clock::now();
         std::optional<Clock::time_point> wake = m_out.NextDue();
@@ -110,8 +121,8 @@ int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMas
             if (!wake || t < *wake)
                 wake = t;
         };
-        if (!m_chunk.empty())
-            earliest(m_lastRx + gap);
+        if (auto burstEnd = m_framer.Deadline())
+            earliest(*burstEnd);
         if (m_meter.Streaming())
             earliest(m_nextStream);
 
@@ -136,8 +147,10 @@ int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMas
             const timespec pause{0, 10'000'000};
             ppoll(nullptr, 0, &pause, &waitMask);
         }
-        if (!m_chunk.empty() && now - m_lastRx >= gap)
-            TakeChunk(now);
+        if (auto requests = m_framer.Poll(now)) {
+            LogReceived();
+            Answer(*requests, now);
+        }
         if (m_meter.Streaming() && now >= m_nextStream) {
             Send(m_meter.MeasurementReply(), kVarnoCharBits, now);
             m_nextStream += kStreamPeriod;

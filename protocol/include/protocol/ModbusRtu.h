@@ -17,6 +17,9 @@ inline constexpr uint8_t kModbusWriteMultiple = 0x10;
 // Set in the function code of an exception reply.
 inline constexpr uint8_t kModbusExceptionBit = 0x80;
 
+// The longest RTU frame, CRC included, that a serial line device has to take.
+inline constexpr size_t kModbusMaxFrame = 256;
+
 inline constexpr uint8_t kModbusIllegalFunction = 0x01;
 inline constexpr uint8_t kModbusIllegalAddress = 0x02;
 inline constexpr uint8_t kModbusIllegalValue = 0x03;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "protocol/Frame.h"
 #include "protocol/InterfaceMode.h"
+#include "protocol/ModbusRtu.h"
 
 namespace vantori {
 
@@ -38,16 +40,22 @@ constexpr bool IsShortDisplayValue(int32_t v) {
 // the minimum, any other proposal increases unless at or above the maximum.
 int32_t StepDisplayValue(int32_t value, int proposedChange);
 
+// The longest custom MODBUS-RTU request, before its CRC: an RTU frame holds 256 bytes with it.
+inline constexpr size_t kCustomModbusMax = kModbusMaxFrame - 2;
+
 enum class CustomStatus {
     Ignored,  // empty text or no byte parsed: nothing happens, no message
     Refused,  // a VARNO body whose length byte exceeds the bytes given: nothing is sent
+    TooLong,  // a MODBUS-RTU request of more than kCustomModbusMax bytes: nothing is sent
     Ready,    // payload holds the body (modes 0, 1: exactly its first L bytes) or the request
 };
 struct CustomCommand {
     CustomStatus status = CustomStatus::Ignored;
     Payload payload;
-    int lengthByte = 0;  // Refused: the length byte L
-    int bytesGiven = 0;  // Refused: how many bytes were parsed
+    int lengthByte = 0;    // Refused: the length byte L
+    int bytesGiven = 0;    // every status but Ignored: how many bytes were parsed
+    int bytesLeftOut = 0;  // Ready in modes 0 and 1: bytes given after the body, not sent (a
+                           // body of L = 0 still takes its length byte)
 };
 CustomCommand BuildCustomCommand(InterfaceMode mode, std::string_view text);
 

@@ -26,13 +26,17 @@ class VarnoReader {
     std::optional<VarnoFrame> Next();
 
     // Forgets every byte not yet taken by Next.
-    void Reset() { m_buf.clear(); }
+    void Reset() {
+        m_buf.clear();
+        m_read = 0;
+    }
 
     // Bytes held back: a partial frame or a lone AA at the end.
-    size_t Pending() const { return m_buf.size(); }
+    size_t Pending() const { return m_buf.size() - m_read; }
 
   private:
     std::vector<uint8_t> m_buf;
+    size_t m_read = 0;  // m_buf before this index is taken or skipped
 };
 
 }  // namespace vantori

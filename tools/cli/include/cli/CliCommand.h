@@ -18,6 +18,7 @@ std::optional<InterfaceMode> ParseMode(std::string_view text);
 struct PayloadResult {
     std::optional<Payload> payload;
     std::string error;  // set when payload is empty: names the argument at fault
+    std::string note;   // set when the payload leaves out part of what was given: says how much
 };
 
 // Builds the payload of `command` (request-data, stop-data, get-info, scan-data,

@@ -18,7 +18,8 @@ using Clock = std::chrono::steady_clock;
 Clock::duration CharTime(uint32_t baud, int bitsPerChar);
 
 // The silence that ends a MODBUS-RTU frame: 3.5 characters of 11 bits, and a fixed 1.75 ms
-// above 19200 baud, as the serial line standard fixes it.
+// above 19200 baud, as the serial line standard fixes it. The simulated meter also drops a
+// partial VARNO frame after it.
 Clock::duration FrameGap(uint32_t baud);
 
 // Bytes waiting to go out, each with the moment it is due.

@@ -5,10 +5,10 @@
 #include <csignal>
 #include <vector>
 
-#include "protocol/VarnoReader.h"
 #include "sim/Faults.h"
 #include "sim/LineClock.h"
 #include "sim/Meter.h"
+#include "sim/RequestFramer.h"
 #include "sim/SimOptions.h"
 
 namespace vantori::sim {
@@ -23,7 +23,8 @@ class SimLoop {
 
   private:
     void ReadInput(Clock::time_point now);
-    void TakeChunk(Clock::time_point now);
+    void Answer(const std::vector<Request>& requests, Clock::time_point now);
+    void LogReceived();
     void Send(std::vector<uint8_t> reply, int bitsPerChar, Clock::time_point now);
     void Flush(Clock::time_point now);
     void WriteNow(const std::vector<uint8_t>& bytes);
@@ -34,9 +35,8 @@ class SimLoop {
     Meter m_meter;
     Faults m_faults;
     OutputQueue m_out;
-    VarnoReader m_varno;
-    std::vector<uint8_t> m_chunk;  // received since the last silence
-    Clock::time_point m_lastRx{};
+    RequestFramer m_framer;
+    std::vector<uint8_t> m_rxLog;  // --verbose: received since the last silence, logged then
     Clock::time_point m_nextStream{};
     bool m_readFailed = false;
 };
