@@ -1,0 +1,416 @@
+#include "protocol/TransactionTracker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "Wire.h"
+#include "protocol/Checksum.h"
+#include "protocol/CommandSet.h"
+#include "protocol/Frame.h"
+#include "protocol/ModbusRtu.h"
+
+namespace vantori {
+namespace {
+
+// Offsets in a VARNO frame as it travels: AA 55 L code [address 80] ...
+constexpr size_t kVarnoLengthAt = wire::kVarnoHeaderSize;
+constexpr size_t kVarnoCodeAt = kVarnoLengthAt + 1;
+constexpr size_t kVarnoAddressAt = kVarnoCodeAt + 1;
+
+bool StartsStream(std::span<const uint8_t> frame, InterfaceMode mode) {
+    return mode == MODE_RS232 && wire::IsVarnoHeader(frame, 0) && frame.size() > kVarnoCodeAt &&
+           frame[kVarnoCodeAt] == SpecOf(Command::RequestData).varnoCode;
+}
+
+bool SameWords(std::span<const uint8_t> a, std::span<const uint8_t> b, size_t from, size_t to) {
+    return a.size() >= to && b.size() >= to &&
+           std::equal(a.begin() + from, a.begin() + to, b.begin() + from);
+}
+
+struct Judged {
+    Verdict verdict;
+    uint8_t exceptionCode = 0;
+};
+
+// A MODBUS-RTU reply (all that came for it, possibly cut short) against its request.
+Judged JudgeModbus(std::span<const uint8_t> request, std::span<const uint8_t> reply) {
+    if (reply.empty())
+        return {Verdict::NoReply};
+    const auto expected = ModbusReplyLength(reply);
+    if ((expected && reply.size() < *expected) || reply.size() < 4)
+        return {Verdict::Truncated};
+    const ModbusReplyCheck check = CheckModbusReply(request, reply);
+    switch (check.verdict) {
+        case ModbusVerdict::BadCrc:
+            return {Verdict::BadCrc};
+        case ModbusVerdict::WrongAddress:
+            return {Verdict::WrongAddress};
+        case ModbusVerdict::WrongFunction:
+            return {Verdict::WrongFunction};
+        case ModbusVerdict::Exception:
+            return {Verdict::Exception, check.exceptionCode};
+        case ModbusVerdict::Valid:
+            break;
+    }
+    // Offsets of the first register, and of the count (03, 10) or the value (06), in both.
+    constexpr size_t kRegAt = 2;
+    constexpr size_t kWordAt = 4;
+    constexpr size_t kWordEnd = 6;
+    switch (request[1]) {
+        case kModbusReadHolding: {
+            if (request.size() < kWordEnd)
+                break;
+            const size_t count = wire::ReadBe16(request, kWordAt);
+            if (reply[2] != 2 * count || reply.size() != 5 + size_t{reply[2]})
+                return {Verdict::BadLength};
+            break;
+        }
+        case kModbusWriteSingle:
+        case kModbusWriteMultiple:
+            if (reply.size() != 8)
+                return {Verdict::BadLength};
+            if (!SameWords(request, reply, kRegAt, kWordEnd))
+                return {Verdict::NoEcho};
+            break;
+        default:  // a custom request: CRC, address and function are all we can tell
+            break;
+    }
+    return {Verdict::Valid};
+}
+
+// The complete VARNO frame at `at` in `reply` against the request that was sent.
+Verdict JudgeVarno(std::span<const uint8_t> request, InterfaceMode mode,
+                   std::span<const uint8_t> reply, size_t at) {
+    const size_t length = reply[at + kVarnoLengthAt];
+    // A body of L = 0 has no byte of its own: the sum sits where the length byte would.
+    const auto body = reply.subspan(at + kVarnoLengthAt, length);
+    if (VarnoSum(body) != wire::ReadBe16(reply, at + kVarnoLengthAt + length))
+        return Verdict::BadSum;
+    if (length < 2 || body[1] != kVarnoReplyCode)
+        return Verdict::WrongCode;
+    // Only RS485 replies are addressed; the request names the meter at the same offset.
+    if (mode == MODE_RS485 && request.size() > kVarnoAddressAt) {
+        if (length < 3 || body[2] != request[kVarnoAddressAt])
+            return Verdict::WrongAddress;
+    }
+    return Verdict::Valid;
+}
+
+}  // namespace
+
+void TransactionTracker::OnSent(std::span<const uint8_t> frame, InterfaceMode mode, TrackerTime now,
+                                std::string_view label) {
+    Advance(now);
+    CloseOutstanding();
+    m_current = Transaction{};
+    m_current.mode = mode;
+    m_current.request.assign(frame.begin(),
+                             frame.begin() + std::min(frame.size(), kTrackerMaxHeld));
+    m_current.label = label;
+    m_current.sentAt = now;
+    m_state = StartsStream(frame, mode) ? State::Streaming : State::Waiting;
+    m_lastMode = mode;
+    m_streamJudged = false;
+    ResetFraming();
+}
+
+void TransactionTracker::OnReceived(std::span<const uint8_t> bytes, TrackerTime now) {
+    Advance(now);
+    while (!bytes.empty()) {
+        if (m_state == State::Idle) {
+            m_current = Transaction{};
+            m_current.mode = m_lastMode;
+            m_current.sentAt = now;
+            m_state = State::Unsolicited;
+        }
+        const size_t taken = Take(bytes, now);
+        bytes = bytes.subspan(taken);
+    }
+}
+
+void TransactionTracker::OnTick(TrackerTime now) {
+    Advance(now);
+}
+
+std::vector<Transaction> TransactionTracker::TakeCompleted() {
+    std::vector<Transaction> out(std::make_move_iterator(m_completed.begin()),
+                                 std::make_move_iterator(m_completed.end()));
+    m_completed.clear();
+    return out;
+}
+
+size_t TransactionTracker::Take(std::span<const uint8_t> bytes, TrackerTime now) {
+    auto& reply = m_current.reply;
+    const size_t before = reply.size();
+    const size_t n = std::min(bytes.size(), kTrackerMaxHeld - before);
+    reply.insert(reply.end(), bytes.begin(), bytes.begin() + n);
+    const TrackerTime since = now - m_current.sentAt;
+    if (before == 0)
+        m_current.toFirstByte = since;
+    m_current.toLastByte = since;
+    m_lastByteAt = now;
+
+    if (m_state == State::Unsolicited) {
+        if (reply.size() == kTrackerMaxHeld)
+            Conclude(Verdict::Unsolicited);
+        return n;
+    }
+    const std::optional<size_t> end =
+        m_current.mode == MODE_MODBUS ? ModbusReplyEnd() : VarnoFrameEnd();
+    if (end && *end <= reply.size()) {
+        // What follows the reply is not part of it: handed back to be taken on its own.
+        const size_t used = *end > before ? *end - before : 0;
+        reply.resize(*end);
+        Judge();
+        return used;
+    }
+    if (reply.size() == kTrackerMaxHeld)
+        Judge();
+    return n;
+}
+
+std::optional<size_t> TransactionTracker::ModbusReplyEnd() const {
+    return ModbusReplyLength(m_current.reply);
+}
+
+std::optional<size_t> TransactionTracker::VarnoFrameEnd() {
+    const auto& reply = m_current.reply;
+    if (!m_header) {
+        // A pair split between two reads is found: the scan looks back one byte.
+        for (size_t i = std::max<size_t>(m_scanned, 1); i < reply.size(); ++i) {
+            if (reply[i] == wire::kVarnoSync2 && reply[i - 1] == wire::kVarnoSync1) {
+                m_header = i - 1;
+                break;
+            }
+        }
+        m_scanned = reply.size();
+        if (!m_header)
+            return std::nullopt;
+    }
+    if (reply.size() <= *m_header + kVarnoLengthAt)
+        return std::nullopt;
+    return *m_header + reply[*m_header + kVarnoLengthAt] + wire::kVarnoOverhead;
+}
+
+void TransactionTracker::Judge() {
+    const auto& request = m_current.request;
+    const auto& reply = m_current.reply;
+    if (m_current.mode == MODE_MODBUS) {
+        const Judged j = JudgeModbus(request, reply);
+        Conclude(j.verdict, j.exceptionCode);
+        return;
+    }
+    if (!m_header) {
+        // Bytes without a frame header are no answer; in a stream they are stray bytes.
+        Conclude(m_state == State::Streaming ? Verdict::Unsolicited : Verdict::NoReply);
+        return;
+    }
+    m_current.frameStart = *m_header;
+    const auto end = VarnoFrameEnd();
+    if (!end || *end > reply.size()) {
+        Conclude(Verdict::Truncated);
+        return;
+    }
+    Conclude(JudgeVarno(request, m_current.mode, reply, *m_header));
+}
+
+void TransactionTracker::Advance(TrackerTime now) {
+    const bool quiet = now - m_lastByteAt >= m_silence;
+    const bool timedOut = now - m_current.sentAt >= m_timeout;
+    const bool noBytes = m_current.reply.empty();
+    switch (m_state) {
+        case State::Idle:
+            return;
+        case State::Unsolicited:
+            if (quiet)
+                Conclude(Verdict::Unsolicited);
+            return;
+        case State::Waiting:
+            if (noBytes) {
+                if (timedOut)
+                    Conclude(Verdict::NoReply);
+            } else if ((m_current.mode == MODE_MODBUS || m_header) ? quiet : timedOut) {
+                // A VARNO reply begins at its header: stray bytes before one wait for the
+                // timeout, not for the line to fall silent.
+                Judge();
+            }
+            return;
+        case State::Streaming:
+            if (noBytes) {
+                if (!m_streamJudged && timedOut)
+                    Conclude(Verdict::NoReply);
+            } else if (quiet) {
+                Judge();
+            }
+            return;
+    }
+}
+
+void TransactionTracker::CloseOutstanding() {
+    switch (m_state) {
+        case State::Idle:
+            return;
+        case State::Unsolicited:
+            Conclude(Verdict::Unsolicited);
+            return;
+        case State::Waiting:
+            if (m_current.reply.empty())
+                Conclude(Verdict::NoReply);
+            else
+                Judge();
+            return;
+        case State::Streaming:
+            if (!m_current.reply.empty())
+                Judge();
+            else if (!m_streamJudged)
+                Conclude(Verdict::NoReply);
+            m_state = State::Idle;
+            return;
+    }
+}
+
+void TransactionTracker::Conclude(Verdict verdict, uint8_t exceptionCode) {
+    Transaction t;
+    if (m_state == State::Streaming) {
+        // The stream goes on: each frame is judged against the request that started it.
+        t.mode = m_current.mode;
+        t.request = m_current.request;
+        t.label = m_current.label;
+        t.sentAt = m_current.sentAt;
+        t.reply = std::move(m_current.reply);
+        t.frameStart = m_current.frameStart;
+        t.toFirstByte = m_current.toFirstByte;
+        t.toLastByte = m_current.toLastByte;
+        t.fromStream = true;
+        m_current.reply.clear();
+        m_current.frameStart = 0;
+        m_current.toFirstByte.reset();
+        m_current.toLastByte.reset();
+        m_streamJudged = true;
+        if (verdict == Verdict::Unsolicited)
+            t.request.clear();
+    } else {
+        t = std::move(m_current);
+        m_current = Transaction{};
+        m_state = State::Idle;
+    }
+    ResetFraming();
+    t.verdict = verdict;
+    t.exceptionCode = exceptionCode;
+    m_completed.push_back(std::move(t));
+    if (m_completed.size() > kTrackerMaxCompleted) {
+        m_completed.pop_front();
+        ++m_dropped;
+    }
+}
+
+void TransactionTracker::ResetFraming() {
+    m_scanned = 0;
+    m_header.reset();
+}
+
+std::string_view VerdictKey(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Valid:
+            return "valid";
+        case Verdict::Exception:
+            return "exception";
+        case Verdict::BadCrc:
+            return "bad_crc";
+        case Verdict::BadSum:
+            return "bad_sum";
+        case Verdict::WrongAddress:
+            return "wrong_address";
+        case Verdict::WrongFunction:
+            return "wrong_function";
+        case Verdict::WrongCode:
+            return "wrong_code";
+        case Verdict::BadLength:
+            return "bad_length";
+        case Verdict::NoEcho:
+            return "no_echo";
+        case Verdict::Truncated:
+            return "truncated";
+        case Verdict::Unsolicited:
+            return "unsolicited";
+        case Verdict::NoReply:
+            return "no_reply";
+    }
+    return "unknown";
+}
+
+namespace {
+
+std::string_view ChineseExceptionName(uint8_t code) {
+    switch (code) {
+        case 0x01:
+            return "非法功能";
+        case 0x02:
+            return "非法数据地址";
+        case 0x03:
+            return "非法数据值";
+        case 0x04:
+            return "从站设备故障";
+        case 0x05:
+            return "确认";
+        case 0x06:
+            return "从站设备忙";
+        default:
+            return {};
+    }
+}
+
+std::string ExceptionText(uint8_t code, Language language) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%02X", code);
+    std::string text = language == Language::Chinese ? "异常 " : "exception ";
+    text += number;
+    std::string_view name;
+    if (language == Language::Chinese) {
+        name = ChineseExceptionName(code);
+    } else if (code <= 0x06) {
+        // Beyond 06 the standard names are for gateways and memory, not for a meter.
+        name = ModbusExceptionName(code);
+    }
+    if (!name.empty() && name != "unknown exception") {
+        text += ' ';
+        text += name;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string VerdictText(const Transaction& t, Language language) {
+    const bool zh = language == Language::Chinese;
+    switch (t.verdict) {
+        case Verdict::Valid:
+            return zh ? "有效" : "valid";
+        case Verdict::Exception:
+            return ExceptionText(t.exceptionCode, language);
+        case Verdict::BadCrc:
+            return zh ? "校验错误" : "bad CRC";
+        case Verdict::BadSum:
+            return zh ? "校验错误" : "bad sum";
+        case Verdict::WrongAddress:
+            return zh ? "地址错误" : "wrong address";
+        case Verdict::WrongFunction:
+            return zh ? "功能码错误" : "wrong function";
+        case Verdict::WrongCode:
+            return zh ? "应答码错误" : "wrong reply code";
+        case Verdict::BadLength:
+            return zh ? "长度错误" : "bad length";
+        case Verdict::NoEcho:
+            return zh ? "回显不符" : "no echo";
+        case Verdict::Truncated:
+            return zh ? "帧不完整" : "truncated";
+        case Verdict::Unsolicited:
+            return zh ? "多余数据" : "unsolicited";
+        case Verdict::NoReply:
+            return zh ? "无应答" : "no reply";
+    }
+    return {};
+}
+
+}  // namespace vantori

@@ -1,0 +1,117 @@
+// Pairs every frame sent to a meter with what came back, and judges the pair: the timing and
+// the verdict the transaction log shows. Time is passed in by the caller (its steady clock).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/InterfaceMode.h"
+
+namespace vantori {
+
+using TrackerTime = std::chrono::microseconds;
+
+enum class Verdict {
+    Valid,          // MODBUS: CRC, address, function, length and echo agree with the request.
+                    // VARNO: sum good, reply code F3, in RS485 mode the address that was sent
+    Exception,      // MODBUS: the meter refused the request; see Transaction::exceptionCode
+    BadCrc,         // MODBUS: the CRC fails
+    BadSum,         // VARNO: the sum fails
+    WrongAddress,   // another address answered
+    WrongFunction,  // MODBUS: neither the request's function nor its exception
+    WrongCode,      // VARNO: the reply code is not F3
+    BadLength,      // MODBUS: the byte count or length does not fit the request
+    NoEcho,         // MODBUS: a write reply that does not repeat the register and value/count
+    Truncated,      // the reply's own header promised more bytes than came before silence
+    Unsolicited,    // bytes that arrived while no request was outstanding
+    NoReply,        // nothing (VARNO: no frame header) within the timeout
+};
+
+struct Transaction {
+    InterfaceMode mode = MODE_RS232;
+    std::vector<uint8_t> request;  // the frame as sent (header, sum, CRC); empty for Unsolicited
+    std::string label;             // as given to OnSent
+    std::vector<uint8_t> reply;    // the bytes received for it, at most kTrackerMaxHeld
+    size_t frameStart = 0;         // VARNO: offset of the judged frame's AA 55 within `reply`
+    TrackerTime sentAt{};          // when the request left; Unsolicited: the first byte's arrival
+    std::optional<TrackerTime> toFirstByte;  // from sentAt to the first reply byte's chunk
+    std::optional<TrackerTime> toLastByte;   // from sentAt to the last reply byte's chunk
+    Verdict verdict = Verdict::NoReply;
+    uint8_t exceptionCode = 0;  // Exception: the code the meter sent
+    bool fromStream = false;    // one frame of the stream a request-data command started
+};
+
+// Bytes held for one reply or one run of unsolicited bytes; a longer run is judged when it
+// reaches this, and what follows is judged on its own.
+inline constexpr size_t kTrackerMaxHeld = 512;
+// Completed transactions kept until taken; beyond this the oldest are dropped.
+inline constexpr size_t kTrackerMaxCompleted = 4096;
+
+class TransactionTracker {
+  public:
+    // No first reply byte within `timeout` of sending: NoReply.
+    void SetTimeout(TrackerTime timeout) { m_timeout = timeout; }
+    TrackerTime Timeout() const { return m_timeout; }
+    // A reply under way whose line stays quiet this long is judged with what came.
+    void SetSilence(TrackerTime silence) { m_silence = silence; }
+    TrackerTime Silence() const { return m_silence; }
+
+    // A complete frame left at `now` in `mode`. Closes whatever was outstanding first: a
+    // request without a reply as NoReply, a partial reply judged with what came, a stream.
+    void OnSent(std::span<const uint8_t> frame, InterfaceMode mode, TrackerTime now,
+                std::string_view label = {});
+    // Bytes read from the line, arrived at `now` (not earlier than any time given before).
+    void OnReceived(std::span<const uint8_t> bytes, TrackerTime now);
+    // Judges what the passing of time decides: timeouts and silences.
+    void OnTick(TrackerTime now);
+
+    // The completed transactions in order of completion; the tracker forgets them.
+    std::vector<Transaction> TakeCompleted();
+    size_t CompletedCount() const { return m_completed.size(); }
+    // How many completed transactions were dropped because nobody took them.
+    uint64_t DroppedCount() const { return m_dropped; }
+    // Received bytes held back (a reply under way, unsolicited bytes not yet judged).
+    size_t HeldBytes() const { return m_current.reply.size(); }
+    // Whether a request waits for its reply (or a stream is running).
+    bool Outstanding() const { return m_state == State::Waiting || m_state == State::Streaming; }
+
+  private:
+    enum class State { Idle, Waiting, Streaming, Unsolicited };
+
+    void Advance(TrackerTime now);
+    size_t Take(std::span<const uint8_t> bytes, TrackerTime now);
+    std::optional<size_t> ModbusReplyEnd() const;
+    std::optional<size_t> VarnoFrameEnd();
+    void Judge();
+    void CloseOutstanding();
+    void Conclude(Verdict verdict, uint8_t exceptionCode = 0);
+    void ResetFraming();
+
+    TrackerTime m_timeout = std::chrono::milliseconds(1000);
+    TrackerTime m_silence = std::chrono::milliseconds(50);
+    State m_state = State::Idle;
+    InterfaceMode m_lastMode = MODE_RS232;
+    Transaction m_current;           // request and reply under way (or unsolicited bytes)
+    size_t m_scanned = 0;            // VARNO: reply bytes already searched for a header
+    std::optional<size_t> m_header;  // VARNO: offset of AA 55 in the reply under way
+    TrackerTime m_lastByteAt{};
+    bool m_streamJudged = false;  // a stream has given a verdict (a frame, or its timeout)
+    std::deque<Transaction> m_completed;
+    uint64_t m_dropped = 0;
+};
+
+enum class Language { English, Chinese };
+// A short word for the verdict, as the log's column shows it ("valid", "有效"; exceptions with
+// their code and name: "exception 02 illegal data address", "异常 02 非法数据地址").
+std::string VerdictText(const Transaction& t, Language language);
+// A stable English key for machine output ("valid", "bad_crc", "no_reply", ...).
+std::string_view VerdictKey(Verdict verdict);
+
+}  // namespace vantori

@@ -1,0 +1,491 @@
+#include "protocol/TransactionTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ByteList.h"
+#include "support/CrcOracle.h"
+
+namespace vantori {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Bytes;
+
+// Bytes with the CRC of the bitwise oracle appended, low byte first.
+std::vector<uint8_t> WithCrc(const char* list) {
+    auto bytes = Bytes(list);
+    test::AppendBitwiseCrc(bytes);
+    return bytes;
+}
+
+constexpr TrackerTime kSent = 1000ms;
+
+// Sends `request`, lets `reply` arrive 20 ms later, then lets the timeout pass, and returns
+// what completed.
+std::vector<Transaction> Exchange(InterfaceMode mode, const std::vector<uint8_t>& request,
+                                  const std::vector<uint8_t>& reply) {
+    TransactionTracker tracker;
+    tracker.OnSent(request, mode, kSent);
+    if (!reply.empty())
+        tracker.OnReceived(reply, kSent + 20ms);
+    tracker.OnTick(kSent + 20ms + tracker.Timeout());
+    return tracker.TakeCompleted();
+}
+
+struct VerdictCase {
+    const char* name;
+    InterfaceMode mode;
+    std::vector<uint8_t> request;
+    std::vector<uint8_t> reply;
+    Verdict verdict;
+    uint8_t exceptionCode = 0;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TrackerVerdict : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(TrackerVerdict, JudgesTheReplyToItsRequest) {
+    const VerdictCase& c = GetParam();
+    const auto done = Exchange(c.mode, c.request, c.reply);
+    ASSERT_EQ(done.size(), 1u);
+    const Transaction& t = done[0];
+    EXPECT_EQ(t.verdict, c.verdict);
+    EXPECT_EQ(t.exceptionCode, c.exceptionCode);
+    EXPECT_EQ(t.request, c.request);
+    EXPECT_EQ(t.reply, c.reply);
+    EXPECT_EQ(t.mode, c.mode);
+    EXPECT_EQ(t.sentAt, kSent);
+    EXPECT_FALSE(t.fromStream);
+}
+
+// Check values: the command table's worked frames (01 03 00 01 00 03 54 0B, 01 06 00 10 03 E8
+// 88 B1, the 0x10 frame for 50000), the get-information reply ending FD 74, the Modbus serial
+// line documents' exception 01 83 02 C0 F1, VARNO sums added by hand; other CRCs from the oracle.
+INSTANTIATE_TEST_SUITE_P(
+    Modbus, TrackerVerdict,
+    testing::Values(
+        VerdictCase{"ReadValid", MODE_MODBUS, Bytes("01 03 00 01 00 03 54 0B"),
+                    Bytes("01 03 06 00 01 00 02 00 03 FD 74"), Verdict::Valid},
+        VerdictCase{"ReadOneValid", MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+                    WithCrc("01 03 02 04 D2"), Verdict::Valid},
+        VerdictCase{"ExceptionIllegalAddress", MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+                    Bytes("01 83 02 C0 F1"), Verdict::Exception, 0x02},
+        VerdictCase{"ExceptionBusy", MODE_MODBUS, Bytes("01 06 00 10 03 E8 88 B1"),
+                    WithCrc("01 86 06"), Verdict::Exception, 0x06},
+        VerdictCase{"BadCrc", MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+                    Bytes("01 03 02 04 D2 00 00"), Verdict::BadCrc},
+        VerdictCase{"CrcBytesSwapped", MODE_MODBUS, Bytes("01 03 00 01 00 03 54 0B"),
+                    Bytes("01 03 06 00 01 00 02 00 03 74 FD"), Verdict::BadCrc},
+        VerdictCase{"WrongAddress", MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+                    WithCrc("02 03 02 04 D2"), Verdict::WrongAddress},
+        VerdictCase{"WrongFunction", MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+                    WithCrc("01 04 02 04 D2"), Verdict::WrongFunction},
+        VerdictCase{"ByteCountNotTwiceTheRegisters", MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+                    WithCrc("01 03 04 00 01 00 02"), Verdict::BadLength},
+        VerdictCase{"ByteCountShortOfThreeRegisters", MODE_MODBUS, Bytes("01 03 00 01 00 03 54 0B"),
+                    WithCrc("01 03 02 00 01"), Verdict::BadLength},
+        VerdictCase{"WriteSingleEchoed", MODE_MODBUS, Bytes("01 06 00 10 03 E8 88 B1"),
+                    Bytes("01 06 00 10 03 E8 88 B1"), Verdict::Valid},
+        VerdictCase{"WriteSingleOtherValue", MODE_MODBUS, Bytes("01 06 00 10 03 E8 88 B1"),
+                    WithCrc("01 06 00 10 03 E9"), Verdict::NoEcho},
+        VerdictCase{"WriteSingleOtherRegister", MODE_MODBUS, Bytes("01 06 00 10 03 E8 88 B1"),
+                    WithCrc("01 06 00 11 03 E8"), Verdict::NoEcho},
+        VerdictCase{"WriteMultipleEchoed", MODE_MODBUS,
+                    Bytes("01 10 00 10 00 02 04 C3 50 00 00 CE F6"), WithCrc("01 10 00 10 00 02"),
+                    Verdict::Valid},
+        VerdictCase{"WriteMultipleOtherCount", MODE_MODBUS,
+                    Bytes("01 10 00 10 00 02 04 C3 50 00 00 CE F6"), WithCrc("01 10 00 10 00 01"),
+                    Verdict::NoEcho},
+        VerdictCase{"CutShort", MODE_MODBUS, WithCrc("01 03 00 00 00 01"), Bytes("01 03 02 04"),
+                    Verdict::Truncated},
+        VerdictCase{"Silent", MODE_MODBUS, WithCrc("01 03 00 00 00 01"), {}, Verdict::NoReply}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Varno, TrackerVerdict,
+    testing::Values(
+        // 04 + F3 + 01 + 00 = 0x00F8
+        VerdictCase{"Rs232Valid", MODE_RS232, Bytes("AA 55 02 F4 00 F6"),
+                    Bytes("AA 55 04 F3 01 00 00 F8"), Verdict::Valid},
+        // Mode 0 frames carry no address: any byte at offset 2 will do (04 + F3 + 07 = 0xFE).
+        VerdictCase{"Rs232AnyAddress", MODE_RS232, Bytes("AA 55 02 F4 00 F6"),
+                    Bytes("AA 55 04 F3 07 00 00 FE"), Verdict::Valid},
+        VerdictCase{"Rs485Valid", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"),
+                    Bytes("AA 55 04 F3 01 00 00 F8"), Verdict::Valid},
+        VerdictCase{"NoiseBeforeTheHeader", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"),
+                    Bytes("11 AA 22 AA 55 04 F3 01 00 00 F8"), Verdict::Valid},
+        VerdictCase{"Rs485OtherAddress", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"),
+                    Bytes("AA 55 04 F3 02 00 00 F9"), Verdict::WrongAddress},
+        VerdictCase{"Rs485NoAddressByte", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"),
+                    Bytes("AA 55 02 F3 00 F5"), Verdict::WrongAddress},
+        VerdictCase{"BadSum", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"),
+                    Bytes("AA 55 04 F3 01 00 00 F9"), Verdict::BadSum},
+        // 04 + F3 + 01 + F0 = 0x01E8, sent low byte first.
+        VerdictCase{"SumBytesSwapped", MODE_RS232, Bytes("AA 55 02 FE 01 00"),
+                    Bytes("AA 55 04 F3 01 F0 E8 01"), Verdict::BadSum},
+        // 04 + F4 + 01 + 00 = 0x00F9: the sum holds, the code does not.
+        VerdictCase{"WrongCode", MODE_RS232, Bytes("AA 55 02 F4 00 F6"),
+                    Bytes("AA 55 04 F4 01 00 00 F9"), Verdict::WrongCode},
+        VerdictCase{"EmptyBody", MODE_RS232, Bytes("AA 55 02 F4 00 F6"), Bytes("AA 55 00 00"),
+                    Verdict::WrongCode},
+        VerdictCase{"CutShort", MODE_RS232, Bytes("AA 55 02 F4 00 F6"), Bytes("AA 55 04 F3 01"),
+                    Verdict::Truncated},
+        VerdictCase{"NoHeader", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"),
+                    Bytes("11 22 AA 33 55"), Verdict::NoReply},
+        VerdictCase{"Silent", MODE_RS232, Bytes("AA 55 02 F4 00 F6"), {}, Verdict::NoReply}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TransactionTracker, RoundTripsToTheFirstAndLastByteOfAReplyInPieces) {
+    struct Case {
+        const char* name;
+        InterfaceMode mode;
+        std::vector<uint8_t> request;
+        std::vector<std::vector<uint8_t>> pieces;  // arriving 12, 15 and 19 ms after sending
+        Verdict verdict;
+    };
+    const std::vector<Case> cases{
+        {"modbus",
+         MODE_MODBUS,
+         Bytes("01 03 00 01 00 03 54 0B"),
+         {Bytes("01 03"), Bytes("06 00 01 00"), Bytes("02 00 03 FD 74")},
+         Verdict::Valid},
+        {"varno header split",
+         MODE_RS232,
+         Bytes("AA 55 02 F4 00 F6"),
+         {Bytes("AA"), Bytes("55 04 F3"), Bytes("01 00 00 F8")},
+         Verdict::Valid},
+    };
+    const TrackerTime at[] = {kSent + 12ms, kSent + 15ms, kSent + 19ms};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionTracker tracker;
+        tracker.OnSent(c.request, c.mode, kSent, "label");
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(tracker.CompletedCount(), 0u);
+            tracker.OnReceived(c.pieces[i], at[i]);
+        }
+        // Complete on its last byte, with no tick and no silence needed.
+        const auto done = tracker.TakeCompleted();
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].verdict, c.verdict);
+        EXPECT_EQ(done[0].label, "label");
+        EXPECT_EQ(done[0].toFirstByte, TrackerTime(12ms));
+        EXPECT_EQ(done[0].toLastByte, TrackerTime(19ms));
+        EXPECT_FALSE(tracker.Outstanding());
+    }
+}
+
+TEST(TransactionTracker, NoReplyWhenTheTimeoutPasses) {
+    struct Case {
+        const char* name;
+        TrackerTime timeout;  // zero: the default
+        TrackerTime quietUntil;
+        TrackerTime judgedAt;
+    };
+    const std::vector<Case> cases{
+        {"default is 1000 ms", 0ms, 999ms, 1000ms},
+        {"set to 200 ms", 200ms, 199ms, 200ms},
+        {"set to 5 s", 5000ms, 4999ms, 5000ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionTracker tracker;
+        if (c.timeout != 0ms)
+            tracker.SetTimeout(c.timeout);
+        tracker.OnSent(WithCrc("01 03 00 00 00 01"), MODE_MODBUS, kSent);
+        tracker.OnTick(kSent + c.quietUntil);
+        EXPECT_EQ(tracker.CompletedCount(), 0u);
+        EXPECT_TRUE(tracker.Outstanding());
+        tracker.OnTick(kSent + c.judgedAt);
+        const auto done = tracker.TakeCompleted();
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].verdict, Verdict::NoReply);
+        EXPECT_FALSE(done[0].toFirstByte.has_value());
+        EXPECT_FALSE(tracker.Outstanding());
+    }
+}
+
+TEST(TransactionTracker, ANewRequestClosesTheOneWaiting) {
+    struct Case {
+        const char* name;
+        InterfaceMode mode;
+        std::vector<uint8_t> first;
+        std::vector<uint8_t> partial;
+        Verdict verdict;
+    };
+    const std::vector<Case> cases{
+        {"nothing came", MODE_MODBUS, WithCrc("01 03 00 00 00 01"), {}, Verdict::NoReply},
+        {"half a reply", MODE_MODBUS, WithCrc("01 03 00 00 00 01"), Bytes("01 03 02"),
+         Verdict::Truncated},
+        {"half a frame", MODE_RS232, Bytes("AA 55 02 F4 00 F6"), Bytes("AA 55 04"),
+         Verdict::Truncated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionTracker tracker;
+        tracker.OnSent(c.first, c.mode, kSent);
+        if (!c.partial.empty())
+            tracker.OnReceived(c.partial, kSent + 5ms);
+        // Well inside both the timeout and the silence.
+        tracker.OnSent(Bytes("AA 55 02 FE 01 00"), MODE_RS232, kSent + 10ms);
+        const auto done = tracker.TakeCompleted();
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].request, c.first);
+        EXPECT_EQ(done[0].reply, c.partial);
+        EXPECT_EQ(done[0].verdict, c.verdict);
+        EXPECT_TRUE(tracker.Outstanding());
+    }
+}
+
+TEST(TransactionTracker, SilenceEndsAReplyWhoseLengthCannotBeTold) {
+    ASSERT_NE(test::BitwiseCrc16(Bytes("01 04 02")), 0xD204);
+    TransactionTracker tracker;
+    tracker.SetSilence(30ms);
+    tracker.OnSent(WithCrc("01 03 00 00 00 01"), MODE_MODBUS, kSent);
+    tracker.OnReceived(Bytes("01 04 02"), kSent + 10ms);
+    tracker.OnReceived(Bytes("04 D2"), kSent + 20ms);
+    tracker.OnTick(kSent + 49ms);  // 29 ms after the last byte
+    EXPECT_EQ(tracker.CompletedCount(), 0u);
+    EXPECT_EQ(tracker.HeldBytes(), 5u);
+    tracker.OnTick(kSent + 50ms);
+    const auto done = tracker.TakeCompleted();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].reply, Bytes("01 04 02 04 D2"));
+    EXPECT_EQ(done[0].verdict, Verdict::BadCrc);  // no CRC was ever appended to these
+}
+
+TEST(TransactionTracker, BytesNobodyAskedForAreUnsolicited) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;  // empty: nothing sent
+        std::vector<uint8_t> chunk;
+        std::vector<Verdict> verdicts;
+        std::vector<uint8_t> stray;
+    };
+    const std::vector<Case> cases{
+        {"nothing sent", {}, Bytes("01 02 03"), {Verdict::Unsolicited}, Bytes("01 02 03")},
+        {"after a complete reply",
+         WithCrc("01 03 00 00 00 01"),
+         [] {
+             auto b = WithCrc("01 03 02 04 D2");
+             b.push_back(0xEE);
+             b.push_back(0xFF);
+             return b;
+         }(),
+         {Verdict::Valid, Verdict::Unsolicited},
+         Bytes("EE FF")},
+        {"after a VARNO frame",
+         Bytes("AA 55 02 F4 00 F6"),
+         Bytes("AA 55 04 F3 01 00 00 F8 AA 55"),
+         {Verdict::Valid, Verdict::Unsolicited},
+         Bytes("AA 55")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionTracker tracker;
+        if (!c.request.empty())
+            tracker.OnSent(c.request, c.request[0] == 0xAA ? MODE_RS232 : MODE_MODBUS, kSent);
+        tracker.OnReceived(c.chunk, kSent + 10ms);
+        tracker.OnTick(kSent + 10ms + tracker.Silence());
+        const auto done = tracker.TakeCompleted();
+        ASSERT_EQ(done.size(), c.verdicts.size());
+        for (size_t i = 0; i < done.size(); ++i)
+            EXPECT_EQ(done[i].verdict, c.verdicts[i]) << i;
+        const Transaction& last = done.back();
+        EXPECT_TRUE(last.request.empty());
+        EXPECT_EQ(last.reply, c.stray);
+        EXPECT_EQ(last.sentAt, kSent + 10ms);  // when the first stray byte came
+        EXPECT_FALSE(tracker.Outstanding());
+    }
+}
+
+TEST(TransactionTracker, RequestDataStreamsFramesUntilStopData) {
+    TransactionTracker tracker;
+    const auto requestData = Bytes("AA 55 02 F1 00 F3");  // 02 + F1 = 0xF3
+    const auto stopData = Bytes("AA 55 02 F2 00 F4");
+    // 04 + F3 + 00 + 10 = 0x0107, 04 + F3 + 00 + 20 = 0x0117; the third frame's sum is off.
+    const auto a = Bytes("AA 55 04 F3 00 10 01 07");
+    const auto b = Bytes("AA 55 04 F3 00 20 01 17");
+    const auto bad = Bytes("AA 55 04 F3 00 30 01 00");
+    tracker.OnSent(requestData, MODE_RS232, kSent, "request data");
+    tracker.OnReceived(a, kSent + 100ms);
+    // Two frames in one read, the second split with the next read.
+    std::vector<uint8_t> twoAndABit = b;
+    twoAndABit.insert(twoAndABit.end(), bad.begin(), bad.begin() + 3);
+    tracker.OnReceived(twoAndABit, kSent + 200ms);
+    tracker.OnReceived(std::span(bad).subspan(3), kSent + 210ms);
+    // A stream is not over when it pauses beyond the timeout.
+    tracker.OnTick(kSent + 5000ms);
+    EXPECT_TRUE(tracker.Outstanding());
+    tracker.OnSent(stopData, MODE_RS232, kSent + 5000ms);
+    tracker.OnReceived(a, kSent + 5005ms);  // one more frame already on its way
+
+    const auto done = tracker.TakeCompleted();
+    ASSERT_EQ(done.size(), 4u);
+    const struct {
+        const std::vector<uint8_t>* reply;
+        Verdict verdict;
+        TrackerTime first, last;
+    } expected[] = {
+        {&a, Verdict::Valid, 100ms, 100ms},
+        {&b, Verdict::Valid, 200ms, 200ms},
+        {&bad, Verdict::BadSum, 200ms, 210ms},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(done[i].request, requestData);
+        EXPECT_EQ(done[i].label, "request data");
+        EXPECT_TRUE(done[i].fromStream);
+        EXPECT_EQ(done[i].reply, *expected[i].reply);
+        EXPECT_EQ(done[i].verdict, expected[i].verdict);
+        EXPECT_EQ(done[i].sentAt, kSent);
+        EXPECT_EQ(done[i].toFirstByte, expected[i].first);
+        EXPECT_EQ(done[i].toLastByte, expected[i].last);
+    }
+    // After stop data the stream is over: the late frame answers the stop request.
+    EXPECT_EQ(done[3].request, stopData);
+    EXPECT_FALSE(done[3].fromStream);
+    EXPECT_EQ(done[3].toFirstByte, TrackerTime(5ms));
+}
+
+TEST(TransactionTracker, AStreamThatNeverStartsIsOneNoReply) {
+    TransactionTracker tracker;
+    tracker.OnSent(Bytes("AA 55 02 F1 00 F3"), MODE_RS232, kSent);
+    for (int i = 1; i <= 10; ++i)
+        tracker.OnTick(kSent + i * 1000ms);
+    const auto done = tracker.TakeCompleted();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].verdict, Verdict::NoReply);
+    EXPECT_TRUE(done[0].fromStream);
+    EXPECT_TRUE(tracker.Outstanding());
+}
+
+TEST(TransactionTracker, RequestDataInRs485IsAnOrdinaryRequest) {
+    // Only the unaddressed mode streams; an F1 body sent in mode 1 waits for one reply.
+    const auto done = Exchange(MODE_RS485, Bytes("AA 55 02 F1 00 F3"),
+                               Bytes("AA 55 04 F3 00 10 01 07 AA 55 04 F3 00 10 01 07"));
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_FALSE(done[0].fromStream);
+    EXPECT_EQ(done[1].verdict, Verdict::Unsolicited);
+}
+
+// A line that never stops talking: every run of bytes is judged at the cap, memory stays bounded
+// and the oldest verdicts make way for new ones when nobody takes them.
+TEST(TransactionTracker, ANeverEndingReplyStaysBounded) {
+    struct Case {
+        const char* name;
+        InterfaceMode mode;
+        std::vector<uint8_t> request;
+        uint8_t filler;
+    };
+    // 00 00 ... is no function the meters know, so its length is never told; the oracle says
+    // its CRC fails. 11 11 ... holds no VARNO header.
+    const std::vector<uint8_t> zeros(kTrackerMaxHeld - 2, 0);
+    ASSERT_NE(test::BitwiseCrc16(zeros), 0);
+    const std::vector<Case> cases{
+        {"modbus", MODE_MODBUS, WithCrc("01 03 00 00 00 01"), 0x00},
+        {"varno", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"), 0x11},
+        {"varno stream", MODE_RS232, Bytes("AA 55 02 F1 00 F3"), 0x11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionTracker tracker;
+        tracker.OnSent(c.request, c.mode, kSent);
+        const std::vector<uint8_t> chunk(1000, c.filler);
+        size_t fed = 0;
+        TrackerTime now = kSent;
+        for (int i = 0; i < 2500; ++i) {
+            now += 1ms;  // never silent long enough to end it
+            tracker.OnReceived(chunk, now);
+            fed += chunk.size();
+            ASSERT_LE(tracker.HeldBytes(), kTrackerMaxHeld);
+            ASSERT_LE(tracker.CompletedCount(), kTrackerMaxCompleted);
+        }
+        EXPECT_EQ(tracker.CompletedCount(), kTrackerMaxCompleted);
+        EXPECT_EQ(tracker.DroppedCount() + kTrackerMaxCompleted,
+                  fed / kTrackerMaxHeld);  // every run judged, kept or dropped
+        const auto done = tracker.TakeCompleted();
+        EXPECT_EQ(done.back().verdict, Verdict::Unsolicited);
+        EXPECT_EQ(done.back().reply.size(), kTrackerMaxHeld);
+        EXPECT_EQ(tracker.CompletedCount(), 0u);
+    }
+}
+
+TEST(TransactionTracker, TheFirstRunOfANeverEndingReplyIsJudgedAtTheCap) {
+    TransactionTracker tracker;
+    tracker.OnSent(WithCrc("01 03 00 00 00 01"), MODE_MODBUS, kSent);
+    const std::vector<uint8_t> chunk(kTrackerMaxHeld + 100, 0x00);
+    tracker.OnReceived(chunk, kSent + 1ms);
+    const auto done = tracker.TakeCompleted();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].verdict, Verdict::BadCrc);
+    EXPECT_EQ(done[0].reply.size(), kTrackerMaxHeld);
+    EXPECT_EQ(tracker.HeldBytes(), 100u);  // the rest waits as unsolicited bytes
+    EXPECT_FALSE(tracker.Outstanding());
+}
+
+struct TextCase {
+    Verdict verdict;
+    uint8_t exceptionCode;
+    const char* english;
+    const char* chinese;
+};
+
+TEST(VerdictText, ShortWordsInBothLanguages) {
+    const std::vector<TextCase> cases{
+        {Verdict::Valid, 0, "valid", "有效"},
+        {Verdict::Exception, 0x01, "exception 01 illegal function", "异常 01 非法功能"},
+        {Verdict::Exception, 0x02, "exception 02 illegal data address", "异常 02 非法数据地址"},
+        {Verdict::Exception, 0x03, "exception 03 illegal data value", "异常 03 非法数据值"},
+        {Verdict::Exception, 0x04, "exception 04 server device failure", "异常 04 从站设备故障"},
+        {Verdict::Exception, 0x05, "exception 05 acknowledge", "异常 05 确认"},
+        {Verdict::Exception, 0x06, "exception 06 server device busy", "异常 06 从站设备忙"},
+        {Verdict::Exception, 0x07, "exception 07", "异常 07"},
+        {Verdict::Exception, 0xAB, "exception AB", "异常 AB"},
+        {Verdict::BadCrc, 0, "bad CRC", "校验错误"},
+        {Verdict::BadSum, 0, "bad sum", "校验错误"},
+        {Verdict::WrongAddress, 0, "wrong address", "地址错误"},
+        {Verdict::WrongFunction, 0, "wrong function", "功能码错误"},
+        {Verdict::WrongCode, 0, "wrong reply code", "应答码错误"},
+        {Verdict::BadLength, 0, "bad length", "长度错误"},
+        {Verdict::NoEcho, 0, "no echo", "回显不符"},
+        {Verdict::Truncated, 0, "truncated", "帧不完整"},
+        {Verdict::Unsolicited, 0, "unsolicited", "多余数据"},
+        {Verdict::NoReply, 0, "no reply", "无应答"},
+    };
+    for (const TextCase& c : cases) {
+        Transaction t;
+        t.verdict = c.verdict;
+        t.exceptionCode = c.exceptionCode;
+        EXPECT_EQ(VerdictText(t, Language::English), c.english);
+        EXPECT_EQ(VerdictText(t, Language::Chinese), c.chinese);
+    }
+}
+
+TEST(VerdictText, StableKeysForMachineOutput) {
+    const std::vector<std::pair<Verdict, const char*>> cases{
+        {Verdict::Valid, "valid"},
+        {Verdict::Exception, "exception"},
+        {Verdict::BadCrc, "bad_crc"},
+        {Verdict::BadSum, "bad_sum"},
+        {Verdict::WrongAddress, "wrong_address"},
+        {Verdict::WrongFunction, "wrong_function"},
+        {Verdict::WrongCode, "wrong_code"},
+        {Verdict::BadLength, "bad_length"},
+        {Verdict::NoEcho, "no_echo"},
+        {Verdict::Truncated, "truncated"},
+        {Verdict::Unsolicited, "unsolicited"},
+        {Verdict::NoReply, "no_reply"},
+    };
+    for (const auto& [verdict, key] : cases)
+        EXPECT_EQ(VerdictKey(verdict), key);
+}
+
+}  // namespace
+}  // namespace vantori
