@@ -1,0 +1,167 @@
+#include "protocol/ReplyFields.h"
+
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+#include "Wire.h"
+#include "protocol/CommandSet.h"
+#include "protocol/HexText.h"
+#include "protocol/ModbusRtu.h"
+#include "protocol/Settings.h"
+
+namespace vantori {
+namespace {
+
+// The radios' captions by code 1..5 (code = radio index + 1).
+constexpr std::array<std::string_view, 5> kRateCaptions{"03_04 次", "06_10 次", "12_20 次",
+                                                        "00_33 次", "00_50 次"};
+constexpr std::array<std::string_view, 5> kPointCaptions{"第 1 位", "第 2 位", "第 3 位", "第 4 位",
+                                                         "第 5 位"};
+// The meter's line speed by baud code 1..5 (the radios count the other way: 9600 is 5).
+constexpr std::array<std::string_view, 5> kBaudSpeeds{"115200", "57600", "38400", "19200", "9600"};
+
+std::string CodeText(uint16_t code) {
+    return "code " + std::to_string(code);
+}
+
+std::string ByCode(const std::array<std::string_view, 5>& table, uint16_t code) {
+    if (code >= 1 && code <= table.size())
+        return std::string(table[code - 1]);
+    return CodeText(code);
+}
+
+std::string Hex(uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+std::string RangeText(uint16_t code) {
+    for (const RangeItem& item : kRangeItems) {
+        if (item.code == code)
+            return std::string(item.name);
+    }
+    return CodeText(code);
+}
+
+ReplyField Signed(std::string name, int64_t value) {
+    return {std::move(name), std::to_string(value), value};
+}
+
+}  // namespace
+
+ReplyField RegisterField(uint16_t reg, uint16_t value, bool written) {
+    switch (reg) {
+        case kRegMeasurement:
+            if (written) {
+                char text[8];
+                std::snprintf(text, sizeof text, "%02X", value);
+                return {"address", text, value};
+            }
+            return Signed("measurement", static_cast<int16_t>(value));
+        case kRegBaud:
+            return {"baud", ByCode(kBaudSpeeds, value), value};
+        case kRegModel:
+            return {"model", Hex(value, 4), value};
+        case kRegRate:
+            return {"rate", ByCode(kRateCaptions, value), value};
+        case kRegRange:
+            return {"range", RangeText(value), value};
+        case kRegPoint:
+            return {"point", ByCode(kPointCaptions, value), value};
+        case kRegValueLow:
+            return Signed("display_value", static_cast<int16_t>(value));
+        case kRegValueHigh:
+            return {"display_value_high", Hex(value, 4), value};
+        default: {
+            char name[16];
+            std::snprintf(name, sizeof name, "reg_%04X", reg);
+            return {name, std::to_string(value), value};
+        }
+    }
+}
+
+std::vector<ReplyField> ReplyDecoder::Decode(const Transaction& t) {
+    std::vector<ReplyField> fields;
+    const std::span<const uint8_t> request = t.request;
+    const std::span<const uint8_t> reply = t.reply;
+    if (t.verdict == Verdict::Exception) {
+        fields.push_back(
+            {"exception", std::string(ModbusExceptionName(t.exceptionCode)), t.exceptionCode});
+        return fields;
+    }
+    if (t.verdict != Verdict::Valid)
+        return fields;
+
+    if (t.mode != MODE_MODBUS) {
+        // A valid frame has its code at body offset 1; the rest is the meter's own.
+        const auto body = reply.subspan(t.frameStart + wire::kVarnoHeaderSize);
+        const size_t length = body[0];
+        fields.push_back({"length", std::to_string(length), static_cast<int64_t>(length)});
+        if (length > 2)
+            fields.push_back({"address", std::to_string(body[2]), body[2]});
+        if (length > 3) {
+            std::string data = FormatByteList(body.subspan(3, length - 3));
+            if (!data.empty() && data.back() == ' ')
+                data.pop_back();
+            fields.push_back({"data", std::move(data), std::nullopt});
+        }
+        return fields;
+    }
+
+    // A valid reply has had its length and echo checked against a request of this size.
+    if (request.size() < 8)
+        return fields;
+    uint16_t first = 0;
+    std::vector<uint16_t> values;
+    bool written = true;
+    switch (request[1]) {
+        case kModbusReadHolding:
+            first = wire::ReadBe16(request, 2);
+            for (size_t at = 3; at + 1 < reply.size() - 2; at += 2)
+                values.push_back(wire::ReadBe16(reply, at));
+            written = false;
+            break;
+        case kModbusWriteSingle:
+            first = wire::ReadBe16(reply, 2);
+            values.push_back(wire::ReadBe16(reply, 4));
+            break;
+        case kModbusWriteMultiple: {
+            // The reply says only where and how many: the values are the request's.
+            first = wire::ReadBe16(request, 2);
+            const size_t count = wire::ReadBe16(request, 4);
+            for (size_t i = 0; i < count && 7 + 2 * i + 1 < request.size() - 2; ++i)
+                values.push_back(wire::ReadBe16(request, 7 + 2 * i));
+            break;
+        }
+        default:
+            return fields;
+    }
+
+    if (!written) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (static_cast<uint16_t>(first + i) == kRegPoint)
+                m_pointCode = values[i];
+        }
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto reg = static_cast<uint16_t>(first + i);
+        if (reg == kRegValueLow && i + 1 < values.size()) {
+            // The long display value: low half first, each half high byte first.
+            const auto v =
+                static_cast<int32_t>(static_cast<uint32_t>(values[i + 1]) << 16 | values[i]);
+            fields.push_back(Signed("display_value", v));
+            ++i;
+            continue;
+        }
+        fields.push_back(RegisterField(reg, values[i], written));
+        if (reg == kRegMeasurement && !written && m_pointCode)
+            fields.push_back(
+                {"point_in_force", ByCode(kPointCaptions, *m_pointCode), *m_pointCode});
+    }
+    return fields;
+}
+
+}  // namespace vantori
