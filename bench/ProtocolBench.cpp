@@ -10,6 +10,7 @@
 #include "protocol/Checksum.h"
 #include "protocol/HexText.h"
 #include "protocol/ReplyRecognizer.h"
+#include "protocol/TransactionTracker.h"
 #include "protocol/VarnoReader.h"
 
 namespace {
@@ -127,6 +128,102 @@ void BM_VarnoReader(benchmark::State& state) {
 BENCHMARK(BM_VarnoReader)
     ->ArgNames({"input", "piece"})
     ->ArgsProduct({{kFalseStartsFF, kFalseStarts, kRealistic}, {4096, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+// The transaction tracker under what a line brings: request and reply exchanges in MODBUS-RTU
+// and VARNO RS485 (one reply a read, as a serial port hands them over), a request-data stream
+// read 4096 bytes at a time, and random bytes with no request outstanding (judged in runs at
+// the cap). Bytes per second count received bytes; the completed transactions are taken a
+// thousand at a time into a kept vector, as a window's timer would.
+enum TrackerInput { kModbusExchanges, kVarnoExchanges, kVarnoStream, kGarbage };
+
+struct TrackerEvent {
+    bool sent;
+    vantori::InterfaceMode mode;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<TrackerEvent> TrackerScript(TrackerInput kind) {
+    using namespace vantori;
+    std::vector<TrackerEvent> script;
+    size_t received = 0;
+    const auto receive = [&](std::vector<uint8_t> bytes) {
+        received += bytes.size();
+        script.push_back({false, MODE_RS232, std::move(bytes)});
+    };
+    switch (kind) {
+        case kModbusExchanges:
+        case kVarnoExchanges: {
+            // Get information and its reply; the MODBUS-RTU reply's CRC is FD 74.
+            const bool modbus = kind == kModbusExchanges;
+            const auto mode = modbus ? MODE_MODBUS : MODE_RS485;
+            const std::vector<uint8_t> request =
+                modbus ? std::vector<uint8_t>{0x01, 0x03, 0x00, 0x01, 0x00, 0x03, 0x54, 0x0B}
+                       : std::vector<uint8_t>{0xAA, 0x55, 0x04, 0xF4, 0x01, 0x80, 0x01, 0x79};
+            const std::vector<uint8_t> reply =
+                modbus ? std::vector<uint8_t>{0x01, 0x03, 0x06, 0x00, 0x01, 0x00,
+                                              0x02, 0x00, 0x03, 0xFD, 0x74}
+                       : std::vector<uint8_t>{0xAA, 0x55, 0x04, 0xF3, 0x01, 0x00, 0x00, 0xF8};
+            while (received < kSize) {
+                script.push_back({true, mode, request});
+                receive(reply);
+            }
+            break;
+        }
+        case kVarnoStream: {
+            script.push_back({true, MODE_RS232, {0xAA, 0x55, 0x02, 0xF1, 0x00, 0xF3}});
+            const std::vector<uint8_t> frame{0xAA, 0x55, 0x04, 0xF3, 0x00, 0x10, 0x01, 0x07};
+            std::vector<uint8_t> line;
+            while (line.size() < kSize)
+                line.insert(line.end(), frame.begin(), frame.end());
+            for (size_t at = 0; at < line.size(); at += 4096)
+                receive({line.begin() + static_cast<long>(at),
+                         line.begin() + static_cast<long>(std::min(at + 4096, line.size()))});
+            break;
+        }
+        case kGarbage: {
+            const auto noise = RandomBytes(kSize);
+            for (size_t at = 0; at < noise.size(); at += 4096)
+                receive({noise.begin() + static_cast<long>(at),
+                         noise.begin() + static_cast<long>(at + 4096)});
+            break;
+        }
+    }
+    return script;
+}
+
+void BM_TransactionTracker(benchmark::State& state) {
+    const auto script = TrackerScript(static_cast<TrackerInput>(state.range(0)));
+    size_t received = 0;
+    for (const auto& e : script)
+        received += e.sent ? 0 : e.bytes.size();
+    size_t transactions = 0;
+    std::vector<vantori::Transaction> taken;
+    for (auto _ : state) {
+        vantori::TransactionTracker tracker;
+        vantori::TrackerTime now{0};
+        for (const auto& e : script) {
+            now += vantori::TrackerTime(5000);
+            if (e.sent)
+                tracker.OnSent(e.bytes, e.mode, now);
+            else
+                tracker.OnReceived(e.bytes, now);
+            if (tracker.CompletedCount() >= 1000) {
+                transactions += tracker.TakeCompleted(taken);
+                taken.clear();
+            }
+        }
+        tracker.OnTick(now + std::chrono::seconds(2));
+        transactions += tracker.TakeCompleted(taken);
+        taken.clear();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * received));
+    state.counters["transactions"] = benchmark::Counter(static_cast<double>(transactions) /
+                                                        static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TransactionTracker)
+    ->ArgName("input")
+    ->DenseRange(kModbusExchanges, kGarbage)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

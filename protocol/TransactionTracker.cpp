@@ -103,7 +103,7 @@ void TransactionTracker::OnSent(std::span<const uint8_t> frame, InterfaceMode mo
                                 std::string_view label) {
     Advance(now);
     CloseOutstanding();
-    m_current = Transaction{};
+    // Every way out of CloseOutstanding leaves m_current fresh.
     m_current.mode = mode;
     m_current.request.assign(frame.begin(),
                              frame.begin() + std::min(frame.size(), kTrackerMaxHeld));
@@ -134,10 +134,17 @@ void TransactionTracker::OnTick(TrackerTime now) {
 }
 
 std::vector<Transaction> TransactionTracker::TakeCompleted() {
-    std::vector<Transaction> out(std::make_move_iterator(m_completed.begin()),
-                                 std::make_move_iterator(m_completed.end()));
-    m_completed.clear();
+    std::vector<Transaction> out;
+    TakeCompleted(out);
     return out;
+}
+
+size_t TransactionTracker::TakeCompleted(std::vector<Transaction>& out) {
+    const size_t n = m_completed.size();
+    out.insert(out.end(), std::make_move_iterator(m_completed.begin()),
+               std::make_move_iterator(m_completed.end()));
+    m_completed.clear();
+    return n;
 }
 
 size_t TransactionTracker::Take(std::span<const uint8_t> bytes, TrackerTime now) {
@@ -265,14 +272,24 @@ void TransactionTracker::CloseOutstanding() {
                 Judge();
             else if (!m_streamJudged)
                 Conclude(Verdict::NoReply);
+            m_current = Transaction{};
             m_state = State::Idle;
             return;
     }
 }
 
 void TransactionTracker::Conclude(Verdict verdict, uint8_t exceptionCode) {
+    if (m_state != State::Streaming) {
+        m_current.verdict = verdict;
+        m_current.exceptionCode = exceptionCode;
+        Store(std::move(m_current));
+        m_current = Transaction{};
+        m_state = State::Idle;
+        ResetFraming();
+        return;
+    }
     Transaction t;
-    if (m_state == State::Streaming) {
+    {
         // The stream goes on: each frame is judged against the request that started it.
         t.mode = m_current.mode;
         t.request = m_current.request;
@@ -290,14 +307,14 @@ void TransactionTracker::Conclude(Verdict verdict, uint8_t exceptionCode) {
         m_streamJudged = true;
         if (verdict == Verdict::Unsolicited)
             t.request.clear();
-    } else {
-        t = std::move(m_current);
-        m_current = Transaction{};
-        m_state = State::Idle;
     }
     ResetFraming();
     t.verdict = verdict;
     t.exceptionCode = exceptionCode;
+    Store(std::move(t));
+}
+
+void TransactionTracker::Store(Transaction&& t) {
     m_completed.push_back(std::move(t));
     if (m_completed.size() > kTrackerMaxCompleted) {
         m_completed.pop_front();

@@ -74,6 +74,8 @@ class TransactionTracker {
 
     // The completed transactions in order of completion; the tracker forgets them.
     std::vector<Transaction> TakeCompleted();
+    // The same, appended to `out` (whose capacity a caller can keep); returns how many.
+    size_t TakeCompleted(std::vector<Transaction>& out);
     size_t CompletedCount() const { return m_completed.size(); }
     // How many completed transactions were dropped because nobody took them.
     uint64_t DroppedCount() const { return m_dropped; }
@@ -92,6 +94,7 @@ class TransactionTracker {
     void Judge();
     void CloseOutstanding();
     void Conclude(Verdict verdict, uint8_t exceptionCode = 0);
+    void Store(Transaction&& t);
     void ResetFraming();
 
     TrackerTime m_timeout = std::chrono::milliseconds(1000);
