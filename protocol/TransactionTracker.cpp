@@ -89,8 +89,13 @@ Verdict JudgeVarno(std::span<const uint8_t> request, InterfaceMode mode,
         return Verdict::BadSum;
     if (length < 2 || body[1] != kVarnoReplyCode)
         return Verdict::WrongCode;
-    // Only RS485 replies are addressed; the request names the meter at the same offset.
-    if (mode == MODE_RS485 && request.size() > kVarnoAddressAt) {
+    // Only RS485 replies are addressed; the request names the meter at the same offset when
+    // its body carries the address and the marker (a custom body need not).
+    constexpr size_t kAddressedBody = 4;  // L, code, address, 80
+    const bool addressed = request.size() > kVarnoAddressAt + 1 &&
+                           request[kVarnoLengthAt] >= kAddressedBody &&
+                           request[kVarnoAddressAt + 1] == wire::kVarnoAddressMarker;
+    if (mode == MODE_RS485 && addressed) {
         if (length < 3 || body[2] != request[kVarnoAddressAt])
             return Verdict::WrongAddress;
     }

@@ -124,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Bytes("AA 55 04 F3 02 00 00 F9"), Verdict::WrongAddress},
         VerdictCase{"Rs485NoAddressByte", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"),
                     Bytes("AA 55 02 F3 00 F5"), Verdict::WrongAddress},
+        // A custom body in mode 1 without address and marker names no meter to check.
+        VerdictCase{"Rs485UnaddressedRequest", MODE_RS485, Bytes("AA 55 02 F4 00 F6"),
+                    Bytes("AA 55 04 F3 07 00 00 FE"), Verdict::Valid},
+        VerdictCase{"Rs485AddressButNoMarker", MODE_RS485, Bytes("AA 55 04 F4 01 00 00 F9"),
+                    Bytes("AA 55 04 F3 07 00 00 FE"), Verdict::Valid},
         VerdictCase{"BadSum", MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"),
                     Bytes("AA 55 04 F3 01 00 00 F9"), Verdict::BadSum},
         // 04 + F3 + 01 + F0 = 0x01E8, sent low byte first.

@@ -21,6 +21,7 @@ using TrackerTime = std::chrono::microseconds;
 enum class Verdict {
     Valid,          // MODBUS: CRC, address, function, length and echo agree with the request.
                     // VARNO: sum good, reply code F3, in RS485 mode the address that was sent
+                    // (when the request's body carried an address and the 80 marker)
     Exception,      // MODBUS: the meter refused the request; see Transaction::exceptionCode
     BadCrc,         // MODBUS: the CRC fails
     BadSum,         // VARNO: the sum fails
