@@ -310,6 +310,59 @@ TEST(TransactionTracker, BytesNobodyAskedForAreUnsolicited) {
     }
 }
 
+TEST(TransactionTracker, ASilenceBetweenTwoReadsSplitsThem) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;  // empty: nothing sent
+        std::vector<uint8_t> before, after;
+        TrackerTime gap;
+        std::vector<Verdict> verdicts;  // once `after` has arrived, with no tick between
+    };
+    const auto reply = WithCrc("01 03 02 04 D2");
+    const std::vector<uint8_t> head(reply.begin(), reply.begin() + 4);
+    const std::vector<uint8_t> tail(reply.begin() + 4, reply.end());
+    const std::vector<Case> cases{
+        {"stray bytes, quiet", {}, Bytes("01 02"), Bytes("03"), 50ms, {Verdict::Unsolicited}},
+        {"stray bytes, not quite quiet", {}, Bytes("01 02"), Bytes("03"), 49ms, {}},
+        {"a reply, quiet", WithCrc("01 03 00 00 00 01"), head, tail, 50ms, {Verdict::Truncated}},
+        {"a reply, not quite quiet",
+         WithCrc("01 03 00 00 00 01"),
+         head,
+         tail,
+         49ms,
+         {Verdict::Valid}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionTracker tracker;
+        if (!c.request.empty())
+            tracker.OnSent(c.request, MODE_MODBUS, kSent);
+        tracker.OnReceived(c.before, kSent + 10ms);
+        tracker.OnReceived(c.after, kSent + 10ms + c.gap);
+        const auto done = tracker.TakeCompleted();
+        ASSERT_EQ(done.size(), c.verdicts.size());
+        for (size_t i = 0; i < done.size(); ++i)
+            EXPECT_EQ(done[i].verdict, c.verdicts[i]);
+        if (!done.empty() && done[0].verdict != Verdict::Valid) {
+            EXPECT_EQ(done[0].reply, c.before);  // what came before the silence, alone
+        }
+    }
+}
+
+TEST(TransactionTracker, TakesIntoAVectorTheCallerKeeps) {
+    TransactionTracker tracker;
+    tracker.OnSent(Bytes("AA 55 02 F4 00 F6"), MODE_RS232, kSent);
+    tracker.OnSent(Bytes("AA 55 02 FE 01 00"), MODE_RS232, kSent + 1ms);
+    tracker.OnSent(Bytes("AA 55 02 F4 00 F6"), MODE_RS232, kSent + 2ms);
+    std::vector<Transaction> kept(1);
+    EXPECT_EQ(tracker.TakeCompleted(kept), 2u);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[1].request, Bytes("AA 55 02 F4 00 F6"));
+    EXPECT_EQ(kept[2].request, Bytes("AA 55 02 FE 01 00"));
+    EXPECT_EQ(tracker.CompletedCount(), 0u);
+    EXPECT_EQ(tracker.TakeCompleted(kept), 0u);
+}
+
 TEST(TransactionTracker, RequestDataStreamsFramesUntilStopData) {
     TransactionTracker tracker;
     const auto requestData = Bytes("AA 55 02 F1 00 F3");  // 02 + F1 = 0xF3
