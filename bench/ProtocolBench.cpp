@@ -132,10 +132,18 @@ BENCHMARK(BM_VarnoReader)
 
 // The transaction tracker under what a line brings: request and reply exchanges in MODBUS-RTU
 // and VARNO RS485 (one reply a read, as a serial port hands them over), a request-data stream
-// read 4096 bytes at a time, and random bytes with no request outstanding (judged in runs at
-// the cap). Bytes per second count received bytes; the completed transactions are taken a
-// thousand at a time into a kept vector, as a window's timer would.
-enum TrackerInput { kModbusExchanges, kVarnoExchanges, kVarnoStream, kGarbage };
+// read 4096 bytes at a time, and random bytes (judged in runs at the cap) with no request
+// outstanding or in answer to a request before every 4096 of them. Bytes per second count received
+// bytes; the completed transactions are taken a thousand at a time into a kept vector, as a
+// window's timer would.
+enum TrackerInput {
+    kModbusExchanges,
+    kVarnoExchanges,
+    kVarnoStream,
+    kGarbage,
+    kGarbageAnswersVarno,
+    kGarbageAnswersModbus
+};
 
 struct TrackerEvent {
     bool sent;
@@ -181,11 +189,21 @@ std::vector<TrackerEvent> TrackerScript(TrackerInput kind) {
                          line.begin() + static_cast<long>(std::min(at + 4096, line.size()))});
             break;
         }
-        case kGarbage: {
+        case kGarbage:
+        case kGarbageAnswersVarno:
+        case kGarbageAnswersModbus: {
+            // Noise alone, or noise in answer to a request sent before every read of it.
             const auto noise = RandomBytes(kSize);
-            for (size_t at = 0; at < noise.size(); at += 4096)
+            for (size_t at = 0; at < noise.size(); at += 4096) {
+                if (kind == kGarbageAnswersVarno)
+                    script.push_back(
+                        {true, MODE_RS485, {0xAA, 0x55, 0x04, 0xF4, 0x01, 0x80, 0x01, 0x79}});
+                if (kind == kGarbageAnswersModbus)
+                    script.push_back(
+                        {true, MODE_MODBUS, {0x01, 0x03, 0x00, 0x01, 0x00, 0x03, 0x54, 0x0B}});
                 receive({noise.begin() + static_cast<long>(at),
                          noise.begin() + static_cast<long>(at + 4096)});
+            }
             break;
         }
     }
@@ -223,7 +241,7 @@ void BM_TransactionTracker(benchmark::State& state) {
 }
 BENCHMARK(BM_TransactionTracker)
     ->ArgName("input")
-    ->DenseRange(kModbusExchanges, kGarbage)
+    ->DenseRange(kModbusExchanges, kGarbageAnswersModbus)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -145,10 +145,12 @@ std::vector<Transaction> TransactionTracker::TakeCompleted() {
 }
 
 size_t TransactionTracker::TakeCompleted(std::vector<Transaction>& out) {
-    const size_t n = m_completed.size();
-    out.insert(out.end(), std::make_move_iterator(m_completed.begin()),
-               std::make_move_iterator(m_completed.end()));
-    m_completed.clear();
+    const size_t n = m_count;
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(std::move(m_completed[(m_head + i) % m_completed.size()]));
+    m_head = 0;
+    m_count = 0;
     return n;
 }
 
@@ -320,10 +322,18 @@ void TransactionTracker::Conclude(Verdict verdict, uint8_t exceptionCode) {
 }
 
 void TransactionTracker::Store(Transaction&& t) {
-    m_completed.push_back(std::move(t));
-    if (m_completed.size() > kTrackerMaxCompleted) {
-        m_completed.pop_front();
+    // A ring that grows to its cap and then overwrites the oldest: it wraps only once full
+    // at the cap, so growing never has to unwind it. Taken slots are reused in place.
+    if (m_count == kTrackerMaxCompleted) {
+        m_completed[m_head] = std::move(t);
+        m_head = (m_head + 1) % m_completed.size();
         ++m_dropped;
+    } else if (m_count == m_completed.size()) {
+        m_completed.push_back(std::move(t));
+        ++m_count;
+    } else {
+        m_completed[(m_head + m_count) % m_completed.size()] = std::move(t);
+        ++m_count;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,7 +76,7 @@ class TransactionTracker {
     std::vector<Transaction> TakeCompleted();
     // The same, appended to `out` (whose capacity a caller can keep); returns how many.
     size_t TakeCompleted(std::vector<Transaction>& out);
-    size_t CompletedCount() const { return m_completed.size(); }
+    size_t CompletedCount() const { return m_count; }
     // How many completed transactions were dropped because nobody took them.
     uint64_t DroppedCount() const { return m_dropped; }
     // Received bytes held back (a reply under way, unsolicited bytes not yet judged).
@@ -106,8 +105,10 @@ class TransactionTracker {
     size_t m_scanned = 0;            // VARNO: reply bytes already searched for a header
     std::optional<size_t> m_header;  // VARNO: offset of AA 55 in the reply under way
     TrackerTime m_lastByteAt{};
-    bool m_streamJudged = false;  // a stream has given a verdict (a frame, or its timeout)
-    std::deque<Transaction> m_completed;
+    bool m_streamJudged = false;           // a stream has given a verdict (a frame, or its timeout)
+    std::vector<Transaction> m_completed;  // a ring: m_count from m_head on
+    size_t m_head = 0;
+    size_t m_count = 0;
     uint64_t m_dropped = 0;
 };
 
