@@ -475,6 +475,34 @@ TEST(TransactionTracker, ANeverEndingReplyStaysBounded) {
     }
 }
 
+TEST(TransactionTracker, TheOldestMakeWayAndTheRestStayInOrder) {
+    struct Case {
+        int sent;  // requests, none answered; each closes the one before
+        size_t kept;
+        uint64_t dropped;
+        int firstLabel;
+    };
+    // 4096 kept at most: of 4999 closed, the 903 oldest go.
+    const std::vector<Case> cases{{4097, 4096, 0, 0}, {4098, 4096, 1, 1}, {5000, 4096, 903, 903}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        TransactionTracker tracker;
+        const auto request = Bytes("AA 55 02 F4 00 F6");
+        for (int i = 0; i < c.sent; ++i)
+            tracker.OnSent(request, MODE_RS232, kSent + i * 1ms, std::to_string(i));
+        EXPECT_EQ(tracker.DroppedCount(), c.dropped);
+        const auto done = tracker.TakeCompleted();
+        ASSERT_EQ(done.size(), c.kept);
+        for (size_t i = 0; i < done.size(); ++i)
+            ASSERT_EQ(done[i].label, std::to_string(c.firstLabel + static_cast<int>(i)));
+        // Taking empties the ring; it fills again from the start.
+        tracker.OnSent(request, MODE_RS232, kSent + c.sent * 1ms, "again");
+        const auto again = tracker.TakeCompleted();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].label, std::to_string(c.sent - 1));
+    }
+}
+
 TEST(TransactionTracker, TheFirstRunOfANeverEndingReplyIsJudgedAtTheCap) {
     TransactionTracker tracker;
     tracker.OnSent(WithCrc("01 03 00 00 00 01"), MODE_MODBUS, kSent);
