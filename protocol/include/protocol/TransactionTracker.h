@@ -29,8 +29,10 @@ enum class Verdict {
     WrongCode,      // VARNO: the reply code is not F3
     BadLength,      // MODBUS: the byte count or length does not fit the request
     NoEcho,         // MODBUS: a write reply that does not repeat the register and value/count
-    Truncated,      // the reply's own header promised more bytes than came before silence
-    Unsolicited,    // bytes that arrived while no request was outstanding
+    Truncated,      // the reply's header (VARNO length, MODBUS function and byte count)
+                    // promised more bytes than came before silence; MODBUS: under 4 bytes
+    Unsolicited,    // bytes that arrived while no request was outstanding, or bytes of a
+                    // stream that hold no frame header
     NoReply,        // nothing (VARNO: no frame header) within the timeout
 };
 
@@ -45,7 +47,8 @@ struct Transaction {
     std::optional<TrackerTime> toLastByte;   // from sentAt to the last reply byte's chunk
     Verdict verdict = Verdict::NoReply;
     uint8_t exceptionCode = 0;  // Exception: the code the meter sent
-    bool fromStream = false;    // one frame of the stream a request-data command started
+    bool fromStream = false;    // one frame of the stream a request-data command started;
+                                // its round trips count from that request
 };
 
 // Bytes held for one reply or one run of unsolicited bytes; a longer run is judged when it
@@ -65,6 +68,9 @@ class TransactionTracker {
 
     // A complete frame left at `now` in `mode`. Closes whatever was outstanding first: a
     // request without a reply as NoReply, a partial reply judged with what came, a stream.
+    // Request data (VARNO code F1) in TTL-RS232 mode starts a stream: every reply frame is a
+    // transaction of its own, paired with it, until the next frame is sent; the timeout
+    // applies to its first frame only.
     void OnSent(std::span<const uint8_t> frame, InterfaceMode mode, TrackerTime now,
                 std::string_view label = {});
     // Bytes read from the line, arrived at `now` (not earlier than any time given before).
