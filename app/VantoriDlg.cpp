@@ -82,6 +82,10 @@ CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
     connect(&m_serial, &vantori::SerialLine::PortLost, this, &CVantoriDlg::OnPortLost);
     m_counterRefresh.setSingleShot(true);
     connect(&m_counterRefresh, &QTimer::timeout, this, &CVantoriDlg::ShowByteCounters);
+    m_trackerClock.start();
+    connect(&m_trackerTick, &QTimer::timeout, this, &CVantoriDlg::OnTrackerTick);
+    m_verdictShown.setSingleShot(true);
+    connect(&m_verdictShown, &QTimer::timeout, this, &CVantoriDlg::ShowProtocolStatus);
 }
 
 CVantoriDlg::~CVantoriDlg() {

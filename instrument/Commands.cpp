@@ -111,7 +111,8 @@ void CVantoriDlg::OnBnClickedChangeAddr() {
                               dialogkit::MbIcon::Question) != dialogkit::kIdOk) {
         return;
     }
-    // The address box keeps its text: the user enters the new address to reach the meter.
+    // The address box keeps its text until the meter confirms: a valid reply moves it to the
+    // new address (instrument/Replies.cpp), a missing one leaves it where the meter still is.
     vantori::CommandParams params = AddressedParams();
     params.newAddress = check.address;
     SendCommand(Command::ChangeAddress, params);

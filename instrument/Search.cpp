@@ -13,6 +13,7 @@ void CVantoriDlg::OnBnClickedConnectDev() {
         SendCommand(vantori::Command::RequestData, {});
         return;
     }
+    m_searchAnswered.clear();
     const vantori::ScanProbe probe = m_search.Start(Mode(), m_recognizer);
     SendPayload(probe.payload);
     // A second start restarts the period as well as the address.
@@ -24,8 +25,10 @@ void CVantoriDlg::OnBnClickedDisconnectDev() {
         SendCommand(vantori::Command::StopData, {});
         return;
     }
-    if (m_search.Stop())
+    if (m_search.Stop()) {
         KillTimer(TIMER_SCAN);
+        ShowSearchOutcome();
+    }
 }
 
 void CVantoriDlg::ScanStep() {
@@ -37,8 +40,10 @@ void CVantoriDlg::ScanStep() {
     }
     if (step.probe)
         SendPayload(step.probe->payload);
-    if (!m_search.IsScanning())
+    if (!m_search.IsScanning()) {
         KillTimer(TIMER_SCAN);
+        ShowSearchOutcome();
+    }
 }
 
 }  // namespace vantori_app

@@ -16,6 +16,7 @@ long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
             const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(n));
             // Every byte reaches the recognizer first, also while the display is paused.
             m_recognizer.Feed(chunk, Mode());
+            TrackReceived(chunk);
             if (n > 0 && !m_chkPause.m_bChecked) {
                 AppendReceiveText(m_receiveFormatter.Format(chunk, m_chkHexDisplay.m_bChecked));
             }

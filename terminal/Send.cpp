@@ -65,8 +65,10 @@ qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
                                            static_cast<qint64>(bytes.size()));
     if (accepted > 0)
         m_nTxBytes += static_cast<uint32_t>(accepted);
-    if (accepted == static_cast<qint64>(bytes.size()))
+    if (accepted == static_cast<qint64>(bytes.size())) {
+        TrackSent(bytes);
         return accepted;
+    }
     if (!m_bWriteFailureReported) {
         m_bWriteFailureReported = true;
         dialogkit::MessageBox(

@@ -29,6 +29,7 @@
 #include "protocol/Frame.h"
 #include "protocol/InterfaceMode.h"
 #include "protocol/ReplyRecognizer.h"
+#include "protocol/TransactionTracker.h"
 #include "serial/SerialLine.h"
 #include "terminal/PacedWriter.h"
 #include "terminal/ReceiveFormatter.h"
@@ -176,6 +177,17 @@ class CVantoriDlg : public dialogkit::Dialog {
     vantori::ReplyRecognizer m_recognizer;
     vantori::AddressSearch m_search;
 
+    // ---- replies judged (instrument/Replies.cpp) ----
+    // Every frame that leaves and every byte that arrives, paired and judged beside the
+    // recognizer; it changes nothing the recognizer or the search do.
+    vantori::TransactionTracker m_tracker;
+    QElapsedTimer m_trackerClock;
+    QTimer m_trackerTick;                   // timeouts and silences while a reply is awaited
+    QTimer m_verdictShown;                  // gives pane 0 back to the protocol after a verdict
+    QString m_strLastVerdict;               // the last verdict's words, as pane 0 showed them
+    std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
+    static constexpr int kVerdictShownMs = 3000;
+
     // ---- fonts (nullopt: neither the face nor its fallback exists; controls keep theirs) ----
     std::optional<QFont> m_fontButton;
     std::optional<QFont> m_fontData;
@@ -225,6 +237,16 @@ class CVantoriDlg : public dialogkit::Dialog {
                          [this] { ShowByteCounters(); }};
 
     // ---- instrument/ ----
+    // A write that reached the port: a whole request frame of the mode starts a transaction.
+    void TrackSent(std::span<const uint8_t> bytes);
+    // Received bytes go to the tracker with their arrival time.
+    void TrackReceived(std::span<const uint8_t> bytes);
+    // Timer: timeouts and silences, then what they decided.
+    void OnTrackerTick();
+    // Shows each judged transaction and acts on what it tells.
+    void TakeTransactions();
+    // Pane 0 says how the search ended: which addresses answered, or that none did.
+    void ShowSearchOutcome();
     void SendPayload(const vantori::Payload& payload);
     // Shows the frame in the send box and writes it when the port is open.
     void SendFrame(const std::vector<uint8_t>& frame);

@@ -1,0 +1,88 @@
+// Replies judged: every request the window sends is paired with what comes back, and the
+// verdict shows in the status bar's first pane for a few seconds, in words. A change of
+// address the meter accepted moves the address box along; a search says who answered.
+#include <algorithm>
+
+#include "app/TextBytes.h"
+#include "app/VantoriDlg.h"
+#include "dialogkit/StatusBar.h"
+#include "protocol/TransactionFacts.h"
+
+namespace vantori_app {
+
+namespace {
+// Timeouts and silences are decided no later than this after they fall due.
+constexpr int kTrackerTickMs = 20;
+// The label of a search's probes: their verdicts are judged after the search may have ended.
+constexpr std::string_view kSearchProbe = "search";
+}  // namespace
+
+void CVantoriDlg::TrackSent(std::span<const uint8_t> bytes) {
+    if (!vantori::IsWholeFrame(bytes, Mode()))
+        return;
+    m_tracker.OnSent(bytes, Mode(), vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000},
+                     m_search.IsScanning() ? kSearchProbe : std::string_view{});
+    TakeTransactions();
+    if (!m_trackerTick.isActive())
+        m_trackerTick.start(kTrackerTickMs);
+}
+
+void CVantoriDlg::TrackReceived(std::span<const uint8_t> bytes) {
+    if (bytes.empty())
+        return;
+    m_tracker.OnReceived(bytes, vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000});
+    TakeTransactions();
+    if (!m_trackerTick.isActive())
+        m_trackerTick.start(kTrackerTickMs);
+}
+
+void CVantoriDlg::OnTrackerTick() {
+    m_tracker.OnTick(vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000});
+    TakeTransactions();
+    // Nothing awaited and nothing held: no reason to wake up until the next frame or byte.
+    if (!m_tracker.Outstanding() && m_tracker.HeldBytes() == 0)
+        m_trackerTick.stop();
+}
+
+void CVantoriDlg::TakeTransactions() {
+    for (const vantori::Transaction& t : m_tracker.TakeCompleted()) {
+        if (t.label == kSearchProbe) {
+            // A search probes every address: only who answered is news, told when it ends.
+            if (const auto from = vantori::ReplyAddress(t);
+                from && std::find(m_searchAnswered.begin(), m_searchAnswered.end(), *from) ==
+                            m_searchAnswered.end()) {
+                m_searchAnswered.push_back(*from);
+            }
+            continue;
+        }
+        if (const auto moved = vantori::AddressChangedBy(t)) {
+            // The meter now listens at the new address: the next command must go there.
+            m_byAddress = *moved;
+            m_strAddress = FromAscii(vantori::FormatDeviceAddress(t.mode, *moved));
+            m_editAddress.setText(m_strAddress);
+        }
+        QString words = QString::fromStdString(vantori::VerdictText(t, vantori::Language::Chinese));
+        if (t.toLastByte)
+            words += QStringLiteral(" · %1 ms").arg(t.toLastByte->count() / 1000);
+        m_strLastVerdict = words;
+        if (m_wndStatusBar) {
+            m_wndStatusBar->SetPaneText(0, words);
+            m_verdictShown.start(kVerdictShownMs);
+        }
+    }
+}
+
+void CVantoriDlg::ShowSearchOutcome() {
+    QStringList found;
+    for (uint8_t a : m_searchAnswered)
+        found << FromAscii(vantori::FormatDeviceAddress(Mode(), a));
+    m_strLastVerdict = found.isEmpty()
+                           ? QStringLiteral("搜索结束：没有设备应答")
+                           : QStringLiteral("搜索结束：应答地址 %1").arg(found.join(u' '));
+    if (m_wndStatusBar) {
+        m_wndStatusBar->SetPaneText(0, m_strLastVerdict);
+        m_verdictShown.start(2 * kVerdictShownMs);
+    }
+}
+
+}  // namespace vantori_app

@@ -1,0 +1,72 @@
+#include "protocol/TransactionFacts.h"
+
+#include "Wire.h"
+#include "numtext/DecimalText.h"
+#include "protocol/Checksum.h"
+#include "protocol/CommandSet.h"
+#include "protocol/HexText.h"
+#include "protocol/ModbusRtu.h"
+#include "protocol/VarnoRequest.h"
+
+namespace vantori {
+namespace {
+
+// The body of the VARNO frame at `at` (L bytes, L first), when a whole frame stands there.
+std::optional<std::span<const uint8_t>> VarnoBodyAt(std::span<const uint8_t> bytes, size_t at) {
+    if (!wire::IsVarnoHeader(bytes, at) || at + wire::kVarnoHeaderSize >= bytes.size())
+        return std::nullopt;
+    const size_t length = bytes[at + wire::kVarnoHeaderSize];
+    if (at + length + wire::kVarnoOverhead > bytes.size())
+        return std::nullopt;
+    return bytes.subspan(at + wire::kVarnoHeaderSize, length);
+}
+
+}  // namespace
+
+bool IsWholeFrame(std::span<const uint8_t> bytes, InterfaceMode mode) {
+    if (mode == MODE_MODBUS)
+        return ModbusCrcOk(bytes);
+    const auto body = VarnoBodyAt(bytes, 0);
+    if (!body || body->empty() || body->size() + wire::kVarnoOverhead != bytes.size())
+        return false;
+    return VarnoSum(*body) == wire::ReadBe16(bytes, bytes.size() - wire::kVarnoSumSize);
+}
+
+std::optional<uint8_t> ReplyAddress(const Transaction& t) {
+    if (t.verdict != Verdict::Valid || t.reply.empty())
+        return std::nullopt;
+    if (t.mode == MODE_MODBUS)
+        return t.reply[0];
+    if (t.mode != MODE_RS485)
+        return std::nullopt;
+    const auto body = VarnoBodyAt(t.reply, t.frameStart);
+    if (!body || body->size() < 3)
+        return std::nullopt;
+    return (*body)[2];
+}
+
+std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
+    if (t.verdict != Verdict::Valid)
+        return std::nullopt;
+    const CommandSpec& change = SpecOf(Command::ChangeAddress);
+    if (t.mode == MODE_MODBUS) {
+        const DecodedModbusRequest decoded = DecodeModbusRequest(t.request);
+        if (decoded.status != ModbusRequestStatus::Ok ||
+            decoded.request.function != kModbusWriteSingle || decoded.request.reg != change.reg)
+            return std::nullopt;
+        return static_cast<uint8_t>(decoded.request.values[0]);
+    }
+    const auto body = VarnoBodyAt(t.request, 0);
+    if (!body)
+        return std::nullopt;
+    const auto request = DecodeVarnoRequest(*body, t.mode);
+    if (!request || request->command != Command::ChangeAddress || request->params.empty())
+        return std::nullopt;
+    return request->params[0];
+}
+
+std::string FormatDeviceAddress(InterfaceMode mode, uint8_t address) {
+    return mode == MODE_MODBUS ? FormatAddress(address) : FormatUnsigned2(address);
+}
+
+}  // namespace vantori

@@ -1,0 +1,135 @@
+// Replies judged in the window: the verdict on what came back shows in the status bar's first
+// pane, a change of address the meter accepted moves the address box, and a search says which
+// addresses answered. The meter is the test, answering on the pseudo-terminal.
+#include <QTest>
+#include <vector>
+
+#include "PanelOnPty.h"
+#include "support/ByteList.h"
+#include "support/CrcOracle.h"
+
+using namespace window_tests;
+using namespace vantori_app;
+
+namespace {
+
+// A MODBUS-RTU frame from a byte list, its CRC appended by the test's own CRC.
+QByteArray WithCrc(const char* list) {
+    std::vector<uint8_t> bytes = vantori::test::Bytes(list);
+    vantori::test::AppendBitwiseCrc(bytes);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray Raw(const char* list) {
+    const std::vector<uint8_t> bytes = vantori::test::Bytes(list);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+void ModbusAt01(PanelOnPty& panel) {
+    panel.ChooseMode(2);
+    panel.dlg->m_editAddress.setText(QStringLiteral("01"));
+}
+
+}  // namespace
+
+class RepliesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUpApplicationForTests(); }
+
+    void verdictInThePane_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("words");
+        // Get information at 01 reads three registers from 0001.
+        QTest::newRow("valid") << WithCrc("01 03 06 00 05 56 01 00 01") << "有效";
+        QTest::newRow("bad crc") << Raw("01 03 06 00 05 56 01 00 01 00 00") << "校验错误";
+        QTest::newRow("exception") << WithCrc("01 83 02") << "异常 02 非法数据地址";
+        QTest::newRow("another address") << WithCrc("02 03 06 00 05 56 01 00 01") << "地址错误";
+        QTest::newRow("short count") << WithCrc("01 03 04 00 05 56 01") << "长度错误";
+    }
+    void verdictInThePane() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, words);
+        PanelOnPty panel;
+        ModbusAt01(panel);
+        const QString protocol = panel.StatusPane(0);
+        panel.Click(IDC_GET_INFO);
+        QCOMPARE(panel.Wire(8), WithCrc("01 03 00 01 00 03"));
+        panel.Answer(reply);
+        QTRY_VERIFY(panel.StatusPane(0).startsWith(words));
+        QVERIFY2(panel.StatusPane(0).endsWith(QStringLiteral(" ms")), qPrintable(panel.StatusPane(0)));
+        // A few seconds later the pane is the protocol's again.
+        QTRY_COMPARE_WITH_TIMEOUT(panel.StatusPane(0), protocol, 5000);
+    }
+
+    void silenceIsNoReply() {
+        PanelOnPty panel;
+        ModbusAt01(panel);
+        panel.dlg->m_tracker.SetTimeout(std::chrono::milliseconds(100));
+        panel.Click(IDC_GET_INFO);
+        QCOMPARE(panel.Wire(8).size(), qsizetype{8});
+        QTRY_COMPARE(panel.StatusPane(0), QStringLiteral("无应答"));
+    }
+
+    void varnoReplyJudgedInRs485() {
+        PanelOnPty panel;
+        panel.ChooseMode(1);
+        panel.dlg->m_editAddress.setText(QStringLiteral("5"));
+        panel.Click(IDC_GET_INFO);
+        QCOMPARE(panel.Wire(8), Raw("AA 55 04 F4 05 80 01 7D"));
+        // L=4: 04 F3 05 11, sum 010D; then the same from address 06.
+        panel.Answer(Raw("AA 55 04 F3 05 11 01 0D"));
+        QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("有效")));
+        panel.Click(IDC_GET_INFO);
+        QCOMPARE(panel.Wire(8).size(), qsizetype{8});
+        panel.Answer(Raw("AA 55 04 F3 06 11 01 0E"));
+        QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("地址错误")));
+    }
+
+    // The meter moves to its new address only when it confirms; without a reply the box
+    // stays where the meter still is.
+    void acceptedChangeOfAddressMovesTheBox() {
+        PanelOnPty panel;
+        ModbusAt01(panel);
+        panel.dlg->m_editNewAddress.setText(QStringLiteral("34"));
+        panel.Click(IDC_CHANGE_ADDR);
+        const QByteArray request = WithCrc("01 06 00 00 00 34");
+        QCOMPARE(panel.Wire(int(request.size())), request);
+        QCOMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("01"));
+        panel.Answer(request);  // a write reply repeats the request
+        QTRY_COMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("34"));
+        panel.Click(IDC_GET_INFO);
+        QCOMPARE(panel.Wire(8), WithCrc("34 03 00 01 00 03"));
+    }
+
+    void refusedChangeOfAddressKeepsTheBox() {
+        PanelOnPty panel;
+        ModbusAt01(panel);
+        panel.dlg->m_editNewAddress.setText(QStringLiteral("34"));
+        panel.Click(IDC_CHANGE_ADDR);
+        QCOMPARE(panel.Wire(8).size(), qsizetype{8});
+        panel.Answer(WithCrc("01 86 03"));
+        QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("异常 03")));
+        QCOMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("01"));
+    }
+
+    // In VN-RS485 the search writes nothing into the box; the pane says who answered.
+    void searchSaysWhoAnswered() {
+        PanelOnPty panel;
+        panel.ChooseMode(1);
+        panel.Click(IDC_CONNECT_DEV);  // probes address 00 first
+        QCOMPARE(panel.Wire(8), Raw("AA 55 04 F4 00 80 01 78"));
+        panel.Answer(Raw("AA 55 04 F3 00 11 01 08"));
+        panel.Click(IDC_DISCONNECT_DEV);
+        QCOMPARE(panel.StatusPane(0), QStringLiteral("搜索结束：应答地址 00"));
+
+        panel.Click(IDC_CONNECT_DEV);
+        QCOMPARE(panel.Wire(8).size(), qsizetype{8});
+        panel.Click(IDC_DISCONNECT_DEV);
+        QCOMPARE(panel.StatusPane(0), QStringLiteral("搜索结束：没有设备应答"));
+    }
+};
+
+QTEST_MAIN(RepliesTest)
+#include "RepliesTest.moc"
