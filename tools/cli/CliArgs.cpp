@@ -13,7 +13,8 @@ const char* CliUsage() {
            "commands: request-data, stop-data, get-info, scan-data, change-address NEW,\n"
            "          set-range ITEM, show-value V, set-rate R, set-point P, set-baud B,\n"
            "          custom HEX\n"
-           "exit: 0 success, 1 no valid reply, 2 usage or bad input\n";
+           "exit: 0 success, 1 no valid reply, 2 usage or bad input, 3 the port would not\n"
+           "      open, or failed or went away during the command\n";
 }
 
 CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {

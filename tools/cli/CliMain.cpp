@@ -21,13 +21,20 @@ using namespace vantori::cli;
 constexpr int kExitOk = 0;
 constexpr int kExitNoValidReply = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitPort = 3;  // the port would not open, or failed or went away in use
 // How long a reply may lag behind an echo of our request: a meter's turnaround at the slowest
 // line speed, with room to spare.
 constexpr auto kEchoSettle = std::chrono::milliseconds(150);
 
+// One line for what is wrong: the whole usage would bury it.
 int Usage(const std::string& error) {
-    std::fprintf(stderr, "vantori-cli: %s\n%s", error.c_str(), CliUsage());
+    std::fprintf(stderr, "vantori-cli: %s\nTry 'vantori-cli --help'.\n", error.c_str());
     return kExitUsage;
+}
+
+int PortLost(const CliArgs& a, const char* what) {
+    std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", a.port.c_str(), what);
+    return kExitPort;
 }
 
 std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
@@ -42,19 +49,17 @@ std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
 int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
     auto line = OpenPort(a);
     if (!line)
-        return kExitUsage;
+        return kExitPort;
     std::printf("sent  %s\n", FormatByteList(frame).c_str());
-    if (!line->WriteAll(frame)) {
-        std::fprintf(stderr, "vantori-cli: --port: %s: the write failed\n", a.port.c_str());
-        return kExitNoValidReply;
-    }
+    if (!line->WriteAll(frame))
+        return PortLost(a, "the write failed");
     ReplyJudge judge(a.mode, frame, address);
     std::vector<uint8_t> received;
     const auto deadline = TermiosPort::Clock::now() + std::chrono::milliseconds(a.timeoutMs);
     std::optional<Judgement> judgement;
     auto wait = deadline;
+    bool failed = false;
     while (!judgement && TermiosPort::Clock::now() < wait) {
-        bool failed = false;
         const auto bytes = line->ReadUntil(wait, failed);
         received.insert(received.end(), bytes.begin(), bytes.end());
         judgement = judge.Feed(bytes);
@@ -67,10 +72,15 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint
             wait = std::min(deadline, TermiosPort::Clock::now() + kEchoSettle);
         }
     }
-    if (!judgement)
-        judgement = judge.AtTimeout(a.timeoutMs);
     if (!received.empty())
         std::printf("reply %s\n", FormatByteList(received).c_str());
+    // A line that went away is no verdict on the meter: waiting longer would not have helped.
+    if (!judgement && failed) {
+        std::fflush(stdout);
+        return PortLost(a, "the port failed or went away");
+    }
+    if (!judgement)
+        judgement = judge.AtTimeout(a.timeoutMs);
     std::printf("%s\n", judgement->text.c_str());
     return judgement->verdict == Verdict::Valid ? kExitOk : kExitNoValidReply;
 }
@@ -90,10 +100,10 @@ int main(int argc, char** argv) {
     if (a.action == Action::Scan) {
         auto line = OpenPort(a);
         if (!line)
-            return kExitUsage;
+            return kExitPort;
         const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), stdout);
         if (found < 0)
-            std::fprintf(stderr, "vantori-cli: --port: %s failed\n", a.port.c_str());
+            return PortLost(a, "the port failed or went away");
         return found > 0 ? kExitOk : kExitNoValidReply;
     }
 
