@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Process.h"
 
@@ -37,6 +39,50 @@ TEST(Scan, FindsNothingWhereNoMeterAnswers) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
 }
+
+struct ScanRetryCase {
+    const char* name;
+    std::vector<std::string> simArgs;  // besides --address 5 --verbose
+    const char* retries;
+    int expectedExit;
+    const char* found;  // stdout
+    int replies;        // how many replies the meter sent or dropped
+};
+
+void PrintTo(const ScanRetryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScanRetries : public testing::TestWithParam<ScanRetryCase> {};
+
+// Only the probe of address 5 is answered, so the meter draws its faults for that probe alone:
+// seed 2 at a drop rate of one half loses the first reply and lets the second through.
+TEST_P(ScanRetries, ProbeAgainOnlyAfterSilence) {
+    const ScanRetryCase& c = GetParam();
+    std::vector<std::string> simArgs{"--address", "5", "--verbose"};
+    simArgs.insert(simArgs.end(), c.simArgs.begin(), c.simArgs.end());
+    SimProcess sim(simArgs);
+    ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
+    const RunResult r =
+        Cli({"scan", "--port", sim.Path(), "--mode", "rs485", "--retries", c.retries});
+    EXPECT_EQ(sim.Stop(SIGTERM), 0);
+    EXPECT_EQ(r.exitCode, c.expectedExit) << r.err;
+    EXPECT_EQ(r.out, c.found);  // once, however often it was probed
+    std::istringstream log(sim.ErrText());
+    int replies = 0;
+    for (std::string line; std::getline(log, line);)
+        replies += line.rfind("tx ", 0) == 0 || line.rfind("drop ", 0) == 0;
+    EXPECT_EQ(replies, c.replies) << sim.ErrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanRetries,
+    testing::Values(
+        ScanRetryCase{"None", {"--drop-rate", "0.5", "--seed", "2"}, "0", 1, "", 1},
+        ScanRetryCase{"OneGetsThrough", {"--drop-rate", "0.5", "--seed", "2"}, "1", 0, "05\n", 2},
+        // A damaged reply is an answer: the search moves on without probing that address again.
+        ScanRetryCase{"NotAfterABadReply", {"--corrupt-rate", "1"}, "1", 1, "", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantori::test

@@ -46,22 +46,28 @@ std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
     return line;
 }
 
-int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
-    auto line = OpenPort(a);
-    if (!line)
-        return kExitPort;
-    std::printf("sent  %s\n", FormatByteList(frame).c_str());
-    if (!line->WriteAll(frame))
-        return PortLost(a, "the write failed");
-    ReplyJudge judge(a.mode, frame, address);
+// What one sending of the frame came to.
+struct Exchange {
     std::vector<uint8_t> received;
+    Judgement judgement;
+    const char* lost = nullptr;  // set when the port failed: why
+};
+
+Exchange SendOnce(TermiosPort& line, const CliArgs& a, const std::vector<uint8_t>& frame,
+                  std::optional<uint8_t> address) {
+    Exchange x;
+    if (!line.WriteAll(frame)) {
+        x.lost = "the write failed";
+        return x;
+    }
+    ReplyJudge judge(a.mode, frame, address);
     const auto deadline = TermiosPort::Clock::now() + std::chrono::milliseconds(a.timeoutMs);
     std::optional<Judgement> judgement;
     auto wait = deadline;
     bool failed = false;
     while (!judgement && TermiosPort::Clock::now() < wait) {
-        const auto bytes = line->ReadUntil(wait, failed);
-        received.insert(received.end(), bytes.begin(), bytes.end());
+        const auto bytes = line.ReadUntil(wait, failed);
+        x.received.insert(x.received.end(), bytes.begin(), bytes.end());
         judgement = judge.Feed(bytes);
         if (failed)
             break;
@@ -72,17 +78,35 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint
             wait = std::min(deadline, TermiosPort::Clock::now() + kEchoSettle);
         }
     }
-    if (!received.empty())
-        std::printf("reply %s\n", FormatByteList(received).c_str());
     // A line that went away is no verdict on the meter: waiting longer would not have helped.
-    if (!judgement && failed) {
-        std::fflush(stdout);
-        return PortLost(a, "the port failed or went away");
+    if (!judgement && failed)
+        x.lost = "the port failed or went away";
+    x.judgement = judgement ? *judgement : judge.AtTimeout(a.timeoutMs);
+    return x;
+}
+
+int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
+    auto line = OpenPort(a);
+    if (!line)
+        return kExitPort;
+    for (int attempt = 0;; ++attempt) {
+        std::printf("sent  %s\n", FormatByteList(frame).c_str());
+        const Exchange x = SendOnce(*line, a, frame, address);
+        if (!x.received.empty())
+            std::printf("reply %s\n", FormatByteList(x.received).c_str());
+        if (x.lost) {
+            std::fflush(stdout);
+            return PortLost(a, x.lost);
+        }
+        // Only silence is worth another try: a reply that fails its checks came from a meter
+        // that heard us, and the same frame would get the same answer.
+        if (x.judgement.verdict == Verdict::Timeout && attempt < a.retries) {
+            std::printf("%s; retry %d of %d\n", x.judgement.text.c_str(), attempt + 1, a.retries);
+            continue;
+        }
+        std::printf("%s\n", x.judgement.text.c_str());
+        return x.judgement.verdict == Verdict::Valid ? kExitOk : kExitNoValidReply;
     }
-    if (!judgement)
-        judgement = judge.AtTimeout(a.timeoutMs);
-    std::printf("%s\n", judgement->text.c_str());
-    return judgement->verdict == Verdict::Valid ? kExitOk : kExitNoValidReply;
 }
 
 }  // namespace
@@ -101,7 +125,8 @@ int main(int argc, char** argv) {
         auto line = OpenPort(a);
         if (!line)
             return kExitPort;
-        const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), stdout);
+        const int found =
+            RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), a.retries, stdout);
         if (found < 0)
             return PortLost(a, "the port failed or went away");
         return found > 0 ? kExitOk : kExitNoValidReply;

@@ -10,8 +10,9 @@ namespace vantori::cli {
 
 // Probes every address of `mode` (rs485: 0..100, modbus: 0..247), one per tick of the
 // window's period for line-speed index `speedIndex`, and writes each address that answered
-// validly to `out`, one per line in the window's address format. Returns how many answered,
-// or -1 when the port failed.
-int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, std::FILE* out);
+// validly to `out`, one per line in the window's address format. A probe that heard nothing
+// back (its own echo aside) by the next tick is sent again, up to `retries` times, each
+// taking a tick of its own. Returns how many answered, or -1 when the port failed.
+int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out);
 
 }  // namespace vantori::cli
