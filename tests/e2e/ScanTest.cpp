@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ TEST(Scan, FindsTheMeterInRs485) {
     const RunResult r = Cli({"scan", "--port", sim.Path(), "--mode", "rs485"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "05\n");  // the window's decimal form; no other address answered
+    EXPECT_EQ(r.err, "1 address answered\n");  // and no progress: stderr is no terminal
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
 }
 
@@ -27,6 +30,7 @@ TEST(Scan, FindsTheMeterInModbus) {
     const RunResult r = Cli({"scan", "--port", sim.Path(), "--mode", "modbus"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "C8\n");  // "%02X"
+    EXPECT_EQ(r.err, "1 address answered\n");
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
 }
 
@@ -37,6 +41,7 @@ TEST(Scan, FindsNothingWhereNoMeterAnswers) {
     const RunResult r = Cli({"scan", "--port", sim.Path(), "--mode", "rs485"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "no address answered\n");
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
 }
 
@@ -45,8 +50,9 @@ struct ScanRetryCase {
     std::vector<std::string> simArgs;  // besides --address 5 --verbose
     const char* retries;
     int expectedExit;
-    const char* found;  // stdout
-    int replies;        // how many replies the meter sent or dropped
+    const char* found;    // stdout
+    const char* summary;  // stderr
+    int replies;          // how many replies the meter sent or dropped
 };
 
 void PrintTo(const ScanRetryCase& c, std::ostream* os) {
@@ -68,6 +74,7 @@ TEST_P(ScanRetries, ProbeAgainOnlyAfterSilence) {
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
     EXPECT_EQ(r.exitCode, c.expectedExit) << r.err;
     EXPECT_EQ(r.out, c.found);  // once, however often it was probed
+    EXPECT_EQ(r.err, c.summary);
     std::istringstream log(sim.ErrText());
     int replies = 0;
     for (std::string line; std::getline(log, line);)
@@ -78,11 +85,42 @@ TEST_P(ScanRetries, ProbeAgainOnlyAfterSilence) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScanRetries,
     testing::Values(
-        ScanRetryCase{"None", {"--drop-rate", "0.5", "--seed", "2"}, "0", 1, "", 1},
-        ScanRetryCase{"OneGetsThrough", {"--drop-rate", "0.5", "--seed", "2"}, "1", 0, "05\n", 2},
+        ScanRetryCase{
+            "None", {"--drop-rate", "0.5", "--seed", "2"}, "0", 1, "", "no address answered\n", 1},
+        ScanRetryCase{"OneGetsThrough",
+                      {"--drop-rate", "0.5", "--seed", "2"},
+                      "1",
+                      0,
+                      "05\n",
+                      "1 address answered\n",
+                      2},
         // A damaged reply is an answer: the search moves on without probing that address again.
-        ScanRetryCase{"NotAfterABadReply", {"--corrupt-rate", "1"}, "1", 1, "", 1}),
+        ScanRetryCase{
+            "NotAfterABadReply", {"--corrupt-rate", "1"}, "1", 1, "", "no address answered\n", 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Watched on a terminal, the scan shows the address it probes on one line, rewritten in place,
+// and clears it for each address found and for the closing count.
+TEST(Scan, ShowsProgressOnlyOnATerminal) {
+    SimProcess sim{{"--protocol", "auto", "--address", "3"}};
+    ASSERT_FALSE(sim.Path().empty());
+    const RunResult r = Cli({"scan", "--port", sim.Path(), "--mode", "rs485"},
+                            std::chrono::seconds(30), ErrTo::Terminal);
+    EXPECT_EQ(sim.Stop(SIGTERM), 0);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "03\n");
+    const std::string blank = "\r" + std::string(std::string("scanning 3/100").size(), ' ') + "\r";
+    const std::string before = "\rscanning 0/100\rscanning 1/100\rscanning 2/100\rscanning 3/100";
+    // Address 3 answers during its own tick, or is reported at the next one.
+    const bool atOnce = r.err.rfind(before + blank + "\rscanning 4/100", 0) == 0;
+    const bool atNext = r.err.rfind(before + "\rscanning 4/100" + blank, 0) == 0;
+    EXPECT_TRUE(atOnce || atNext) << r.err.substr(0, 200);
+    const std::string end = "\rscanning 100/100" + std::string("\r") +
+                            std::string(std::string("scanning 100/100").size(), ' ') +
+                            "\r1 address answered\n";
+    EXPECT_TRUE(r.err.ends_with(end))
+        << r.err.substr(r.err.size() - std::min<size_t>(80, r.err.size()));
+}
 
 }  // namespace
 }  // namespace vantori::test

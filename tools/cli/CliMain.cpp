@@ -1,4 +1,6 @@
 // vantori-cli: the meters' command set from a shell, with or without a port.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -125,10 +127,14 @@ int main(int argc, char** argv) {
         auto line = OpenPort(a);
         if (!line)
             return kExitPort;
-        const int found =
-            RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), a.retries, stdout);
+        // Progress only where someone watches: a pipe or a file gets the result alone.
+        std::FILE* progress = isatty(STDERR_FILENO) ? stderr : nullptr;
+        const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), a.retries,
+                                  stdout, progress);
         if (found < 0)
             return PortLost(a, "the port failed or went away");
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", ScanSummary(found).c_str());
         return found > 0 ? kExitOk : kExitNoValidReply;
     }
 

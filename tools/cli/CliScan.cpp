@@ -3,19 +3,44 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
+#include "protocol/Address.h"
 #include "protocol/AddressSearch.h"
 #include "protocol/ReplyRecognizer.h"
 
 namespace vantori::cli {
 
-int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out) {
+std::string ScanSummary(int found) {
+    if (found <= 0)
+        return "no address answered";
+    return std::to_string(found) + (found == 1 ? " address answered" : " addresses answered");
+}
+
+int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out,
+            std::FILE* progress) {
     using Clock = TermiosPort::Clock;
     ReplyRecognizer recognizer;
     AddressSearch search;
     const auto period = std::chrono::milliseconds(AddressSearch::TickPeriodMs(speedIndex));
     int found = 0;
     bool reported = false;  // the address probed now has answered already
+    const int last = mode == MODE_MODBUS ? kMaxModbusAddress : kMaxRs485Address;
+    int progressWidth = 0;  // of the progress text on the terminal now
+    auto clearProgress = [&] {
+        if (progress == nullptr || progressWidth == 0)
+            return;
+        std::fprintf(progress, "\r%*s\r", progressWidth, "");
+        std::fflush(progress);
+        progressWidth = 0;
+    };
+    auto showProgress = [&](uint8_t address) {
+        if (progress == nullptr)
+            return;
+        progressWidth = std::fprintf(progress, "\rscanning %d/%d", address, last) - 1;
+        std::fflush(progress);
+    };
     auto report = [&](uint8_t address) {
+        // On a terminal stdout and the progress share a line: the address gets one of its own.
+        clearProgress();
         std::fprintf(out, "%s\n", FormatModeAddress(mode, address).c_str());
         std::fflush(out);
         ++found;
@@ -35,8 +60,15 @@ int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, 
     auto probeNext = [&](const ScanProbe& probe) {
         retriesLeft = retries;
         reported = false;
+        showProgress(probe.address);
         return send(probe);
     };
+
+    // Whatever way the scan ends, the progress line goes with it.
+    struct ClearAtEnd {
+        decltype(clearProgress)& clear;
+        ~ClearAtEnd() { clear(); }
+    } clearAtEnd{clearProgress};
 
     if (!probeNext(search.Start(mode, recognizer)))
         return -1;
