@@ -109,16 +109,15 @@ TEST(Scan, ShowsProgressOnlyOnATerminal) {
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "03\n");
-    const std::string blank = "\r" + std::string(std::string("scanning 3/100").size(), ' ') + "\r";
+    // Each progress text is cleared by as many spaces as it has characters.
+    const std::string blank14 = "\r" + std::string(14, ' ') + "\r";  // "scanning 3/100"
+    const std::string blank16 = "\r" + std::string(16, ' ') + "\r";  // "scanning 100/100"
     const std::string before = "\rscanning 0/100\rscanning 1/100\rscanning 2/100\rscanning 3/100";
     // Address 3 answers during its own tick, or is reported at the next one.
-    const bool atOnce = r.err.rfind(before + blank + "\rscanning 4/100", 0) == 0;
-    const bool atNext = r.err.rfind(before + "\rscanning 4/100" + blank, 0) == 0;
+    const bool atOnce = r.err.rfind(before + blank14 + "\rscanning 4/100", 0) == 0;
+    const bool atNext = r.err.rfind(before + "\rscanning 4/100" + blank14, 0) == 0;
     EXPECT_TRUE(atOnce || atNext) << r.err.substr(0, 200);
-    const std::string end = "\rscanning 100/100" + std::string("\r") +
-                            std::string(std::string("scanning 100/100").size(), ' ') +
-                            "\r1 address answered\n";
-    EXPECT_TRUE(r.err.ends_with(end))
+    EXPECT_TRUE(r.err.ends_with("\rscanning 100/100" + blank16 + "1 address answered\n"))
         << r.err.substr(r.err.size() - std::min<size_t>(80, r.err.size()));
 }
 
