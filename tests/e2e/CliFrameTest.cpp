@@ -162,7 +162,7 @@ TEST(CliFrameModbus, TheLongestCustomRequestFillsAFrame) {
 
 struct RefusedCase {
     std::vector<std::string> args;
-    const char* message;  // what the first line of stderr holds
+    const char* message;  // stderr's one line about it, after "vantori-cli: "
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -172,11 +172,13 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 
 class CliRefuses : public testing::TestWithParam<RefusedCase> {};
 
+// One line names what is wrong and one points to the usage, which is not repeated.
 TEST_P(CliRefuses, ExitsTwoNamingTheArgument) {
     const RunResult r = Cli(GetParam().args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");  // nothing built, nothing sent
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), std::string("vantori-cli: ") + GetParam().message);
+    EXPECT_EQ(r.err,
+              std::string("vantori-cli: ") + GetParam().message + "\nTry 'vantori-cli --help'.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,8 +255,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"frame", "--mode", "rs232", "--port", "/dev/null", "get-info"},
                     "--port: not used by frame, which needs no port"},
         RefusedCase{{"send", "--mode", "rs232", "get-info"}, "--port: missing"},
-        RefusedCase{{"send", "--port", "/nonexistent/tty", "--mode", "rs232", "get-info"},
-                    "--port: /nonexistent/tty: No such file or directory"},
         RefusedCase{
             {"send", "--port", "/dev/null", "--baud", "1234", "--mode", "rs232", "get-info"},
             "--baud: expected one of 2400, 4800, 9600, 19200, 38400, 57600, 115200, "
@@ -263,10 +263,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "--parity: expected none, odd or even, not 'mark'"},
         RefusedCase{{"send", "--port", "/dev/null", "--timeout", "0", "--mode", "rs232"},
                     "--timeout: expected milliseconds from 1 to 60000, not '0'"},
+        RefusedCase{{"send", "--port", "/dev/null", "--retries", "11", "--mode", "rs232"},
+                    "--retries: expected a count from 0 to 10, not '11'"},
+        RefusedCase{{"scan", "--port", "/dev/null", "--mode", "rs485", "--retries", "-1"},
+                    "--retries: expected a count from 0 to 10, not '-1'"},
+        RefusedCase{{"send", "--port", "/dev/null", "--retries", "two", "--mode", "rs232"},
+                    "--retries: expected a count from 0 to 10, not 'two'"},
+        RefusedCase{{"frame", "--mode", "rs232", "--retries", "1", "get-info"},
+                    "--retries: not used by frame, which needs no port"},
         RefusedCase{{"scan", "--port", "/dev/null", "--mode", "rs232"},
                     "--mode: scan needs rs485 or modbus, not rs232"},
         RefusedCase{{"scan", "--port", "/dev/null", "--mode", "rs485", "--address", "5"},
                     "--address: not used by scan, which probes every address"}));
+
+TEST(CliHelp, PrintsTheUsageOnStdoutAndSucceeds) {
+    for (const char* word : {"--help", "-h", "help"}) {
+        const RunResult r = Cli({word});
+        EXPECT_EQ(r.exitCode, 0) << word;
+        EXPECT_EQ(r.out.rfind("usage: vantori-cli frame --mode", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("3 the port would not"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
 
 }  // namespace
 }  // namespace vantori::test

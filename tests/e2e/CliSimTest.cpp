@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +166,88 @@ INSTANTIATE_TEST_SUITE_P(Table, FaultSwitch,
                                                    -1},
                                          FaultCase{"SlowLine", {"--baud", "2400"}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Lines of `text` that start with `word` and a space ("rx", "sent").
+int LinesStartingWith(const std::string& text, const std::string& word) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.rfind(word + " ", 0) == 0;
+    return n;
+}
+
+std::string LastLine(std::string text) {
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text.substr(text.rfind('\n') + 1);  // npos + 1 is the start
+}
+
+struct RetryCase {
+    const char* name;
+    std::vector<std::string> simArgs;  // besides --address 5 --verbose
+    std::vector<std::string> cliArgs;  // after send --port DEV --timeout 300
+    int expectedExit;
+    int requests;         // how many times the frame reached the meter
+    const char* verdict;  // the last line of output
+};
+
+void PrintTo(const RetryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRetries : public testing::TestWithParam<RetryCase> {};
+
+// Seed 7 at a drop rate of one half loses the meter's first two replies and lets the third
+// through, so exactly two retries make the difference.
+TEST_P(CliRetries, SendAgainOnlyAfterSilence) {
+    const RetryCase& c = GetParam();
+    std::vector<std::string> simArgs{"--address", "5", "--verbose"};
+    simArgs.insert(simArgs.end(), c.simArgs.begin(), c.simArgs.end());
+    SimProcess sim(simArgs);
+    ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
+    std::vector<std::string> args{"send", "--port", sim.Path(), "--timeout", "300"};
+    args.insert(args.end(), c.cliArgs.begin(), c.cliArgs.end());
+    const RunResult r = Cli(args);
+    EXPECT_EQ(sim.Stop(SIGTERM), 0);
+    EXPECT_EQ(r.exitCode, c.expectedExit) << r.out << r.err;
+    EXPECT_EQ(LastLine(r.out), c.verdict) << r.out;
+    EXPECT_EQ(LinesStartingWith(sim.ErrText(), "rx"), c.requests) << sim.ErrText();
+    EXPECT_EQ(LinesStartingWith(r.out, "sent"), c.requests) << r.out;
+}
+
+const std::vector<std::string> kDropHalf{"--drop-rate", "0.5", "--seed", "7"};
+const std::vector<std::string> kRs232Info{"--mode", "rs232", "get-info"};
+std::vector<std::string> WithRetries(const char* n, std::vector<std::string> command) {
+    command.insert(command.begin(), {"--retries", n});
+    return command;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliRetries,
+    testing::Values(
+        RetryCase{"None", kDropHalf, kRs232Info, 1, 1, "timeout: no reply in 300 ms"},
+        RetryCase{"OneIsTooFew", kDropHalf, WithRetries("1", kRs232Info), 1, 2,
+                  "timeout: no reply in 300 ms"},
+        RetryCase{"TwoGetThrough", kDropHalf, WithRetries("2", kRs232Info), 0, 3, "valid sum"},
+        RetryCase{"UnusedOnesAreNotSent", kDropHalf, WithRetries("10", kRs232Info), 0, 3,
+                  "valid sum"},
+        RetryCase{"ModbusToo", kDropHalf,
+                  WithRetries("2", {"--mode", "modbus", "--address", "05", "get-info"}), 0, 3,
+                  "valid CRC"},
+        // A damaged reply is an answer: the meter heard us, and would answer the same again.
+        RetryCase{"NotAfterABadReply",
+                  {"--corrupt-rate", "1", "--seed", "1"},
+                  WithRetries("3", {"--mode", "modbus", "--address", "05", "get-info"}),
+                  1,
+                  1,
+                  "bad CRC"},
+        RetryCase{"NotAfterAnException",
+                  {},
+                  WithRetries("3", {"--mode", "modbus", "custom", "05 03 00 07 00 01"}),
+                  1,
+                  1,
+                  "exception 02 (illegal data address)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sim, SignalsEndItCleanlyAndTakeTheLinkAway) {
     const std::string link = testing::TempDir() + "vantori-sim-link-" + std::to_string(getpid());

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -64,11 +66,23 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
 }  // namespace
 
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
-              std::chrono::milliseconds limit) {
+              std::chrono::milliseconds limit, ErrTo errTo) {
     int out[2];
     int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
+    if (pipe(out) != 0)
         return {};
+    if (errTo == ErrTo::Pipe && pipe(err) != 0)
+        return {};
+    // err[0] is read as a pipe's end would be: the master returns EIO once the child is gone.
+    if (errTo == ErrTo::Terminal && openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0)
+        return {};
+    if (errTo == ErrTo::Terminal) {
+        termios raw{};  // no output processing: the test sees the bytes the child wrote
+        tcgetattr(err[1], &raw);
+        cfmakeraw(&raw);
+        tcsetattr(err[1], TCSANOW, &raw);
+        fcntl(err[0], F_SETFD, FD_CLOEXEC);
+    }
     const pid_t pid = Spawn(program, args, out[1], err[1]);
     close(out[1]);
     close(err[1]);
@@ -104,8 +118,8 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     return result;
 }
 
-RunResult Cli(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
-    return Run(VANTORI_CLI_PATH, args, limit);
+RunResult Cli(const std::vector<std::string>& args, std::chrono::milliseconds limit, ErrTo errTo) {
+    return Run(VANTORI_CLI_PATH, args, limit, errTo);
 }
 
 SimProcess::SimProcess(const std::vector<std::string>& args) {

@@ -16,13 +16,18 @@ struct RunResult {
     std::string err;
 };
 
+// Where the child's stderr goes: a pipe, or a pseudo-terminal, as when a user watches it.
+enum class ErrTo { Pipe, Terminal };
+
 // Runs `program` with `args`, no standard input, until it ends (killed after `limit`).
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
-              std::chrono::milliseconds limit = std::chrono::seconds(30));
+              std::chrono::milliseconds limit = std::chrono::seconds(30),
+              ErrTo errTo = ErrTo::Pipe);
 
 // vantori-cli with `args`.
 RunResult Cli(const std::vector<std::string>& args,
-              std::chrono::milliseconds limit = std::chrono::seconds(30));
+              std::chrono::milliseconds limit = std::chrono::seconds(30),
+              ErrTo errTo = ErrTo::Pipe);
 
 // vantori-sim started with `args`; its first line of output is the device path. Its stderr
 // goes to a file that ErrText reads. Stopped with SIGTERM when destroyed.

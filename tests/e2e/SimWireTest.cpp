@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <thread>
 
@@ -63,6 +65,18 @@ class Wire : public testing::Test {
 
     SimProcess sim;
     std::unique_ptr<TermiosPort> line;
+};
+
+// The measurement of a scan-data reply body: a signed 32-bit count, low byte first.
+int32_t MeasurementOf(const std::vector<uint8_t>& body) {
+    return static_cast<int32_t>(uint32_t{body.at(4)} | uint32_t{body.at(5)} << 8 |
+                                uint32_t{body.at(6)} << 16 | uint32_t{body.at(7)} << 24);
+}
+
+// A meter that shows one fixed reading.
+class FixedWire : public Wire {
+  protected:
+    FixedWire() : Wire({"--address", "5", "--value", "-1234"}) {}
 };
 
 // A meter on a slow line: 3.5 characters of silence last 128 ms at 300 baud.
@@ -138,6 +152,41 @@ TEST_F(Wire, RequestDataStreamsMeasurementsUntilStopData) {
     ASSERT_FALSE(stopping.empty());
     EXPECT_EQ(stopping.back()[3], 0xF2);  // the acknowledgement ends the stream
     EXPECT_TRUE(Collect(milliseconds(300)).empty());
+}
+
+TEST_F(Wire, AStreamShowsTheMeasurementMove) {
+    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::RequestData, MODE_RS232, {}))));
+    const auto streamed = Frames(Collect(milliseconds(2000)));
+    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::StopData, MODE_RS232, {}))));
+    // Over 1.4 s the slow wave moves more than its noise, wherever it is in its period: even
+    // astride the crest it falls 12 counts 0.7 s either side.
+    ASSERT_GE(streamed.size(), 15u);
+    int32_t low = INT32_MAX;
+    int32_t high = INT32_MIN;
+    for (const auto& body : streamed) {
+        const int32_t v = MeasurementOf(body);
+        EXPECT_GE(v, 1234 - 500 - 3);
+        EXPECT_LE(v, 1234 + 500 + 3);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    EXPECT_LT(low, high);
+}
+
+TEST_F(FixedWire, AFixedMeasurementNeverMoves) {
+    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::RequestData, MODE_RS232, {}))));
+    const auto streamed = Frames(Collect(milliseconds(450)));
+    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::StopData, MODE_RS232, {}))));
+    ASSERT_GE(streamed.size(), 3u);
+    for (const auto& body : streamed)
+        EXPECT_EQ(MeasurementOf(body), -1234);
+    Collect(milliseconds(100));  // the stop's acknowledgement
+    // MODBUS-RTU register 0000 holds it as a signed 16-bit value: FB2E.
+    ASSERT_TRUE(line->WriteAll(Bytes("05 03 00 00 00 01 85 8E")));
+    const auto reply = Collect(milliseconds(200));
+    ASSERT_EQ(reply.size(), 7u);
+    EXPECT_EQ(reply[3], 0xFB);
+    EXPECT_EQ(reply[4], 0x2E);
 }
 
 TEST_F(Wire, EveryRequestGetsOneReplyInOrder) {

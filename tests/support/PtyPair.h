@@ -30,6 +30,10 @@ class PtyPair {
         cfmakeraw(&tio);
         tcsetattr(m_slave, TCSANOW, &tio);
         fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        // A process the test starts must not inherit our ends: a copy of the master would keep
+        // the line up after CloseMaster.
+        fcntl(m_master, F_SETFD, FD_CLOEXEC);
+        fcntl(m_slave, F_SETFD, FD_CLOEXEC);
     }
     ~PtyPair() {
         CloseMaster();

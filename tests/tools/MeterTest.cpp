@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <string>
 
 #include "protocol/AddressSearch.h"
@@ -183,6 +185,79 @@ TEST(Meter, RequestDataStreamsUntilStopData) {
     const auto stop = ReplyBody(Ask(meter, Frame(Command::StopData, MODE_RS232)));
     EXPECT_EQ(stop, (std::vector<uint8_t>{5, 0xF3, 1, 0xF2, 0x00}));
     EXPECT_FALSE(meter.Streaming());
+}
+
+// The measurement as a scan-data reply carries it: a signed 32-bit count, low byte first.
+int32_t ScannedValue(Meter& meter) {
+    const auto body = ReplyBody(Ask(meter, Frame(Command::ScanData, MODE_RS232)));
+    if (body.size() != 10)
+        return INT32_MIN;
+    return static_cast<int32_t>(uint32_t{body[4]} | uint32_t{body[5]} << 8 |
+                                uint32_t{body[6]} << 16 | uint32_t{body[7]} << 24);
+}
+
+TEST(Meter, AFixedMeasurementTravelsInBothProtocols) {
+    const struct {
+        int32_t value;
+        const char* varno;   // the four value bytes of the scan-data reply
+        const char* modbus;  // register 0000
+    } cases[] = {
+        {1000, "E8 03 00 00 ", "03 E8 "},
+        {-5, "FB FF FF FF ", "FF FB "},
+        {-19999, "E1 B1 FF FF ", "B1 E1 "},
+        {0, "00 00 00 00 ", "00 00 "},
+    };
+    for (const auto& c : cases) {
+        Meter meter(Protocol::Auto, 5, Measurement::Fixed(c.value));
+        for (int ms : {0, 5'000, 123'456}) {
+            meter.SetElapsed(std::chrono::milliseconds(ms));
+            const auto body =
+                ReplyBody(Ask(meter, Frame(Command::ScanData, MODE_RS485, {5, 0, 0, 0})));
+            ASSERT_EQ(body.size(), 10u);
+            EXPECT_EQ(FormatByteList(std::span(body).subspan(4, 4)), c.varno) << c.value;
+            const auto reply = Ask(meter, Frame(Command::ScanData, MODE_MODBUS, {5, 0, 0, 0}));
+            ASSERT_EQ(reply.size(), 7u);
+            EXPECT_EQ(FormatByteList(std::span(reply).subspan(3, 2)), c.modbus) << c.value;
+        }
+    }
+}
+
+TEST(Meter, TheMeasurementFollowsTheTimeItIsGiven) {
+    // Wave 1234 ± 500 over 20 s, noise at most 3 counts either way.
+    const struct {
+        int ms;
+        int32_t low, high;
+    } cases[] = {
+        {0, 1231, 1237},       // the centre, rising
+        {5'000, 1731, 1737},   // the crest
+        {10'000, 1231, 1237},  // the centre, falling
+        {15'000, 731, 737},    // the trough
+        {25'000, 1731, 1737},  // the next period's crest
+    };
+    Meter meter(Protocol::Rs232, 1, Measurement(7));
+    for (const auto& c : cases) {
+        meter.SetElapsed(std::chrono::milliseconds(c.ms));
+        for (int i = 0; i < 20; ++i) {
+            const int32_t v = ScannedValue(meter);
+            EXPECT_GE(v, c.low) << c.ms << " ms";
+            EXPECT_LE(v, c.high) << c.ms << " ms";
+        }
+    }
+}
+
+TEST(Meter, TheSameSeedGivesTheSameReadings) {
+    Meter a(Protocol::Rs232, 1, Measurement(11));
+    Meter b(Protocol::Rs232, 1, Measurement(11));
+    Meter other(Protocol::Rs232, 1, Measurement(12));
+    int differences = 0;
+    for (int ms = 0; ms < 4'000; ms += 100) {
+        for (Meter* m : {&a, &b, &other})
+            m->SetElapsed(std::chrono::milliseconds(ms));
+        const int32_t v = ScannedValue(a);
+        EXPECT_EQ(ScannedValue(b), v) << ms << " ms";
+        differences += ScannedValue(other) != v;
+    }
+    EXPECT_GT(differences, 0);  // the noise comes from the seed
 }
 
 TEST(Meter, SearchProbeGetsTheElevenByteReplyTheWindowAccepts) {

@@ -5,6 +5,7 @@
 
 #include "sim/Faults.h"
 #include "sim/LineClock.h"
+#include "sim/Measurement.h"
 #include "sim/SimOptions.h"
 
 namespace vantori::sim {
@@ -69,10 +70,40 @@ TEST(Faults, AHalfRateDropsAboutHalfAndRepeatsForASeed) {
     EXPECT_LT(drops, 1200);
 }
 
+TEST(Measurement, TheWaveIsASineOfTheTimeGiven) {
+    // 1234 + 500 sin(2 pi t / 20 s), rounded; the last row is a thousand hours in.
+    const struct {
+        int64_t ms;
+        int32_t wave;
+    } cases[] = {
+        {0, 1234},     {1'000, 1389},  {5'000, 1734},  {10'000, 1234},
+        {15'000, 734}, {20'000, 1234}, {25'000, 1734}, {3'600'005'000, 1734},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WaveAt(std::chrono::milliseconds(c.ms)), c.wave) << c.ms << " ms";
+}
+
+TEST(Measurement, NoiseStaysWithinThreeCountsAndAFixedValueHasNone) {
+    Measurement wave(5);
+    Measurement fixed = Measurement::Fixed(-19999);
+    bool low = false;
+    bool high = false;
+    for (int i = 0; i < 500; ++i) {
+        const int32_t v = wave.At(std::chrono::milliseconds(5'000));
+        EXPECT_GE(v, 1731);
+        EXPECT_LE(v, 1737);
+        low = low || v == 1731;
+        high = high || v == 1737;
+        EXPECT_EQ(fixed.At(std::chrono::milliseconds(i * 37)), -19999);
+    }
+    EXPECT_TRUE(low && high);  // the whole band is used, not just the wave
+}
+
 TEST(SimOptions, ReadsEveryOption) {
-    const auto r = ParseSimOptions({"--protocol", "modbus", "--address", "247", "--baud", "115200",
-                                    "--link", "/tmp/x", "--verbose", "--drop-rate", "0.25",
-                                    "--corrupt-rate", "1", "--trickle", "--echo", "--seed", "9"});
+    const auto r =
+        ParseSimOptions({"--protocol", "modbus", "--address", "247", "--baud", "115200", "--link",
+                         "/tmp/x", "--verbose", "--drop-rate", "0.25", "--corrupt-rate", "1",
+                         "--trickle", "--echo", "--seed", "9", "--value", "-19999"});
     ASSERT_EQ(r.error, "");
     const SimOptions& o = r.options;
     EXPECT_EQ(o.protocol, Protocol::Modbus);
@@ -83,10 +114,13 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(o.dropRate, 0.25);
     EXPECT_DOUBLE_EQ(o.corruptRate, 1.0);
     EXPECT_EQ(o.seed, 9u);
+    EXPECT_EQ(o.value, -19999);
+    EXPECT_EQ(ParseSimOptions({"--value", "99999"}).options.value, 99999);
     const SimOptions defaults = ParseSimOptions({}).options;
     EXPECT_EQ(defaults.protocol, Protocol::Auto);
     EXPECT_EQ(defaults.address, 1);
     EXPECT_EQ(defaults.baud, 9600u);
+    EXPECT_FALSE(defaults.value.has_value());  // the wave
 }
 
 TEST(SimOptions, BadArgumentsAreNamed) {
@@ -103,6 +137,12 @@ TEST(SimOptions, BadArgumentsAreNamed) {
         {{"--corrupt-rate", "-0.1"},
          "--corrupt-rate: expected a probability from 0 to 1, not '-0.1'"},
         {{"--seed"}, "--seed: a value is missing"},
+        {{"--value", "100000"},
+         "--value: expected a whole number from -19999 to 99999, not '100000'"},
+        {{"--value", "-20000"},
+         "--value: expected a whole number from -19999 to 99999, not '-20000'"},
+        {{"--value", "12.5"}, "--value: expected a whole number from -19999 to 99999, not '12.5'"},
+        {{"--value"}, "--value: a value is missing"},
         {{"--bogus"}, "unknown argument '--bogus'"},
     };
     for (const auto& c : cases)

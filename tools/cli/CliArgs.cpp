@@ -4,16 +4,27 @@
 #include "common/NumberText.h"
 
 namespace vantori::cli {
+namespace {
+
+// Enough for a noisy line; more would only hide a meter that is not there.
+constexpr int kMaxRetries = 10;
+
+}  // namespace
 
 const char* CliUsage() {
     return "usage: vantori-cli frame --mode rs232|rs485|modbus [--address A] COMMAND [VALUE]\n"
            "       vantori-cli send --port DEV [--baud B] [--parity none|odd|even]\n"
-           "                        [--timeout MS] --mode M [--address A] COMMAND [VALUE]\n"
+           "                        [--timeout MS] [--retries N] --mode M [--address A]\n"
+           "                        COMMAND [VALUE]\n"
            "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
+           "                        [--retries N]\n"
+           "--retries N (0 to 10, default 0) sends a frame again when no reply came;\n"
+           "a reply that fails its checks is not retried.\n"
            "commands: request-data, stop-data, get-info, scan-data, change-address NEW,\n"
            "          set-range ITEM, show-value V, set-rate R, set-point P, set-baud B,\n"
            "          custom HEX\n"
-           "exit: 0 success, 1 no valid reply, 2 usage or bad input\n";
+           "exit: 0 success, 1 no valid reply, 2 usage or bad input, 3 the port would not\n"
+           "      open, or failed or went away during the command\n";
 }
 
 CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
@@ -48,7 +59,7 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             continue;
         }
         const bool known = w == "--mode" || w == "--address" || w == "--port" || w == "--baud" ||
-                           w == "--parity" || w == "--timeout";
+                           w == "--parity" || w == "--timeout" || w == "--retries";
         if (!known)
             return fail("unknown option '" + w + "'");
         if (w != "--mode" && w != "--address" && a.action == Action::Frame) {
@@ -92,6 +103,11 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             } else {
                 return fail("--parity: expected none, odd or even" + bad);
             }
+        } else if (w == "--retries") {
+            const auto n = tools::ParseWholeInt(v, 0, kMaxRetries);
+            if (!n)
+                return fail("--retries: expected a count from 0 to 10" + bad);
+            a.retries = static_cast<int>(*n);
         } else {
             const auto ms = tools::ParseWholeInt(v, 1, 60'000);
             if (!ms)

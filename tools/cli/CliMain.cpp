@@ -1,4 +1,6 @@
 // vantori-cli: the meters' command set from a shell, with or without a port.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,13 +23,20 @@ using namespace vantori::cli;
 constexpr int kExitOk = 0;
 constexpr int kExitNoValidReply = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitPort = 3;  // the port would not open, or failed or went away in use
 // How long a reply may lag behind an echo of our request: a meter's turnaround at the slowest
 // line speed, with room to spare.
 constexpr auto kEchoSettle = std::chrono::milliseconds(150);
 
+// One line for what is wrong: the whole usage would bury it.
 int Usage(const std::string& error) {
-    std::fprintf(stderr, "vantori-cli: %s\n%s", error.c_str(), CliUsage());
+    std::fprintf(stderr, "vantori-cli: %s\nTry 'vantori-cli --help'.\n", error.c_str());
     return kExitUsage;
+}
+
+int PortLost(const CliArgs& a, const char* what) {
+    std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", a.port.c_str(), what);
+    return kExitPort;
 }
 
 std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
@@ -39,24 +48,28 @@ std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
     return line;
 }
 
-int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
-    auto line = OpenPort(a);
-    if (!line)
-        return kExitUsage;
-    std::printf("sent  %s\n", FormatByteList(frame).c_str());
-    if (!line->WriteAll(frame)) {
-        std::fprintf(stderr, "vantori-cli: --port: %s: the write failed\n", a.port.c_str());
-        return kExitNoValidReply;
+// What one sending of the frame came to.
+struct Exchange {
+    std::vector<uint8_t> received;
+    Judgement judgement;
+    const char* lost = nullptr;  // set when the port failed: why
+};
+
+Exchange SendOnce(TermiosPort& line, const CliArgs& a, const std::vector<uint8_t>& frame,
+                  std::optional<uint8_t> address) {
+    Exchange x;
+    if (!line.WriteAll(frame)) {
+        x.lost = "the write failed";
+        return x;
     }
     ReplyJudge judge(a.mode, frame, address);
-    std::vector<uint8_t> received;
     const auto deadline = TermiosPort::Clock::now() + std::chrono::milliseconds(a.timeoutMs);
     std::optional<Judgement> judgement;
     auto wait = deadline;
+    bool failed = false;
     while (!judgement && TermiosPort::Clock::now() < wait) {
-        bool failed = false;
-        const auto bytes = line->ReadUntil(wait, failed);
-        received.insert(received.end(), bytes.begin(), bytes.end());
+        const auto bytes = line.ReadUntil(wait, failed);
+        x.received.insert(x.received.end(), bytes.begin(), bytes.end());
         judgement = judge.Feed(bytes);
         if (failed)
             break;
@@ -67,12 +80,35 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint
             wait = std::min(deadline, TermiosPort::Clock::now() + kEchoSettle);
         }
     }
-    if (!judgement)
-        judgement = judge.AtTimeout(a.timeoutMs);
-    if (!received.empty())
-        std::printf("reply %s\n", FormatByteList(received).c_str());
-    std::printf("%s\n", judgement->text.c_str());
-    return judgement->verdict == Verdict::Valid ? kExitOk : kExitNoValidReply;
+    // A line that went away is no verdict on the meter: waiting longer would not have helped.
+    if (!judgement && failed)
+        x.lost = "the port failed or went away";
+    x.judgement = judgement ? *judgement : judge.AtTimeout(a.timeoutMs);
+    return x;
+}
+
+int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
+    auto line = OpenPort(a);
+    if (!line)
+        return kExitPort;
+    for (int attempt = 0;; ++attempt) {
+        std::printf("sent  %s\n", FormatByteList(frame).c_str());
+        const Exchange x = SendOnce(*line, a, frame, address);
+        if (!x.received.empty())
+            std::printf("reply %s\n", FormatByteList(x.received).c_str());
+        if (x.lost) {
+            std::fflush(stdout);
+            return PortLost(a, x.lost);
+        }
+        // Only silence is worth another try: a reply that fails its checks came from a meter
+        // that heard us, and the same frame would get the same answer.
+        if (x.judgement.verdict == Verdict::Timeout && attempt < a.retries) {
+            std::printf("%s; retry %d of %d\n", x.judgement.text.c_str(), attempt + 1, a.retries);
+            continue;
+        }
+        std::printf("%s\n", x.judgement.text.c_str());
+        return x.judgement.verdict == Verdict::Valid ? kExitOk : kExitNoValidReply;
+    }
 }
 
 }  // namespace
@@ -90,10 +126,15 @@ int main(int argc, char** argv) {
     if (a.action == Action::Scan) {
         auto line = OpenPort(a);
         if (!line)
-            return kExitUsage;
-        const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), stdout);
+            return kExitPort;
+        // Progress only where someone watches: a pipe or a file gets the result alone.
+        std::FILE* progress = isatty(STDERR_FILENO) ? stderr : nullptr;
+        const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), a.retries,
+                                  stdout, progress);
         if (found < 0)
-            std::fprintf(stderr, "vantori-cli: --port: %s failed\n", a.port.c_str());
+            return PortLost(a, "the port failed or went away");
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", ScanSummary(found).c_str());
         return found > 0 ? kExitOk : kExitNoValidReply;
     }
 

@@ -1,30 +1,76 @@
 #include "cli/CliScan.h"
 
+#include <vector>
+
 #include "cli/CliCommand.h"
+#include "protocol/Address.h"
 #include "protocol/AddressSearch.h"
 #include "protocol/ReplyRecognizer.h"
 
 namespace vantori::cli {
 
-int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, std::FILE* out) {
+std::string ScanSummary(int found) {
+    if (found <= 0)
+        return "no address answered";
+    return std::to_string(found) + (found == 1 ? " address answered" : " addresses answered");
+}
+
+int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out,
+            std::FILE* progress) {
     using Clock = TermiosPort::Clock;
     ReplyRecognizer recognizer;
     AddressSearch search;
     const auto period = std::chrono::milliseconds(AddressSearch::TickPeriodMs(speedIndex));
     int found = 0;
+    bool reported = false;  // the address probed now has answered already
+    const int last = mode == MODE_MODBUS ? kMaxModbusAddress : kMaxRs485Address;
+    int progressWidth = 0;  // of the progress text on the terminal now
+    auto clearProgress = [&] {
+        if (progress == nullptr || progressWidth == 0)
+            return;
+        std::fprintf(progress, "\r%*s\r", progressWidth, "");
+        std::fflush(progress);
+        progressWidth = 0;
+    };
+    auto showProgress = [&](uint8_t address) {
+        if (progress == nullptr)
+            return;
+        progressWidth = std::fprintf(progress, "\rscanning %d/%d", address, last) - 1;
+        std::fflush(progress);
+    };
     auto report = [&](uint8_t address) {
+        // On a terminal stdout and the progress share a line: the address gets one of its own.
+        clearProgress();
         std::fprintf(out, "%s\n", FormatModeAddress(mode, address).c_str());
         std::fflush(out);
         ++found;
+        reported = true;
     };
+    std::vector<uint8_t> sent;   // the probe on the line now
+    std::vector<uint8_t> heard;  // what came back since it was sent
+    int retriesLeft = retries;
     auto send = [&](const ScanProbe& probe) {
         // In rs485 a valid reply is one from the address just probed.
         if (mode == MODE_RS485)
             recognizer.SetExpectedAddress(probe.address);
-        return line.WriteAll(BuildFrame(probe.payload));
+        sent = BuildFrame(probe.payload);
+        heard.clear();
+        return line.WriteAll(sent);
+    };
+    auto probeNext = [&](const ScanProbe& probe) {
+        retriesLeft = retries;
+        reported = false;
+        showProgress(probe.address);
+        return send(probe);
     };
 
-    if (!send(search.Start(mode, recognizer)))
+    // Whatever way the scan ends, the progress line goes with it.
+    struct ClearAtEnd {
+        decltype(clearProgress)& clear;
+        ~ClearAtEnd() { clear(); }
+    } clearAtEnd{clearProgress};
+
+    if (!probeNext(search.Start(mode, recognizer)))
         return -1;
     auto tick = Clock::now() + period;
     while (search.IsScanning()) {
@@ -32,17 +78,27 @@ int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, std::FILE* ou
         const auto bytes = line.ReadUntil(tick, failed);
         if (failed)
             return -1;
+        heard.insert(heard.end(), bytes.begin(), bytes.end());
         for (uint8_t b : bytes) {
-            if (recognizer.Feed(b, mode) == ReplyEvent::VarnoValid)
+            if (recognizer.Feed(b, mode) == ReplyEvent::VarnoValid && !reported)
                 report(search.ScanAddress());
         }
         if (Clock::now() < tick)
             continue;
         tick += period;
+        // Silence, or only our own echo, may be a lost reply: the same probe goes again before
+        // the search moves on. Anything else was an answer, good or bad.
+        if (retriesLeft > 0 && (heard.empty() || heard == sent)) {
+            --retriesLeft;
+            recognizer.BeginProbe(mode);
+            if (!send(MakeScanProbe(mode, search.ScanAddress())))
+                return -1;
+            continue;
+        }
         const AddressSearch::Step step = search.Tick(mode, recognizer);
         if (step.found)
             report(*step.found);
-        if (step.probe && !send(*step.probe))
+        if (step.probe && !probeNext(*step.probe))
             return -1;
     }
     return found;

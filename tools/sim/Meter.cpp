@@ -34,14 +34,13 @@ bool Meter::IsRangeCode(unsigned code) {
                        [code](const RangeItem& item) { return item.code == code; });
 }
 
-Meter::Meter(Protocol protocol, uint8_t address) : m_protocol(protocol) {
+Meter::Meter(Protocol protocol, uint8_t address, Measurement measurement)
+    : m_protocol(protocol), m_measurement(measurement) {
     m_state.address = address;
 }
 
 int32_t Meter::NextMeasurement() {
-    // A reading that wanders a little, so a stream visibly changes.
-    const int32_t offset = static_cast<int32_t>(m_sample++ % 21) - 10;
-    return 1234 + offset;
+    return m_measurement.At(m_elapsed);
 }
 
 std::vector<uint8_t> Meter::Reply(std::span<const uint8_t> data) const {

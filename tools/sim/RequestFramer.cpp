@@ -31,7 +31,8 @@ std::vector<Request> RequestFramer::Receive(std::span<const uint8_t> bytes, Cloc
         // read as VARNO frames as it comes, and nothing of it waits for the silence.
         const size_t room = kMaxBurst + 1 - m_burst.size();
         const size_t kept = std::min(room, bytes.size());
-        m_burst.insert(m_burst.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept));
+        m_burst.insert(m_burst.end(), bytes.begin(),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(kept));
         bytes = bytes.subspan(kept);
         if (m_burst.size() <= kMaxBurst)
             return out;

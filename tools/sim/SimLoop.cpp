@@ -23,10 +23,15 @@ constexpr size_t kRxLogLimit = 4096;  // a longer burst is logged in pieces
 SimLoop::SimLoop(const SimOptions& options, int masterFd)
     : m_options(options),
       m_fd(masterFd),
-      m_meter(options.protocol, options.address),
+      m_meter(options.protocol, options.address,
+              options.value ? Measurement::Fixed(*options.value) : Measurement(options.seed)),
       m_faults(options.dropRate, options.corruptRate, options.seed),
       m_framer(FrameGap(options.baud), options.protocol != Protocol::Modbus,
-               [this](std::span<const uint8_t> burst) { return m_meter.TakesModbusFrame(burst); }) {
+               [this](std::span<const uint8_t> burst) { return m_meter.TakesModbusFrame(burst); }),
+      m_start(Clock::now()) {}
+
+void SimLoop::SetMeterTime(Clock::time_point now) {
+    m_meter.SetElapsed(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start));
 }
 
 void SimLoop::Log(const char* what, const std::vector<uint8_t>& bytes) const {
@@ -97,6 +102,7 @@ void SimLoop::Answer(const std::vector<Request>& requests, Clock::time_point now
     if (requests.empty())
         return;
     LogReceived();  // what came in is logged before what goes out
+    SetMeterTime(now);
     for (const Request& request : requests) {
         if (request.modbus) {
             Send(m_meter.OnModbusFrame(request.bytes), kModbusCharBits, now);
@@ -152,6 +158,7 @@ int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMas
             Answer(*requests, now);
         }
         if (m_meter.Streaming() && now >= m_nextStream) {
+            SetMeterTime(now);
             Send(m_meter.MeasurementReply(), kVarnoCharBits, now);
             m_nextStream += kStreamPeriod;
             if (m_nextStream <= now)

@@ -1,6 +1,7 @@
 #include "sim/SimOptions.h"
 
 #include "common/NumberText.h"
+#include "protocol/Settings.h"
 
 namespace vantori::sim {
 
@@ -10,9 +11,11 @@ using tools::ParseWholeInt;
 const char* SimUsage() {
     return "usage: vantori-sim [--protocol auto|rs232|rs485|modbus] [--address N] [--baud N]\n"
            "                   [--link PATH] [--verbose] [--drop-rate F] [--corrupt-rate F]\n"
-           "                   [--trickle] [--echo] [--seed N]\n"
+           "                   [--trickle] [--echo] [--seed N] [--value N]\n"
            "Prints the pseudo-terminal's path on its first line and answers as a meter\n"
-           "until SIGINT or SIGTERM.\n";
+           "until SIGINT or SIGTERM. The measurement is a slow wave with a little noise\n"
+           "(repeatable with --seed), or the fixed reading N given with --value\n"
+           "(-19999 to 99999).\n";
 }
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
@@ -38,7 +41,7 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         }
         const bool takesValue = arg == "--protocol" || arg == "--address" || arg == "--baud" ||
                                 arg == "--link" || arg == "--drop-rate" ||
-                                arg == "--corrupt-rate" || arg == "--seed";
+                                arg == "--corrupt-rate" || arg == "--seed" || arg == "--value";
         if (!takesValue) {
             result.error = "unknown argument '" + arg + "'";
             return result;
@@ -83,6 +86,12 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             if (!v)
                 return bad("expected a whole number from 0 to 4294967295");
             o.seed = static_cast<uint32_t>(*v);
+        } else if (arg == "--value") {
+            // What the meter's five digits can show, as for a display value.
+            const auto v = ParseWholeInt(value, kDisplayValueMin, kDisplayValueMax);
+            if (!v)
+                return bad("expected a whole number from -19999 to 99999");
+            o.value = static_cast<int32_t>(*v);
         } else {
             const auto v = ParseRate(value);
             if (!v)

@@ -21,6 +21,7 @@ struct CliArgs {
     uint32_t baud = 9600;
     Parity parity = Parity::None;
     int timeoutMs = 500;
+    int retries = 0;                  // send and scan: sendings again after a silence, 0..10
     std::string command;              // frame and send
     std::vector<std::string> values;  // the words after the command
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "cli/TermiosPort.h"
 #include "protocol/InterfaceMode.h"
@@ -10,8 +11,16 @@ namespace vantori::cli {
 
 // Probes every address of `mode` (rs485: 0..100, modbus: 0..247), one per tick of the
 // window's period for line-speed index `speedIndex`, and writes each address that answered
-// validly to `out`, one per line in the window's address format. Returns how many answered,
-// or -1 when the port failed.
-int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, std::FILE* out);
+// validly to `out`, one per line in the window's address format. A probe that heard nothing
+// back (its own echo aside) by the next tick is sent again, up to `retries` times, each
+// taking a tick of its own. With `progress` (a terminal; nullptr for none) the address being
+// probed stands on one line there ("\rscanning 37/247"), cleared before each address found
+// and at the end. Returns how many answered, or -1 when the port failed.
+int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out,
+            std::FILE* progress);
+
+// What the end of a scan says of `found` addresses: "no address answered",
+// "1 address answered", "3 addresses answered".
+std::string ScanSummary(int found);
 
 }  // namespace vantori::cli

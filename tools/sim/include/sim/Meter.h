@@ -1,11 +1,15 @@
-// The simulated meter: its settings and measurement, and its answer to each request. Knows
-// nothing of time or ports; the caller frames the input and paces the output.
+// The simulated meter: its settings and measurement, and its answer to each request. Keeps
+// no clock and knows no port: the caller says how much time has passed, frames the input and
+// paces the output.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "sim/Measurement.h"
 
 namespace vantori::sim {
 
@@ -26,7 +30,12 @@ struct MeterState {
 
 class Meter {
   public:
-    Meter(Protocol protocol, uint8_t address);
+    // `measurement` gives the readings of scan data, the stream and register 0000.
+    Meter(Protocol protocol, uint8_t address, Measurement measurement = Measurement(1));
+
+    // The time since the meter started, by the caller's clock; readings taken from now on
+    // are the measurement at that moment. Starts at zero.
+    void SetElapsed(std::chrono::milliseconds elapsed) { m_elapsed = elapsed; }
 
     // The reply frame (header and sum included) to one VARNO body whose sum was good; empty
     // when the request is not for this meter or not understood.
@@ -58,8 +67,9 @@ class Meter {
 
     Protocol m_protocol;
     MeterState m_state;
+    Measurement m_measurement;
+    std::chrono::milliseconds m_elapsed{0};
     bool m_streaming = false;
-    uint32_t m_sample = 0;
 };
 
 }  // namespace vantori::sim

@@ -27,6 +27,7 @@ class SimLoop {
     void LogReceived();
     void Send(std::vector<uint8_t> reply, int bitsPerChar, Clock::time_point now);
     void Flush(Clock::time_point now);
+    void SetMeterTime(Clock::time_point now);
     void WriteNow(const std::vector<uint8_t>& bytes);
     void Log(const char* what, const std::vector<uint8_t>& bytes) const;
 
@@ -37,6 +38,7 @@ class SimLoop {
     OutputQueue m_out;
     RequestFramer m_framer;
     std::vector<uint8_t> m_rxLog;  // --verbose: received since the last silence, logged then
+    Clock::time_point m_start;     // the meter's measurement runs from here
     Clock::time_point m_nextStream{};
     bool m_readFailed = false;
 };

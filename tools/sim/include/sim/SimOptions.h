@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct SimOptions {
     double corruptRate = 0;  // 0..1
     bool trickle = false;    // reply bytes one at a time with gaps
     bool echo = false;       // every received byte goes straight back, as some RS-485 adapters do
-    uint32_t seed = 1;       // for the fault switches
+    uint32_t seed = 1;       // for the fault switches and the measurement's noise
+    std::optional<int32_t> value;  // a fixed measurement, -19999..99999; else the wave
     bool help = false;
 };
 
