@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "protocol/TransactionFacts.h"
+#include "support/ByteList.h"
+#include "support/CrcOracle.h"
+
+namespace vantori {
+namespace {
+
+using test::Bytes;
+
+std::vector<uint8_t> WithCrc(std::string_view list) {
+    std::vector<uint8_t> frame = Bytes(list);
+    test::AppendBitwiseCrc(frame);
+    return frame;
+}
+
+TEST(TransactionFacts, WholeFramesOfTheMode) {
+    const std::tuple<InterfaceMode, std::vector<uint8_t>, bool> cases[] = {
+        {MODE_RS232, Bytes("AA 55 02 F4 00 F6"), true},
+        {MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), true},
+        {MODE_RS232, Bytes("AA 55 02 F4 00 F7"), false},     // sum off by one
+        {MODE_RS232, Bytes("AA 55 02 F4 00 F6 00"), false},  // a byte more than L says
+        {MODE_RS232, Bytes("AA 55 02 F4 00"), false},        // cut short
+        {MODE_RS232, Bytes("AA 55 00 00 00"), false},
+        {MODE_RS232, Bytes("41 42 43"), false},  // text from the send box
+        {MODE_MODBUS, WithCrc("05 03 00 01 00 03"), true},
+        {MODE_MODBUS, Bytes("05 03 00 01 00 03 00 00"), false},
+        {MODE_MODBUS, Bytes("AA 55 02 F4 00 F6"), false},  // a VARNO frame in MODBUS-RTU mode
+        {MODE_RS232, WithCrc("05 03 00 01 00 03"), false},
+    };
+    for (const auto& [mode, bytes, whole] : cases)
+        EXPECT_EQ(IsWholeFrame(bytes, mode), whole) << mode << " " << bytes.size();
+}
+
+Transaction Judged(InterfaceMode mode, std::vector<uint8_t> request, std::vector<uint8_t> reply,
+                   Verdict verdict) {
+    Transaction t;
+    t.mode = mode;
+    t.request = std::move(request);
+    t.reply = std::move(reply);
+    t.verdict = verdict;
+    return t;
+}
+
+TEST(TransactionFacts, AddressChangedOnlyWhenTheMeterAccepted) {
+    const auto modbusChange = WithCrc("01 06 00 00 00 34");
+    // RS485 change of address 5 -> 9: body 05 FA 05 80 09, sum 0x018D.
+    const auto varnoChange = Bytes("AA 55 05 FA 05 80 09 01 8D");
+    const std::tuple<Transaction, std::optional<uint8_t>> cases[] = {
+        {Judged(MODE_MODBUS, modbusChange, modbusChange, Verdict::Valid), 0x34},
+        {Judged(MODE_MODBUS, modbusChange, {}, Verdict::NoReply), std::nullopt},
+        {Judged(MODE_MODBUS, modbusChange, WithCrc("01 86 03"), Verdict::Exception), std::nullopt},
+        // A write of another register is no change of address.
+        {Judged(MODE_MODBUS, WithCrc("01 06 00 04 00 34"), WithCrc("01 06 00 04 00 34"),
+                Verdict::Valid),
+         std::nullopt},
+        {Judged(MODE_RS485, varnoChange, Bytes("AA 55 04 F3 05 FA 01 F6"), Verdict::Valid), 9},
+        {Judged(MODE_RS485, varnoChange, {}, Verdict::NoReply), std::nullopt},
+        {Judged(MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), Bytes("AA 55 04 F3 05 11 01 0D"),
+                Verdict::Valid),
+         std::nullopt},
+    };
+    for (const auto& [t, moved] : cases)
+        EXPECT_EQ(AddressChangedBy(t), moved) << t.mode << " " << t.request.size();
+}
+
+TEST(TransactionFacts, WhoAnswered) {
+    EXPECT_EQ(ReplyAddress(
+                  Judged(MODE_MODBUS, {}, WithCrc("05 03 06 00 05 56 01 00 01"), Verdict::Valid)),
+              0x05);
+    EXPECT_EQ(
+        ReplyAddress(Judged(MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0F"), Verdict::Valid)), 7);
+    EXPECT_EQ(
+        ReplyAddress(Judged(MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0E"), Verdict::BadSum)),
+        std::nullopt);
+    EXPECT_EQ(
+        ReplyAddress(Judged(MODE_RS232, {}, Bytes("AA 55 04 F3 07 11 01 0F"), Verdict::Valid)),
+        std::nullopt);
+}
+
+TEST(TransactionFacts, AddressesAsTheBoxWritesThem) {
+    EXPECT_EQ(FormatDeviceAddress(MODE_RS485, 5), "05");
+    EXPECT_EQ(FormatDeviceAddress(MODE_RS485, 100), "100");
+    EXPECT_EQ(FormatDeviceAddress(MODE_MODBUS, 0x34), "34");
+    EXPECT_EQ(FormatDeviceAddress(MODE_MODBUS, 0xF7), "F7");
+}
+
+}  // namespace
+}  // namespace vantori
