@@ -32,15 +32,17 @@ void CVantoriDlg::TrackReceived(std::span<const uint8_t> bytes) {
         return;
     m_tracker.OnReceived(bytes, vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000});
     TakeTransactions();
-    if (!m_trackerTick.isActive())
+    // Bytes nobody asked for need no clock: the next byte, frame or tick judges them, so a
+    // terminal that only receives wakes up no more often than before.
+    if (m_tracker.Outstanding() && !m_trackerTick.isActive())
         m_trackerTick.start(kTrackerTickMs);
 }
 
 void CVantoriDlg::OnTrackerTick() {
     m_tracker.OnTick(vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000});
     TakeTransactions();
-    // Nothing awaited and nothing held: no reason to wake up until the next frame or byte.
-    if (!m_tracker.Outstanding() && m_tracker.HeldBytes() == 0)
+    // Nothing awaited: no reason to wake up until the next frame.
+    if (!m_tracker.Outstanding())
         m_trackerTick.stop();
 }
 
@@ -55,6 +57,9 @@ void CVantoriDlg::TakeTransactions() {
             }
             continue;
         }
+        // Bytes nobody asked for are what a terminal mostly receives: no verdict to show.
+        if (t.verdict == vantori::Verdict::Unsolicited)
+            continue;
         if (const auto moved = vantori::AddressChangedBy(t)) {
             // The meter now listens at the new address: the next command must go there.
             m_byAddress = *moved;

@@ -87,6 +87,20 @@ class RepliesTest : public QObject {
         QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("地址错误")));
     }
 
+    // A terminal receiving text it never asked for keeps its protocol pane.
+    void bytesNobodyAskedForShowNoVerdict() {
+        PanelOnPty panel;
+        ModbusAt01(panel);
+        const QString protocol = panel.StatusPane(0);
+        panel.Answer(QByteArray(2000, 'x'));
+        QTest::qWait(150);  // past the silence that ends a run of them
+        QCOMPARE(panel.StatusPane(0), protocol);
+        panel.Click(IDC_GET_INFO);
+        QCOMPARE(panel.Wire(8).size(), qsizetype{8});
+        panel.Answer(WithCrc("01 03 06 00 05 56 01 00 01"));
+        QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("有效")));
+    }
+
     // The meter moves to its new address only when it confirms; without a reply the box
     // stays where the meter still is.
     void acceptedChangeOfAddressMovesTheBox() {
