@@ -13,12 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
-
-std::vector<uint8_t> WithCrc(const char* list) {
-    auto bytes = Bytes(list);
-    test::AppendBitwiseCrc(bytes);
-    return bytes;
-}
+constexpr auto WithCrc = test::BytesWithCrc;
 
 struct Expected {
     std::string name;

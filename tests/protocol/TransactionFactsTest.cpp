@@ -8,12 +8,7 @@ namespace vantori {
 namespace {
 
 using test::Bytes;
-
-std::vector<uint8_t> WithCrc(std::string_view list) {
-    std::vector<uint8_t> frame = Bytes(list);
-    test::AppendBitwiseCrc(frame);
-    return frame;
-}
+constexpr auto WithCrc = test::BytesWithCrc;
 
 TEST(TransactionFacts, WholeFramesOfTheMode) {
     const std::tuple<InterfaceMode, std::vector<uint8_t>, bool> cases[] = {

@@ -13,13 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
-
-// Bytes with the CRC of the bitwise oracle appended, low byte first.
-std::vector<uint8_t> WithCrc(const char* list) {
-    auto bytes = Bytes(list);
-    test::AppendBitwiseCrc(bytes);
-    return bytes;
-}
+constexpr auto WithCrc = test::BytesWithCrc;
 
 constexpr TrackerTime kSent = 1000ms;
 

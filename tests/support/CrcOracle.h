@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
+
+#include "support/ByteList.h"
 
 namespace vantori::test {
 
@@ -24,6 +27,13 @@ inline void AppendBitwiseCrc(std::vector<uint8_t>& frame) {
     const uint16_t crc = BitwiseCrc16(frame);
     frame.push_back(static_cast<uint8_t>(crc & 0xFF));
     frame.push_back(static_cast<uint8_t>(crc >> 8));
+}
+
+// A byte list ("01 03 00 01 00 03") with that CRC appended: a MODBUS-RTU frame as it travels.
+inline std::vector<uint8_t> BytesWithCrc(std::string_view list) {
+    std::vector<uint8_t> frame = Bytes(list);
+    AppendBitwiseCrc(frame);
+    return frame;
 }
 
 }  // namespace vantori::test

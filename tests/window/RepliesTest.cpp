@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "PanelOnPty.h"
-#include "support/ByteList.h"
 #include "support/CrcOracle.h"
 
 using namespace window_tests;
@@ -15,8 +14,7 @@ namespace {
 
 // A MODBUS-RTU frame from a byte list, its CRC appended by the test's own CRC.
 QByteArray WithCrc(const char* list) {
-    std::vector<uint8_t> bytes = vantori::test::Bytes(list);
-    vantori::test::AppendBitwiseCrc(bytes);
+    const std::vector<uint8_t> bytes = vantori::test::BytesWithCrc(list);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
@@ -58,7 +56,8 @@ class RepliesTest : public QObject {
         QCOMPARE(panel.Wire(8), WithCrc("01 03 00 01 00 03"));
         panel.Answer(reply);
         QTRY_VERIFY(panel.StatusPane(0).startsWith(words));
-        QVERIFY2(panel.StatusPane(0).endsWith(QStringLiteral(" ms")), qPrintable(panel.StatusPane(0)));
+        QVERIFY2(panel.StatusPane(0).endsWith(QStringLiteral(" ms")),
+                 qPrintable(panel.StatusPane(0)));
         // A few seconds later the pane is the protocol's again.
         QTRY_COMPARE_WITH_TIMEOUT(panel.StatusPane(0), protocol, 5000);
     }
