@@ -14,10 +14,12 @@ constexpr int kMaxRetries = 10;
 const char* CliUsage() {
     return "usage: vantori-cli frame --mode rs232|rs485|modbus [--address A] COMMAND [VALUE]\n"
            "       vantori-cli send --port DEV [--baud B] [--parity none|odd|even]\n"
-           "                        [--timeout MS] [--retries N] --mode M [--address A]\n"
-           "                        COMMAND [VALUE]\n"
+           "                        [--timeout MS] [--retries N] [--json] --mode M\n"
+           "                        [--address A] COMMAND [VALUE]\n"
            "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
            "                        [--retries N]\n"
+           "--json prints the transaction as one JSON object: request, reply, verdict,\n"
+           "round trip and the reply's fields.\n"
            "--retries N (0 to 10, default 0) sends a frame again when no reply came;\n"
            "a reply that fails its checks is not retried.\n"
            "commands: request-data, stop-data, get-info, scan-data, change-address NEW,\n"
@@ -56,6 +58,12 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         const std::string& w = words[i];
         if (w.rfind("--", 0) != 0) {
             positional.push_back(w);
+            continue;
+        }
+        if (w == "--json") {
+            if (a.action != Action::Send)
+                return fail(w + ": only send prints a transaction");
+            a.output = Output::Json;
             continue;
         }
         const bool known = w == "--mode" || w == "--address" || w == "--port" || w == "--baud" ||

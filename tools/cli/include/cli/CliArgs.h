@@ -13,6 +13,9 @@ namespace vantori::cli {
 
 enum class Action { Frame, Send, Scan, Help };
 
+// How send prints a transaction.
+enum class Output { Text, Json };
+
 struct CliArgs {
     Action action = Action::Help;
     InterfaceMode mode = MODE_RS232;
@@ -22,6 +25,7 @@ struct CliArgs {
     Parity parity = Parity::None;
     int timeoutMs = 500;
     int retries = 0;                  // send and scan: sendings again after a silence, 0..10
+    Output output = Output::Text;     // send: the text lines, or one JSON object
     std::string command;              // frame and send
     std::vector<std::string> values;  // the words after the command
 };
