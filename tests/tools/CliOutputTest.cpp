@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/CliPoll.h"
 #include "cli/Exchange.h"
 #include "cli/JsonWriter.h"
 #include "cli/TransactionOutput.h"
@@ -254,6 +255,58 @@ TEST(TransactionOutput, TextLineForAReader) {
     Transaction silent;
     silent.sentAt = microseconds(1'000'000);
     EXPECT_EQ(TransactionText(silent, {}, microseconds(1'000'000)), "0.000 ms  no reply");
+}
+
+Transaction Judged(Verdict verdict, int lastUs) {
+    Transaction t;
+    t.verdict = verdict;
+    if (lastUs >= 0) {
+        t.toFirstByte = microseconds(lastUs / 2);
+        t.toLastByte = microseconds(lastUs);
+    }
+    return t;
+}
+
+TEST(PollSummary, CountsVerdictsInTheirOrderAndRoundTrips) {
+    const struct {
+        const char* name;
+        std::vector<Transaction> run;
+        const char* summary;
+    } cases[] = {
+        {"nothing sent", {}, "0 commands\nround trip: no reply\n"},
+        {"one",
+         {Judged(Verdict::Valid, 3125)},
+         "1 command: 1 valid\nround trip: min 3.125 ms, median 3.125 ms, max 3.125 ms\n"},
+        {"odd count takes the middle",
+         {Judged(Verdict::Valid, 9000), Judged(Verdict::Valid, 1000), Judged(Verdict::Valid, 4000)},
+         "3 commands: 3 valid\nround trip: min 1.000 ms, median 4.000 ms, max 9.000 ms\n"},
+        {"even count takes the mean of the middle two, silence has no round trip",
+         {Judged(Verdict::NoReply, -1), Judged(Verdict::Valid, 2000), Judged(Verdict::BadCrc, 5000),
+          Judged(Verdict::Valid, 3001), Judged(Verdict::NoReply, -1), Judged(Verdict::Valid, 9000)},
+         "6 commands: 3 valid, 1 bad_crc, 2 no_reply\n"
+         "round trip: min 2.000 ms, median 4.000 ms, max 9.000 ms\n"},
+        {"only silence",
+         {Judged(Verdict::NoReply, -1), Judged(Verdict::NoReply, -1)},
+         "2 commands: 2 no_reply\nround trip: no reply\n"},
+    };
+    for (const auto& c : cases) {
+        PollTally tally;
+        for (const Transaction& t : c.run)
+            tally.Add(t);
+        EXPECT_EQ(PollSummary(tally), c.summary) << c.name;
+    }
+    PollTally mixed;
+    for (const Verdict v : {Verdict::NoReply, Verdict::Valid, Verdict::Exception, Verdict::Valid})
+        mixed.Add(Judged(v, -1));
+    EXPECT_EQ(mixed.Total(), 4);
+    EXPECT_EQ(mixed.Valid(), 2);
+    EXPECT_EQ(PollTally().Valid(), 0);
+}
+
+TEST(TransactionOutput, PollJsonStartsWithTheTime) {
+    const std::string json = TransactionJson({"modbus", "05", "get-info"}, ReadTransaction(), {},
+                                             microseconds(1'000'000));
+    EXPECT_EQ(json.rfind(R"({"time_ms": 250.000, "mode": "modbus", )", 0), 0u) << json;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // vantori-cli: the meters' command set from a shell, with or without a port.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "cli/CliPoll.h"
 #include "cli/CliScan.h"
 #include "cli/Exchange.h"
 #include "cli/TermiosPort.h"
@@ -85,6 +87,32 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint
     }
 }
 
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) {
+    g_stop = 1;
+}
+
+int Poll(const CliArgs& a, PollPlan plan) {
+    auto line = OpenPort(a);
+    if (!line)
+        return kExitPort;
+    // No SA_RESTART: a sleep or a wait ends early, and the loop sees the flag.
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    PollTally tally;
+    const char* lost = nullptr;
+    const bool ok = RunPoll(*line, plan, stdout, g_stop, tally, lost);
+    std::fflush(stdout);
+    std::fputs(PollSummary(tally).c_str(), stderr);
+    if (!ok)
+        return PortLost(a, lost);
+    return tally.Valid() > 0 ? kExitOk : kExitNoValidReply;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,5 +160,9 @@ int main(int argc, char** argv) {
     CommandNames names{ModeText(a.mode), std::nullopt, a.command};
     if (address && a.mode != MODE_RS232)
         names.address = FormatModeAddress(a.mode, *address);
+    if (a.action == Action::Poll) {
+        return Poll(a, {a.mode, frame, address, names, a.output, a.intervalMs, a.count, a.timeoutMs,
+                        a.retries});
+    }
     return Send(a, frame, address, names);
 }

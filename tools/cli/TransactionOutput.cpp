@@ -38,8 +38,11 @@ std::string ByteText(std::span<const uint8_t> bytes) {
 }
 
 std::string TransactionJson(const CommandNames& names, const Transaction& t,
-                            const std::vector<ReplyField>& fields) {
+                            const std::vector<ReplyField>& fields,
+                            std::optional<TrackerTime> startedAt) {
     JsonObject o;
+    if (startedAt)
+        o.AddRaw("time_ms", JsonMilliseconds((t.sentAt - *startedAt).count()));
     o.Add("mode", names.mode)
         .Add("address", names.address)
         .Add("command", names.command)

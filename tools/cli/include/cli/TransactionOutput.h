@@ -22,9 +22,11 @@ std::string ByteText(std::span<const uint8_t> bytes);
 
 // {"mode", "address", "command", "request", "reply", "verdict", "verdict_text",
 //  ["exception",] "round_trip_ms": {"first", "last"} or null, "fields": [{name, text, raw}]}
-// on one line, without a newline.
+// on one line, without a newline. With `startedAt` (a poll) "time_ms", the sending's time
+// from then, comes first.
 std::string TransactionJson(const CommandNames& names, const Transaction& t,
-                            const std::vector<ReplyField>& fields);
+                            const std::vector<ReplyField>& fields,
+                            std::optional<TrackerTime> startedAt = std::nullopt);
 
 // The CSV header and a row: time_ms (of the sending, from `startedAt`), verdict,
 // round_trip_ms (to the last reply byte; empty without a reply), request, reply and fields as
