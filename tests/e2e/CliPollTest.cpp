@@ -128,6 +128,18 @@ TEST_F(PollAgainstSim, ASignalEndsAnEndlessPollWithItsSummary) {
     }
 }
 
+TEST_F(PollAgainstSim, AReaderThatLeavesEndsThePoll) {
+    // head takes two lines and goes; the poll's next write fails and it sums up and ends.
+    const std::string script = std::string("{ \"$0\" poll --csv --port '") + sim.Path() +
+                               "' --interval 10 --mode modbus --address 05 scan-data; "
+                               "echo \"exit $?\" >&2; } | head -n 2";
+    const RunResult r = test::Run("/bin/sh", {"-c", script, VANTORI_CLI_PATH});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;
+    EXPECT_NE(r.err.find(" valid\nround trip: min "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nexit 0\n"), std::string::npos) << r.err;
+}
+
 TEST(PollUsage, RefusesWhatItCannotDo) {
     const struct {
         std::vector<std::string> args;

@@ -103,6 +103,8 @@ int Poll(const CliArgs& a, PollPlan plan) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A reader that stops reading ends the poll through a failed write, summary and all.
+    signal(SIGPIPE, SIG_IGN);
     PollTally tally;
     const char* lost = nullptr;
     const bool ok = RunPoll(*line, plan, stdout, g_stop, tally, lost);

@@ -105,6 +105,9 @@ bool RunPoll(TermiosPort& line, const PollPlan& plan, std::FILE* out,
         std::fprintf(out, "%s\n", text.c_str());
         std::fflush(out);
         tally.Add(t);
+        // The reader went away (`poll ... | head`): nobody reads the next line.
+        if (std::ferror(out))
+            break;
         // Counted from when this command left, so no two leave closer than the interval; a
         // reply slower than that delays the next one, and no burst catches up.
         next = std::max(t.sentAt + interval, SteadyNow());

@@ -46,7 +46,8 @@ struct PollPlan {
 // Sends plan.frame every plan.intervalMs and writes a line per command to `out` (the CSV
 // header first; the last attempt when retries were needed), flushed as it goes. Ends after
 // plan.count commands, or when `stop` turns non-zero (a signal handler sets it; the command
-// under way is finished first). Returns false, with `lost` set, when the port failed.
+// under way is finished first), or when `out` fails (its reader has gone). Returns false, with
+// `lost` set, when the port failed.
 bool RunPoll(TermiosPort& line, const PollPlan& plan, std::FILE* out,
              const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost);
 
