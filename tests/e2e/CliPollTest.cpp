@@ -112,10 +112,13 @@ TEST_F(PollAgainstSim, SilenceEverywhereExitsOne) {
 TEST_F(PollAgainstSim, ASignalEndsAnEndlessPollWithItsSummary) {
     for (const char* signal : {"INT", "TERM"}) {
         SCOPED_TRACE(signal);
-        const std::string script = std::string("\"$0\" poll --port '") + sim.Path() +
-                                   "' --interval 20 --mode modbus --address 05 scan-data & "
-                                   "sleep 0.4; kill -" +
-                                   signal + " $!; wait $!";
+        // The signal goes once two lines are out, so the handler is surely in place; the
+        // lines come back through a file, as the poll's stdout is not the script's.
+        const std::string script =
+            std::string("f=$(mktemp); \"$0\" poll --port '") + sim.Path() +
+            "' --interval 20 --mode modbus --address 05 scan-data > \"$f\" & "
+            "while [ \"$(wc -l < \"$f\")\" -lt 2 ]; do sleep 0.02; done; kill -" +
+            signal + " $!; wait $!; s=$?; cat \"$f\"; rm -f \"$f\"; exit $s";
         const RunResult r = test::Run("/bin/sh", {"-c", script, VANTORI_CLI_PATH});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         const size_t lines = Lines(r.out).size();
