@@ -40,6 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
                              "--port: /nonexistent/tty: No such file or directory"},
                     OpenCase{{"scan", "--port", "/nonexistent/tty", "--mode", "modbus"},
                              "--port: /nonexistent/tty: No such file or directory"},
+                    OpenCase{{"poll", "--port", "/nonexistent/tty", "--interval", "10", "--mode",
+                              "rs232", "get-info"},
+                             "--port: /nonexistent/tty: No such file or directory"},
+                    OpenCase{{"send", "--json", "--port", "/nonexistent/tty", "--mode", "rs232",
+                              "get-info"},
+                             "--port: /nonexistent/tty: No such file or directory"},
                     // It opens, but it is no terminal: its line cannot be set.
                     OpenCase{{"send", "--port", "/dev/null", "--mode", "rs232", "get-info"},
                              "--port: /dev/null: Inappropriate ioctl for device"}));
@@ -48,6 +54,7 @@ struct LostCase {
     const char* name;
     std::vector<std::string> args;  // after --port DEV
     const char* request;            // what the cli writes first
+    const char* before = "";        // what stderr says ahead of the port's loss
 };
 
 void PrintTo(const LostCase& c, std::ostream* os) {
@@ -72,7 +79,8 @@ TEST_P(CliPortGoesAway, MidCommandExitsThree) {
     cli.join();
     ASSERT_EQ(got, request);
     EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
-    EXPECT_EQ(r.err, "vantori-cli: --port: " + pty.Path() + ": the port failed or went away\n");
+    EXPECT_EQ(r.err, c.before + ("vantori-cli: --port: " + pty.Path()) +
+                         ": the port failed or went away\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         LostCase{"Send",
                  {"send", "--timeout", "60000", "--mode", "rs232", "get-info"},
                  "AA 55 02 F4 00 F6"},
-        LostCase{"Scan", {"scan", "--mode", "modbus"}, "00 03 00 01 00 03 55 DA"}),
+        LostCase{"Scan", {"scan", "--mode", "modbus"}, "00 03 00 01 00 03 55 DA"},
+        LostCase{"SendJson",
+                 {"send", "--json", "--timeout", "60000", "--mode", "rs232", "get-info"},
+                 "AA 55 02 F4 00 F6"},
+        // The poll's summary still comes, with nothing to count, and the exit says why.
+        LostCase{"Poll",
+                 {"poll", "--csv", "--interval", "10", "--timeout", "60000", "--mode", "rs232",
+                  "get-info"},
+                 "AA 55 02 F4 00 F6",
+                 "0 commands\nround trip: no reply\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,23 +8,35 @@ namespace {
 
 // Enough for a noisy line; more would only hide a meter that is not there.
 constexpr int kMaxRetries = 10;
+// Below this a poll would only measure the machine's scheduling, not the meter.
+constexpr int kMinIntervalMs = 10;
+constexpr int kMaxIntervalMs = 3'600'000;
 
 }  // namespace
 
 const char* CliUsage() {
     return "usage: vantori-cli frame --mode rs232|rs485|modbus [--address A] COMMAND [VALUE]\n"
            "       vantori-cli send --port DEV [--baud B] [--parity none|odd|even]\n"
-           "                        [--timeout MS] [--retries N] --mode M [--address A]\n"
-           "                        COMMAND [VALUE]\n"
+           "                        [--timeout MS] [--retries N] [--json] --mode M\n"
+           "                        [--address A] COMMAND [VALUE]\n"
+           "       vantori-cli poll --port DEV --interval MS [--count N] [--csv|--json]\n"
+           "                        [--baud B] [--parity P] [--timeout MS] [--retries N]\n"
+           "                        --mode M [--address A] COMMAND [VALUE]\n"
            "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
            "                        [--retries N]\n"
+           "--json prints the transaction as one JSON object: request, reply, verdict,\n"
+           "round trip and the reply's fields.\n"
+           "poll sends the command every --interval MS (10 or more) until --count N have\n"
+           "gone or SIGINT/SIGTERM, one line per command (--csv: rows under a header,\n"
+           "--json: an object per line), then counts verdicts and round trips on stderr.\n"
            "--retries N (0 to 10, default 0) sends a frame again when no reply came;\n"
            "a reply that fails its checks is not retried.\n"
            "commands: request-data, stop-data, get-info, scan-data, change-address NEW,\n"
            "          set-range ITEM, show-value V, set-rate R, set-point P, set-baud B,\n"
            "          custom HEX\n"
-           "exit: 0 success, 1 no valid reply, 2 usage or bad input, 3 the port would not\n"
-           "      open, or failed or went away during the command\n";
+           "exit: 0 success (poll: at least one valid reply), 1 no valid reply, 2 usage or\n"
+           "      bad input, 3 the port would not open, or failed or went away during the\n"
+           "      command\n";
 }
 
 CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
@@ -35,22 +47,26 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         return result;
     };
     if (words.empty())
-        return fail("an action is missing: frame, send or scan");
+        return fail("an action is missing: frame, send, poll or scan");
     const std::string& action = words[0];
     if (action == "frame") {
         a.action = Action::Frame;
     } else if (action == "send") {
         a.action = Action::Send;
+    } else if (action == "poll") {
+        a.action = Action::Poll;
     } else if (action == "scan") {
         a.action = Action::Scan;
     } else if (action == "--help" || action == "-h" || action == "help") {
         a.action = Action::Help;
         return result;
     } else {
-        return fail("unknown action '" + action + "': expected frame, send or scan");
+        return fail("unknown action '" + action + "': expected frame, send, poll or scan");
     }
 
     bool modeGiven = false;
+    bool intervalGiven = false;
+    bool outputGiven = false;
     std::vector<std::string> positional;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
@@ -58,10 +74,24 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             positional.push_back(w);
             continue;
         }
+        if (w == "--json" || w == "--csv") {
+            if (w == "--json" && a.action != Action::Send && a.action != Action::Poll)
+                return fail(w + ": only send and poll print transactions");
+            if (w == "--csv" && a.action != Action::Poll)
+                return fail(w + ": only poll prints rows");
+            if (outputGiven)
+                return fail(w + ": one output format only, --json or --csv");
+            outputGiven = true;
+            a.output = w == "--json" ? Output::Json : Output::Csv;
+            continue;
+        }
         const bool known = w == "--mode" || w == "--address" || w == "--port" || w == "--baud" ||
-                           w == "--parity" || w == "--timeout" || w == "--retries";
+                           w == "--parity" || w == "--timeout" || w == "--retries" ||
+                           w == "--interval" || w == "--count";
         if (!known)
             return fail("unknown option '" + w + "'");
+        if ((w == "--interval" || w == "--count") && a.action != Action::Poll)
+            return fail(w + ": only poll repeats a command");
         if (w != "--mode" && w != "--address" && a.action == Action::Frame) {
             return fail(w + ": not used by frame, which needs no port");
         }
@@ -108,6 +138,17 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             if (!n)
                 return fail("--retries: expected a count from 0 to 10" + bad);
             a.retries = static_cast<int>(*n);
+        } else if (w == "--interval") {
+            const auto ms = tools::ParseWholeInt(v, kMinIntervalMs, kMaxIntervalMs);
+            if (!ms)
+                return fail("--interval: expected milliseconds from 10 to 3600000" + bad);
+            a.intervalMs = static_cast<int>(*ms);
+            intervalGiven = true;
+        } else if (w == "--count") {
+            const auto n = tools::ParseWholeInt(v, 1, INT64_MAX);
+            if (!n)
+                return fail("--count: expected a count of 1 or more" + bad);
+            a.count = *n;
         } else {
             const auto ms = tools::ParseWholeInt(v, 1, 60'000);
             if (!ms)
@@ -119,6 +160,8 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         return fail("--mode: missing; expected rs232, rs485 or modbus");
     if (a.action != Action::Frame && a.port.empty())
         return fail("--port: missing");
+    if (a.action == Action::Poll && !intervalGiven)
+        return fail("--interval: missing; expected milliseconds from 10 to 3600000");
     if (a.action == Action::Scan) {
         if (a.mode == MODE_RS232)
             return fail("--mode: scan needs rs485 or modbus, not rs232");

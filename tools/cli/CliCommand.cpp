@@ -148,6 +148,10 @@ std::string TakeValue(Command command, InterfaceMode mode, const std::string& va
 
 }  // namespace
 
+const char* ModeText(InterfaceMode mode) {
+    return ModeName(mode);
+}
+
 std::optional<InterfaceMode> ParseMode(std::string_view text) {
     if (text == "rs232")
         return MODE_RS232;

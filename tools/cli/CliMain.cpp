@@ -1,4 +1,5 @@
 // vantori-cli: the meters' command set from a shell, with or without a port.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +10,14 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "cli/CliPoll.h"
 #include "cli/CliScan.h"
-#include "cli/ReplyJudge.h"
+#include "cli/Exchange.h"
 #include "cli/TermiosPort.h"
+#include "cli/TransactionOutput.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
+#include "protocol/ReplyFields.h"
 
 namespace {
 
@@ -24,9 +28,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitNoValidReply = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitPort = 3;  // the port would not open, or failed or went away in use
-// How long a reply may lag behind an echo of our request: a meter's turnaround at the slowest
-// line speed, with room to spare.
-constexpr auto kEchoSettle = std::chrono::milliseconds(150);
 
 // One line for what is wrong: the whole usage would bury it.
 int Usage(const std::string& error) {
@@ -48,53 +49,17 @@ std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
     return line;
 }
 
-// What one sending of the frame came to.
-struct Exchange {
-    std::vector<uint8_t> received;
-    Judgement judgement;
-    const char* lost = nullptr;  // set when the port failed: why
-};
-
-Exchange SendOnce(TermiosPort& line, const CliArgs& a, const std::vector<uint8_t>& frame,
-                  std::optional<uint8_t> address) {
-    Exchange x;
-    if (!line.WriteAll(frame)) {
-        x.lost = "the write failed";
-        return x;
-    }
-    ReplyJudge judge(a.mode, frame, address);
-    const auto deadline = TermiosPort::Clock::now() + std::chrono::milliseconds(a.timeoutMs);
-    std::optional<Judgement> judgement;
-    auto wait = deadline;
-    bool failed = false;
-    while (!judgement && TermiosPort::Clock::now() < wait) {
-        const auto bytes = line.ReadUntil(wait, failed);
-        x.received.insert(x.received.end(), bytes.begin(), bytes.end());
-        judgement = judge.Feed(bytes);
-        if (failed)
-            break;
-        // Our own frame came back whole: wait only a moment for a reply behind an echo.
-        if (!judge.OwnFrameSoFar()) {
-            wait = deadline;
-        } else if (wait == deadline) {
-            wait = std::min(deadline, TermiosPort::Clock::now() + kEchoSettle);
-        }
-    }
-    // A line that went away is no verdict on the meter: waiting longer would not have helped.
-    if (!judgement && failed)
-        x.lost = "the port failed or went away";
-    x.judgement = judgement ? *judgement : judge.AtTimeout(a.timeoutMs);
-    return x;
-}
-
-int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
+int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address,
+         const CommandNames& names) {
     auto line = OpenPort(a);
     if (!line)
         return kExitPort;
+    const bool json = a.output == Output::Json;
     for (int attempt = 0;; ++attempt) {
-        std::printf("sent  %s\n", FormatByteList(frame).c_str());
-        const Exchange x = SendOnce(*line, a, frame, address);
-        if (!x.received.empty())
+        if (!json)
+            std::printf("sent  %s\n", FormatByteList(frame).c_str());
+        const Exchange x = SendOnce(*line, a.mode, a.timeoutMs, frame, address);
+        if (!json && !x.received.empty())
             std::printf("reply %s\n", FormatByteList(x.received).c_str());
         if (x.lost) {
             std::fflush(stdout);
@@ -102,13 +67,52 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint
         }
         // Only silence is worth another try: a reply that fails its checks came from a meter
         // that heard us, and the same frame would get the same answer.
-        if (x.judgement.verdict == Verdict::Timeout && attempt < a.retries) {
-            std::printf("%s; retry %d of %d\n", x.judgement.text.c_str(), attempt + 1, a.retries);
+        if (x.judgement.verdict == cli::Verdict::Timeout && attempt < a.retries) {
+            if (!json)
+                std::printf("%s; retry %d of %d\n", x.judgement.text.c_str(), attempt + 1,
+                            a.retries);
             continue;
         }
+        if (json) {
+            // The protocol's tracker is the judge here, so the verdict printed and the exit
+            // code can never disagree.
+            const Transaction t =
+                TrackExchange(a.mode, frame, x, std::chrono::milliseconds(a.timeoutMs));
+            ReplyDecoder decoder;
+            std::printf("%s\n", TransactionJson(names, t, decoder.Decode(t)).c_str());
+            return t.verdict == vantori::Verdict::Valid ? kExitOk : kExitNoValidReply;
+        }
         std::printf("%s\n", x.judgement.text.c_str());
-        return x.judgement.verdict == Verdict::Valid ? kExitOk : kExitNoValidReply;
+        return x.judgement.verdict == cli::Verdict::Valid ? kExitOk : kExitNoValidReply;
     }
+}
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) {
+    g_stop = 1;
+}
+
+int Poll(const CliArgs& a, PollPlan plan) {
+    auto line = OpenPort(a);
+    if (!line)
+        return kExitPort;
+    // No SA_RESTART: a sleep or a wait ends early, and the loop sees the flag.
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A reader that stops reading ends the poll through a failed write, summary and all.
+    signal(SIGPIPE, SIG_IGN);
+    PollTally tally;
+    const char* lost = nullptr;
+    const bool ok = RunPoll(*line, plan, stdout, g_stop, tally, lost);
+    std::fflush(stdout);
+    std::fputs(PollSummary(tally).c_str(), stderr);
+    if (!ok)
+        return PortLost(a, lost);
+    return tally.Valid() > 0 ? kExitOk : kExitNoValidReply;
 }
 
 }  // namespace
@@ -155,5 +159,12 @@ int main(int argc, char** argv) {
         address = frame[0];
     if (a.mode == MODE_RS485 && built.payload->bytes.size() > 2)
         address = built.payload->bytes[2];
-    return Send(a, frame, address);
+    CommandNames names{ModeText(a.mode), std::nullopt, a.command};
+    if (address && a.mode != MODE_RS232)
+        names.address = FormatModeAddress(a.mode, *address);
+    if (a.action == Action::Poll) {
+        return Poll(a, {a.mode, frame, address, names, a.output, a.intervalMs, a.count, a.timeoutMs,
+                        a.retries});
+    }
+    return Send(a, frame, address, names);
 }

@@ -83,6 +83,10 @@ TermiosPort::~TermiosPort() {
     close(m_fd);
 }
 
+void TermiosPort::DropInput() {
+    tcflush(m_fd, TCIFLUSH);
+}
+
 bool TermiosPort::WriteAll(std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {

@@ -1,4 +1,4 @@
-// The cli's command line: vantori-cli frame|send|scan with options and a command.
+// The cli's command line: vantori-cli frame|send|poll|scan with options and a command.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,10 @@
 
 namespace vantori::cli {
 
-enum class Action { Frame, Send, Scan, Help };
+enum class Action { Frame, Send, Poll, Scan, Help };
+
+// How send and poll print a transaction.
+enum class Output { Text, Json, Csv };
 
 struct CliArgs {
     Action action = Action::Help;
@@ -21,8 +24,11 @@ struct CliArgs {
     uint32_t baud = 9600;
     Parity parity = Parity::None;
     int timeoutMs = 500;
-    int retries = 0;                  // send and scan: sendings again after a silence, 0..10
-    std::string command;              // frame and send
+    int retries = 0;                  // send, poll, scan: sendings again after a silence, 0..10
+    Output output = Output::Text;     // send: text or JSON; poll: text, JSON lines or CSV
+    int intervalMs = 0;               // poll: from one sending to the next, 10..3600000
+    std::optional<int64_t> count;     // poll: how many commands; nullopt: until a signal
+    std::string command;              // frame, send and poll
     std::vector<std::string> values;  // the words after the command
 };
 

@@ -14,6 +14,8 @@ namespace vantori::cli {
 
 // "rs232", "rs485" or "modbus"; nullopt for anything else.
 std::optional<InterfaceMode> ParseMode(std::string_view text);
+// The word ParseMode takes for `mode`.
+const char* ModeText(InterfaceMode mode);
 
 struct PayloadResult {
     std::optional<Payload> payload;

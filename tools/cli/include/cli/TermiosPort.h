@@ -29,6 +29,9 @@ class TermiosPort {
     // Writes every byte and waits until they have left; false on a write error.
     bool WriteAll(std::span<const uint8_t> bytes);
 
+    // Drops whatever arrived and was not read yet.
+    void DropInput();
+
     // Waits until bytes arrive or `deadline` passes and returns what could be read (empty at
     // the deadline). `failed` is set when the port reported an error or a hang-up.
     std::vector<uint8_t> ReadUntil(Clock::time_point deadline, bool& failed);

@@ -1,0 +1,108 @@
+#include "cli/TransactionOutput.h"
+
+#include "cli/JsonWriter.h"
+#include "protocol/HexText.h"
+
+namespace vantori::cli {
+namespace {
+
+std::string FieldsText(const std::vector<ReplyField>& fields) {
+    std::string text;
+    for (const ReplyField& f : fields) {
+        if (!text.empty())
+            text += ';';
+        text += f.name + "=" + f.text;
+    }
+    return text;
+}
+
+std::string CsvCell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string ByteText(std::span<const uint8_t> bytes) {
+    std::string text = FormatByteList(bytes);
+    if (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string TransactionJson(const CommandNames& names, const Transaction& t,
+                            const std::vector<ReplyField>& fields,
+                            std::optional<TrackerTime> startedAt) {
+    JsonObject o;
+    if (startedAt)
+        o.AddRaw("time_ms", JsonMilliseconds((t.sentAt - *startedAt).count()));
+    o.Add("mode", names.mode)
+        .Add("address", names.address)
+        .Add("command", names.command)
+        .Add("request", ByteText(t.request))
+        .Add("reply", ByteText(t.reply))
+        .Add("verdict", VerdictKey(t.verdict))
+        .Add("verdict_text", VerdictText(t, Language::English));
+    if (t.verdict == Verdict::Exception)
+        o.Add("exception", int64_t{t.exceptionCode});
+    if (t.toFirstByte && t.toLastByte) {
+        o.AddRaw("round_trip_ms", JsonObject()
+                                      .AddRaw("first", JsonMilliseconds(t.toFirstByte->count()))
+                                      .AddRaw("last", JsonMilliseconds(t.toLastByte->count()))
+                                      .Str());
+    } else {
+        o.AddNull("round_trip_ms");
+    }
+    std::string list = "[";
+    for (const ReplyField& f : fields) {
+        if (list.size() > 1)
+            list += ", ";
+        JsonObject field;
+        field.Add("name", f.name).Add("text", f.text);
+        if (f.raw)
+            field.Add("raw", *f.raw);
+        else
+            field.AddNull("raw");
+        list += field.Str();
+    }
+    o.AddRaw("fields", list + "]");
+    return o.Str();
+}
+
+const char* CsvHeader() {
+    return "time_ms,verdict,round_trip_ms,request,reply,fields";
+}
+
+std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
+                           TrackerTime startedAt) {
+    std::string row = JsonMilliseconds((t.sentAt - startedAt).count());
+    row += ',';
+    row += VerdictKey(t.verdict);
+    row += ',';
+    if (t.toLastByte)
+        row += JsonMilliseconds(t.toLastByte->count());
+    row += ',' + ByteText(t.request) + ',' + ByteText(t.reply) + ',' + CsvCell(FieldsText(fields));
+    return row;
+}
+
+std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
+                            TrackerTime startedAt) {
+    std::string line = JsonMilliseconds((t.sentAt - startedAt).count()) + " ms  " +
+                       VerdictText(t, Language::English);
+    if (t.toLastByte)
+        line += "  rt " + JsonMilliseconds(t.toLastByte->count()) + " ms";
+    if (!t.reply.empty())
+        line += "  reply " + ByteText(t.reply);
+    if (!fields.empty())
+        line += "  " + FieldsText(fields);
+    return line;
+}
+
+}  // namespace vantori::cli

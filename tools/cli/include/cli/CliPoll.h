@@ -1,0 +1,54 @@
+// One command sent again and again, a line per transaction, and what the run came to.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliArgs.h"
+#include "cli/TermiosPort.h"
+#include "cli/TransactionOutput.h"
+#include "protocol/TransactionTracker.h"
+
+namespace vantori::cli {
+
+// The verdicts of a poll and the round trips (to the last reply byte) of its replies.
+struct PollTally {
+    std::map<vantori::Verdict, int64_t> counts;  // in the verdicts' order
+    std::vector<int64_t> roundTripsUs;           // one per transaction with a reply
+    void Add(const Transaction& t);
+    int64_t Total() const;
+    int64_t Valid() const;
+};
+
+// Two lines for stderr, each ending in a newline:
+// "5 commands: 4 valid, 1 no_reply" and "round trip: min 3.112 ms, median 3.402 ms,
+// max 4.010 ms" ("round trip: no reply" when none came). The median of an even number of
+// round trips is the mean of the middle two.
+std::string PollSummary(const PollTally& tally);
+
+struct PollPlan {
+    InterfaceMode mode = MODE_RS232;
+    std::vector<uint8_t> frame;
+    std::optional<uint8_t> address;  // the meter's (nullopt: any, as in rs232)
+    CommandNames names;
+    Output output = Output::Text;
+    int intervalMs = 1000;         // from one sending to the next, unless a reply is slower
+    std::optional<int64_t> count;  // nullopt: until `stop`
+    int timeoutMs = 500;
+    int retries = 0;  // sendings again after silence, within one command
+};
+
+// Sends plan.frame every plan.intervalMs and writes a line per command to `out` (the CSV
+// header first; the last attempt when retries were needed), flushed as it goes. Ends after
+// plan.count commands, or when `stop` turns non-zero (a signal handler sets it; the command
+// under way is finished first), or when `out` fails (its reader has gone). Returns false, with
+// `lost` set, when the port failed.
+bool RunPoll(TermiosPort& line, const PollPlan& plan, std::FILE* out,
+             const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost);
+
+}  // namespace vantori::cli

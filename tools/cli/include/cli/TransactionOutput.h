@@ -1,0 +1,42 @@
+// A judged transaction as the cli prints it: one JSON object, one CSV row, or one line of text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/ReplyFields.h"
+#include "protocol/TransactionTracker.h"
+
+namespace vantori::cli {
+
+// What the command line said about the transaction, for the JSON object's first members.
+struct CommandNames {
+    std::string mode;                    // "rs232", "rs485", "modbus"
+    std::optional<std::string> address;  // as the window writes it ("05"); nullopt in rs232
+    std::string command;                 // the command word ("get-info", "custom")
+};
+
+// A byte list without the trailing space ("05 03 00 01"); "" for none.
+std::string ByteText(std::span<const uint8_t> bytes);
+
+// {"mode", "address", "command", "request", "reply", "verdict", "verdict_text",
+//  ["exception",] "round_trip_ms": {"first", "last"} or null, "fields": [{name, text, raw}]}
+// on one line, without a newline. With `startedAt` (a poll) "time_ms", the sending's time
+// from then, comes first.
+std::string TransactionJson(const CommandNames& names, const Transaction& t,
+                            const std::vector<ReplyField>& fields,
+                            std::optional<TrackerTime> startedAt = std::nullopt);
+
+// The CSV header and a row: time_ms (of the sending, from `startedAt`), verdict,
+// round_trip_ms (to the last reply byte; empty without a reply), request, reply and fields as
+// name=text;... A cell holding a comma, a quote or a line end is quoted. No newline.
+const char* CsvHeader();
+std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
+                           TrackerTime startedAt);
+
+// A line for a reader: "  12.345 ms  valid  rt 3.125 ms  reply 05 03 ...  measurement=1234".
+std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
+                            TrackerTime startedAt);
+
+}  // namespace vantori::cli
