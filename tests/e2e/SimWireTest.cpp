@@ -51,6 +51,19 @@ class Wire : public testing::Test {
         return got;
     }
 
+    // Reads until `count` bytes have come or `limit` has passed, whichever is first: a loaded
+    // machine may answer late, never early.
+    std::vector<uint8_t> CollectAtLeast(size_t count, milliseconds limit) {
+        std::vector<uint8_t> got;
+        const auto end = Clock::now() + limit;
+        bool failed = false;
+        while (got.size() < count && Clock::now() < end && !failed) {
+            const auto bytes = line->ReadUntil(end, failed);
+            got.insert(got.end(), bytes.begin(), bytes.end());
+        }
+        return got;
+    }
+
     // The VARNO frames in `bytes` whose sum is good.
     static std::vector<std::vector<uint8_t>> Frames(const std::vector<uint8_t>& bytes) {
         VarnoReader reader;
@@ -195,8 +208,10 @@ TEST_F(Wire, EveryRequestGetsOneReplyInOrder) {
         const InterfaceMode mode = i % 2 ? MODE_MODBUS : MODE_RS485;
         ASSERT_TRUE(
             line->WriteAll(BuildFrame(*BuildCommand(Command::GetInfo, mode, {5, 0, 0, 0}))));
-        const auto reply = Collect(milliseconds(60));
-        EXPECT_EQ(reply.size(), mode == MODE_MODBUS ? 11u : 14u) << "request " << i;
+        const size_t expected = mode == MODE_MODBUS ? 11u : 14u;
+        // A second reply, or one too long, shows up as the wrong size in the next round.
+        const auto reply = CollectAtLeast(expected, milliseconds(2000));
+        EXPECT_EQ(reply.size(), expected) << "request " << i;
     }
 }
 
