@@ -6,6 +6,7 @@
 #include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
+#include "protocol/Address.h"
 #include "protocol/TransactionFacts.h"
 
 namespace vantori_app {
@@ -17,10 +18,14 @@ constexpr int kTrackerTickMs = 20;
 constexpr std::string_view kSearchProbe = "search";
 }  // namespace
 
+vantori::TrackerTime CVantoriDlg::TrackerNow() const {
+    return vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000};
+}
+
 void CVantoriDlg::TrackSent(std::span<const uint8_t> bytes) {
     if (!vantori::IsWholeFrame(bytes, Mode()))
         return;
-    m_tracker.OnSent(bytes, Mode(), vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000},
+    m_tracker.OnSent(bytes, Mode(), TrackerNow(),
                      m_search.IsScanning() ? kSearchProbe : std::string_view{});
     TakeTransactions();
     if (!m_trackerTick.isActive())
@@ -30,7 +35,7 @@ void CVantoriDlg::TrackSent(std::span<const uint8_t> bytes) {
 void CVantoriDlg::TrackReceived(std::span<const uint8_t> bytes) {
     if (bytes.empty())
         return;
-    m_tracker.OnReceived(bytes, vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000});
+    m_tracker.OnReceived(bytes, TrackerNow());
     TakeTransactions();
     // Bytes nobody asked for need no clock: the next byte, frame or tick judges them, so a
     // terminal that only receives wakes up no more often than before.
@@ -39,7 +44,7 @@ void CVantoriDlg::TrackReceived(std::span<const uint8_t> bytes) {
 }
 
 void CVantoriDlg::OnTrackerTick() {
-    m_tracker.OnTick(vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000});
+    m_tracker.OnTick(TrackerNow());
     TakeTransactions();
     // Nothing awaited: no reason to wake up until the next frame.
     if (!m_tracker.Outstanding())

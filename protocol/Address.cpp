@@ -49,4 +49,8 @@ AddressStep StepAddressText(InterfaceMode mode, std::string_view text, int propo
     return {FormatUnsigned2(v), false};
 }
 
+std::string FormatDeviceAddress(InterfaceMode mode, uint8_t address) {
+    return mode == MODE_MODBUS ? FormatAddress(address) : FormatUnsigned2(address);
+}
+
 }  // namespace vantori

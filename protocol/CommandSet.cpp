@@ -11,7 +11,7 @@ namespace vantori {
 namespace {
 
 // One row per command, in the order of Command.
-constexpr std::array<CommandSpec, 10> kCommands{{
+constexpr std::array<CommandRow, 10> kCommands{{
     {Command::RequestData, 0xF1, true, false, ModbusAccess::None, 0, 0, CommandParam::None},
     {Command::StopData, 0xF2, true, false, ModbusAccess::None, 0, 0, CommandParam::None},
     {Command::GetInfo, 0xF4, true, true, ModbusAccess::Read, kRegBaud, 3, CommandParam::None},
@@ -34,7 +34,7 @@ constexpr bool InCommandOrder() {
     }
     return true;
 }
-static_assert(InCommandOrder(), "SpecOf indexes the table by command");
+static_assert(InCommandOrder(), "RowOf indexes the table by command");
 
 // The value's bytes V0 V1 (short form) or V0 V1 V2 V3, least significant first.
 std::vector<uint8_t> ValueBytes(int32_t value) {
@@ -47,7 +47,7 @@ std::vector<uint8_t> ValueBytes(int32_t value) {
     return out;
 }
 
-std::vector<uint8_t> ParamBytes(const CommandSpec& row, const CommandParams& params) {
+std::vector<uint8_t> ParamBytes(const CommandRow& row, const CommandParams& params) {
     switch (row.param) {
         case CommandParam::None:
             return {};
@@ -61,7 +61,7 @@ std::vector<uint8_t> ParamBytes(const CommandSpec& row, const CommandParams& par
     return {};
 }
 
-Payload VarnoBody(const CommandSpec& row, InterfaceMode mode, const CommandParams& params) {
+Payload VarnoBody(const CommandRow& row, InterfaceMode mode, const CommandParams& params) {
     std::vector<uint8_t> body{0, row.varnoCode};
     if (mode == MODE_RS485) {
         body.push_back(params.address);
@@ -73,7 +73,7 @@ Payload VarnoBody(const CommandSpec& row, InterfaceMode mode, const CommandParam
     return {FrameKind::Varno, std::move(body)};
 }
 
-Payload ModbusRequestOf(const CommandSpec& row, const CommandParams& params) {
+Payload ModbusRequestOf(const CommandRow& row, const CommandParams& params) {
     std::vector<uint8_t> request{params.address};
     if (row.modbus == ModbusAccess::Read) {
         request.push_back(kModbusReadHolding);
@@ -101,15 +101,15 @@ Payload ModbusRequestOf(const CommandSpec& row, const CommandParams& params) {
 
 }  // namespace
 
-std::span<const CommandSpec> CommandTable() {
+std::span<const CommandRow> CommandTable() {
     return kCommands;
 }
 
-const CommandSpec& SpecOf(Command command) {
+const CommandRow& RowOf(Command command) {
     return kCommands[static_cast<size_t>(command)];
 }
 
-const CommandSpec* SpecByVarnoCode(uint8_t code) {
+const CommandRow* RowByVarnoCode(uint8_t code) {
     for (const auto& row : kCommands) {
         if (row.varnoCode == code)
             return &row;
@@ -117,7 +117,7 @@ const CommandSpec* SpecByVarnoCode(uint8_t code) {
     return nullptr;
 }
 
-const CommandSpec* SpecWritingRegister(uint16_t reg) {
+const CommandRow* RowWritingRegister(uint16_t reg) {
     for (const auto& row : kCommands) {
         if (row.modbus == ModbusAccess::Write && row.reg == reg)
             return &row;
@@ -125,8 +125,8 @@ const CommandSpec* SpecWritingRegister(uint16_t reg) {
     return nullptr;
 }
 
-ParamSizes VarnoParamSizes(const CommandSpec& spec) {
-    switch (spec.param) {
+ParamSizes VarnoParamSizes(const CommandRow& row) {
+    switch (row.param) {
         case CommandParam::None:
             return {0, 0};
         case CommandParam::Code:
@@ -143,7 +143,7 @@ std::optional<Payload> BuildCommand(Command command, InterfaceMode mode,
     const auto index = static_cast<size_t>(command);
     if (index >= kCommands.size())
         return std::nullopt;
-    const CommandSpec* row = &kCommands[index];
+    const CommandRow* row = &kCommands[index];
     switch (mode) {
         case MODE_RS232:
             if (!row->inRs232)

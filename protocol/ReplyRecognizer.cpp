@@ -13,7 +13,7 @@ namespace {
 // The probe is get-information: its reply before the CRC is address, function, byte count
 // and two bytes for every register the probe reads.
 uint8_t ModbusProbeReplyLen() {
-    return static_cast<uint8_t>(3 + 2 * SpecOf(Command::GetInfo).count);
+    return static_cast<uint8_t>(3 + 2 * RowOf(Command::GetInfo).count);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "protocol/TransactionFacts.h"
 
 #include "Wire.h"
-#include "numtext/DecimalText.h"
 #include "protocol/Checksum.h"
 #include "protocol/CommandSet.h"
-#include "protocol/HexText.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/VarnoRequest.h"
 
@@ -48,7 +46,7 @@ std::optional<uint8_t> ReplyAddress(const Transaction& t) {
 std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
     if (t.verdict != Verdict::Valid)
         return std::nullopt;
-    const CommandSpec& change = SpecOf(Command::ChangeAddress);
+    const CommandRow& change = RowOf(Command::ChangeAddress);
     if (t.mode == MODE_MODBUS) {
         const DecodedModbusRequest decoded = DecodeModbusRequest(t.request);
         if (decoded.status != ModbusRequestStatus::Ok ||
@@ -63,10 +61,6 @@ std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
     if (!request || request->command != Command::ChangeAddress || request->params.empty())
         return std::nullopt;
     return request->params[0];
-}
-
-std::string FormatDeviceAddress(InterfaceMode mode, uint8_t address) {
-    return mode == MODE_MODBUS ? FormatAddress(address) : FormatUnsigned2(address);
 }
 
 }  // namespace vantori

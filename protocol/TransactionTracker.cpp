@@ -19,7 +19,7 @@ constexpr size_t kVarnoAddressAt = kVarnoCodeAt + 1;
 
 bool StartsStream(std::span<const uint8_t> frame, InterfaceMode mode) {
     return mode == MODE_RS232 && wire::IsVarnoHeader(frame, 0) && frame.size() > kVarnoCodeAt &&
-           frame[kVarnoCodeAt] == SpecOf(Command::RequestData).varnoCode;
+           frame[kVarnoCodeAt] == RowOf(Command::RequestData).varnoCode;
 }
 
 bool SameWords(std::span<const uint8_t> a, std::span<const uint8_t> b, size_t from, size_t to) {

@@ -8,7 +8,7 @@
 namespace vantori {
 
 uint8_t VarnoCode(Command command) {
-    return SpecOf(command).varnoCode;
+    return RowOf(command).varnoCode;
 }
 
 std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, InterfaceMode mode) {
@@ -19,15 +19,15 @@ std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, In
         return std::nullopt;
     if (mode == MODE_RS485 && body[3] != wire::kVarnoAddressMarker)
         return std::nullopt;
-    const CommandSpec* spec = SpecByVarnoCode(body[1]);
-    if (spec == nullptr)
+    const CommandRow* row = RowByVarnoCode(body[1]);
+    if (row == nullptr)
         return std::nullopt;
     const size_t paramCount = body.size() - head;
-    const ParamSizes sizes = VarnoParamSizes(*spec);
+    const ParamSizes sizes = VarnoParamSizes(*row);
     if (paramCount != sizes.shortForm && paramCount != sizes.longForm)
         return std::nullopt;
     VarnoRequest request;
-    request.command = spec->command;
+    request.command = row->command;
     if (mode == MODE_RS485)
         request.address = body[2];
     request.params.assign(body.begin() + static_cast<std::ptrdiff_t>(head), body.end());

@@ -100,5 +100,12 @@ TEST(AddressSpin, StepsAndWrapsOnlyAtTheEnds) {
     }
 }
 
+TEST(Address, AddressesAsTheBoxWritesThem) {
+    EXPECT_EQ(FormatDeviceAddress(MODE_RS485, 5), "05");
+    EXPECT_EQ(FormatDeviceAddress(MODE_RS485, 100), "100");
+    EXPECT_EQ(FormatDeviceAddress(MODE_MODBUS, 0x34), "34");
+    EXPECT_EQ(FormatDeviceAddress(MODE_MODBUS, 0xF7), "F7");
+}
+
 }  // namespace
 }  // namespace vantori

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "common/NumberText.h"
-#include "numtext/DecimalText.h"
 #include "protocol/Address.h"
 #include "protocol/CommandSet.h"
 #include "protocol/HexText.h"
@@ -160,10 +159,6 @@ std::optional<InterfaceMode> ParseMode(std::string_view text) {
     if (text == "modbus")
         return MODE_MODBUS;
     return std::nullopt;
-}
-
-std::string FormatModeAddress(InterfaceMode mode, uint8_t address) {
-    return mode == MODE_MODBUS ? FormatAddress(address) : FormatUnsigned2(address);
 }
 
 PayloadResult BuildCliPayload(InterfaceMode mode, const std::optional<std::string>& address,

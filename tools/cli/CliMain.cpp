@@ -15,6 +15,7 @@
 #include "cli/Exchange.h"
 #include "cli/TermiosPort.h"
 #include "cli/TransactionOutput.h"
+#include "protocol/Address.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
 #include "protocol/ReplyFields.h"
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
         address = built.payload->bytes[2];
     CommandNames names{ModeText(a.mode), std::nullopt, a.command};
     if (address && a.mode != MODE_RS232)
-        names.address = FormatModeAddress(a.mode, *address);
+        names.address = FormatDeviceAddress(a.mode, *address);
     if (a.action == Action::Poll) {
         return Poll(a, {a.mode, frame, address, names, a.output, a.intervalMs, a.count, a.timeoutMs,
                         a.retries});

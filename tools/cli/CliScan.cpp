@@ -41,7 +41,7 @@ int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, 
     auto report = [&](uint8_t address) {
         // On a terminal stdout and the progress share a line: the address gets one of its own.
         clearProgress();
-        std::fprintf(out, "%s\n", FormatModeAddress(mode, address).c_str());
+        std::fprintf(out, "%s\n", FormatDeviceAddress(mode, address).c_str());
         std::fflush(out);
         ++found;
         reported = true;

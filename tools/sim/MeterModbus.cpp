@@ -13,15 +13,15 @@ namespace {
 // A register the meter holds: one that a command reads (inside its range) or writes (the
 // display value's two when written in its long form).
 bool Defined(uint16_t reg) {
-    for (const CommandSpec& spec : CommandTable()) {
-        switch (spec.modbus) {
+    for (const CommandRow& row : CommandTable()) {
+        switch (row.modbus) {
             case ModbusAccess::Read:
-                if (reg >= spec.reg && reg < spec.reg + spec.count)
+                if (reg >= row.reg && reg < row.reg + row.count)
                     return true;
                 break;
             case ModbusAccess::Write:
-                if (reg == spec.reg ||
-                    (spec.param == CommandParam::DisplayValue && reg == spec.reg + 1))
+                if (reg == row.reg ||
+                    (row.param == CommandParam::DisplayValue && reg == row.reg + 1))
                     return true;
                 break;
             case ModbusAccess::None:

@@ -237,6 +237,8 @@ class CVantoriDlg : public dialogkit::Dialog {
                          [this] { ShowByteCounters(); }};
 
     // ---- instrument/ ----
+    // The tracker's time: microseconds since the window was made.
+    vantori::TrackerTime TrackerNow() const;
     // A write that reached the port: a whole request frame of the mode starts a transaction.
     void TrackSent(std::span<const uint8_t> bytes);
     // Received bytes go to the tracker with their arrival time.

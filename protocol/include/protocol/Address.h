@@ -25,6 +25,10 @@ struct AddressCheck {
 // ParseHexText, 0x01..0xF7 ("a" is 0x0A; "1 2", "0x01", "00", "F8" are invalid).
 AddressCheck CheckDeviceAddress(InterfaceMode mode, std::string_view text);
 
+// An address as the address box writes it in `mode`: decimal "%02u" in modes 0 and 1,
+// hexadecimal "%02X" in mode 2.
+std::string FormatDeviceAddress(InterfaceMode mode, uint8_t address);
+
 inline constexpr uint8_t kMaxRs485Address = 100;
 inline constexpr uint8_t kMaxModbusAddress = 0xF7;
 

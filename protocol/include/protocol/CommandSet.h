@@ -52,7 +52,7 @@ enum class CommandParam {
 enum class ModbusAccess { None, Read, Write };
 
 // One row of the command set: everything that differs between commands.
-struct CommandSpec {
+struct CommandRow {
     Command command;
     uint8_t varnoCode;
     bool inRs232;  // has a VARNO frame in mode 0
@@ -64,20 +64,20 @@ struct CommandSpec {
 };
 
 // Every command, one row each.
-std::span<const CommandSpec> CommandTable();
+std::span<const CommandRow> CommandTable();
 // The row of `command`.
-const CommandSpec& SpecOf(Command command);
+const CommandRow& RowOf(Command command);
 // The row whose VARNO code is `code`, or nullptr.
-const CommandSpec* SpecByVarnoCode(uint8_t code);
+const CommandRow* RowByVarnoCode(uint8_t code);
 // The row that writes `reg` as its first register in MODBUS-RTU, or nullptr.
-const CommandSpec* SpecWritingRegister(uint16_t reg);
+const CommandRow* RowWritingRegister(uint16_t reg);
 // How many parameter bytes a VARNO body of the row may carry: {short, long} (they differ
 // only for the display value).
 struct ParamSizes {
     size_t shortForm = 0;
     size_t longForm = 0;
 };
-ParamSizes VarnoParamSizes(const CommandSpec& spec);
+ParamSizes VarnoParamSizes(const CommandRow& row);
 
 // The payload of `command` in `mode`, or nullopt where the command has no frame in that mode
 // (RequestData and StopData outside mode 0, where those buttons search; ChangeAddress in mode 0).

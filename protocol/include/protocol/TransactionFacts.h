@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 
 #include "protocol/InterfaceMode.h"
 #include "protocol/TransactionTracker.h"
@@ -24,9 +23,5 @@ std::optional<uint8_t> ReplyAddress(const Transaction& t);
 // The meter's new address when `t` is a change of address the meter accepted: a valid reply
 // to the VARNO FA command or to a MODBUS-RTU write of the address register.
 std::optional<uint8_t> AddressChangedBy(const Transaction& t);
-
-// An address as the address box writes it in `mode`: decimal "%02u" in modes 0 and 1,
-// hexadecimal "%02X" in mode 2.
-std::string FormatDeviceAddress(InterfaceMode mode, uint8_t address);
 
 }  // namespace vantori

@@ -31,7 +31,4 @@ struct PayloadResult {
 PayloadResult BuildCliPayload(InterfaceMode mode, const std::optional<std::string>& address,
                               std::string_view command, const std::vector<std::string>& values);
 
-// The address as the window writes it in its address box: "%02u" in rs485, "%02X" in modbus.
-std::string FormatModeAddress(InterfaceMode mode, uint8_t address);
-
 }  // namespace vantori::cli
