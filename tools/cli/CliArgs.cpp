@@ -29,6 +29,8 @@ const char* CliUsage() {
            "poll sends the command every --interval MS (10 or more) until --count N have\n"
            "gone or SIGINT/SIGTERM, one line per command (--csv: rows under a header,\n"
            "--json: an object per line), then counts verdicts and round trips on stderr.\n"
+           "request-data starts a stream: poll sends it once, prints each frame of the\n"
+           "stream until --count N frames or a silence of --timeout, then sends stop-data.\n"
            "--retries N (0 to 10, default 0) sends a frame again when no reply came;\n"
            "a reply that fails its checks is not retried.\n"
            "commands: request-data, stop-data, get-info, scan-data, change-address NEW,\n"
