@@ -73,6 +73,8 @@ void CVantoriDlg::AddToolsMenuEntries() {
     m_actGetInfo = m_menuTools->addAction(QString());
     m_actGetInfo->setShortcut(QKeySequence(Qt::Key_F5));
     connect(m_actGetInfo, &QAction::triggered, &m_btnGetInfo, &QAbstractButton::click);
+    m_menuTools->addSeparator();
+    AddReplyTimeoutMenu();
 }
 
 void CVantoriDlg::AddLanguageMenuEntries() {
@@ -106,6 +108,7 @@ void CVantoriDlg::RetranslateMenus() {
     m_actExit->setText(tr("退出(&X)"));
     m_actSend->setText(tr("发送(&S)"));
     m_actGetInfo->setText(tr("获取信息(&I)"));
+    RetranslateReplyTimeoutMenu();
     m_actAbout->setText(tr("关于 %1(&A)").arg(QString::fromLatin1(kAppName)));
 }
 

@@ -77,8 +77,12 @@ class MenuBarTest : public QObject {
         QCOMPARE(titles, (QStringList{"文件(&F)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
         QCOMPARE(dlg->FileMenu()->actions(), QList<QAction*>{dlg->ExitAction()});
         QCOMPARE(dlg->HelpMenu()->actions(), QList<QAction*>{dlg->AboutAction()});
-        QCOMPARE(dlg->ToolsMenu()->actions(),
-                 (QList<QAction*>{dlg->SendAction(), dlg->GetInfoAction()}));
+        const QList<QAction*> tools = dlg->ToolsMenu()->actions();
+        QCOMPARE(tools.size(), 4);
+        QCOMPARE(tools.mid(0, 2), (QList<QAction*>{dlg->SendAction(), dlg->GetInfoAction()}));
+        QVERIFY(tools[2]->isSeparator());
+        QCOMPARE(tools[3], dlg->ReplyTimeoutMenu()->menuAction());
+        QCOMPARE(tools[3]->text(), QStringLiteral("应答超时(&R)"));
         QCOMPARE(dlg->ViewMenu()->menuAction()->text(), QStringLiteral("查看(&V)"));
     }
 

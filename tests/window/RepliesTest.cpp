@@ -1,6 +1,9 @@
 // Replies judged in the window: the verdict on what came back shows in the status bar's first
 // pane, a change of address the meter accepted moves the address box, and a search says which
 // addresses answered. The meter is the test, answering on the pseudo-terminal.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QSettings>
 #include <QTest>
 #include <vector>
 
@@ -22,6 +25,8 @@ QByteArray Raw(const char* list) {
     const std::vector<uint8_t> bytes = vantori::test::Bytes(list);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
+
+const QString kTimeoutKey = QStringLiteral("replies/timeout_ms");
 
 void ModbusAt01(PanelOnPty& panel) {
     panel.ChooseMode(2);
@@ -100,13 +105,44 @@ class RepliesTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(panel.StatusPane(0), protocol, 5000);
     }
 
-    void silenceIsNoReply() {
+    // The wait is the one chosen in 工具 → 应答超时, and no verdict comes before it ends.
+    void silenceIsNoReplyAfterTheChosenWait() {
         PanelOnPty panel;
         ModbusAt01(panel);
-        panel.dlg->m_tracker.SetTimeout(std::chrono::milliseconds(100));
+        panel.dlg->ReplyTimeoutAction(200)->trigger();
+        QElapsedTimer waited;
         panel.Click(IDC_GET_INFO);
+        waited.start();
         QCOMPARE(panel.Wire(8).size(), qsizetype{8});
         QTRY_COMPARE(panel.StatusPane(0), QStringLiteral("无应答"));
+        QVERIFY2(waited.elapsed() >= 190, qPrintable(QString::number(waited.elapsed())));
+        QSettings().remove(kTimeoutKey);
+    }
+
+    void replyTimeoutIsRemembered() {
+        QSettings().remove(kTimeoutKey);
+        {
+            PanelOnPty panel;
+            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(1000));
+            QVERIFY(panel.dlg->ReplyTimeoutAction(1000)->isChecked());
+            panel.dlg->ReplyTimeoutAction(5000)->trigger();
+            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(5000));
+            QVERIFY(!panel.dlg->ReplyTimeoutAction(1000)->isChecked());
+        }
+        {
+            PanelOnPty panel;
+            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(5000));
+            QVERIFY(panel.dlg->ReplyTimeoutAction(5000)->isChecked());
+        }
+        // A stored value the menu does not offer (edited by hand) gives the default.
+        for (const QVariant& stored : {QVariant("abc"), QVariant(0), QVariant(150),
+                                       QVariant(100000000)}) {
+            QSettings().setValue(kTimeoutKey, stored);
+            PanelOnPty panel;
+            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(1000));
+            QVERIFY(panel.dlg->ReplyTimeoutAction(1000)->isChecked());
+        }
+        QSettings().remove(kTimeoutKey);
     }
 
     // A terminal receiving text it never asked for keeps its protocol pane.

@@ -48,6 +48,11 @@ std::optional<vantori::Language> LanguageFromCode(const QString& code);
 vantori::Language StoredLanguage();
 void StoreLanguage(vantori::Language language);
 
+// The reply timeouts 工具 → 应答超时 offers, in milliseconds.
+inline constexpr int kReplyTimeoutChoicesMs[] = {100, 200, 500, 1000, 2000, 5000};
+// The stored reply timeout; 1000 ms when none is stored or the stored one is no choice.
+int StoredReplyTimeoutMs();
+
 class CVantoriDlg : public dialogkit::Dialog {
     Q_OBJECT
   public:
@@ -129,6 +134,9 @@ class CVantoriDlg : public dialogkit::Dialog {
     QAction* AboutAction() const { return m_actAbout; }
     QAction* SendAction() const { return m_actSend; }        // Ctrl+Return
     QAction* GetInfoAction() const { return m_actGetInfo; }  // F5
+    // 工具 → 应答超时 and its entry for `ms` (nullptr when `ms` is no choice).
+    QMenu* ReplyTimeoutMenu() const { return m_menuReplyTimeout; }
+    QAction* ReplyTimeoutAction(int ms) const;
     QAction* LanguageAction(vantori::Language language) const {
         return language == vantori::Language::English ? m_actEnglish : m_actChinese;
     }
@@ -221,6 +229,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     QString m_strLastVerdict;               // the last verdict's words, as pane 0 showed them
     std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
     static constexpr int kVerdictShownMs = 3000;
+    QMenu* m_menuReplyTimeout = nullptr;    // 工具 → 应答超时: one checkable entry per choice
 
     // ---- fonts (nullopt: neither the face nor its fallback exists; controls keep theirs) ----
     std::optional<QFont> m_fontButton;
@@ -311,6 +320,11 @@ class CVantoriDlg : public dialogkit::Dialog {
     void TakeTransactions();
     // Pane 0 says how the search ended: which addresses answered, or that none did.
     void ShowSearchOutcome();
+    // 工具 → 应答超时: how long a request waits for the first byte of its reply, chosen from
+    // kReplyTimeoutChoicesMs, remembered, and in force from the stored choice at start.
+    void AddReplyTimeoutMenu();
+    void RetranslateReplyTimeoutMenu();
+    void SetReplyTimeout(int ms);
     void SendPayload(const vantori::Payload& payload);
     // Shows the frame in the send box and writes it when the port is open.
     void SendFrame(const std::vector<uint8_t>& frame);
