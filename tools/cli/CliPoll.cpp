@@ -61,7 +61,7 @@ std::string PollSummary(const PollTally& tally) {
            JsonMilliseconds(median) + " ms, max " + JsonMilliseconds(trips.back()) + " ms\n";
 }
 
-bool RunPoll(TermiosPort& line, const PollPlan& plan, std::FILE* out,
+bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
              const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost) {
     if (plan.output == Output::Csv)
         std::fprintf(out, "%s\n", CsvHeader());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/CliArgs.h"
-#include "cli/TermiosPort.h"
+#include "cli/LinePort.h"
 #include "cli/TransactionOutput.h"
 #include "protocol/TransactionTracker.h"
 
@@ -48,7 +48,7 @@ struct PollPlan {
 // plan.count commands, or when `stop` turns non-zero (a signal handler sets it; the command
 // under way is finished first), or when `out` fails (its reader has gone). Returns false, with
 // `lost` set, when the port failed.
-bool RunPoll(TermiosPort& line, const PollPlan& plan, std::FILE* out,
+bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
              const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost);
 
 }  // namespace vantori::cli
