@@ -1,5 +1,7 @@
 #include "protocol/ComPortControl.h"
 
+#include <algorithm>
+
 namespace vantori::telnet {
 namespace {
 
@@ -217,16 +219,22 @@ void ComPortClient::OnComPort(std::span<const uint8_t> payload) {
     auto& awaited = m_expected[index];
     if (awaited.empty())
         return;  // an answer nobody asked for (or one to a request already given up on)
-    const uint32_t wanted = awaited.front();
-    awaited.pop_front();
     uint32_t got = 0;
     for (const uint8_t b : v)
         got = got << 8 | b;
-    if (v.size() != width || got != wanted) {
-        m_settingsError = std::string(kSettingNames[index]) + ": the server kept " +
-                          (v.size() == width ? std::to_string(got) : std::string("no value")) +
-                          " instead of " + std::to_string(wanted);
+    // A server may answer two quick requests both with the value it has now: an answer
+    // settles the request it names and every older one (the newer request replaced them).
+    const auto match =
+        v.size() == width ? std::find(awaited.begin(), awaited.end(), got) : awaited.end();
+    if (match != awaited.end()) {
+        awaited.erase(awaited.begin(), match + 1);
+        return;
     }
+    const uint32_t wanted = awaited.back();
+    awaited.clear();
+    m_settingsError = std::string(kSettingNames[index]) + ": the server kept " +
+                      (v.size() == width ? std::to_string(got) : std::string("no value")) +
+                      " instead of " + std::to_string(wanted);
 }
 
 }  // namespace vantori::telnet

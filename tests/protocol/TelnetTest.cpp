@@ -259,6 +259,46 @@ INSTANTIATE_TEST_SUITE_P(
         AckCase{"CutMessageIgnored", "FF FA 2C 65 00 00 25 80 FF FB 01", true, "SET-BAUDRATE",
                 ""}));
 
+// Two requests in quick succession (one stop bit, then two): the server may answer each as
+// asked, or both with the value it has by then.
+struct TwoRequestCase {
+    const char* name;
+    const char* stopAnswers;
+    bool awaiting;
+    bool error;
+};
+
+void PrintTo(const TwoRequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ComPortTwoRequests : public testing::TestWithParam<TwoRequestCase> {};
+
+TEST_P(ComPortTwoRequests, NewerAnswerSettlesOlder) {
+    const TwoRequestCase& c = GetParam();
+    ComPortClient client;
+    client.Start();
+    client.RequestSettings(9600, 8, Parity::None, StopBits::One);
+    client.RequestSettings(9600, 8, Parity::None, StopBits::Two);
+    std::vector<uint8_t> data, reply;
+    client.Receive(Bytes("FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 65 00 00 25 80 FF F0 "
+                         "FF FA 2C 66 08 FF F0 FF FA 2C 66 08 FF F0 "
+                         "FF FA 2C 67 01 FF F0 FF FA 2C 67 01 FF F0"),
+                   data, reply);
+    client.Receive(Bytes(c.stopAnswers), data, reply);
+    EXPECT_EQ(client.AwaitingAcks(), c.awaiting);
+    EXPECT_EQ(!client.SettingsError().empty(), c.error) << client.SettingsError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ComPortTwoRequests,
+    testing::Values(TwoRequestCase{"EachAsAsked", "FF FA 2C 68 01 FF F0 FF FA 2C 68 02 FF F0",
+                                   false, false},
+                    TwoRequestCase{"BothWithTheNewest", "FF FA 2C 68 02 FF F0 FF FA 2C 68 02 FF F0",
+                                   false, false},
+                    TwoRequestCase{"OnlyTheOlderSoFar", "FF FA 2C 68 01 FF F0", true, false},
+                    TwoRequestCase{"NeitherValue", "FF FA 2C 68 03 FF F0", false, true}));
+
 TEST(ComPortClient, DataPassesBetweenMessages) {
     ComPortClient client;
     client.Start();

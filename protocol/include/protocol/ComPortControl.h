@@ -70,8 +70,9 @@ class ComPortClient {
     bool AwaitingAcks() const;
     // The name of the oldest setting still unanswered ("SET-BAUDRATE"); empty when none.
     std::string FirstUnanswered() const;
-    // Set once an answer disagrees with the request (the server kept another value); the
-    // text says which. Cleared by the next RequestSettings.
+    // Set once an answer names none of the values still awaited for its setting (the server
+    // kept another value); the text says which. An answer with a newer request's value also
+    // settles the older ones. Cleared by the next RequestSettings.
     const std::string& SettingsError() const { return m_settingsError; }
 
     // The last line and modem state the server notified (RFC bits), if any.
