@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "protocol/NetPortName.h"
+
 namespace vantori_app {
 
 namespace {
@@ -46,7 +48,8 @@ CommandLine ParseCommandLine(const QStringList& args) {
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("Adds DEVICE to the port list and selects it (for a device the system "
-                       "does not list, such as a pseudo-terminal)."),
+                       "does not list, such as a pseudo-terminal, or a serial device server: "
+                       "tcp://HOST:PORT raw, rfc2217://HOST:PORT with line settings)."),
         QStringLiteral("DEVICE"));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
@@ -84,6 +87,12 @@ CommandLine ParseCommandLine(const QStringList& args) {
     if (parser.isSet(screenshot) && parser.value(screenshot).isEmpty())
         return Refused(QStringLiteral("--screenshot needs a file name."));
     result.port = parser.value(port);
+    // A network name that cannot be right is said now, not at the first click on connect.
+    if (const std::string name = result.port.toStdString(); vantori::IsNetPortName(name)) {
+        if (const auto parsed = vantori::ParseNetPortName(name); !parsed.Ok())
+            return Refused(QStringLiteral("--port %1: %2.")
+                               .arg(result.port, QString::fromStdString(parsed.error)));
+    }
     result.screenshot = parser.value(screenshot);
     return result;
 }

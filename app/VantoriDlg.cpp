@@ -81,6 +81,7 @@ CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
                 OnSerialNotify(events | lineErrors << 16, 0);
             });
     connect(&m_serial, &vantori::SerialLine::PortLost, this, &CVantoriDlg::OnPortLost);
+    connect(&m_serial, &vantori::SerialLine::OpenFinished, this, &CVantoriDlg::OnOpenFinished);
     m_counterRefresh.setSingleShot(true);
     connect(&m_counterRefresh, &QTimer::timeout, this, &CVantoriDlg::ShowByteCounters);
     m_trackerClock.start();

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "NetLine.h"
+#include "protocol/NetPortName.h"
+
 namespace vantori {
 
 SerialLine::SerialLine(QObject* parent) : QObject(parent), m_port(new QSerialPort(this)) {
@@ -16,8 +19,10 @@ SerialLine::~SerialLine() {
 }
 
 SerialLine::OpenResult SerialLine::Open(const QString& device) {
-    if (m_port->isOpen())
+    if (m_port->isOpen() || m_net)
         return OpenResult::Failure(tr("The port %1 is already open").arg(m_device));
+    if (IsNetPortName(device.toStdString()))
+        return OpenNetwork(device);
     m_port->setPortName(device);
     if (!m_port->open(QIODevice::ReadWrite)) {
         QString reason = m_port->errorString();
@@ -29,6 +34,50 @@ SerialLine::OpenResult SerialLine::Open(const QString& device) {
     m_device = device;
     m_errorString.clear();
     return OpenResult::Success();
+}
+
+SerialLine::OpenResult SerialLine::OpenNetwork(const QString& name) {
+    const NetPortNameResult parsed = ParseNetPortName(name.trimmed().toStdString());
+    if (!parsed.Ok())
+        return OpenResult::Failure(QString::fromStdString(parsed.error));
+    m_net = new NetLine(parsed.name, m_connectTimeout, this);
+    m_device = name;
+    m_errorString.clear();
+    connect(m_net, &NetLine::DataArrived, this, [this] { emit Notify(EventRxChar, 0); });
+    connect(m_net, &NetLine::Connected, this,
+            [this] { emit OpenFinished(m_device, OpenResult::Success()); });
+    connect(m_net, &NetLine::Failed, this, [this](const QString& reason) {
+        const QString device = m_device;
+        DropNetLine();
+        emit OpenFinished(device, OpenResult::Failure(reason));
+    });
+    connect(m_net, &NetLine::Lost, this, [this](const QString& reason) {
+        const QString device = m_device;
+        DropNetLine();
+        emit PortLost(device, reason);
+    });
+    return OpenResult::Pending();
+}
+
+void SerialLine::DropNetLine() {
+    if (!m_net)
+        return;
+    // The line may be inside one of its own signals: it goes once control is back.
+    m_net->disconnect(this);
+    m_net->Abort();
+    m_net->deleteLater();
+    m_net = nullptr;
+    m_device.clear();
+}
+
+bool SerialLine::IsOpening() const {
+    return m_net && !m_net->IsOpen();
+}
+
+SerialLine::Kind SerialLine::PortKind() const {
+    if (!m_net)
+        return Kind::Device;
+    return m_net->Scheme() == NetScheme::ComPortTelnet ? Kind::ComPortTelnet : Kind::RawTcp;
 }
 
 namespace {
@@ -61,6 +110,13 @@ QSerialPort::StopBits QtStopBits(StopBits stopBits) {
 
 bool SerialLine::Setup(qint32 baud, int dataBits, Parity parity, StopBits stopBits) {
     m_requested = {baud, dataBits, parity, stopBits};
+    if (m_net && m_net->IsOpen()) {
+        // Raw TCP leaves the line to the server; Telnet sends the settings and the line
+        // checks the answers (a missing one ends it as lost).
+        m_net->Setup(static_cast<uint32_t>(baud), static_cast<uint8_t>(std::clamp(dataBits, 5, 8)),
+                     parity, stopBits);
+        return true;
+    }
     if (!m_port->isOpen()) {
         m_errorString = tr("The port is not open");
         return false;
@@ -78,12 +134,20 @@ bool SerialLine::Setup(qint32 baud, int dataBits, Parity parity, StopBits stopBi
 }
 
 qint64 SerialLine::Read(char* buffer, qint64 maxBytes) {
+    if (m_net)
+        return m_net->Read(buffer, maxBytes);
     if (!m_port->isOpen() || maxBytes <= 0)
         return 0;
     return std::max<qint64>(0, m_port->read(buffer, maxBytes));
 }
 
 qint64 SerialLine::Write(const char* data, qint64 length) {
+    if (m_net) {
+        const qint64 accepted = m_net->Write(data, length);
+        if (accepted < 0)
+            m_errorString = m_net->IsOpen() ? m_net->ErrorString() : tr("The port is not open");
+        return accepted;
+    }
     if (!m_port->isOpen()) {
         m_errorString = tr("The port is not open");
         return -1;
@@ -95,10 +159,13 @@ qint64 SerialLine::Write(const char* data, qint64 length) {
 }
 
 qint64 SerialLine::PendingWriteBytes() const {
+    if (m_net)
+        return m_net->PendingWriteBytes();
     return m_port->isOpen() ? m_port->bytesToWrite() : 0;
 }
 
 void SerialLine::Close() {
+    DropNetLine();
     if (m_port->isOpen())
         m_port->close();
     m_port->clearError();
@@ -106,7 +173,7 @@ void SerialLine::Close() {
 }
 
 bool SerialLine::IsOpen() const {
-    return m_port->isOpen();
+    return m_port->isOpen() || (m_net && m_net->IsOpen());
 }
 
 namespace {

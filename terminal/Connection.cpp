@@ -1,4 +1,6 @@
 // The port list, opening and closing the port, and its line settings.
+#include <QSettings>
+
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/LineSettings.h"
@@ -25,12 +27,30 @@ void CVantoriDlg::OnBnClickedOpen() {
         ClosePortFromUser();
         return;
     }
-    if (m_strPortName.isEmpty())
+    if (m_strPortName.isEmpty() || m_serial.IsOpening())
         return;
-    if (const auto opened = m_serial.Open(m_strPortName); !opened) {
-        dialogkit::MessageBox(
-            this, QStringLiteral("无法打开端口 %1：%2").arg(m_strPortName, opened.Error()), {},
-            dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+    // A network port may wait this long for its server (Vantori.conf, [network]).
+    const QSettings settings(QStringLiteral("Vantori"), QStringLiteral("Vantori"));
+    if (const int ms = settings.value(QStringLiteral("network/connectTimeoutMs")).toInt(); ms > 0)
+        m_serial.SetConnectTimeout(std::chrono::milliseconds(ms));
+    const auto opened = m_serial.Open(m_strPortName);
+    if (opened.IsPending()) {
+        // The window stays live while the server is looked up and connected.
+        m_btnOpen.setText(QStringLiteral("正在连接…"));
+        m_btnOpen.setEnabled(false);
+        return;
+    }
+    OnOpenFinished(m_strPortName, opened);
+}
+
+void CVantoriDlg::OnOpenFinished(const QString& device,
+                                 const vantori::SerialLine::OpenResult& opened) {
+    m_btnOpen.setEnabled(true);
+    if (!opened) {
+        m_btnOpen.setText(QStringLiteral("连接"));
+        dialogkit::MessageBox(this,
+                              QStringLiteral("无法打开端口 %1：%2").arg(device, opened.Error()), {},
+                              dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
     m_bPortOpen = true;
@@ -49,6 +69,7 @@ void CVantoriDlg::ClosePortFromUser() {
     m_bPortOpen = false;
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
     m_btnOpen.setText(QStringLiteral("连接"));
+    m_btnOpen.setEnabled(true);
     m_serial.Close();
     ShowProtocolStatus();
 }
@@ -78,7 +99,7 @@ void CVantoriDlg::ApplyLineSettings() {
 
 void CVantoriDlg::OnCbnSelchangePort() {
     m_strPortName = m_cboPort.currentText();
-    if (m_bPortOpen)
+    if (m_bPortOpen || m_serial.IsOpening())
         ClosePortFromUser();
     ShowProtocolStatus();
 }

@@ -52,8 +52,12 @@ void CVantoriDlg::ShowProtocolStatus() {
     }
     // The port box is editable: once a port is open it may hold a name that was never opened.
     const QString name = m_bPortOpen ? m_serial.Device() : m_strPortName;
-    const QString port = QStringLiteral("Port: ") + name + u' ' + m_cboBaud.currentText() +
-                         QStringLiteral(" 8 ") + m_cboParity.currentText() + u' ' + stopBits;
+    // Raw TCP leaves the line to the device server: the window's speed would mislead there.
+    const bool serverLine = m_bPortOpen && m_serial.PortKind() == vantori::SerialLine::Kind::RawTcp;
+    const QString port = QStringLiteral("Port: ") + name +
+                         (serverLine ? QStringLiteral(" (line settings: the server's)")
+                                     : u' ' + m_cboBaud.currentText() + QStringLiteral(" 8 ") +
+                                           m_cboParity.currentText() + u' ' + stopBits);
     m_wndStatusBar->SetPaneText(0, protocol);
     m_wndStatusBar->SetPaneText(1, port);
 }

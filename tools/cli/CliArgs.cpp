@@ -2,6 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "common/NumberText.h"
+#include "protocol/NetPortName.h"
 
 namespace vantori::cli {
 namespace {
@@ -38,7 +39,10 @@ const char* CliUsage() {
            "          custom HEX\n"
            "exit: 0 success (poll: at least one valid reply), 1 no valid reply, 2 usage or\n"
            "      bad input, 3 the port would not open, or failed or went away during the\n"
-           "      command\n";
+           "      command\n"
+           "--port takes a device path, or a serial device server: tcp://HOST:PORT (raw;\n"
+           "the server keeps its line settings) or rfc2217://HOST:PORT (--baud and --parity\n"
+           "are sent to the server and must be acknowledged).\n";
 }
 
 CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
@@ -114,7 +118,14 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             a.address = v;
         } else if (w == "--port") {
             if (v.empty())
-                return fail("--port: expected a device path");
+                return fail(
+                    "--port: expected a device path or tcp://HOST:PORT or "
+                    "rfc2217://HOST:PORT");
+            // A network name that cannot be right is bad input, not a port that failed.
+            if (IsNetPortName(v)) {
+                if (const auto parsed = ParseNetPortName(v); !parsed.Ok())
+                    return fail("--port " + v + ": " + parsed.error);
+            }
             a.port = v;
         } else if (w == "--baud") {
             const auto baud = tools::ParseWholeInt(v, 0, UINT32_MAX);

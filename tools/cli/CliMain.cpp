@@ -13,7 +13,7 @@
 #include "cli/CliPoll.h"
 #include "cli/CliScan.h"
 #include "cli/Exchange.h"
-#include "cli/TermiosPort.h"
+#include "cli/LinePort.h"
 #include "cli/TransactionOutput.h"
 #include "protocol/Address.h"
 #include "protocol/Frame.h"
@@ -41,10 +41,10 @@ int PortLost(const CliArgs& a, const char* what) {
     return kExitPort;
 }
 
-std::unique_ptr<TermiosPort> OpenPort(const CliArgs& a) {
+std::unique_ptr<LinePort> OpenPort(const CliArgs& a) {
     std::string error;
     // The window's line rule: two stop bits in MODBUS-RTU without parity, one otherwise.
-    auto line = TermiosPort::Open(a.port, a.baud, a.parity, StopBitsFor(a.mode, a.parity), error);
+    auto line = OpenLinePort(a.port, a.baud, a.parity, StopBitsFor(a.mode, a.parity), error);
     if (!line)
         std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", a.port.c_str(), error.c_str());
     return line;

@@ -47,7 +47,7 @@ void WriteLine(const PollPlan& plan, const Transaction& t, ReplyDecoder& decoder
 // A command that starts a stream is sent once: every frame the meter sends back is a line of
 // its own, until the count, a stop, or a stream that falls silent for the timeout; then stop
 // data ends the stream, so the meter is left quiet as it was found.
-bool RunStream(TermiosPort& line, const PollPlan& plan, std::FILE* out,
+bool RunStream(LinePort& line, const PollPlan& plan, std::FILE* out,
                const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost) {
     constexpr auto kStep = std::chrono::milliseconds(20);
     const TrackerTime timeout = std::chrono::milliseconds(plan.timeoutMs);
@@ -66,7 +66,7 @@ bool RunStream(TermiosPort& line, const PollPlan& plan, std::FILE* out,
     bool ended = false;
     while (!ended && !stop && (!plan.count || n < *plan.count)) {
         bool failed = false;
-        const std::vector<uint8_t> bytes = line.ReadUntil(TermiosPort::Clock::now() + kStep, failed);
+        const std::vector<uint8_t> bytes = line.ReadUntil(LinePort::Clock::now() + kStep, failed);
         if (failed) {
             lost = "the port failed or went away";
             return false;
@@ -95,10 +95,10 @@ bool RunStream(TermiosPort& line, const PollPlan& plan, std::FILE* out,
     constexpr auto kQuiet = std::chrono::milliseconds(150);
     if (const auto stopData = BuildCommand(Command::StopData, plan.mode, {});
         stopData && line.WriteAll(BuildFrame(*stopData))) {
-        const auto deadline = TermiosPort::Clock::now() + std::chrono::milliseconds(plan.timeoutMs);
+        const auto deadline = LinePort::Clock::now() + std::chrono::milliseconds(plan.timeoutMs);
         bool failed = false;
-        for (auto now = TermiosPort::Clock::now(); now < deadline && !failed;
-             now = TermiosPort::Clock::now()) {
+        for (auto now = LinePort::Clock::now(); now < deadline && !failed;
+             now = LinePort::Clock::now()) {
             if (line.ReadUntil(std::min(deadline, now + kQuiet), failed).empty())
                 break;
         }
@@ -145,7 +145,7 @@ std::string PollSummary(const PollTally& tally) {
            JsonMilliseconds(median) + " ms, max " + JsonMilliseconds(trips.back()) + " ms\n";
 }
 
-bool RunPoll(TermiosPort& line, const PollPlan& plan, std::FILE* out,
+bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
              const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost) {
     if (plan.output == Output::Csv)
         std::fprintf(out, "%s\n", CsvHeader());

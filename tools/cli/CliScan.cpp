@@ -15,9 +15,9 @@ std::string ScanSummary(int found) {
     return std::to_string(found) + (found == 1 ? " address answered" : " addresses answered");
 }
 
-int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out,
+int RunScan(LinePort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out,
             std::FILE* progress) {
-    using Clock = TermiosPort::Clock;
+    using Clock = LinePort::Clock;
     ReplyRecognizer recognizer;
     AddressSearch search;
     const auto period = std::chrono::milliseconds(AddressSearch::TickPeriodMs(speedIndex));

@@ -33,7 +33,7 @@ TrackerTime SteadyNow() {
         std::chrono::steady_clock::now().time_since_epoch());
 }
 
-Exchange SendOnce(TermiosPort& line, InterfaceMode mode, int timeoutMs,
+Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
                   const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
     Exchange x;
     if (!line.WriteAll(frame)) {
@@ -43,11 +43,11 @@ Exchange SendOnce(TermiosPort& line, InterfaceMode mode, int timeoutMs,
     }
     x.sentAt = SteadyNow();
     ReplyJudge judge(mode, frame, address);
-    const auto deadline = TermiosPort::Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = LinePort::Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::optional<Judgement> judgement;
     auto wait = deadline;
     bool failed = false;
-    while (!judgement && TermiosPort::Clock::now() < wait) {
+    while (!judgement && LinePort::Clock::now() < wait) {
         auto bytes = line.ReadUntil(wait, failed);
         if (!bytes.empty()) {
             x.received.insert(x.received.end(), bytes.begin(), bytes.end());
@@ -60,7 +60,7 @@ Exchange SendOnce(TermiosPort& line, InterfaceMode mode, int timeoutMs,
         if (!judge.OwnFrameSoFar()) {
             wait = deadline;
         } else if (wait == deadline) {
-            wait = std::min(deadline, TermiosPort::Clock::now() + kEchoSettle);
+            wait = std::min(deadline, LinePort::Clock::now() + kEchoSettle);
         }
     }
     x.endedAt = SteadyNow();

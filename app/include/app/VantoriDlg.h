@@ -294,6 +294,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     void ClosePortFromUser();
     // The adapter lost the device: the window closes it as the button would and says so once.
     void OnPortLost(const QString& device, const QString& systemReason);
+    // The end of an open: at once for a device, later for a network port.
+    void OnOpenFinished(const QString& device, const vantori::SerialLine::OpenResult& result);
     // Ends a running cyclic sending: TIMER_CYCLIC_SEND stopped, caption "发送", send box enabled.
     void StopCycleSend();
     // TIMER_CYCLIC_SEND: sends the send box again unless the previous write is still on its way.

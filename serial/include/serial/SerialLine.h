@@ -1,16 +1,20 @@
 // The window's serial port: open, configure, read what has arrived, queue writes, close.
-// Notifications arrive on the thread that owns the object (the window's).
+// Notifications arrive on the thread that owns the object (the window's). A local device, or
+// a serial device server reached by a name tcp://HOST:PORT or rfc2217://HOST:PORT.
 #pragma once
 
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 #include "protocol/LineSettings.h"
 
 namespace vantori {
+
+class NetLine;
 
 class SerialLine : public QObject {
     Q_OBJECT
@@ -30,28 +34,50 @@ class SerialLine : public QObject {
         bool operator==(const LineSettings&) const = default;
     };
 
-    // The outcome of Open: success, or the reason the port stays closed.
+    // The outcome of Open: success, the reason the port stays closed, or (network names)
+    // an attempt under way that OpenFinished will end.
     class OpenResult {
       public:
-        static OpenResult Success() { return OpenResult(QString()); }
-        static OpenResult Failure(const QString& reason) { return OpenResult(reason); }
-        bool Ok() const { return m_error.isNull(); }
+        static OpenResult Success() { return OpenResult(QString(), false); }
+        static OpenResult Failure(const QString& reason) { return OpenResult(reason, false); }
+        static OpenResult Pending() { return OpenResult(QString(), true); }
+        bool Ok() const { return m_error.isNull() && !m_pending; }
+        bool IsPending() const { return m_pending; }
         explicit operator bool() const { return Ok(); }
-        // The system's reason (never empty for a failure); null on success.
+        // The system's reason (never empty for a failure); null on success or while pending.
         const QString& Error() const { return m_error; }
 
       private:
-        explicit OpenResult(const QString& error) : m_error(error) {}
+        OpenResult(const QString& error, bool pending) : m_error(error), m_pending(pending) {}
         QString m_error;
+        bool m_pending;
     };
+
+    // What is behind the open port.
+    enum class Kind {
+        Device,         // a local serial device
+        RawTcp,         // tcp://: bytes as they are; the line settings are the server's
+        ComPortTelnet,  // rfc2217://: Setup's settings are sent to the server
+    };
+
+    // How long a network open may take (lookup, connect, negotiation), and how long the
+    // server may take to acknowledge line settings.
+    static constexpr std::chrono::milliseconds kDefaultConnectTimeout{5000};
 
     explicit SerialLine(QObject* parent = nullptr);
     ~SerialLine() override;
 
     // Opens `device` (a name from AvailablePorts, or a path such as /dev/pts/3) for reading
     // and writing, exclusively. On failure the port stays closed; opening while a port is held
-    // fails.
+    // fails. A network name is checked at once (a bad one fails); then the lookup and the
+    // connection run on without blocking, Pending is returned and OpenFinished follows.
     OpenResult Open(const QString& device);
+    // True while a network open is under way.
+    bool IsOpening() const;
+    void SetConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+    std::chrono::milliseconds ConnectTimeout() const { return m_connectTimeout; }
+    // What the open (or opening) port is; Device when none.
+    Kind PortKind() const;
     // Why the last Setup or Write failed.
     QString ErrorString() const { return m_errorString; }
 
@@ -70,7 +96,8 @@ class SerialLine : public QObject {
     // Bytes queued but not yet handed to the device.
     qint64 PendingWriteBytes() const;
 
-    // Closes the port; harmless when it is closed.
+    // Closes the port, or gives up an open under way (no OpenFinished follows); harmless when
+    // it is closed.
     void Close();
     bool IsOpen() const;
     QString Device() const { return m_device; }
@@ -89,11 +116,19 @@ class SerialLine : public QObject {
     // opened with; `systemReason` the system's own text, which often names the last failed
     // call rather than the loss.
     void PortLost(const QString& device, const QString& systemReason);
+    // A Pending open ended: Ok, or a Failure whose Error names the server's address and
+    // what went wrong (refused, timed out, unknown host, ...); the port is then closed.
+    // `device` is the name Open was given.
+    void OpenFinished(const QString& device, const vantori::SerialLine::OpenResult& result);
 
   private:
     void OnErrorOccurred(QSerialPort::SerialPortError error);
+    OpenResult OpenNetwork(const QString& name);
+    void DropNetLine();
 
     QSerialPort* m_port;
+    NetLine* m_net = nullptr;  // set while a network port is open or opening
+    std::chrono::milliseconds m_connectTimeout = kDefaultConnectTimeout;
     QString m_device;
     QString m_errorString;
     LineSettings m_requested;

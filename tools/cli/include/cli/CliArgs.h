@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/TermiosPort.h"
+#include "cli/LinePort.h"
 #include "protocol/InterfaceMode.h"
 
 namespace vantori::cli {

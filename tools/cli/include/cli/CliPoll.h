@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/CliArgs.h"
-#include "cli/TermiosPort.h"
+#include "cli/LinePort.h"
 #include "cli/TransactionOutput.h"
 #include "protocol/TransactionTracker.h"
 
@@ -52,7 +52,7 @@ struct PollPlan {
 // A frame that starts a stream (StartsStream) is sent once instead: each frame of the stream is
 // a line (plan.count counts frames), the run also ends when the stream is silent for
 // plan.timeoutMs, and stop data is sent at the end.
-bool RunPoll(TermiosPort& line, const PollPlan& plan, std::FILE* out,
+bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
              const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost);
 
 }  // namespace vantori::cli

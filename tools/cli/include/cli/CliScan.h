@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/TermiosPort.h"
+#include "cli/LinePort.h"
 #include "protocol/InterfaceMode.h"
 
 namespace vantori::cli {
@@ -16,7 +16,7 @@ namespace vantori::cli {
 // taking a tick of its own. With `progress` (a terminal; nullptr for none) the address being
 // probed stands on one line there ("\rscanning 37/247"), cleared before each address found
 // and at the end. Returns how many answered, or -1 when the port failed.
-int RunScan(TermiosPort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out,
+int RunScan(LinePort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out,
             std::FILE* progress);
 
 // What the end of a scan says of `found` addresses: "no address answered",

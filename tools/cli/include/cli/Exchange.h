@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "cli/LinePort.h"
 #include "cli/ReplyJudge.h"
-#include "cli/TermiosPort.h"
 #include "protocol/TransactionTracker.h"
 
 namespace vantori::cli {
@@ -30,7 +30,7 @@ struct Exchange {
 TrackerTime SteadyNow();
 
 // Writes `frame` and waits up to `timeoutMs` for the reply from `address` (nullopt: any).
-Exchange SendOnce(TermiosPort& line, InterfaceMode mode, int timeoutMs,
+Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
                   const std::vector<uint8_t>& frame, std::optional<uint8_t> address);
 
 // The transaction the tracker makes of `x`: the request `frame`, the chunks at their times,

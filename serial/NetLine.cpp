@@ -1,0 +1,220 @@
+#include "NetLine.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+namespace vantori {
+namespace {
+
+// Telnet data decoded ahead of Read; past this the rest waits in the socket.
+constexpr qsizetype kDecodedHold = 256 * 1024;
+constexpr qint64 kDecodeChunk = 16 * 1024;
+
+}  // namespace
+
+NetLine::NetLine(const NetPortName& name, std::chrono::milliseconds timeout, QObject* parent)
+    : QObject(parent), m_name(name), m_timeout(timeout) {
+    if (name.scheme == NetScheme::ComPortTelnet)
+        m_telnet = std::make_unique<telnet::ComPortClient>();
+    m_openTimer.setSingleShot(true);
+    m_ackTimer.setSingleShot(true);
+    connect(&m_openTimer, &QTimer::timeout, this, &NetLine::OnTimeout);
+    connect(&m_ackTimer, &QTimer::timeout, this, [this] {
+        if (m_telnet && m_telnet->AwaitingAcks()) {
+            Lose(tr("the server did not acknowledge %1 within %2 s")
+                     .arg(QString::fromStdString(m_telnet->FirstUnanswered()))
+                     .arg(m_timeout.count() / 1000.0));
+        }
+    });
+    connect(&m_socket, &QTcpSocket::connected, this, &NetLine::OnConnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &NetLine::OnReadyRead);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &NetLine::OnSocketError);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &NetLine::OnDisconnected);
+    // Meters send small frames: each should leave at once, not wait for the next.
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_openTimer.start(m_timeout);
+    m_socket.connectToHost(QString::fromStdString(name.host), name.port);
+}
+
+NetLine::~NetLine() {
+    Abort();
+}
+
+void NetLine::Abort() {
+    m_ended = true;
+    m_open = false;
+    m_openTimer.stop();
+    m_ackTimer.stop();
+    m_socket.abort();
+}
+
+QString NetLine::Where() const {
+    const QString host = QString::fromStdString(m_name.host);
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(m_name.port);
+}
+
+void NetLine::OnConnected() {
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!m_telnet) {
+        m_openTimer.stop();
+        m_open = true;
+        emit Connected();
+        return;
+    }
+    const std::vector<uint8_t> start = m_telnet->Start();
+    m_socket.write(reinterpret_cast<const char*>(start.data()), qint64(start.size()));
+    // The open timer keeps running: the server must also agree to the option in time.
+}
+
+void NetLine::OnReadyRead() {
+    if (m_ended)
+        return;
+    if (!m_telnet) {
+        if (m_open)
+            emit DataArrived();
+        return;
+    }
+    const qsizetype before = m_rx.size();
+    std::vector<uint8_t> data, reply;
+    char buffer[kDecodeChunk];
+    while (m_rx.size() < kDecodedHold && m_socket.bytesAvailable() > 0) {
+        const qint64 n = m_socket.read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        data.clear();
+        m_telnet->Receive(std::span(reinterpret_cast<const uint8_t*>(buffer), size_t(n)), data,
+                          reply);
+        m_rx.append(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    }
+    if (!reply.empty())
+        m_socket.write(reinterpret_cast<const char*>(reply.data()), qint64(reply.size()));
+    if (!m_open) {
+        switch (m_telnet->GetState()) {
+            case telnet::ComPortClient::State::Refused:
+                Fail(tr("the server at %1 refuses the COM port control option").arg(Where()));
+                return;
+            case telnet::ComPortClient::State::Ready:
+                m_openTimer.stop();
+                m_open = true;
+                emit Connected();
+                break;
+            case telnet::ComPortClient::State::Negotiating:
+                return;
+        }
+    }
+    if (!m_telnet->SettingsError().empty()) {
+        Lose(QString::fromStdString(m_telnet->SettingsError()));
+        return;
+    }
+    if (m_telnet->GetState() == telnet::ComPortClient::State::Refused) {
+        Lose(tr("the server withdrew the COM port control option"));
+        return;
+    }
+    if (!m_telnet->AwaitingAcks())
+        m_ackTimer.stop();
+    if (m_rx.size() > before)
+        emit DataArrived();
+}
+
+void NetLine::OnSocketError(QAbstractSocket::SocketError error) {
+    if (m_ended)
+        return;
+    QString reason;
+    switch (error) {
+        case QAbstractSocket::HostNotFoundError:
+            reason = tr("unknown host %1").arg(QString::fromStdString(m_name.host));
+            break;
+        case QAbstractSocket::ConnectionRefusedError:
+            reason = tr("connection refused by %1").arg(Where());
+            break;
+        case QAbstractSocket::RemoteHostClosedError:
+            reason = tr("the server at %1 closed the connection").arg(Where());
+            break;
+        default:
+            reason = tr("%1 (%2)").arg(m_socket.errorString(), Where());
+            break;
+    }
+    if (m_open)
+        Lose(reason);
+    else
+        Fail(reason);
+}
+
+void NetLine::OnDisconnected() {
+    if (m_ended)
+        return;
+    const QString reason = tr("the server at %1 closed the connection").arg(Where());
+    if (m_open)
+        Lose(reason);
+    else
+        Fail(reason);
+}
+
+void NetLine::OnTimeout() {
+    if (m_ended || m_open)
+        return;
+    const QString seconds = QString::number(m_timeout.count() / 1000.0);
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        Fail(tr("no answer to the Telnet negotiation from %1 within %2 s").arg(Where(), seconds));
+    else
+        Fail(tr("timed out after %1 s connecting to %2").arg(seconds, Where()));
+}
+
+void NetLine::Fail(const QString& reason) {
+    m_ended = true;
+    m_openTimer.stop();
+    m_ackTimer.stop();
+    m_socket.abort();
+    emit Failed(reason);
+}
+
+void NetLine::Lose(const QString& reason) {
+    m_ended = true;
+    m_open = false;
+    m_openTimer.stop();
+    m_ackTimer.stop();
+    m_socket.abort();
+    emit Lost(reason);
+}
+
+void NetLine::Setup(uint32_t baud, uint8_t dataBits, Parity parity, StopBits stopBits) {
+    if (!m_telnet || !m_open)
+        return;
+    const std::vector<uint8_t> request =
+        m_telnet->RequestSettings(baud, dataBits, parity, stopBits);
+    m_socket.write(reinterpret_cast<const char*>(request.data()), qint64(request.size()));
+    m_ackTimer.start(m_timeout);
+}
+
+qint64 NetLine::Read(char* buffer, qint64 maxBytes) {
+    if (!m_open || maxBytes <= 0)
+        return 0;
+    if (!m_telnet)
+        return std::max<qint64>(0, m_socket.read(buffer, maxBytes));
+    const qint64 n = std::min<qint64>(maxBytes, m_rx.size());
+    std::copy_n(m_rx.constData(), n, buffer);
+    m_rx.remove(0, n);
+    // What waited in the socket while the decoded data was full comes next.
+    if (m_rx.isEmpty() && m_socket.bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &NetLine::OnReadyRead, Qt::QueuedConnection);
+    return n;
+}
+
+qint64 NetLine::Write(const char* data, qint64 length) {
+    if (!m_open || length < 0)
+        return -1;
+    if (!m_telnet)
+        return m_socket.write(data, length);
+    const std::vector<uint8_t> escaped = telnet::EscapeIac(
+        std::span(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(length)));
+    if (m_socket.write(reinterpret_cast<const char*>(escaped.data()), qint64(escaped.size())) < 0)
+        return -1;
+    return length;
+}
+
+qint64 NetLine::PendingWriteBytes() const {
+    return m_open ? m_socket.bytesToWrite() : 0;
+}
+
+}  // namespace vantori

@@ -1,0 +1,66 @@
+// A port behind a serial device server, reached over TCP: raw bytes, or Telnet with the COM
+// port control option. SerialLine puts it behind its own operations; nothing else sees it.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+#include "protocol/ComPortControl.h"
+#include "protocol/NetPortName.h"
+
+namespace vantori {
+
+class NetLine : public QObject {
+    Q_OBJECT
+
+  public:
+    // Starts the name lookup and the connection to `name` and returns at once. Connected or
+    // Failed follows, Failed at the latest after `timeout`.
+    NetLine(const NetPortName& name, std::chrono::milliseconds timeout, QObject* parent);
+    ~NetLine() override;
+
+    bool IsOpen() const { return m_open; }
+    NetScheme Scheme() const { return m_name.scheme; }
+    // Drops the connection at once, without a signal.
+    void Abort();
+    // Raw: succeeds at once (the server keeps its own line settings). Telnet: sends the four
+    // requests; a missing or disagreeing answer within the timeout ends the line as Lost.
+    void Setup(uint32_t baud, uint8_t dataBits, Parity parity, StopBits stopBits);
+    qint64 Read(char* buffer, qint64 maxBytes);
+    qint64 Write(const char* data, qint64 length);
+    qint64 PendingWriteBytes() const;
+    QString ErrorString() const { return m_socket.errorString(); }
+
+  signals:
+    void Connected();
+    void Failed(const QString& reason);  // the open did not succeed; the line is closed
+    void Lost(const QString& reason);    // an open line ended; it is closed
+    void DataArrived();
+
+  private:
+    void OnConnected();
+    void OnReadyRead();
+    void OnSocketError(QAbstractSocket::SocketError error);
+    void OnDisconnected();
+    void OnTimeout();
+    void Fail(const QString& reason);
+    void Lose(const QString& reason);
+    QString Where() const;
+
+    NetPortName m_name;
+    std::chrono::milliseconds m_timeout;
+    QTcpSocket m_socket;
+    QTimer m_openTimer;
+    QTimer m_ackTimer;
+    std::unique_ptr<telnet::ComPortClient> m_telnet;  // null for raw TCP
+    QByteArray m_rx;  // Telnet data taken out of the stream, waiting for Read
+    bool m_open = false;
+    bool m_ended = false;
+};
+
+}  // namespace vantori

@@ -1,0 +1,153 @@
+// A ser2net process for tests: a raw TCP port and a Telnet (COM port control) port on
+// 127.0.0.1, both bridged to one serial device (a pseudo-terminal where the simulator or the
+// test answers). Started with its own YAML file, stopped with SIGTERM when destroyed.
+#pragma once
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace vantori::test {
+
+class Ser2Net {
+  public:
+    // The program's path, or empty when it is not installed (tests then skip and say so).
+    static std::string Program() {
+        for (const char* path :
+             {"/usr/sbin/ser2net", "/usr/bin/ser2net", "/usr/local/sbin/ser2net"}) {
+            if (access(path, X_OK) == 0)
+                return path;
+        }
+        return {};
+    }
+
+    explicit Ser2Net(const std::string& device) {
+        const std::string program = Program();
+        if (program.empty()) {
+            m_error = "ser2net is not installed (scripts/setup-deps installs it)";
+            return;
+        }
+        m_rawPort = FreePort();
+        m_telnetPort = FreePort();
+        char dir[] = "/tmp/vantori-ser2net-XXXXXX";
+        if (!mkdtemp(dir)) {
+            m_error = "mkdtemp failed";
+            return;
+        }
+        m_dir = dir;
+        std::ofstream(m_dir + "/ser2net.yaml")
+            << "connection: &raw\n"
+            << "  accepter: tcp,127.0.0.1," << m_rawPort << "\n"
+            << "  connector: serialdev," << device << ",9600n81,local\n"
+            << "connection: &telnet\n"
+            << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << m_telnetPort << "\n"
+            << "  connector: serialdev," << device << ",9600n81,local\n";
+        m_pid = fork();
+        if (m_pid == 0) {
+            const std::string log = m_dir + "/ser2net.log";
+            std::freopen(log.c_str(), "w", stdout);
+            std::freopen(log.c_str(), "a", stderr);
+            const std::string config = m_dir + "/ser2net.yaml";
+            execl(program.c_str(), "ser2net", "-n", "-d", "-c", config.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once both ports listen (read from the kernel's table: a trial connection
+        // would open the device).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Listening(m_rawPort) && Listening(m_telnetPort))
+                return;
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                m_error = "ser2net ended at start: " + Log();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_error = "ser2net did not listen within 10 s: " + Log();
+    }
+
+    ~Ser2Net() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            for (int i = 0; i < 200 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (waitpid(m_pid, &status, WNOHANG) == 0) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
+            }
+        }
+        if (!m_dir.empty()) {
+            std::remove((m_dir + "/ser2net.yaml").c_str());
+            std::remove((m_dir + "/ser2net.log").c_str());
+            rmdir(m_dir.c_str());
+        }
+    }
+    Ser2Net(const Ser2Net&) = delete;
+    Ser2Net& operator=(const Ser2Net&) = delete;
+
+    // Empty when it runs; otherwise why not.
+    const std::string& Error() const { return m_error; }
+    std::string RawName() const { return "tcp://127.0.0.1:" + std::to_string(m_rawPort); }
+    std::string TelnetName() const { return "rfc2217://127.0.0.1:" + std::to_string(m_telnetPort); }
+    uint16_t RawPort() const { return m_rawPort; }
+    uint16_t TelnetPort() const { return m_telnetPort; }
+
+    std::string Log() const {
+        std::ifstream in(m_dir + "/ser2net.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // A port nobody listens on now (the kernel's choice for a socket bound to port 0).
+    static uint16_t FreePort() {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        close(fd);
+        return ntohs(addr.sin_port);
+    }
+
+  private:
+    static bool Listening(uint16_t port) {
+        std::ifstream in("/proc/net/tcp");
+        std::string line;
+        char want[8];
+        std::snprintf(want, sizeof want, ":%04X", port);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            if (state == "0A" && local.size() > 5 && local.substr(local.size() - 5) == want)
+                return true;
+        }
+        return false;
+    }
+
+    pid_t m_pid = -1;
+    uint16_t m_rawPort = 0;
+    uint16_t m_telnetPort = 0;
+    std::string m_dir;
+    std::string m_error;
+};
+
+}  // namespace vantori::test

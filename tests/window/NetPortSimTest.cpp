@@ -1,0 +1,147 @@
+// The window against vantori-sim behind a real ser2net on loopback, in raw TCP and in Telnet
+// with the COM port control option: the open that does not block, every MODBUS-RTU command,
+// the status bar, a server that goes away and one that refuses.
+#include <signal.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <memory>
+
+#include "Process.h"
+#include "WindowTestSupport.h"
+#include "app/VantoriDlg.h"
+#include "support/Ser2Net.h"
+
+using vantori::test::Ser2Net;
+using vantori::test::SimProcess;
+using vantori_app::CVantoriDlg;
+
+namespace {
+
+// Clicks connect on `name` and waits for the attempt to end; the caption meanwhile.
+QString ConnectTo(CVantoriDlg& dlg, const QString& name) {
+    dlg.m_cboPort.setEditText(name);
+    dlg.m_btnOpen.click();
+    const QString during = dlg.m_btnOpen.isEnabled() ? QString() : dlg.m_btnOpen.text();
+    (void)QTest::qWaitFor([&] { return dlg.m_btnOpen.isEnabled(); }, 10000);
+    return during;
+}
+
+}  // namespace
+
+class NetPortSimTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+
+    void everyModbusCommandThroughSer2Net_data() {
+        QTest::addColumn<bool>("telnet");
+        QTest::newRow("raw tcp") << false;
+        QTest::newRow("rfc2217") << true;
+    }
+    void everyModbusCommandThroughSer2Net() {
+        QFETCH(bool, telnet);
+        SimProcess sim{{"--protocol", "auto", "--address", "5"}};
+        QVERIFY(!sim.Path().empty());
+        auto server = std::make_unique<Ser2Net>(sim.Path());
+        if (!server->Error().empty())
+            QSKIP(server->Error().c_str());
+        const QString name =
+            QString::fromStdString(telnet ? server->TelnetName() : server->RawName());
+        window_tests::MessageBoxRecorder boxes;
+        CVantoriDlg dlg;
+        QVERIFY(dlg.Create());
+
+        QCOMPARE(ConnectTo(dlg, name), QStringLiteral("正在连接…"));
+        QVERIFY(dlg.m_bPortOpen);
+        QCOMPARE(dlg.m_btnOpen.text(), QStringLiteral("断开连接"));
+        const QString pane = dlg.m_wndStatusBar->PaneText(1);
+        QVERIFY2(pane.startsWith(QStringLiteral("Port: ") + name), qPrintable(pane));
+        QCOMPARE(pane.contains(QStringLiteral("line settings: the server's")), !telnet);
+
+        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(vantori_app::IDC_MODE_MODBUS))->click();
+        dlg.m_editAddress.setText(QStringLiteral("05"));
+        dlg.m_cboRange.setCurrentIndex(5);
+        dlg.m_editCustomCmd.setPlainText(QStringLiteral("05 03 00 01 00 03"));
+        dlg.m_editNewAddress.setText(QStringLiteral("07"));
+        // Reply lengths from the MODBUS-RTU frames: a read of three registers 11 bytes, of one
+        // 7; a write of one register is echoed in 8.
+        const struct {
+            QAbstractButton* button;
+            uint32_t replyLength;
+        } steps[] = {
+            {&dlg.m_btnGetInfo, 11},  {&dlg.m_btnScanData, 7},   {&dlg.m_btnSetRange, 8},
+            {&dlg.m_btnShowValue, 8}, {&dlg.m_btnSetRate, 8},    {&dlg.m_btnSetPoint, 8},
+            {&dlg.m_btnSetBaud, 8},   {&dlg.m_btnCustomCmd, 11}, {&dlg.m_btnChangeAddr, 8},
+        };
+        for (const auto& step : steps) {
+            const uint32_t before = dlg.m_nRxBytes;
+            step.button->click();
+            QTRY_COMPARE_WITH_TIMEOUT(dlg.m_nRxBytes, before + step.replyLength, 5000);
+            // Nothing more follows: no Telnet byte is ever counted as received.
+            QTest::qWait(60);
+            QCOMPARE(dlg.m_nRxBytes, before + step.replyLength);
+        }
+        // Two questions were answered (new address, default baud rate); nothing else.
+        QCOMPARE(boxes.boxes.size(), size_t(2));
+
+        // The server goes away: the port closes as the button would, and the user hears once.
+        server.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.m_bPortOpen, 5000);
+        QCOMPARE(dlg.m_btnOpen.text(), QStringLiteral("连接"));
+        QTest::qWait(200);
+        QCOMPARE(boxes.boxes.size(), size_t(3));
+        QVERIFY2(boxes.boxes[2].text.contains(name), qPrintable(boxes.boxes[2].text));
+        QVERIFY2(boxes.boxes[2].text.contains(QStringLiteral("已断开")),
+                 qPrintable(boxes.boxes[2].text));
+        QCOMPARE(sim.Stop(SIGTERM), 0);
+    }
+
+    void aRefusedConnectionSaysWhere() {
+        window_tests::MessageBoxRecorder boxes;
+        CVantoriDlg dlg;
+        QVERIFY(dlg.Create());
+        const QString name = QStringLiteral("tcp://127.0.0.1:%1").arg(Ser2Net::FreePort());
+        ConnectTo(dlg, name);
+        QVERIFY(!dlg.m_bPortOpen);
+        QCOMPARE(dlg.m_btnOpen.text(), QStringLiteral("连接"));
+        QCOMPARE(boxes.boxes.size(), size_t(1));
+        const QString text = boxes.boxes[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("无法打开端口 ") + name), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("connection refused by 127.0.0.1:")),
+                 qPrintable(text));
+    }
+
+    void aBadNameNeverStartsConnecting() {
+        window_tests::MessageBoxRecorder boxes;
+        CVantoriDlg dlg;
+        QVERIFY(dlg.Create());
+        QCOMPARE(ConnectTo(dlg, QStringLiteral("rfc2217://meters.example")), QString());
+        QVERIFY(!dlg.m_bPortOpen);
+        QCOMPARE(boxes.boxes.size(), size_t(1));
+        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("no port")),
+                 qPrintable(boxes.boxes[0].text));
+    }
+
+    // Choosing another port while a connection is under way gives the attempt up.
+    void anotherPortCancelsTheAttempt() {
+        window_tests::MessageBoxRecorder boxes;
+        CVantoriDlg dlg;
+        QVERIFY(dlg.Create());
+        dlg.m_serial.SetConnectTimeout(std::chrono::seconds(5));
+        dlg.m_cboPort.setEditText(QStringLiteral("rfc2217://vantori-test.invalid:4000"));
+        dlg.m_btnOpen.click();
+        QVERIFY(dlg.m_serial.IsOpening());
+        dlg.OnCbnSelchangePort();
+        QVERIFY(!dlg.m_serial.IsOpening());
+        QVERIFY(dlg.m_btnOpen.isEnabled());
+        QCOMPARE(dlg.m_btnOpen.text(), QStringLiteral("连接"));
+        QTest::qWait(300);
+        QCOMPARE(boxes.boxes.size(), size_t(0));
+    }
+};
+
+QTEST_MAIN(NetPortSimTest)
+#include "NetPortSimTest.moc"

@@ -1,0 +1,43 @@
+// A serial device server reached over TCP from the cli: raw bytes (tcp://), or Telnet with the
+// COM port control option (rfc2217://), which sends the line settings at open and waits for
+// the server to acknowledge them. Connects only to the host and port given; never listens.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/LinePort.h"
+#include "protocol/ComPortControl.h"
+#include "protocol/NetPortName.h"
+
+namespace vantori::cli {
+
+class SocketPort : public LinePort {
+  public:
+    // Connects to `name` within `timeout` (the lookup itself is the resolver's business) and,
+    // for Telnet, negotiates and sets the line within the same time. nullptr with `error`
+    // (the reason: connection refused, timed out, unknown host, ...) when it cannot.
+    static std::unique_ptr<SocketPort> Open(const NetPortName& name, uint32_t baud, Parity parity,
+                                            StopBits stopBits, std::chrono::milliseconds timeout,
+                                            std::string& error);
+    ~SocketPort() override;
+    SocketPort(const SocketPort&) = delete;
+    SocketPort& operator=(const SocketPort&) = delete;
+
+    bool WriteAll(std::span<const uint8_t> bytes) override;
+    void DropInput() override;
+    std::vector<uint8_t> ReadUntil(Clock::time_point deadline, bool& failed) override;
+
+  private:
+    SocketPort(int fd, bool telnet);
+    // Reads once (waiting until `deadline`) and passes the bytes through the Telnet layer;
+    // false on a hang-up or error.
+    bool ReadSome(Clock::time_point deadline, std::vector<uint8_t>& data);
+    bool SendRaw(std::span<const uint8_t> bytes);
+
+    int m_fd;
+    std::unique_ptr<telnet::ComPortClient> m_telnet;  // null for raw TCP
+};
+
+}  // namespace vantori::cli
