@@ -27,9 +27,9 @@ int StoredReplyTimeoutMs() {
     bool ok = false;
     const int ms = QSettings().value(kReplyTimeoutKey).toInt(&ok);
     // A value edited by hand to something the menu cannot show is not taken.
-    const bool offered = std::find(std::begin(kReplyTimeoutChoicesMs),
-                                   std::end(kReplyTimeoutChoicesMs),
-                                   ms) != std::end(kReplyTimeoutChoicesMs);
+    const bool offered =
+        std::find(std::begin(kReplyTimeoutChoicesMs), std::end(kReplyTimeoutChoicesMs), ms) !=
+        std::end(kReplyTimeoutChoicesMs);
     return ok && offered ? ms : kDefaultReplyTimeoutMs;
 }
 

@@ -66,8 +66,8 @@ std::string DiscoveryRefusal(const DiscoveryChoice& choice) {
 microseconds ProbeWait(const DiscoverySetting& setting, size_t requestBytes, size_t replyBytes,
                        microseconds turnaround) {
     const int bits = BitsPerCharacter(setting.parity, setting.Stops());
-    const int64_t lineUs = (int64_t(requestBytes + replyBytes) * bits * 1'000'000 +
-                            setting.baud - 1) / setting.baud;
+    const int64_t lineUs =
+        (int64_t(requestBytes + replyBytes) * bits * 1'000'000 + setting.baud - 1) / setting.baud;
     return microseconds(lineUs) + InterFrameGap(setting.mode, setting.baud, setting.parity) +
            turnaround;
 }
@@ -112,8 +112,7 @@ size_t DiscoveryPlanner::SweepCount(const Planned& p) const {
 
 DiscoveryProbe DiscoveryPlanner::MakeProbe(size_t setting, uint8_t address) const {
     const Planned& p = m_settings[setting];
-    return {p.setting, address, BuildFrame(MakeScanProbe(p.setting.mode, address).payload),
-            p.wait};
+    return {p.setting, address, BuildFrame(MakeScanProbe(p.setting.mode, address).payload), p.wait};
 }
 
 std::optional<size_t> DiscoveryPlanner::NextSweep() const {
@@ -206,8 +205,9 @@ ProbeOutcome DiscoveryPlanner::Report(std::span<const uint8_t> reply) {
                            judged->verdict, judged->exceptionCode, judged->reply});
         return ProbeOutcome::Found;
     }
-    const auto heard = std::find_if(m_noise.begin(), m_noise.end(),
-                                    [&](const DiscoveryNoise& n) { return n.setting == p.setting; });
+    const auto heard = std::find_if(m_noise.begin(), m_noise.end(), [&](const DiscoveryNoise& n) {
+        return n.setting == p.setting;
+    });
     if (heard == m_noise.end())
         m_noise.push_back({p.setting, 1, std::vector<uint8_t>(reply.begin(), reply.end())});
     else

@@ -116,8 +116,8 @@ TEST_F(PollAgainstSim, JsonLinesAndTextLines) {
 
 // Request data starts a stream: sent once, each frame is a row, and the meter is quiet after.
 TEST_F(PollAgainstSim, AStreamIsSentOnceAndStoppedAtTheEnd) {
-    const RunResult r = Cli(Args({"--csv", "--count", "3", "--interval", "10", "--mode", "rs232",
-                                  "request-data"}));
+    const RunResult r =
+        Cli(Args({"--csv", "--count", "3", "--interval", "10", "--mode", "rs232", "request-data"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;

@@ -30,12 +30,21 @@ TEST(DiscoveryRefusal, EveryEmptyOrImpossibleChoice) {
         {"rs232", [](DiscoveryChoice& c) { c.modes = {MODE_RS232}; },
          "only MODBUS-RTU and VN-RS485 meters have an address to find"},
         {"no speed", [](DiscoveryChoice& c) { c.speeds.clear(); }, "no line speed chosen"},
-        {"zero speed", [](DiscoveryChoice& c) { c.speeds = {9600, 0}; },
+        {"zero speed",
+         [](DiscoveryChoice& c) {
+             c.speeds = {9600, 0};
+         },
          "a line speed must be above 0"},
         {"no parity", [](DiscoveryChoice& c) { c.parities.clear(); }, "no parity chosen"},
-        {"reversed range", [](DiscoveryChoice& c) { c.modbusAddresses = {9, 8}; },
+        {"reversed range",
+         [](DiscoveryChoice& c) {
+             c.modbusAddresses = {9, 8};
+         },
          "the address range is empty"},
-        {"past F7", [](DiscoveryChoice& c) { c.modbusAddresses = {1, 0xF8}; },
+        {"past F7",
+         [](DiscoveryChoice& c) {
+             c.modbusAddresses = {1, 0xF8};
+         },
          "MODBUS-RTU addresses end at F7"},
         {"rs485 range reversed, modbus only",
          [](DiscoveryChoice& c) {
@@ -191,8 +200,8 @@ TEST(DiscoveryPlanner, SweepsStartWhereSomethingWasHeard) {
     const size_t likelyProbes = 2 * 2 * 2;
     std::vector<DiscoverySetting> sweeps;
     while (const auto probe = planner.Next()) {
-        if (planner.ProbesSent() > likelyProbes && (sweeps.empty() || !(sweeps.back() ==
-                                                                         probe->setting)))
+        if (planner.ProbesSent() > likelyProbes &&
+            (sweeps.empty() || !(sweeps.back() == probe->setting)))
             sweeps.push_back(probe->setting);
         planner.Report(meter.Answer(*probe));
     }
@@ -200,10 +209,8 @@ TEST(DiscoveryPlanner, SweepsStartWhereSomethingWasHeard) {
         {MODE_MODBUS, 57600, Parity::None},  // garbage at address 1
         {MODE_MODBUS, 57600, Parity::Odd},   // the meter
         {MODE_RS485, 57600, Parity::None},   // silent, at a speed that heard something
-        {MODE_RS485, 57600, Parity::Odd},
-        {MODE_MODBUS, 9600, Parity::None},
-        {MODE_RS485, 9600, Parity::None},
-        {MODE_MODBUS, 9600, Parity::Odd},
+        {MODE_RS485, 57600, Parity::Odd},   {MODE_MODBUS, 9600, Parity::None},
+        {MODE_RS485, 9600, Parity::None},   {MODE_MODBUS, 9600, Parity::Odd},
         {MODE_RS485, 9600, Parity::Odd},
     };
     EXPECT_EQ(sweeps, expected);

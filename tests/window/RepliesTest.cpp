@@ -60,28 +60,27 @@ class RepliesTest : public QObject {
                                << WithCrc("01 03 06 00 05 56 01 00 01") << "有效";
         QTest::newRow("bad crc") << 2 << "01" << info << modbusInfo
                                  << Raw("01 03 06 00 05 56 01 00 01 00 00") << "校验错误";
-        QTest::newRow("exception") << 2 << "01" << info << modbusInfo << WithCrc("01 83 02")
-                                   << "异常 02 非法数据地址";
+        QTest::newRow("exception")
+            << 2 << "01" << info << modbusInfo << WithCrc("01 83 02") << "异常 02 非法数据地址";
         QTest::newRow("another address") << 2 << "01" << info << modbusInfo
                                          << WithCrc("02 03 06 00 05 56 01 00 01") << "地址错误";
         QTest::newRow("another function") << 2 << "01" << info << modbusInfo
-                                          << WithCrc("01 04 06 00 05 56 01 00 01")
-                                          << "功能码错误";
-        QTest::newRow("short count") << 2 << "01" << info << modbusInfo
-                                     << WithCrc("01 03 04 00 05 56 01") << "长度错误";
-        QTest::newRow("write not echoed") << 2 << "01" << change << modbusChange
-                                          << WithCrc("01 06 00 00 00 35") << "回显不符";
-        QTest::newRow("varno valid") << 1 << "5" << info << varnoInfo
-                                     << Raw("AA 55 04 F3 05 11 01 0D") << "有效";
-        QTest::newRow("varno bad sum") << 1 << "5" << info << varnoInfo
-                                       << Raw("AA 55 04 F3 05 11 01 0E") << "校验错误";
-        QTest::newRow("varno reply code") << 1 << "5" << info << varnoInfo
-                                          << Raw("AA 55 04 F4 05 11 01 0E") << "应答码错误";
-        QTest::newRow("varno another address") << 1 << "5" << info << varnoInfo
-                                               << Raw("AA 55 04 F3 06 11 01 0E") << "地址错误";
+                                          << WithCrc("01 04 06 00 05 56 01 00 01") << "功能码错误";
+        QTest::newRow("short count")
+            << 2 << "01" << info << modbusInfo << WithCrc("01 03 04 00 05 56 01") << "长度错误";
+        QTest::newRow("write not echoed")
+            << 2 << "01" << change << modbusChange << WithCrc("01 06 00 00 00 35") << "回显不符";
+        QTest::newRow("varno valid")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05 11 01 0D") << "有效";
+        QTest::newRow("varno bad sum")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05 11 01 0E") << "校验错误";
+        QTest::newRow("varno reply code")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F4 05 11 01 0E") << "应答码错误";
+        QTest::newRow("varno another address")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 06 11 01 0E") << "地址错误";
         // Cut short: the silence after it ends the wait.
-        QTest::newRow("varno cut short") << 1 << "5" << info << varnoInfo
-                                         << Raw("AA 55 04 F3 05") << "帧不完整";
+        QTest::newRow("varno cut short")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05") << "帧不完整";
     }
     void verdictInThePane() {
         QFETCH(int, mode);
@@ -135,8 +134,8 @@ class RepliesTest : public QObject {
             QVERIFY(panel.dlg->ReplyTimeoutAction(5000)->isChecked());
         }
         // A stored value the menu does not offer (edited by hand) gives the default.
-        for (const QVariant& stored : {QVariant("abc"), QVariant(0), QVariant(150),
-                                       QVariant(100000000)}) {
+        for (const QVariant& stored :
+             {QVariant("abc"), QVariant(0), QVariant(150), QVariant(100000000)}) {
             QSettings().setValue(kTimeoutKey, stored);
             PanelOnPty panel;
             QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(1000));

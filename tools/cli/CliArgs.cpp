@@ -25,6 +25,7 @@ const char* CliUsage() {
            "                        --mode M [--address A] COMMAND [VALUE]\n"
            "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
            "                        [--retries N]\n"
+           "       vantori-cli discover --port DEV [...]   (discover --help for more)\n"
            "--json prints the transaction as one JSON object: request, reply, verdict,\n"
            "round trip and the reply's fields.\n"
            "poll sends the command every --interval MS (10 or more) until --count N have\n"
@@ -53,7 +54,7 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         return result;
     };
     if (words.empty())
-        return fail("an action is missing: frame, send, poll or scan");
+        return fail("an action is missing: frame, send, poll, scan or discover");
     const std::string& action = words[0];
     if (action == "frame") {
         a.action = Action::Frame;
@@ -67,7 +68,8 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         a.action = Action::Help;
         return result;
     } else {
-        return fail("unknown action '" + action + "': expected frame, send, poll or scan");
+        return fail("unknown action '" + action +
+                    "': expected frame, send, poll, scan or discover");
     }
 
     bool modeGiven = false;
