@@ -74,6 +74,7 @@ void CVantoriDlg::AddToolsMenuEntries() {
     m_actGetInfo->setShortcut(QKeySequence(Qt::Key_F5));
     connect(m_actGetInfo, &QAction::triggered, &m_btnGetInfo, &QAbstractButton::click);
     m_menuTools->addSeparator();
+    AddDiscoveryMenuEntry();
     AddReplyTimeoutMenu();
 }
 
@@ -108,6 +109,7 @@ void CVantoriDlg::RetranslateMenus() {
     m_actExit->setText(tr("退出(&X)"));
     m_actSend->setText(tr("发送(&S)"));
     m_actGetInfo->setText(tr("获取信息(&I)"));
+    RetranslateDiscoveryMenuEntry();
     RetranslateReplyTimeoutMenu();
     m_actAbout->setText(tr("关于 %1(&A)").arg(QString::fromLatin1(kAppName)));
 }

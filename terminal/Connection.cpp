@@ -3,6 +3,7 @@
 
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
+#include "discovery/DiscoveryRunner.h"
 #include "protocol/LineSettings.h"
 
 namespace vantori_app {
@@ -67,6 +68,9 @@ void CVantoriDlg::ClosePortFromUser() {
     StopCycleSend();
     m_writer.Clear();  // what had to wait for the line goes nowhere now
     m_bPortOpen = false;
+    // A discovery on this port ends with it; the settings go with the port.
+    if (m_discoveryRunner)
+        m_discoveryRunner->Stop(tr("串口已关闭"));
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
     m_btnOpen.setText(QStringLiteral("连接"));
     m_btnOpen.setEnabled(true);
@@ -93,7 +97,9 @@ void CVantoriDlg::ApplyLineSettings() {
     UpdateData(true);
     const vantori::Parity parity = vantori::ParityByIndex(m_cboParity.currentIndex());
     const int32_t baud = vantori::LineSpeedByIndex(m_cboBaud.currentIndex());
-    m_serial.Setup(baud, 8, parity, vantori::StopBitsFor(Mode(), parity));
+    // A discovery holds the line: the window's settings come back when it ends.
+    if (!m_discoveryRunner || !m_discoveryRunner->IsRunning())
+        m_serial.Setup(baud, 8, parity, vantori::StopBitsFor(Mode(), parity));
     m_writer.SetLine(Mode(), baud, parity);
 }
 

@@ -22,6 +22,14 @@ vantori::FramePacer::Micros PacedWriter::Now() const {
 void PacedWriter::Submit(std::span<const uint8_t> bytes) {
     if (bytes.empty())
         return;
+    if (m_paused) {
+        // Someone else has the line: held in order, within a bound a cyclic send cannot pass.
+        if (m_held.size() < kMaxHeldWhilePaused)
+            m_held.emplace_back(bytes.begin(), bytes.end());
+        else
+            ++m_droppedWhilePaused;
+        return;
+    }
     if (m_held.empty() && m_pacer.WaitBefore(Now()).count() == 0) {
         WriteNow(bytes);
         return;
@@ -29,6 +37,15 @@ void PacedWriter::Submit(std::span<const uint8_t> bytes) {
     m_held.emplace_back(bytes.begin(), bytes.end());
     if (!m_timer.isActive())
         WriteHeld();
+}
+
+void PacedWriter::SetPaused(bool paused) {
+    m_paused = paused;
+    m_timer.stop();
+    if (!paused) {
+        m_droppedWhilePaused = 0;
+        WriteHeld();
+    }
 }
 
 void PacedWriter::Clear() {
@@ -44,7 +61,7 @@ void PacedWriter::WriteNow(std::span<const uint8_t> bytes) {
 }
 
 void PacedWriter::WriteHeld() {
-    while (!m_held.empty()) {
+    while (!m_held.empty() && !m_paused) {
         const auto wait = m_pacer.WaitBefore(Now());
         if (wait.count() > 0) {
             // Timers run in whole milliseconds: round up, never start early.

@@ -1,5 +1,6 @@
 // The receive path: read what arrived, recognise replies, show and count it.
 #include "app/VantoriDlg.h"
+#include "discovery/DiscoveryRunner.h"
 
 namespace vantori_app {
 
@@ -17,6 +18,8 @@ long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
             // Every byte reaches the recognizer first, also while the display is paused.
             m_recognizer.Feed(chunk, Mode());
             TrackReceived(chunk);
+            if (m_discoveryRunner)
+                m_discoveryRunner->Receive(chunk);
             if (n > 0 && !m_chkPause.m_bChecked) {
                 AppendReceiveText(m_receiveFormatter.Format(chunk, m_chkHexDisplay.m_bChecked));
             }

@@ -37,13 +37,13 @@ TEST(SimAtItsOwnSpeed, AnswersOnlyALineSetToIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> simArgs{"--protocol", "modbus", "--address", "5",
+        std::vector<std::string> simArgs{"--protocol", "modbus", "--address",    "5",
                                          "--baud",     "19200",  "--match-speed"};
         simArgs.insert(simArgs.end(), c.simArgs.begin(), c.simArgs.end());
         SimProcess sim(simArgs);
         ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
-        const RunResult r = Cli({"send", "--port", sim.Path(), "--baud", c.baud, "--timeout",
-                                 "300", "--mode", "modbus", "--address", "05", "get-info"});
+        const RunResult r = Cli({"send", "--port", sim.Path(), "--baud", c.baud, "--timeout", "300",
+                                 "--mode", "modbus", "--address", "05", "get-info"});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
         EXPECT_NE(r.out.find(c.outHas), std::string::npos) << r.out;
     }
@@ -85,9 +85,8 @@ TEST(Discover, NothingThereSaysSoAndExitsOne) {
 TEST(Discover, FindAllAsJsonLines) {
     SimProcess sim({"--protocol", "auto", "--address", "3", "--baud", "9600", "--match-speed"});
     ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
-    const RunResult r =
-        Cli({"discover", "--port", sim.Path(), "--bauds", "9600", "--parities", "none",
-             "--addresses", "1-4", "--all", "--json", "--turnaround", "5"});
+    const RunResult r = Cli({"discover", "--port", sim.Path(), "--bauds", "9600", "--parities",
+                             "none", "--addresses", "1-4", "--all", "--json", "--turnaround", "5"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
@@ -108,8 +107,7 @@ TEST(Discover, APortThatVanishesEndsItWithExitThree) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         sim->Stop(SIGTERM);
     });
-    const RunResult r = Cli({"discover", "--port", path, "--modes", "modbus", "--parities",
-                             "none"},
+    const RunResult r = Cli({"discover", "--port", path, "--modes", "modbus", "--parities", "none"},
                             std::chrono::seconds(20));
     stopper.join();
     EXPECT_EQ(r.exitCode, 3) << r.err;

@@ -78,11 +78,13 @@ class MenuBarTest : public QObject {
         QCOMPARE(dlg->FileMenu()->actions(), QList<QAction*>{dlg->ExitAction()});
         QCOMPARE(dlg->HelpMenu()->actions(), QList<QAction*>{dlg->AboutAction()});
         const QList<QAction*> tools = dlg->ToolsMenu()->actions();
-        QCOMPARE(tools.size(), 4);
+        QCOMPARE(tools.size(), 5);
         QCOMPARE(tools.mid(0, 2), (QList<QAction*>{dlg->SendAction(), dlg->GetInfoAction()}));
         QVERIFY(tools[2]->isSeparator());
-        QCOMPARE(tools[3], dlg->ReplyTimeoutMenu()->menuAction());
-        QCOMPARE(tools[3]->text(), QStringLiteral("应答超时(&R)"));
+        QCOMPARE(tools[3], dlg->DiscoverAction());
+        QCOMPARE(tools[3]->text(), QStringLiteral("设备发现(&D)…"));
+        QCOMPARE(tools[4], dlg->ReplyTimeoutMenu()->menuAction());
+        QCOMPARE(tools[4]->text(), QStringLiteral("应答超时(&R)"));
         QCOMPARE(dlg->ViewMenu()->menuAction()->text(), QStringLiteral("查看(&V)"));
     }
 

@@ -64,9 +64,8 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
             (w == "--all" ? a.choice.findAll : a.json) = true;
             continue;
         }
-        const bool known = w == "--port" || w == "--modes" || w == "--bauds" ||
-                           w == "--parities" || w == "--addresses" || w == "--likely" ||
-                           w == "--turnaround";
+        const bool known = w == "--port" || w == "--modes" || w == "--bauds" || w == "--parities" ||
+                           w == "--addresses" || w == "--likely" || w == "--turnaround";
         if (!known)
             return fail(w.rfind("--", 0) == 0 ? "unknown option '" + w + "'"
                                               : "unexpected argument '" + w + "'");
@@ -100,8 +99,8 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
             for (const std::string& word : Split(v)) {
                 const auto baud = tools::ParseWholeInt(word, 1, INT32_MAX);
                 if (!baud || !LineSpeedIndex(*baud))
-                    return fail("--bauds: expected speeds from 2400 to 921600 in the window's list" +
-                                bad);
+                    return fail(
+                        "--bauds: expected speeds from 2400 to 921600 in the window's list" + bad);
                 a.choice.speeds.push_back(int32_t(*baud));
             }
         } else if (w == "--parities") {

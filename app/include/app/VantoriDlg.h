@@ -26,6 +26,7 @@
 #include "dialogkit/StatusBar.h"
 #include "protocol/AddressSearch.h"
 #include "protocol/CommandSet.h"
+#include "protocol/Discovery.h"
 #include "protocol/Frame.h"
 #include "protocol/InterfaceMode.h"
 #include "protocol/ReplyRecognizer.h"
@@ -37,6 +38,11 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+
+namespace discovery {
+class DiscoveryDialog;
+class DiscoveryRunner;
+}  // namespace discovery
 
 namespace vantori_app {
 
@@ -137,6 +143,10 @@ class CVantoriDlg : public dialogkit::Dialog {
     // 工具 → 应答超时 and its entry for `ms` (nullptr when `ms` is no choice).
     QMenu* ReplyTimeoutMenu() const { return m_menuReplyTimeout; }
     QAction* ReplyTimeoutAction(int ms) const;
+    // 工具 → 设备发现…, and the dialog it opens (nullptr until first opened).
+    QAction* DiscoverAction() const { return m_actDiscover; }
+    void OpenDiscovery();
+    discovery::DiscoveryDialog* DiscoveryWindow() const { return m_discoveryDialog; }
     QAction* LanguageAction(vantori::Language language) const {
         return language == vantori::Language::English ? m_actEnglish : m_actChinese;
     }
@@ -229,7 +239,12 @@ class CVantoriDlg : public dialogkit::Dialog {
     QString m_strLastVerdict;               // the last verdict's words, as pane 0 showed them
     std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
     static constexpr int kVerdictShownMs = 3000;
-    QMenu* m_menuReplyTimeout = nullptr;    // 工具 → 应答超时: one checkable entry per choice
+    QMenu* m_menuReplyTimeout = nullptr;  // 工具 → 应答超时: one checkable entry per choice
+
+    // ---- discovery (instrument/Discover.cpp); made when 工具 → 设备发现… is first chosen ----
+    QAction* m_actDiscover = nullptr;
+    discovery::DiscoveryRunner* m_discoveryRunner = nullptr;
+    discovery::DiscoveryDialog* m_discoveryDialog = nullptr;
 
     // ---- fonts (nullopt: neither the face nor its fallback exists; controls keep theirs) ----
     std::optional<QFont> m_fontButton;
@@ -327,6 +342,12 @@ class CVantoriDlg : public dialogkit::Dialog {
     void AddReplyTimeoutMenu();
     void RetranslateReplyTimeoutMenu();
     void SetReplyTimeout(int ms);
+    void AddDiscoveryMenuEntry();
+    void RetranslateDiscoveryMenuEntry();
+    // The window's line settings back and its held sends out, once a discovery has ended.
+    void OnDiscoveryFinished();
+    // 使用此设置: the mode, address, speed and parity of `find` in the window and on the line.
+    void UseDiscoveredSetting(const vantori::DiscoveryFind& find);
     void SendPayload(const vantori::Payload& payload);
     // Shows the frame in the send box and writes it when the port is open.
     void SendFrame(const std::vector<uint8_t>& frame);

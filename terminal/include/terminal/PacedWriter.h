@@ -32,6 +32,13 @@ class PacedWriter {
 
     bool Holding() const { return !m_held.empty(); }
 
+    // While paused (the line is lent to discovery) every write is held, up to
+    // kMaxHeldWhilePaused frames, the rest dropped and counted; unpausing writes what is held.
+    void SetPaused(bool paused);
+    bool Paused() const { return m_paused; }
+    size_t DroppedWhilePaused() const { return m_droppedWhilePaused; }
+    static constexpr size_t kMaxHeldWhilePaused = 256;
+
   private:
     void WriteNow(std::span<const uint8_t> bytes);
     void WriteHeld();
@@ -43,6 +50,8 @@ class PacedWriter {
     QElapsedTimer m_clock;
     QTimer m_timer;
     std::deque<std::vector<uint8_t>> m_held;
+    bool m_paused = false;
+    size_t m_droppedWhilePaused = 0;
 };
 
 }  // namespace vantori_app

@@ -1,0 +1,316 @@
+#include "discovery/DiscoveryDialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "protocol/Address.h"
+#include "protocol/HexText.h"
+
+namespace discovery {
+namespace {
+
+const char* ParityName(vantori::Parity parity) {
+    switch (parity) {
+        case vantori::Parity::Odd:
+            return "ODD";
+        case vantori::Parity::Even:
+            return "EVEN";
+        case vantori::Parity::None:
+            break;
+    }
+    return "NONE";
+}
+
+const char* ModeName(vantori::InterfaceMode mode) {
+    return mode == vantori::MODE_MODBUS ? "MODBUS-RTU" : "VN-RS485";
+}
+
+QString Seconds(std::chrono::microseconds us) {
+    return QString::number(double(us.count()) / 1e6, 'f', 1);
+}
+
+}  // namespace
+
+QString SettingName(const vantori::DiscoverySetting& s) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(s.baud)
+        .arg(QLatin1String(ParityName(s.parity)), QLatin1String(ModeName(s.mode)));
+}
+
+DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> portOpen,
+                                 QWidget* parent)
+    : QDialog(parent), m_runner(runner), m_portOpen(std::move(portOpen)) {
+    setWindowTitle(tr("设备发现"));
+    setModal(false);
+
+    auto* modes = new QGroupBox(tr("接口模式"));
+    m_modbus = new QCheckBox(QStringLiteral("MODBUS-RTU"));
+    m_rs485 = new QCheckBox(QStringLiteral("VN-RS485"));
+    m_modbus->setChecked(true);
+    m_rs485->setChecked(true);
+    auto* modesLayout = new QVBoxLayout(modes);
+    modesLayout->addWidget(m_modbus);
+    modesLayout->addWidget(m_rs485);
+
+    auto* parities = new QGroupBox(tr("校验位"));
+    m_none = new QCheckBox(QStringLiteral("NONE"));
+    m_odd = new QCheckBox(QStringLiteral("ODD"));
+    m_even = new QCheckBox(QStringLiteral("EVEN"));
+    auto* paritiesLayout = new QVBoxLayout(parities);
+    for (QCheckBox* box : {m_none, m_even, m_odd}) {
+        box->setChecked(true);
+        paritiesLayout->addWidget(box);
+    }
+
+    auto* speeds = new QGroupBox(tr("波特率"));
+    m_speeds = new QListWidget;
+    for (const int32_t baud : vantori::kLineSpeeds) {
+        auto* item = new QListWidgetItem(QString::number(baud), m_speeds);
+        item->setData(Qt::UserRole, baud);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    (new QVBoxLayout(speeds))->addWidget(m_speeds);
+
+    auto* addresses = new QGroupBox(tr("地址范围（十进制）"));
+    m_first = new QSpinBox;
+    m_last = new QSpinBox;
+    m_first->setRange(0, 247);
+    m_last->setRange(0, 247);
+    m_first->setValue(0);
+    m_last->setValue(247);
+    m_findAll = new QCheckBox(tr("找出全部设备"));
+    auto* addressLayout = new QGridLayout(addresses);
+    addressLayout->addWidget(new QLabel(tr("从")), 0, 0);
+    addressLayout->addWidget(m_first, 0, 1);
+    addressLayout->addWidget(new QLabel(tr("到")), 1, 0);
+    addressLayout->addWidget(m_last, 1, 1);
+    addressLayout->addWidget(m_findAll, 2, 0, 1, 2);
+
+    m_start = new QPushButton(tr("开始"));
+    m_stop = new QPushButton(tr("停止"));
+    m_use = new QPushButton(tr("使用此设置"));
+    m_stop->setEnabled(false);
+    m_use->setEnabled(false);
+    m_progress = new QProgressBar;
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_status = new QLabel;
+    m_status->setWordWrap(true);
+    auto* note =
+        new QLabel(tr("发现期间，主窗口的发送要等到发现结束后才发出；"
+                      "结束或停止后，串口恢复主窗口的设置。"));
+    note->setWordWrap(true);
+
+    m_table = new QTableWidget(0, 6);
+    m_table->setHorizontalHeaderLabels(
+        {tr("模式"), tr("地址"), tr("波特率"), tr("校验位"), tr("结果"), tr("应答")});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_noise = new QListWidget;
+    m_noise->setAccessibleName(tr("有杂波的设置"));
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(modes);
+    choices->addWidget(speeds);
+    choices->addWidget(parities);
+    choices->addWidget(addresses);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stop);
+    buttons->addStretch();
+    buttons->addWidget(m_use);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_status);
+    layout->addWidget(new QLabel(tr("应答的设备：")));
+    layout->addWidget(m_table, 2);
+    layout->addWidget(new QLabel(tr("听到杂波或跳过的设置：")));
+    layout->addWidget(m_noise, 1);
+
+    connect(m_start, &QPushButton::clicked, this, &DiscoveryDialog::StartClicked);
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_runner.Stop(tr("已停止")); });
+    connect(m_use, &QPushButton::clicked, this, [this] {
+        const int row = m_table->currentRow();
+        if (row >= 0 && size_t(row) < m_finds.size())
+            emit useSetting(m_finds[size_t(row)]);
+    });
+    connect(m_table, &QTableWidget::itemSelectionChanged, this,
+            [this] { m_use->setEnabled(!m_runner.IsRunning() && m_table->currentRow() >= 0); });
+    connect(&m_runner, &DiscoveryRunner::probing, this, &DiscoveryDialog::OnProbing);
+    connect(&m_runner, &DiscoveryRunner::found, this, &DiscoveryDialog::OnFound);
+    connect(&m_runner, &DiscoveryRunner::skipped, this, &DiscoveryDialog::OnSkipped);
+    connect(&m_runner, &DiscoveryRunner::finished, this, &DiscoveryDialog::OnFinished);
+}
+
+QCheckBox* DiscoveryDialog::ModeBox(vantori::InterfaceMode mode) const {
+    return mode == vantori::MODE_MODBUS ? m_modbus : m_rs485;
+}
+
+QCheckBox* DiscoveryDialog::ParityBox(vantori::Parity parity) const {
+    return parity == vantori::Parity::Odd    ? m_odd
+           : parity == vantori::Parity::Even ? m_even
+                                             : m_none;
+}
+
+vantori::DiscoveryChoice DiscoveryDialog::Choice() const {
+    vantori::DiscoveryChoice c;
+    c.modes.clear();
+    if (m_modbus->isChecked())
+        c.modes.push_back(vantori::MODE_MODBUS);
+    if (m_rs485->isChecked())
+        c.modes.push_back(vantori::MODE_RS485);
+    c.speeds.clear();
+    for (int i = 0; i < m_speeds->count(); ++i) {
+        if (m_speeds->item(i)->checkState() == Qt::Checked)
+            c.speeds.push_back(m_speeds->item(i)->data(Qt::UserRole).toInt());
+    }
+    c.parities.clear();
+    for (const vantori::Parity p :
+         {vantori::Parity::None, vantori::Parity::Odd, vantori::Parity::Even}) {
+        if (ParityBox(p)->isChecked())
+            c.parities.push_back(p);
+    }
+    const auto first = uint8_t(m_first->value());
+    const auto last = uint8_t(m_last->value());
+    // Each mode keeps the part of the range it has; a mode with none of it is left out while
+    // another remains.
+    c.modbusAddresses = {std::max<uint8_t>(first, 1), std::min<uint8_t>(last, 0xF7)};
+    c.rs485Addresses = {first, std::min<uint8_t>(last, 100)};
+    const auto empty = [&c](vantori::InterfaceMode mode) {
+        const vantori::AddressRange r =
+            mode == vantori::MODE_MODBUS ? c.modbusAddresses : c.rs485Addresses;
+        return r.first > r.last;
+    };
+    if (!std::all_of(c.modes.begin(), c.modes.end(), empty))
+        c.modes.erase(std::remove_if(c.modes.begin(), c.modes.end(), empty), c.modes.end());
+    c.likelyAddresses = {1, m_likely};
+    c.findAll = m_findAll->isChecked();
+    return c;
+}
+
+void DiscoveryDialog::StartClicked() {
+    const vantori::DiscoveryChoice choice = Choice();
+    // An empty choice is refused before anything is sent.
+    QString refusal;
+    if (!m_portOpen())
+        refusal = tr("请先打开串口。");
+    else if (choice.modes.empty())
+        refusal = tr("请至少选择一种接口模式。");
+    else if (choice.speeds.empty())
+        refusal = tr("请至少选择一个波特率。");
+    else if (choice.parities.empty())
+        refusal = tr("请至少选择一种校验位。");
+    else if (!vantori::DiscoveryRefusal(choice).empty())
+        refusal = tr("地址范围为空。");
+    if (!refusal.isEmpty()) {
+        m_status->setText(refusal);
+        return;
+    }
+    m_finds.clear();
+    m_table->setRowCount(0);
+    m_noise->clear();
+    m_skips.clear();
+    EnableChoices(false);
+    m_runner.Start(choice);
+    const vantori::DiscoveryPlanner* plan = m_runner.Planner();
+    m_progress->setRange(0, int(plan->ProbesLeft()));
+    m_progress->setValue(0);
+    m_status->setText(tr("最坏情况：%1 次探测，%2 秒")
+                          .arg(plan->ProbesLeft())
+                          .arg(Seconds(plan->WorstCaseLeft())));
+}
+
+void DiscoveryDialog::OnProbing(const vantori::DiscoveryProbe& probe) {
+    const vantori::DiscoveryPlanner* plan = m_runner.Planner();
+    m_progress->setMaximum(int(plan->ProbesSent() + plan->ProbesLeft()));
+    m_progress->setValue(int(plan->ProbesSent()));
+    m_status->setText(tr("正在探测 %1 地址 %2 · 最多还需 %3 秒")
+                          .arg(SettingName(probe.setting),
+                               QString::fromStdString(
+                                   vantori::FormatDeviceAddress(probe.setting.mode, probe.address)),
+                               Seconds(plan->WorstCaseLeft())));
+    ShowNoise();
+}
+
+void DiscoveryDialog::OnFound(const vantori::DiscoveryFind& find) {
+    m_finds.push_back(find);
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    vantori::Transaction t;
+    t.mode = find.setting.mode;
+    t.verdict = find.verdict;
+    t.exceptionCode = find.exceptionCode;
+    const QStringList cells{
+        QLatin1String(ModeName(find.setting.mode)),
+        QString::fromStdString(vantori::FormatDeviceAddress(find.setting.mode, find.address)),
+        QString::number(find.setting.baud),
+        QLatin1String(ParityName(find.setting.parity)),
+        QString::fromStdString(vantori::VerdictText(t, vantori::Language::Chinese)),
+        QString::fromStdString(vantori::FormatByteList(find.reply)).trimmed()};
+    for (int column = 0; column < cells.size(); ++column)
+        m_table->setItem(row, column, new QTableWidgetItem(cells[column]));
+}
+
+void DiscoveryDialog::OnSkipped(const vantori::DiscoverySetting& setting, const QString& why) {
+    m_skips << tr("跳过 %1（%2）").arg(SettingName(setting), why);
+    ShowNoise();
+}
+
+void DiscoveryDialog::ShowNoise() {
+    QStringList lines;
+    if (const vantori::DiscoveryPlanner* plan = m_runner.Planner()) {
+        for (const vantori::DiscoveryNoise& n : plan->Noise())
+            lines << tr("%1：%2 次探测听到杂波").arg(SettingName(n.setting)).arg(n.probes);
+    }
+    lines << m_skips;
+    if (lines.size() == m_noise->count())
+        return;
+    m_noise->clear();
+    m_noise->addItems(lines);
+}
+
+void DiscoveryDialog::OnFinished(const QString& why) {
+    EnableChoices(true);
+    ShowNoise();
+    m_progress->setValue(m_progress->maximum());
+    QString outcome =
+        m_finds.empty() ? tr("没有设备应答") : tr("找到 %1 台设备").arg(m_finds.size());
+    m_status->setText(why.isEmpty() ? tr("发现结束：%1").arg(outcome)
+                                    : tr("%1：%2").arg(why, outcome));
+    if (!m_finds.empty() && m_table->currentRow() < 0)
+        m_table->selectRow(0);
+    m_use->setEnabled(m_table->currentRow() >= 0);
+}
+
+void DiscoveryDialog::EnableChoices(bool enable) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_modbus, m_rs485, m_speeds, m_none, m_odd,
+                                                      m_even, m_first, m_last, m_findAll, m_start})
+        w->setEnabled(enable);
+    m_stop->setEnabled(!enable);
+    m_use->setEnabled(enable && m_table->currentRow() >= 0);
+}
+
+void DiscoveryDialog::closeEvent(QCloseEvent* event) {
+    m_runner.Stop(tr("已关闭"));
+    QDialog::closeEvent(event);
+}
+
+}  // namespace discovery

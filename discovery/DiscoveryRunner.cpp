@@ -1,0 +1,106 @@
+#include "discovery/DiscoveryRunner.h"
+
+#include <chrono>
+
+namespace discovery {
+namespace {
+
+int CeilMs(std::chrono::microseconds us) {
+    return int((us.count() + 999) / 1000);
+}
+
+}  // namespace
+
+DiscoveryRunner::DiscoveryRunner(ProbeLine line, QObject* parent)
+    : QObject(parent), m_line(std::move(line)) {
+    m_wait.setSingleShot(true);
+    m_wait.setTimerType(Qt::PreciseTimer);
+    connect(&m_wait, &QTimer::timeout, this, [this] {
+        if (m_probe)
+            EndProbe();
+        else
+            SendNext();
+    });
+}
+
+void DiscoveryRunner::Start(const vantori::DiscoveryChoice& choice) {
+    if (m_running)
+        Stop(QString());
+    m_planner.emplace(choice);
+    m_running = true;
+    m_lineSet = false;
+    m_probe.reset();
+    m_wait.start(0);
+}
+
+void DiscoveryRunner::Stop(const QString& why) {
+    if (!m_running)
+        return;
+    m_running = false;
+    m_probe.reset();
+    m_wait.stop();
+    emit finished(why);
+}
+
+void DiscoveryRunner::Receive(std::span<const uint8_t> bytes) {
+    if (!m_probe || bytes.empty())
+        return;
+    m_heard.insert(m_heard.end(), bytes.begin(), bytes.end());
+    m_tracker.OnReceived(bytes, vantori::TrackerTime(1));
+    // A whole reply, judged: no reason to wait out the rest of the probe's time.
+    if (m_tracker.CompletedCount() > 0)
+        EndProbe();
+}
+
+void DiscoveryRunner::SendNext() {
+    while (m_running) {
+        const auto probe = m_planner->Next();
+        if (!probe) {
+            m_running = false;
+            emit finished(QString());
+            return;
+        }
+        if (!m_lineSet || !(m_set == probe->setting)) {
+            const QString why = m_line.apply(probe->setting);
+            if (!why.isEmpty()) {
+                m_lineSet = false;
+                m_planner->Skip(probe->setting);
+                emit skipped(probe->setting, why);
+                continue;
+            }
+            m_set = probe->setting;
+            m_lineSet = true;
+        }
+        emit probing(*probe);
+        m_heard.clear();
+        m_tracker = vantori::TransactionTracker();
+        m_tracker.OnSent(probe->frame, probe->setting.mode, vantori::TrackerTime(0));
+        if (!m_line.write(probe->frame)) {
+            Stop(tr("写入端口失败"));
+            return;
+        }
+        m_probe = probe;
+        m_wait.start(CeilMs(probe->wait));
+        return;
+    }
+}
+
+void DiscoveryRunner::EndProbe() {
+    const vantori::DiscoveryProbe probe = *m_probe;
+    m_probe.reset();
+    m_wait.stop();
+    const auto finds = m_planner->Finds().size();
+    m_planner->Report(m_heard);
+    if (m_planner->Finds().size() > finds)
+        emit found(m_planner->Finds().back());
+    if (!m_running)
+        return;
+    // After a reply the line keeps its gap before the next frame.
+    const auto gap =
+        m_heard.empty()
+            ? std::chrono::microseconds(0)
+            : vantori::InterFrameGap(probe.setting.mode, probe.setting.baud, probe.setting.parity);
+    m_wait.start(CeilMs(gap));
+}
+
+}  // namespace discovery

@@ -1,0 +1,90 @@
+// 工具 → 设备发现…: the choices of a discovery, its progress, what answered and where noise
+// was heard, and the command that takes a find into the main window. Non-modal.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+#include "discovery/DiscoveryRunner.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace discovery {
+
+class DiscoveryDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // `runner` does the probing; `portOpen` says whether the main window's port is open.
+    DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> portOpen,
+                    QWidget* parent = nullptr);
+
+    // An address tried first at every setting besides 1 (the main window's address box).
+    void SetLikelyAddress(uint8_t address) { m_likely = address; }
+    // The choice the boxes make now (checked before a start with DiscoveryRefusal).
+    vantori::DiscoveryChoice Choice() const;
+    const std::vector<vantori::DiscoveryFind>& Finds() const { return m_finds; }
+
+    // For tests and the window: the controls by role.
+    QPushButton* StartButton() const { return m_start; }
+    QPushButton* StopButton() const { return m_stop; }
+    QPushButton* UseButton() const { return m_use; }
+    QTableWidget* FindsTable() const { return m_table; }
+    QListWidget* NoiseList() const { return m_noise; }
+    QListWidget* SpeedList() const { return m_speeds; }
+    QCheckBox* ModeBox(vantori::InterfaceMode mode) const;
+    QCheckBox* ParityBox(vantori::Parity parity) const;
+    QSpinBox* FirstAddress() const { return m_first; }
+    QSpinBox* LastAddress() const { return m_last; }
+    QCheckBox* FindAllBox() const { return m_findAll; }
+    QLabel* StatusLabel() const { return m_status; }
+
+  signals:
+    // 使用此设置 on a row of the table.
+    void useSetting(const vantori::DiscoveryFind& find);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void StartClicked();
+    void OnProbing(const vantori::DiscoveryProbe& probe);
+    void OnFound(const vantori::DiscoveryFind& find);
+    void OnSkipped(const vantori::DiscoverySetting& setting, const QString& why);
+    void OnFinished(const QString& why);
+    void ShowNoise();
+    void EnableChoices(bool enable);
+
+    DiscoveryRunner& m_runner;
+    std::function<bool()> m_portOpen;
+    uint8_t m_likely = 1;
+    std::vector<vantori::DiscoveryFind> m_finds;
+    QCheckBox* m_modbus;
+    QCheckBox* m_rs485;
+    QListWidget* m_speeds;
+    QCheckBox* m_none;
+    QCheckBox* m_odd;
+    QCheckBox* m_even;
+    QSpinBox* m_first;
+    QSpinBox* m_last;
+    QCheckBox* m_findAll;
+    QPushButton* m_start;
+    QPushButton* m_stop;
+    QPushButton* m_use;
+    QProgressBar* m_progress;
+    QLabel* m_status;
+    QTableWidget* m_table;
+    QListWidget* m_noise;
+    QStringList m_skips;
+};
+
+// "9600 NONE MODBUS-RTU" and the like: a setting as the dialog names it.
+QString SettingName(const vantori::DiscoverySetting& setting);
+
+}  // namespace discovery

@@ -1,0 +1,64 @@
+// Runs a discovery plan on a line the window lends: applies each probe's setting, writes the
+// probe, collects what arrives until its wait is over (or a whole reply was judged), and
+// reports. Timers drive it; the window keeps running meanwhile.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "protocol/Discovery.h"
+#include "protocol/TransactionTracker.h"
+
+namespace discovery {
+
+// What the runner needs of the port.
+struct ProbeLine {
+    // Sets the line; an empty text on success, else the reason it was refused.
+    std::function<QString(const vantori::DiscoverySetting&)> apply;
+    // Writes a whole probe; false when the port did not take it.
+    std::function<bool(std::span<const uint8_t>)> write;
+};
+
+class DiscoveryRunner : public QObject {
+    Q_OBJECT
+  public:
+    explicit DiscoveryRunner(ProbeLine line, QObject* parent = nullptr);
+
+    // Starts `choice` (it must pass DiscoveryRefusal); a run under way ends first.
+    void Start(const vantori::DiscoveryChoice& choice);
+    // Ends a run under way: finished follows with `why`.
+    void Stop(const QString& why);
+    bool IsRunning() const { return m_running; }
+    // Bytes the port received; taken while a probe waits, passed over otherwise.
+    void Receive(std::span<const uint8_t> bytes);
+    // The plan of the run under way or the last one (nullptr before the first).
+    const vantori::DiscoveryPlanner* Planner() const { return m_planner ? &*m_planner : nullptr; }
+
+  signals:
+    void probing(const vantori::DiscoveryProbe& probe);
+    void found(const vantori::DiscoveryFind& find);
+    void skipped(const vantori::DiscoverySetting& setting, const QString& why);
+    // The run is over: `why` is empty when the plan ended, else the reason it was ended.
+    void finished(const QString& why);
+
+  private:
+    void SendNext();
+    void EndProbe();
+
+    ProbeLine m_line;
+    std::optional<vantori::DiscoveryPlanner> m_planner;
+    std::optional<vantori::DiscoveryProbe> m_probe;  // the probe whose answer is awaited
+    vantori::TransactionTracker m_tracker;           // ends the wait once a reply is whole
+    std::vector<uint8_t> m_heard;
+    QTimer m_wait;
+    bool m_running = false;
+    bool m_lineSet = false;
+    vantori::DiscoverySetting m_set;
+};
+
+}  // namespace discovery

@@ -1,0 +1,141 @@
+// 工具 → 设备发现… against the simulator, set to a speed and address the test picks at random
+// and hearing only a line set to its own speed: found from the window, and taken into it.
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <random>
+
+#include "PanelOnPty.h"
+#include "discovery/DiscoveryDialog.h"
+#include "e2e/Process.h"
+
+using namespace window_tests;
+using namespace vantori_app;
+
+namespace {
+
+// The window on the simulator's terminal, its port open at the window's own 9600 8N1.
+struct WindowOnSim {
+    explicit WindowOnSim(const std::vector<std::string>& simArgs) : sim(simArgs), panel(false) {
+        panel.dlg->m_cboPort.setEditText(QString::fromStdString(sim.Path()));
+        panel.Click(IDC_OPEN);
+    }
+    discovery::DiscoveryDialog* Dialog() {
+        panel.dlg->DiscoverAction()->trigger();
+        return panel.dlg->DiscoveryWindow();
+    }
+    vantori::test::SimProcess sim;
+    PanelOnPty panel;
+};
+
+// Only MODBUS-RTU at no parity, addresses 1 to `last`: a plan of a few seconds.
+void NarrowChoice(discovery::DiscoveryDialog& d, int last) {
+    d.ModeBox(vantori::MODE_RS485)->setChecked(false);
+    d.ParityBox(vantori::Parity::Odd)->setChecked(false);
+    d.ParityBox(vantori::Parity::Even)->setChecked(false);
+    d.FirstAddress()->setValue(1);
+    d.LastAddress()->setValue(last);
+}
+
+}  // namespace
+
+class DiscoveryWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUpApplicationForTests(); }
+
+    void findsTheMeterAndTakesItsSetting() {
+        std::random_device seed;
+        std::mt19937 pick(seed());
+        const int baud = vantori::kLineSpeeds[pick() % vantori::kLineSpeeds.size()];
+        const int address = 2 + int(pick() % 19);
+        const QString where = QStringLiteral("the meter: %1 at %2").arg(address).arg(baud);
+        WindowOnSim w({"--protocol", "modbus", "--address", std::to_string(address), "--baud",
+                       std::to_string(baud), "--match-speed"});
+        QVERIFY2(w.panel.dlg->m_bPortOpen, qPrintable(where));
+        discovery::DiscoveryDialog* d = w.Dialog();
+        QVERIFY(d && d->isVisible());
+        NarrowChoice(*d, 20);
+        d->StartButton()->click();
+        QVERIFY(!d->StartButton()->isEnabled());
+        QTRY_VERIFY2_WITH_TIMEOUT(d->StartButton()->isEnabled(), qPrintable(where), 60000);
+        QCOMPARE(d->FindsTable()->rowCount(), 1);
+        QCOMPARE(d->FindsTable()->item(0, 1)->text(),
+                 QStringLiteral("%1").arg(address, 2, 16, QLatin1Char('0')).toUpper());
+        QCOMPARE(d->FindsTable()->item(0, 2)->text(), QString::number(baud));
+        QVERIFY2(d->StatusLabel()->text().startsWith(QStringLiteral("发现结束：找到 1 台设备")),
+                 qPrintable(d->StatusLabel()->text()));
+        // The line has the window's settings back until the find is taken.
+        QCOMPARE(w.panel.dlg->m_serial.RequestedSettings().baud, 9600);
+
+        QVERIFY(d->UseButton()->isEnabled());
+        d->UseButton()->click();
+        QCOMPARE(w.panel.dlg->Mode(), vantori::MODE_MODBUS);
+        QCOMPARE(w.panel.dlg->m_cboBaud.currentText(), QString::number(baud));
+        QCOMPARE(w.panel.dlg->m_editAddress.text(), d->FindsTable()->item(0, 1)->text());
+        QCOMPARE(w.panel.dlg->m_serial.RequestedSettings().baud, baud);
+        // The window talks to the meter now.
+        w.panel.Click(IDC_GET_INFO);
+        QTRY_VERIFY2(w.panel.StatusPane(0).startsWith(QStringLiteral("有效")),
+                     qPrintable(w.panel.StatusPane(0)));
+    }
+
+    // What the window sends meanwhile waits for the end, then leaves at the window's setting.
+    void theWindowsSendsWaitAndTheLineComesBack() {
+        WindowOnSim w(
+            {"--protocol", "modbus", "--address", "200", "--baud", "9600", "--match-speed"});
+        QVERIFY(w.panel.dlg->m_bPortOpen);
+        w.panel.ChooseMode(2);
+        w.panel.dlg->m_editAddress.setText(QStringLiteral("C8"));
+        discovery::DiscoveryDialog* d = w.Dialog();
+        NarrowChoice(*d, 247);
+        d->FindAllBox()->setChecked(true);
+        d->StartButton()->click();
+        // Past the likely addresses (1 and C8, which answers at 9600), into the sweeps.
+        QTRY_VERIFY(w.panel.dlg->m_serial.RequestedSettings().baud != 9600);
+        w.panel.Click(IDC_GET_INFO);  // held: no verdict while the line is lent
+        QTest::qWait(300);
+        QVERIFY(!w.panel.StatusPane(0).startsWith(QStringLiteral("有效")));
+        d->StopButton()->click();
+        QVERIFY(d->StatusLabel()->text().startsWith(QStringLiteral("已停止")));
+        QCOMPARE(w.panel.dlg->m_serial.RequestedSettings().baud, 9600);
+        // The held request left at 9600 and the meter at C8 (200) answered it.
+        QTRY_VERIFY2(w.panel.StatusPane(0).startsWith(QStringLiteral("有效")),
+                     qPrintable(w.panel.StatusPane(0)));
+    }
+
+    void anEmptyChoiceOrAClosedPortIsRefused() {
+        WindowOnSim w({"--protocol", "modbus"});
+        discovery::DiscoveryDialog* d = w.Dialog();
+        const uint32_t sent = w.panel.dlg->m_nTxBytes;
+        d->ModeBox(vantori::MODE_MODBUS)->setChecked(false);
+        d->ModeBox(vantori::MODE_RS485)->setChecked(false);
+        d->StartButton()->click();
+        QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请至少选择一种接口模式。"));
+        d->ModeBox(vantori::MODE_MODBUS)->setChecked(true);
+        for (int i = 0; i < d->SpeedList()->count(); ++i)
+            d->SpeedList()->item(i)->setCheckState(Qt::Unchecked);
+        d->StartButton()->click();
+        QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请至少选择一个波特率。"));
+        d->SpeedList()->item(0)->setCheckState(Qt::Checked);
+        d->ModeBox(vantori::MODE_RS485)->setChecked(false);
+        d->FirstAddress()->setValue(0);
+        d->LastAddress()->setValue(0);  // MODBUS-RTU has no address 0 to probe
+        d->StartButton()->click();
+        QCOMPARE(d->StatusLabel()->text(), QStringLiteral("地址范围为空。"));
+        w.panel.Click(IDC_OPEN);  // closes
+        QVERIFY(!w.panel.dlg->m_bPortOpen);
+        d->LastAddress()->setValue(5);
+        d->StartButton()->click();
+        QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请先打开串口。"));
+        QCOMPARE(w.panel.dlg->m_nTxBytes, sent);
+    }
+};
+
+QTEST_MAIN(DiscoveryWindowTest)
+#include "DiscoveryWindowTest.moc"
