@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -145,6 +146,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     layout->addWidget(new QLabel(tr("听到杂波或跳过的设置：")));
     layout->addWidget(m_noise, 1);
 
+    RestoreChoice();
     connect(m_start, &QPushButton::clicked, this, &DiscoveryDialog::StartClicked);
     connect(m_stop, &QPushButton::clicked, this, [this] { m_runner.Stop(tr("已停止")); });
     connect(m_use, &QPushButton::clicked, this, [this] {
@@ -206,6 +208,65 @@ vantori::DiscoveryChoice DiscoveryDialog::Choice() const {
     return c;
 }
 
+namespace {
+const char* const kModesKey = "discovery/modes";
+const char* const kSpeedsKey = "discovery/speeds";
+const char* const kParitiesKey = "discovery/parities";
+const char* const kFirstKey = "discovery/first";
+const char* const kLastKey = "discovery/last";
+const char* const kFindAllKey = "discovery/find_all";
+}  // namespace
+
+void DiscoveryDialog::SaveChoice() const {
+    const auto checked = [](std::initializer_list<std::pair<const QCheckBox*, const char*>> boxes) {
+        QStringList words;
+        for (const auto& [box, word] : boxes) {
+            if (box->isChecked())
+                words << QLatin1String(word);
+        }
+        return words;
+    };
+    QSettings settings;
+    settings.setValue(kModesKey, checked({{m_modbus, "modbus"}, {m_rs485, "rs485"}}));
+    QStringList speeds;
+    for (int i = 0; i < m_speeds->count(); ++i) {
+        if (m_speeds->item(i)->checkState() == Qt::Checked)
+            speeds << m_speeds->item(i)->text();
+    }
+    settings.setValue(kSpeedsKey, speeds);
+    settings.setValue(kParitiesKey, checked({{m_none, "none"}, {m_odd, "odd"}, {m_even, "even"}}));
+    settings.setValue(kFirstKey, m_first->value());
+    settings.setValue(kLastKey, m_last->value());
+    settings.setValue(kFindAllKey, m_findAll->isChecked());
+}
+
+void DiscoveryDialog::RestoreChoice() {
+    // The last choice that was run; whatever was never stored keeps the default (everything).
+    const QSettings settings;
+    if (settings.contains(kModesKey)) {
+        const QStringList modes = settings.value(kModesKey).toStringList();
+        m_modbus->setChecked(modes.contains(QStringLiteral("modbus")));
+        m_rs485->setChecked(modes.contains(QStringLiteral("rs485")));
+    }
+    if (settings.contains(kSpeedsKey)) {
+        const QStringList speeds = settings.value(kSpeedsKey).toStringList();
+        for (int i = 0; i < m_speeds->count(); ++i) {
+            QListWidgetItem* item = m_speeds->item(i);
+            item->setCheckState(speeds.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    if (settings.contains(kParitiesKey)) {
+        const QStringList parities = settings.value(kParitiesKey).toStringList();
+        m_none->setChecked(parities.contains(QStringLiteral("none")));
+        m_odd->setChecked(parities.contains(QStringLiteral("odd")));
+        m_even->setChecked(parities.contains(QStringLiteral("even")));
+    }
+    // The spin boxes keep a stored number within their range.
+    m_first->setValue(settings.value(kFirstKey, m_first->value()).toInt());
+    m_last->setValue(settings.value(kLastKey, m_last->value()).toInt());
+    m_findAll->setChecked(settings.value(kFindAllKey, false).toBool());
+}
+
 void DiscoveryDialog::StartClicked() {
     const vantori::DiscoveryChoice choice = Choice();
     // An empty choice is refused before anything is sent.
@@ -224,6 +285,7 @@ void DiscoveryDialog::StartClicked() {
         m_status->setText(refusal);
         return;
     }
+    SaveChoice();
     m_finds.clear();
     m_table->setRowCount(0);
     m_noise->clear();

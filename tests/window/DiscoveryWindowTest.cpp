@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -48,6 +49,8 @@ class DiscoveryWindowTest : public QObject {
 
   private slots:
     void initTestCase() { SetUpApplicationForTests(); }
+    // Each test starts from the default choice: none remembered.
+    void init() { QSettings().remove(QStringLiteral("discovery")); }
 
     void findsTheMeterAndTakesItsSetting() {
         std::random_device seed;
@@ -134,6 +137,30 @@ class DiscoveryWindowTest : public QObject {
         d->StartButton()->click();
         QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请先打开串口。"));
         QCOMPARE(w.panel.dlg->m_nTxBytes, sent);
+    }
+
+    // The choice of the last run comes back in the next window's dialog.
+    void theLastChoiceIsRemembered() {
+        {
+            WindowOnSim w({"--protocol", "modbus", "--address", "2"});
+            discovery::DiscoveryDialog* d = w.Dialog();
+            NarrowChoice(*d, 3);
+            d->SpeedList()->item(0)->setCheckState(Qt::Unchecked);  // 2400
+            d->FindAllBox()->setChecked(true);
+            d->StartButton()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(d->StartButton()->isEnabled(), 30000);
+        }
+        WindowOnSim w({"--protocol", "modbus"});
+        discovery::DiscoveryDialog* d = w.Dialog();
+        QVERIFY(d->ModeBox(vantori::MODE_MODBUS)->isChecked());
+        QVERIFY(!d->ModeBox(vantori::MODE_RS485)->isChecked());
+        QVERIFY(d->ParityBox(vantori::Parity::None)->isChecked());
+        QVERIFY(!d->ParityBox(vantori::Parity::Even)->isChecked());
+        QCOMPARE(d->SpeedList()->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(d->SpeedList()->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(d->FirstAddress()->value(), 1);
+        QCOMPARE(d->LastAddress()->value(), 3);
+        QVERIFY(d->FindAllBox()->isChecked());
     }
 };
 

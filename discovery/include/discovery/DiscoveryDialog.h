@@ -60,6 +60,9 @@ class DiscoveryDialog : public QDialog {
     void OnFinished(const QString& why);
     void ShowNoise();
     void EnableChoices(bool enable);
+    // The choice of the last run, remembered in the user's settings.
+    void SaveChoice() const;
+    void RestoreChoice();
 
     DiscoveryRunner& m_runner;
     std::function<bool()> m_portOpen;
