@@ -139,15 +139,10 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             }
             a.baud = static_cast<uint32_t>(*baud);
         } else if (w == "--parity") {
-            if (v == "none") {
-                a.parity = Parity::None;
-            } else if (v == "odd") {
-                a.parity = Parity::Odd;
-            } else if (v == "even") {
-                a.parity = Parity::Even;
-            } else {
+            const auto parity = ParseParity(v);
+            if (!parity)
                 return fail("--parity: expected none, odd or even" + bad);
-            }
+            a.parity = *parity;
         } else if (w == "--retries") {
             const auto n = tools::ParseWholeInt(v, 0, kMaxRetries);
             if (!n)

@@ -161,6 +161,28 @@ std::optional<InterfaceMode> ParseMode(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<Parity> ParseParity(std::string_view text) {
+    if (text == "none")
+        return Parity::None;
+    if (text == "odd")
+        return Parity::Odd;
+    if (text == "even")
+        return Parity::Even;
+    return std::nullopt;
+}
+
+const char* ParityText(Parity parity) {
+    switch (parity) {
+        case Parity::Odd:
+            return "odd";
+        case Parity::Even:
+            return "even";
+        case Parity::None:
+            break;
+    }
+    return "none";
+}
+
 PayloadResult BuildCliPayload(InterfaceMode mode, const std::optional<std::string>& address,
                               std::string_view command, const std::vector<std::string>& values) {
     if (command == "custom")

@@ -14,18 +14,6 @@ namespace {
 
 using std::chrono::microseconds;
 
-const char* ParityText(Parity parity) {
-    switch (parity) {
-        case Parity::Odd:
-            return "odd";
-        case Parity::Even:
-            return "even";
-        case Parity::None:
-            break;
-    }
-    return "none";
-}
-
 std::string Seconds(microseconds us) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", double(us.count()) / 1e6);

@@ -95,16 +95,21 @@ void OnStopSignal(int) {
     g_stop = 1;
 }
 
-int Poll(const CliArgs& a, PollPlan plan) {
-    auto line = OpenPort(a);
-    if (!line)
-        return kExitPort;
-    // No SA_RESTART: a sleep or a wait ends early, and the loop sees the flag.
+// SIGINT and SIGTERM set g_stop. No SA_RESTART: a sleep or a wait ends early, and the loop
+// sees the flag.
+void CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+int Poll(const CliArgs& a, PollPlan plan) {
+    auto line = OpenPort(a);
+    if (!line)
+        return kExitPort;
+    CatchStopSignals();
     // A reader that stops reading ends the poll through a failed write, summary and all.
     signal(SIGPIPE, SIG_IGN);
     PollTally tally;
@@ -134,11 +139,7 @@ int Discover(const std::vector<std::string>& words) {
         std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", d.port.c_str(), error.c_str());
         return kExitPort;
     }
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    CatchStopSignals();
     std::FILE* progress = isatty(STDERR_FILENO) ? stderr : nullptr;
     const DiscoverRun run = RunDiscover(*line, planner, d.json, stdout, progress, stderr, g_stop);
     if (run.lost) {

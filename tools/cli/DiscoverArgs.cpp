@@ -18,16 +18,6 @@ std::vector<std::string> Split(const std::string& list) {
     return words;
 }
 
-std::optional<Parity> ParseParity(const std::string& word) {
-    if (word == "none")
-        return Parity::None;
-    if (word == "odd")
-        return Parity::Odd;
-    if (word == "even")
-        return Parity::Even;
-    return std::nullopt;
-}
-
 // `range` cut to `limits`; an empty result keeps first > last, which the plan refuses.
 AddressRange Clip(AddressRange range, AddressRange limits) {
     return {std::max(range.first, limits.first), std::min(range.last, limits.last)};

@@ -103,8 +103,7 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
 
 std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
                             TrackerTime startedAt) {
-    std::string line = TimeMs(t, startedAt) + " ms  " +
-                       VerdictText(t, Language::English);
+    std::string line = TimeMs(t, startedAt) + " ms  " + VerdictText(t, Language::English);
     if (t.toLastByte)
         line += "  rt " + JsonMilliseconds(t.toLastByte->count()) + " ms";
     if (!t.reply.empty())

@@ -9,6 +9,7 @@
 
 #include "protocol/Frame.h"
 #include "protocol/InterfaceMode.h"
+#include "protocol/LineSettings.h"
 
 namespace vantori::cli {
 
@@ -16,6 +17,10 @@ namespace vantori::cli {
 std::optional<InterfaceMode> ParseMode(std::string_view text);
 // The word ParseMode takes for `mode`.
 const char* ModeText(InterfaceMode mode);
+// "none", "odd" or "even"; nullopt for anything else.
+std::optional<Parity> ParseParity(std::string_view text);
+// The word ParseParity takes for `parity`.
+const char* ParityText(Parity parity);
 
 struct PayloadResult {
     std::optional<Payload> payload;
