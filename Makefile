@@ -56,6 +56,7 @@ bench:
 	./build-bench/bench/receiveview_bench
 	./build-bench/bench/terminal_bench
 	./build-bench/bench/net_bench
+	bash bench/discover_bench.sh build-bench
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

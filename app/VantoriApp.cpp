@@ -37,6 +37,8 @@ void LoadQtTranslation() {
 }  // namespace
 
 void CVantoriApp::SetUpApplication() {
+    // Settings live in ~/.config/Vantori/Vantori.conf.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kAppName));
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
     dialogkit::SetApplicationName(QString::fromLatin1(kAppName));
     InstallFontSubstitutions();

@@ -75,6 +75,7 @@ CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
     m_hIconClosed = QIcon(QString::fromUtf8(kIconClosed));
     m_hIconOpen = QIcon(QString::fromUtf8(kIconOpen));
     BindControls();
+    SetMenuBar(CreateMenuBar());
     connect(&m_serial, &vantori::SerialLine::Notify, this,
             [this](quint32 events, quint32 lineErrors) {
                 OnSerialNotify(events | lineErrors << 16, 0);

@@ -146,6 +146,8 @@ bool CVantoriDlg::OnInitDialog() {
     // 20.
     ShowProtocolStatus();
     ShowByteCounters();
+
+    HideEmptyMenus();
     return true;
 }
 

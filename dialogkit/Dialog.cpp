@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -39,6 +42,15 @@ void Dialog::BindControl(int id, QWidget* widget) {
     m_bound[id] = widget;
 }
 
+void Dialog::SetMenuBar(QMenuBar* bar) {
+    m_menuBar = bar;
+    bar->setParent(this);
+}
+
+QRect Dialog::TemplateRectToPixels(const QRect& dlu) const {
+    return DluRectToPixels(dlu, m_base).translated(0, m_clientTop);
+}
+
 bool Dialog::Create() {
     if (m_created) {
         return true;
@@ -48,7 +60,18 @@ bool Dialog::Create() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(DluToPixelsX(m_spec.cx, m_base), DluToPixelsY(m_spec.cy, m_base));
+    const int clientWidth = DluToPixelsX(m_spec.cx, m_base);
+    if (m_menuBar) {
+        // The menu bar lies outside the client area, as on the platform the template was drawn
+        // for: the window grows by its height instead of the controls giving way.
+        m_clientTop = m_menuBar->heightForWidth(clientWidth);
+        if (m_clientTop <= 0) {
+            m_clientTop = m_menuBar->sizeHint().height();
+        }
+        m_menuBar->setGeometry(0, 0, clientWidth, m_clientTop);
+        m_menuBar->show();
+    }
+    setFixedSize(clientWidth, m_clientTop + DluToPixelsY(m_spec.cy, m_base));
 
     QWidget* previous = nullptr;
     for (const ControlSpec& entry : m_spec.controls) {
@@ -117,7 +140,7 @@ QWidget* Dialog::CreateControl(const ControlSpec& entry) {
     }
     w->setParent(this);
     w->setObjectName(QStringLiteral("ctl%1").arg(entry.id));
-    w->setGeometry(DluRectToPixels(QRect(entry.x, entry.y, entry.cx, entry.cy), m_base));
+    w->setGeometry(TemplateRectToPixels(QRect(entry.x, entry.y, entry.cx, entry.cy)));
 
     if (auto* box = qobject_cast<QGroupBox*>(w)) {
         box->setTitle(caption);
@@ -150,7 +173,7 @@ QWidget* Dialog::CreateControl(const ControlSpec& entry) {
     }
     if (auto* area = qobject_cast<QPlainTextEdit*>(w); area && (entry.style & style::kMultiLine)) {
         area->setVerticalScrollBarPolicy((entry.style & style::kVScroll) ? Qt::ScrollBarAlwaysOn
-                                                                        : Qt::ScrollBarAlwaysOff);
+                                                                         : Qt::ScrollBarAlwaysOff);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     }
@@ -328,6 +351,28 @@ void Dialog::OnOK() {
 
 void Dialog::OnCancel() {
     QDialog::reject();
+}
+
+void Dialog::OnClose() {
+    OnCancel();
+}
+
+void Dialog::EndDialog(int result) {
+    QDialog::done(result);
+}
+
+void Dialog::closeEvent(QCloseEvent* event) {
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
+    const QPointer<Dialog> alive(this);
+    OnClose();
+    if (alive && isVisible()) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,9 @@
 // Replies judged: every request the window sends is paired with what comes back, and the
 // verdict shows in the status bar's first pane for a few seconds, in words. A change of
 // address the meter accepted moves the address box along; a search says who answered.
+#include <QActionGroup>
+#include <QMenu>
+#include <QSettings>
 #include <algorithm>
 
 #include "app/TextBytes.h"
@@ -16,7 +19,55 @@ namespace {
 constexpr int kTrackerTickMs = 20;
 // The label of a search's probes: their verdicts are judged after the search may have ended.
 constexpr std::string_view kSearchProbe = "search";
+const char* const kReplyTimeoutKey = "replies/timeout_ms";
+constexpr int kDefaultReplyTimeoutMs = 1000;
 }  // namespace
+
+int StoredReplyTimeoutMs() {
+    bool ok = false;
+    const int ms = QSettings().value(kReplyTimeoutKey).toInt(&ok);
+    // A value edited by hand to something the menu cannot show is not taken.
+    const bool offered =
+        std::find(std::begin(kReplyTimeoutChoicesMs), std::end(kReplyTimeoutChoicesMs), ms) !=
+        std::end(kReplyTimeoutChoicesMs);
+    return ok && offered ? ms : kDefaultReplyTimeoutMs;
+}
+
+void CVantoriDlg::AddReplyTimeoutMenu() {
+    m_menuReplyTimeout = m_menuTools->addMenu(QString());
+    auto* group = new QActionGroup(m_menuReplyTimeout);
+    group->setExclusive(true);
+    const int stored = StoredReplyTimeoutMs();
+    for (const int ms : kReplyTimeoutChoicesMs) {
+        QAction* action = m_menuReplyTimeout->addAction(QStringLiteral("%1 ms").arg(ms));
+        action->setCheckable(true);
+        action->setChecked(ms == stored);
+        action->setData(ms);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, ms] {
+            QSettings().setValue(kReplyTimeoutKey, ms);
+            SetReplyTimeout(ms);
+        });
+    }
+    SetReplyTimeout(stored);
+}
+
+void CVantoriDlg::RetranslateReplyTimeoutMenu() {
+    m_menuReplyTimeout->setTitle(tr("应答超时(&R)"));
+}
+
+QAction* CVantoriDlg::ReplyTimeoutAction(int ms) const {
+    for (QAction* action : m_menuReplyTimeout->actions()) {
+        if (action->data().toInt() == ms)
+            return action;
+    }
+    return nullptr;
+}
+
+void CVantoriDlg::SetReplyTimeout(int ms) {
+    // In force at once: a request under way is judged against the new wait.
+    m_tracker.SetTimeout(std::chrono::milliseconds(ms));
+}
 
 vantori::TrackerTime CVantoriDlg::TrackerNow() const {
     return vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000};

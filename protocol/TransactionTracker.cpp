@@ -17,11 +17,6 @@ constexpr size_t kVarnoLengthAt = wire::kVarnoHeaderSize;
 constexpr size_t kVarnoCodeAt = kVarnoLengthAt + 1;
 constexpr size_t kVarnoAddressAt = kVarnoCodeAt + 1;
 
-bool StartsStream(std::span<const uint8_t> frame, InterfaceMode mode) {
-    return mode == MODE_RS232 && wire::IsVarnoHeader(frame, 0) && frame.size() > kVarnoCodeAt &&
-           frame[kVarnoCodeAt] == RowOf(Command::RequestData).varnoCode;
-}
-
 bool SameWords(std::span<const uint8_t> a, std::span<const uint8_t> b, size_t from, size_t to) {
     return a.size() >= to && b.size() >= to &&
            std::equal(a.begin() + from, a.begin() + to, b.begin() + from);
@@ -102,6 +97,11 @@ Verdict JudgeVarno(std::span<const uint8_t> request, InterfaceMode mode,
 }
 
 }  // namespace
+
+bool StartsStream(std::span<const uint8_t> frame, InterfaceMode mode) {
+    return mode == MODE_RS232 && wire::IsVarnoHeader(frame, 0) && frame.size() > kVarnoCodeAt &&
+           frame[kVarnoCodeAt] == RowOf(Command::RequestData).varnoCode;
+}
 
 void TransactionTracker::OnSent(std::span<const uint8_t> frame, InterfaceMode mode, TrackerTime now,
                                 std::string_view label) {

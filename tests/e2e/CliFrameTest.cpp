@@ -184,8 +184,8 @@ TEST_P(CliRefuses, ExitsTwoNamingTheArgument) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CliRefuses,
     testing::Values(
-        RefusedCase{{}, "an action is missing: frame, send, poll or scan"},
-        RefusedCase{{"fly"}, "unknown action 'fly': expected frame, send, poll or scan"},
+        RefusedCase{{}, "an action is missing: frame, send, poll, scan or discover"},
+        RefusedCase{{"fly"}, "unknown action 'fly': expected frame, send, poll, scan or discover"},
         RefusedCase{{"frame", "get-info"}, "--mode: missing; expected rs232, rs485 or modbus"},
         RefusedCase{{"frame", "--mode"}, "--mode: a value is missing"},
         RefusedCase{{"frame", "--mode", "rs422", "get-info"},

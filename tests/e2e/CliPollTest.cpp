@@ -1,6 +1,9 @@
 // vantori-cli poll against vantori-sim over a real pseudo-terminal: the lines a script reads
 // on stdout, the summary on stderr, and the end by count or by signal.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,24 @@
 
 namespace vantori::test {
 namespace {
+
+// Bytes that arrive on `path` within `ms` (the line opened for reading only).
+size_t BytesHeardWithin(const std::string& path, int ms) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    size_t heard = 0;
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, ms) > 0) {
+        char buffer[256];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        heard += size_t(n);
+    }
+    close(fd);
+    return heard;
+}
 
 // The cells of a CSV row that quotes nothing.
 std::vector<std::string> Cells(const std::string& row) {
@@ -91,6 +112,30 @@ TEST_F(PollAgainstSim, JsonLinesAndTextLines) {
         }
         EXPECT_EQ(r.err.rfind("5 commands: 5 valid\n", 0), 0u) << r.err;
     }
+}
+
+// Request data starts a stream: sent once, each frame is a row, and the meter is quiet after.
+TEST_F(PollAgainstSim, AStreamIsSentOnceAndStoppedAtTheEnd) {
+    const RunResult r =
+        Cli(Args({"--csv", "--count", "3", "--interval", "10", "--mode", "rs232", "request-data"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    double previous = -1000;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto cells = Cells(lines[i]);
+        ASSERT_EQ(cells.size(), 6u) << lines[i];
+        EXPECT_EQ(cells[1], "valid") << lines[i];
+        EXPECT_EQ(cells[3], "AA 55 02 F1 00 F3") << lines[i];
+        EXPECT_EQ(cells[4].rfind("AA 55 ", 0), 0u) << lines[i];
+        // The meter's pace (a frame every 100 ms), not the 10 ms interval.
+        const double at = std::stod(cells[0]);
+        EXPECT_GT(at - previous, 50.0) << lines[i];
+        previous = at;
+    }
+    EXPECT_EQ(r.err.rfind("3 commands: 3 valid\n", 0), 0u) << r.err;
+    // Stop data went out at the end: no frame follows in three of the stream's periods.
+    EXPECT_EQ(BytesHeardWithin(sim.Path(), 300), 0u);
 }
 
 TEST_F(PollAgainstSim, SilenceEverywhereExitsOne) {

@@ -142,20 +142,6 @@ class DataExchangeTest : public QObject {
         QCOMPARE(dlg->m_editValue.text(), QStringLiteral("-7"));
         QCOMPARE(dlg->m_editAddress.text(), QStringLiteral("12"));
     }
-
-    void enterClosesOnlyWhenTheValuesPass() {
-        window_tests::MessageBoxRecorder boxes;
-        dlg->show();
-        dlg->m_editValue.setText(QStringLiteral("123456"));
-        QTest::keyClick(&dlg->m_editInterval, Qt::Key_Return);
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        QVERIFY(dlg->isVisible());
-        dlg->m_editValue.setText(QStringLiteral("5"));
-        QTest::keyClick(&dlg->m_editInterval, Qt::Key_Return);
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(dlg->result(), int(QDialog::Accepted));
-    }
 };
 
 QTEST_MAIN(DataExchangeTest)

@@ -2,6 +2,7 @@
 // radio groups, up-downs, sorted combo boxes, timers and message boxes.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -38,6 +39,27 @@ class SmallDialog : public Dialog {
     void OnCommand(int id) override { commands << id; }
     void OnDeltaPos(int id, int delta) override { deltas << qMakePair(id, delta); }
     void OnTimer(int id) override { timers << id; }
+};
+// Enter and Esc as a plain dialog takes them: Enter closes once the value in box 11 passes.
+class ValidatingDialog : public SmallDialog {
+  public:
+    int32_t value = 0;
+
+  protected:
+    void DoDataExchange(DataExchange& dx) override {
+        dx.Text(11, value);
+        dx.MinMax(11, value, 0, 9);
+    }
+};
+
+class DialogWithMenuBar : public SmallDialog {
+  public:
+    DialogWithMenuBar() {
+        auto* bar = new QMenuBar;
+        bar->setNativeMenuBar(false);
+        bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
+        SetMenuBar(bar);
+    }
 };
 }  // namespace
 
@@ -143,6 +165,67 @@ class DialogKitTest : public QObject {
         QVERIFY(!d.IsTimerRunning(5));
         d.KillTimer(99);  // never set: harmless
         QCOMPARE(d.TimerInterval(99), -1);
+    }
+
+    void enterClosesAPlainDialogOnlyWhenTheValuesPass() {
+        QList<MessageBoxRequest> seen;
+        SetMessageBoxHook([&](const MessageBoxRequest& r) {
+            seen << r;
+            return int(kIdOk);
+        });
+        ValidatingDialog d;
+        QVERIFY(d.Create());
+        d.show();
+        auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItem(11));
+        edit->setText(QStringLiteral("12"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(d.isVisible());
+        edit->setText(QStringLiteral("5"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        SetMessageBoxHook({});
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.value, 5);
+    }
+
+    void escapeAndCloseBoxCloseAPlainDialog_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("escape") << true;
+        QTest::newRow("close box") << false;
+    }
+    void escapeAndCloseBoxCloseAPlainDialog() {
+        QFETCH(bool, byEscape);
+        SmallDialog d;
+        QVERIFY(d.Create());
+        d.show();
+        if (byEscape)
+            QTest::keyClick(d.GetDlgItem(11), Qt::Key_Escape);
+        else
+            QVERIFY(d.close());
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    void menuBarAddsToTheHeight() {
+        SmallDialog plain;
+        QVERIFY(plain.Create());
+        DialogWithMenuBar d;
+        QVERIFY(d.Create());
+        QCOMPARE(plain.ClientTop(), 0);
+        const int bar = d.MenuBar()->height();
+        QVERIFY(bar > 0);
+        QCOMPARE(d.ClientTop(), bar);
+        QCOMPARE(d.width(), plain.width());
+        QCOMPARE(d.height(), plain.height() + bar);
+        QCOMPARE(d.MenuBar()->geometry(), QRect(0, 0, d.width(), bar));
+        for (int id : {10, 11, 13, 16, 17}) {
+            QCOMPARE(d.GetDlgItem(id)->pos(), plain.GetDlgItem(id)->pos() + QPoint(0, bar));
+            QCOMPARE(d.GetDlgItem(id)->size(), plain.GetDlgItem(id)->size());
+        }
+        QCOMPARE(d.TemplateRectToPixels(QRect(4, 16, 40, 12)),
+                 DluRectToPixels(QRect(4, 16, 40, 12), d.BaseUnits()).translated(0, bar));
     }
 
     void messageBoxHookAnswers() {

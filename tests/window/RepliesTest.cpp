@@ -1,6 +1,9 @@
 // Replies judged in the window: the verdict on what came back shows in the status bar's first
 // pane, a change of address the meter accepted moves the address box, and a search says which
 // addresses answered. The meter is the test, answering on the pseudo-terminal.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QSettings>
 #include <QTest>
 #include <vector>
 
@@ -23,6 +26,8 @@ QByteArray Raw(const char* list) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
+const QString kTimeoutKey = QStringLiteral("replies/timeout_ms");
+
 void ModbusAt01(PanelOnPty& panel) {
     panel.ChooseMode(2);
     panel.dlg->m_editAddress.setText(QStringLiteral("01"));
@@ -36,54 +41,107 @@ class RepliesTest : public QObject {
   private slots:
     void initTestCase() { SetUpApplicationForTests(); }
 
+    // Every verdict the window can show, from a reply the test writes after the request.
     void verdictInThePane_data() {
+        QTest::addColumn<int>("mode");  // index in the mode radios: 1 VN-RS485, 2 MODBUS-RTU
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("words");
+        const int info = IDC_GET_INFO;
+        const int change = IDC_CHANGE_ADDR;  // to the new address 34
         // Get information at 01 reads three registers from 0001.
-        QTest::newRow("valid") << WithCrc("01 03 06 00 05 56 01 00 01") << "有效";
-        QTest::newRow("bad crc") << Raw("01 03 06 00 05 56 01 00 01 00 00") << "校验错误";
-        QTest::newRow("exception") << WithCrc("01 83 02") << "异常 02 非法数据地址";
-        QTest::newRow("another address") << WithCrc("02 03 06 00 05 56 01 00 01") << "地址错误";
-        QTest::newRow("short count") << WithCrc("01 03 04 00 05 56 01") << "长度错误";
+        const QByteArray modbusInfo = WithCrc("01 03 00 01 00 03");
+        const QByteArray modbusChange = WithCrc("01 06 00 00 00 34");
+        // VN-RS485 at 5; a reply L=4: F3 05 11, summed from L on (04+F3+05+11 = 010D).
+        const QByteArray varnoInfo = Raw("AA 55 04 F4 05 80 01 7D");
+        QTest::newRow("valid") << 2 << "01" << info << modbusInfo
+                               << WithCrc("01 03 06 00 05 56 01 00 01") << "有效";
+        QTest::newRow("bad crc") << 2 << "01" << info << modbusInfo
+                                 << Raw("01 03 06 00 05 56 01 00 01 00 00") << "校验错误";
+        QTest::newRow("exception")
+            << 2 << "01" << info << modbusInfo << WithCrc("01 83 02") << "异常 02 非法数据地址";
+        QTest::newRow("another address") << 2 << "01" << info << modbusInfo
+                                         << WithCrc("02 03 06 00 05 56 01 00 01") << "地址错误";
+        QTest::newRow("another function") << 2 << "01" << info << modbusInfo
+                                          << WithCrc("01 04 06 00 05 56 01 00 01") << "功能码错误";
+        QTest::newRow("short count")
+            << 2 << "01" << info << modbusInfo << WithCrc("01 03 04 00 05 56 01") << "长度错误";
+        QTest::newRow("write not echoed")
+            << 2 << "01" << change << modbusChange << WithCrc("01 06 00 00 00 35") << "回显不符";
+        QTest::newRow("varno valid")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05 11 01 0D") << "有效";
+        QTest::newRow("varno bad sum")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05 11 01 0E") << "校验错误";
+        QTest::newRow("varno reply code")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F4 05 11 01 0E") << "应答码错误";
+        QTest::newRow("varno another address")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 06 11 01 0E") << "地址错误";
+        // Cut short: the silence after it ends the wait.
+        QTest::newRow("varno cut short")
+            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05") << "帧不完整";
     }
     void verdictInThePane() {
+        QFETCH(int, mode);
+        QFETCH(QString, address);
+        QFETCH(int, button);
+        QFETCH(QByteArray, request);
         QFETCH(QByteArray, reply);
         QFETCH(QString, words);
         PanelOnPty panel;
-        ModbusAt01(panel);
+        panel.ChooseMode(mode);
+        panel.dlg->m_editAddress.setText(address);
+        panel.dlg->m_editNewAddress.setText(QStringLiteral("34"));
         const QString protocol = panel.StatusPane(0);
-        panel.Click(IDC_GET_INFO);
-        QCOMPARE(panel.Wire(8), WithCrc("01 03 00 01 00 03"));
+        panel.Click(button);
+        QCOMPARE(panel.Wire(int(request.size())), request);
         panel.Answer(reply);
-        QTRY_VERIFY(panel.StatusPane(0).startsWith(words));
+        QTRY_VERIFY2(panel.StatusPane(0).startsWith(words), qPrintable(panel.StatusPane(0)));
         QVERIFY2(panel.StatusPane(0).endsWith(QStringLiteral(" ms")),
                  qPrintable(panel.StatusPane(0)));
         // A few seconds later the pane is the protocol's again.
         QTRY_COMPARE_WITH_TIMEOUT(panel.StatusPane(0), protocol, 5000);
     }
 
-    void silenceIsNoReply() {
+    // The wait is the one chosen in 工具 → 应答超时, and no verdict comes before it ends.
+    void silenceIsNoReplyAfterTheChosenWait() {
         PanelOnPty panel;
         ModbusAt01(panel);
-        panel.dlg->m_tracker.SetTimeout(std::chrono::milliseconds(100));
+        panel.dlg->ReplyTimeoutAction(200)->trigger();
+        QElapsedTimer waited;
         panel.Click(IDC_GET_INFO);
+        waited.start();
         QCOMPARE(panel.Wire(8).size(), qsizetype{8});
         QTRY_COMPARE(panel.StatusPane(0), QStringLiteral("无应答"));
+        QVERIFY2(waited.elapsed() >= 190, qPrintable(QString::number(waited.elapsed())));
+        QSettings().remove(kTimeoutKey);
     }
 
-    void varnoReplyJudgedInRs485() {
-        PanelOnPty panel;
-        panel.ChooseMode(1);
-        panel.dlg->m_editAddress.setText(QStringLiteral("5"));
-        panel.Click(IDC_GET_INFO);
-        QCOMPARE(panel.Wire(8), Raw("AA 55 04 F4 05 80 01 7D"));
-        // L=4: 04 F3 05 11, sum 010D; then the same from address 06.
-        panel.Answer(Raw("AA 55 04 F3 05 11 01 0D"));
-        QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("有效")));
-        panel.Click(IDC_GET_INFO);
-        QCOMPARE(panel.Wire(8).size(), qsizetype{8});
-        panel.Answer(Raw("AA 55 04 F3 06 11 01 0E"));
-        QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("地址错误")));
+    void replyTimeoutIsRemembered() {
+        QSettings().remove(kTimeoutKey);
+        {
+            PanelOnPty panel;
+            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(1000));
+            QVERIFY(panel.dlg->ReplyTimeoutAction(1000)->isChecked());
+            panel.dlg->ReplyTimeoutAction(5000)->trigger();
+            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(5000));
+            QVERIFY(!panel.dlg->ReplyTimeoutAction(1000)->isChecked());
+        }
+        {
+            PanelOnPty panel;
+            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(5000));
+            QVERIFY(panel.dlg->ReplyTimeoutAction(5000)->isChecked());
+        }
+        // A stored value the menu does not offer (edited by hand) gives the default.
+        for (const QVariant& stored :
+             {QVariant("abc"), QVariant(0), QVariant(150), QVariant(100000000)}) {
+            QSettings().setValue(kTimeoutKey, stored);
+            PanelOnPty panel;
+            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(1000));
+            QVERIFY(panel.dlg->ReplyTimeoutAction(1000)->isChecked());
+        }
+        QSettings().remove(kTimeoutKey);
     }
 
     // A terminal receiving text it never asked for keeps its protocol pane.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -142,6 +143,10 @@ class StartStateTest : public QObject {
         row("fixed size", d.minimumSize() == d.maximumSize(), true);
         row("width from dialog units", d.width(),
             dialogkit::DluToPixelsX(vantori_app::kWindowCx, d.BaseUnits()));
+        row("height: template below the menu bar", d.height(),
+            d.ClientTop() + dialogkit::DluToPixelsY(vantori_app::kWindowCy, d.BaseUnits()));
+        row("menu bar height", d.ClientTop(), d.MenuBar()->height());
+        row("menu bar at the top", d.MenuBar()->geometry().topLeft(), QPoint(0, 0));
         row("window icon set", d.windowIcon().isNull(), false);
         row("drag icon", d.OnQueryDragIcon().cacheKey() == d.m_hIcon.cacheKey(), true);
     }
@@ -188,13 +193,12 @@ class StartStateTest : public QObject {
     }
 
     void upDownsSitAtTheRightOfTheirEdit() {
-        const dialogkit::DialogBaseUnits base = dlg->BaseUnits();
         for (auto [editId, spinId] : {std::pair{IDC_ADDRESS, IDC_ADDRESS_SPIN},
                                       {IDC_NEW_ADDRESS, IDC_NEW_ADDRESS_SPIN},
                                       {IDC_VALUE, IDC_VALUE_SPIN}}) {
             const auto* entry = dlg->SpecOf(editId);
             const QRect full =
-                dialogkit::DluRectToPixels(QRect(entry->x, entry->y, entry->cx, entry->cy), base);
+                dlg->TemplateRectToPixels(QRect(entry->x, entry->y, entry->cx, entry->cy));
             QWidget* edit = dlg->GetDlgItem(editId);
             auto* spin = qobject_cast<dialogkit::UpDown*>(dlg->GetDlgItem(spinId));
             QVERIFY(spin);

@@ -1,10 +1,26 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "app/VantoriApp.h"
 #include "serial/SerialLine.h"
+
+namespace {
+// Runs as the application object is made, before any test function: no window test reads or
+// writes the user's real settings, and each run starts with none.
+void IsolateSettings() {
+    QStandardPaths::setTestModeEnabled(true);
+    static QTemporaryDir dir;
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, dir.path());
+    }
+}
+}  // namespace
+Q_COREAPP_STARTUP_FUNCTION(IsolateSettings)
 
 namespace window_tests {
 

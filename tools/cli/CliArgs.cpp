@@ -25,11 +25,14 @@ const char* CliUsage() {
            "                        --mode M [--address A] COMMAND [VALUE]\n"
            "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
            "                        [--retries N]\n"
+           "       vantori-cli discover --port DEV [...]   (discover --help for more)\n"
            "--json prints the transaction as one JSON object: request, reply, verdict,\n"
            "round trip and the reply's fields.\n"
            "poll sends the command every --interval MS (10 or more) until --count N have\n"
            "gone or SIGINT/SIGTERM, one line per command (--csv: rows under a header,\n"
            "--json: an object per line), then counts verdicts and round trips on stderr.\n"
+           "request-data starts a stream: poll sends it once, prints each frame of the\n"
+           "stream until --count N frames or a silence of --timeout, then sends stop-data.\n"
            "--retries N (0 to 10, default 0) sends a frame again when no reply came;\n"
            "a reply that fails its checks is not retried.\n"
            "commands: request-data, stop-data, get-info, scan-data, change-address NEW,\n"
@@ -51,7 +54,7 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         return result;
     };
     if (words.empty())
-        return fail("an action is missing: frame, send, poll or scan");
+        return fail("an action is missing: frame, send, poll, scan or discover");
     const std::string& action = words[0];
     if (action == "frame") {
         a.action = Action::Frame;
@@ -65,7 +68,8 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         a.action = Action::Help;
         return result;
     } else {
-        return fail("unknown action '" + action + "': expected frame, send, poll or scan");
+        return fail("unknown action '" + action +
+                    "': expected frame, send, poll, scan or discover");
     }
 
     bool modeGiven = false;

@@ -10,6 +10,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "cli/CliDiscover.h"
 #include "cli/CliPoll.h"
 #include "cli/CliScan.h"
 #include "cli/Exchange.h"
@@ -116,10 +117,44 @@ int Poll(const CliArgs& a, PollPlan plan) {
     return tally.Valid() > 0 ? kExitOk : kExitNoValidReply;
 }
 
+int Discover(const std::vector<std::string>& words) {
+    const DiscoverArgsResult parsed = ParseDiscoverArgs(words);
+    if (!parsed.error.empty())
+        return Usage(parsed.error);
+    const DiscoverArgs& d = parsed.args;
+    if (d.help) {
+        std::fputs(DiscoverUsage(), stdout);
+        return kExitOk;
+    }
+    // Opened at the first setting the plan tries; each probe's setting is applied in turn.
+    std::string error;
+    DiscoveryPlanner planner(d.choice);
+    auto line = OpenLinePort(d.port, 9600, Parity::None, StopBits::One, error);
+    if (!line) {
+        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", d.port.c_str(), error.c_str());
+        return kExitPort;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::FILE* progress = isatty(STDERR_FILENO) ? stderr : nullptr;
+    const DiscoverRun run = RunDiscover(*line, planner, d.json, stdout, progress, stderr, g_stop);
+    if (run.lost) {
+        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", d.port.c_str(), run.lost);
+        return kExitPort;
+    }
+    return run.found > 0 ? kExitOk : kExitNoValidReply;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CliArgsResult parsed = ParseCliArgs(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && words[0] == "discover")
+        return Discover({words.begin() + 1, words.end()});
+    const CliArgsResult parsed = ParseCliArgs(words);
     if (!parsed.error.empty())
         return Usage(parsed.error);
     const CliArgs& a = parsed.args;

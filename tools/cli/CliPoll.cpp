@@ -7,6 +7,8 @@
 
 #include "cli/Exchange.h"
 #include "cli/JsonWriter.h"
+#include "protocol/CommandSet.h"
+#include "protocol/Frame.h"
 #include "protocol/ReplyFields.h"
 
 namespace vantori::cli {
@@ -22,11 +24,93 @@ void SleepUntil(TrackerTime until, const volatile std::sig_atomic_t& stop) {
     }
 }
 
+// One transaction as a line of the plan's output, flushed at once.
+void WriteLine(const PollPlan& plan, const Transaction& t, ReplyDecoder& decoder,
+               TrackerTime startedAt, std::FILE* out) {
+    const std::vector<ReplyField> fields = decoder.Decode(t);
+    std::string text;
+    switch (plan.output) {
+        case Output::Text:
+            text = TransactionText(t, fields, startedAt);
+            break;
+        case Output::Csv:
+            text = TransactionCsv(t, fields, startedAt);
+            break;
+        case Output::Json:
+            text = TransactionJson(plan.names, t, fields, startedAt);
+            break;
+    }
+    std::fprintf(out, "%s\n", text.c_str());
+    std::fflush(out);
+}
+
+// A command that starts a stream is sent once: every frame the meter sends back is a line of
+// its own, until the count, a stop, or a stream that falls silent for the timeout; then stop
+// data ends the stream, so the meter is left quiet as it was found.
+bool RunStream(LinePort& line, const PollPlan& plan, std::FILE* out,
+               const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost) {
+    constexpr auto kStep = std::chrono::milliseconds(20);
+    const TrackerTime timeout = std::chrono::milliseconds(plan.timeoutMs);
+    TransactionTracker tracker;
+    tracker.SetTimeout(timeout);
+    ReplyDecoder decoder;
+    line.DropInput();
+    if (!line.WriteAll(plan.frame)) {
+        lost = "the write failed";
+        return false;
+    }
+    const TrackerTime startedAt = SteadyNow();
+    tracker.OnSent(plan.frame, plan.mode, startedAt);
+    TrackerTime lastHeard = startedAt;
+    int64_t n = 0;
+    bool ended = false;
+    while (!ended && !stop && (!plan.count || n < *plan.count)) {
+        bool failed = false;
+        const std::vector<uint8_t> bytes = line.ReadUntil(LinePort::Clock::now() + kStep, failed);
+        if (failed) {
+            lost = "the port failed or went away";
+            return false;
+        }
+        const TrackerTime now = SteadyNow();
+        if (!bytes.empty()) {
+            tracker.OnReceived(bytes, now);
+            lastHeard = now;
+        }
+        tracker.OnTick(now);
+        for (const Transaction& t : tracker.TakeCompleted()) {
+            if (plan.count && n >= *plan.count)
+                break;
+            WriteLine(plan, t, decoder, startedAt, out);
+            // Only the first frame answers the request; later ones come at the meter's pace.
+            tally.Add(t, n == 0);
+            ++n;
+            // No first frame within the timeout is a verdict; a stream that stops is the end.
+            ended = ended || t.verdict == vantori::Verdict::NoReply || std::ferror(out);
+        }
+        if (now - lastHeard > timeout && lastHeard != startedAt)
+            ended = true;
+    }
+    // Stop data, and its answer awaited (the line quiet for a while): the port is not closed
+    // on a frame still leaving, and whatever the stream had under way is read off the line.
+    constexpr auto kQuiet = std::chrono::milliseconds(150);
+    if (const auto stopData = BuildCommand(Command::StopData, plan.mode, {});
+        stopData && line.WriteAll(BuildFrame(*stopData))) {
+        const auto deadline = LinePort::Clock::now() + std::chrono::milliseconds(plan.timeoutMs);
+        bool failed = false;
+        for (auto now = LinePort::Clock::now(); now < deadline && !failed;
+             now = LinePort::Clock::now()) {
+            if (line.ReadUntil(std::min(deadline, now + kQuiet), failed).empty())
+                break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-void PollTally::Add(const Transaction& t) {
+void PollTally::Add(const Transaction& t, bool timed) {
     ++counts[t.verdict];
-    if (t.toLastByte)
+    if (timed && t.toLastByte)
         roundTripsUs.push_back(t.toLastByte->count());
 }
 
@@ -66,6 +150,8 @@ bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
     if (plan.output == Output::Csv)
         std::fprintf(out, "%s\n", CsvHeader());
     std::fflush(out);
+    if (StartsStream(plan.frame, plan.mode))
+        return RunStream(line, plan, out, stop, tally, lost);
     const TrackerTime interval = std::chrono::milliseconds(plan.intervalMs);
     const TrackerTime timeout = std::chrono::milliseconds(plan.timeoutMs);
     const TrackerTime startedAt = SteadyNow();
@@ -89,21 +175,7 @@ bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
             if (x.judgement.verdict != cli::Verdict::Timeout || attempt >= plan.retries || stop)
                 break;
         }
-        const std::vector<ReplyField> fields = decoder.Decode(t);
-        std::string text;
-        switch (plan.output) {
-            case Output::Text:
-                text = TransactionText(t, fields, startedAt);
-                break;
-            case Output::Csv:
-                text = TransactionCsv(t, fields, startedAt);
-                break;
-            case Output::Json:
-                text = TransactionJson(plan.names, t, fields, startedAt);
-                break;
-        }
-        std::fprintf(out, "%s\n", text.c_str());
-        std::fflush(out);
+        WriteLine(plan, t, decoder, startedAt, out);
         tally.Add(t);
         // The reader went away (`poll ... | head`): nobody reads the next line.
         if (std::ferror(out))

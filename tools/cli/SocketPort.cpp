@@ -115,26 +115,43 @@ std::unique_ptr<SocketPort> SocketPort::Open(const NetPortName& name, uint32_t b
                      : "no answer to the Telnet negotiation");
         return nullptr;
     }
-    if (!line->SendRaw(line->m_telnet->RequestSettings(baud, 8, parity, stopBits))) {
-        error = "the connection failed";
+    if (!line->SetLine(baud, parity, stopBits, deadline, error))
         return nullptr;
+    return line;
+}
+
+bool SocketPort::Setup(uint32_t baud, Parity parity, StopBits stopBits, std::string& error) {
+    if (!m_telnet) {
+        error = "the server holds the line settings of a raw TCP port";
+        return false;
     }
-    while (line->m_telnet->AwaitingAcks() && line->m_telnet->SettingsError().empty() &&
+    return SetLine(baud, parity, stopBits, Clock::now() + kNetOpenTimeout, error);
+}
+
+bool SocketPort::SetLine(uint32_t baud, Parity parity, StopBits stopBits,
+                         Clock::time_point deadline, std::string& error) {
+    // Data that arrives before the acknowledgements belongs to the old setting: dropped.
+    std::vector<uint8_t> data;
+    if (!SendRaw(m_telnet->RequestSettings(baud, 8, parity, stopBits))) {
+        error = "the connection failed";
+        return false;
+    }
+    while (m_telnet->AwaitingAcks() && m_telnet->SettingsError().empty() &&
            Clock::now() < deadline) {
-        if (!line->ReadSome(deadline, data)) {
+        if (!ReadSome(deadline, data)) {
             error = "the server closed the connection";
-            return nullptr;
+            return false;
         }
     }
-    if (!line->m_telnet->SettingsError().empty()) {
-        error = line->m_telnet->SettingsError();
-        return nullptr;
+    if (!m_telnet->SettingsError().empty()) {
+        error = m_telnet->SettingsError();
+        return false;
     }
-    if (line->m_telnet->AwaitingAcks()) {
-        error = "the server did not acknowledge " + line->m_telnet->FirstUnanswered();
-        return nullptr;
+    if (m_telnet->AwaitingAcks()) {
+        error = "the server did not acknowledge " + m_telnet->FirstUnanswered();
+        return false;
     }
-    return line;
+    return true;
 }
 
 bool SocketPort::SendRaw(std::span<const uint8_t> bytes) {

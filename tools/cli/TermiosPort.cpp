@@ -50,10 +50,18 @@ std::unique_ptr<TermiosPort> TermiosPort::Open(const std::string& path, uint32_t
         return nullptr;
     }
     std::unique_ptr<TermiosPort> line(new TermiosPort(fd));
-    termios tio{};
-    if (tcgetattr(fd, &tio) != 0) {
-        error = std::strerror(errno);
+    if (!line->Setup(baud, parity, stopBits, error))
         return nullptr;
+    // Bytes a meter sent before we came (a stream nobody read) are not the reply we wait for.
+    tcflush(fd, TCIFLUSH);
+    return line;
+}
+
+bool TermiosPort::Setup(uint32_t baud, Parity parity, StopBits stopBits, std::string& error) {
+    termios tio{};
+    if (tcgetattr(m_fd, &tio) != 0) {
+        error = std::strerror(errno);
+        return false;
     }
     cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
@@ -70,13 +78,11 @@ std::unique_ptr<TermiosPort> TermiosPort::Open(const std::string& path, uint32_t
     tio.c_cc[VTIME] = 0;
     cfsetispeed(&tio, SpeedConstant(baud));
     cfsetospeed(&tio, SpeedConstant(baud));
-    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+    if (tcsetattr(m_fd, TCSANOW, &tio) != 0) {
         error = std::strerror(errno);
-        return nullptr;
+        return false;
     }
-    // Bytes a meter sent before we came (a stream nobody read) are not the reply we wait for.
-    tcflush(fd, TCIFLUSH);
-    return line;
+    return true;
 }
 
 TermiosPort::~TermiosPort() {

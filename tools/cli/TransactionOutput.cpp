@@ -28,6 +28,15 @@ std::string CsvCell(const std::string& text) {
     return out + "\"";
 }
 
+// When the transaction happened, from `startedAt`: its sending, or for a stream's frame (which
+// answers a request sent long before) the frame's first byte.
+std::string TimeMs(const Transaction& t, TrackerTime startedAt) {
+    TrackerTime at = t.sentAt;
+    if (t.fromStream && t.toFirstByte)
+        at += *t.toFirstByte;
+    return JsonMilliseconds((at - startedAt).count());
+}
+
 }  // namespace
 
 std::string ByteText(std::span<const uint8_t> bytes) {
@@ -42,7 +51,7 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
                             std::optional<TrackerTime> startedAt) {
     JsonObject o;
     if (startedAt)
-        o.AddRaw("time_ms", JsonMilliseconds((t.sentAt - *startedAt).count()));
+        o.AddRaw("time_ms", TimeMs(t, *startedAt));
     o.Add("mode", names.mode)
         .Add("address", names.address)
         .Add("command", names.command)
@@ -82,7 +91,7 @@ const char* CsvHeader() {
 
 std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
                            TrackerTime startedAt) {
-    std::string row = JsonMilliseconds((t.sentAt - startedAt).count());
+    std::string row = TimeMs(t, startedAt);
     row += ',';
     row += VerdictKey(t.verdict);
     row += ',';
@@ -94,7 +103,7 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
 
 std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
                             TrackerTime startedAt) {
-    std::string line = JsonMilliseconds((t.sentAt - startedAt).count()) + " ms  " +
+    std::string line = TimeMs(t, startedAt) + " ms  " +
                        VerdictText(t, Language::English);
     if (t.toLastByte)
         line += "  rt " + JsonMilliseconds(t.toLastByte->count()) + " ms";

@@ -1,6 +1,7 @@
 #include "sim/SimLoop.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,9 +15,24 @@ namespace {
 
 constexpr auto kStreamPeriod = std::chrono::milliseconds(100);
 constexpr auto kTrickleGap = std::chrono::milliseconds(10);
-constexpr int kVarnoCharBits = 10;    // 8N1
-constexpr int kModbusCharBits = 11;   // 8N2 or 8E1, as MODBUS-RTU lines run
 constexpr size_t kRxLogLimit = 4096;  // a longer burst is logged in pieces
+// What a meter's receiver makes of a request at a speed it does not run at.
+const std::vector<uint8_t> kGarbage{0xFF, 0x00, 0xF8, 0x80};
+
+// The speed a terminal's settings name, in bits per second; 0 for one we do not know.
+uint32_t BaudOf(speed_t speed) {
+    static constexpr struct {
+        speed_t code;
+        uint32_t baud;
+    } kSpeeds[] = {{B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+                   {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+                   {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    for (const auto& s : kSpeeds) {
+        if (s.code == speed)
+            return s.baud;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -80,6 +96,12 @@ void SimLoop::ReadInput(Clock::time_point now) {
                 if (m_rxLog.size() >= kRxLogLimit)
                     LogReceived();
             }
+            if (m_options.matchSpeed && !LineAtOwnSpeed()) {
+                // Garbled on the way in: no request is heard, at most a garbled answer.
+                if (m_options.garbageAtWrongSpeed)
+                    Send(kGarbage, CharBits(false), now);
+                continue;
+            }
             Answer(m_framer.Receive(std::span(buf, static_cast<size_t>(n)), now), now);
             continue;
         }
@@ -89,6 +111,19 @@ void SimLoop::ReadInput(Clock::time_point now) {
             m_readFailed = true;
         return;
     }
+}
+
+bool SimLoop::LineAtOwnSpeed() const {
+    // The client's settings of the terminal side, read back through our side of the pair.
+    termios t{};
+    if (tcgetattr(m_fd, &t) != 0)
+        return true;
+    return BaudOf(cfgetospeed(&t)) == m_options.baud;
+}
+
+int SimLoop::CharBits(bool modbus) const {
+    return BitsPerCharacter(m_options.parity,
+                            StopBitsFor(modbus ? MODE_MODBUS : MODE_RS485, m_options.parity));
 }
 
 void SimLoop::LogReceived() {
@@ -105,11 +140,11 @@ void SimLoop::Answer(const std::vector<Request>& requests, Clock::time_point now
     SetMeterTime(now);
     for (const Request& request : requests) {
         if (request.modbus) {
-            Send(m_meter.OnModbusFrame(request.bytes), kModbusCharBits, now);
+            Send(m_meter.OnModbusFrame(request.bytes), CharBits(true), now);
             continue;
         }
         const bool wasStreaming = m_meter.Streaming();
-        Send(m_meter.OnVarnoBody(request.bytes), kVarnoCharBits, now);
+        Send(m_meter.OnVarnoBody(request.bytes), CharBits(false), now);
         if (!wasStreaming && m_meter.Streaming())
             m_nextStream = now + kStreamPeriod;
     }
@@ -159,7 +194,7 @@ int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMas
         }
         if (m_meter.Streaming() && now >= m_nextStream) {
             SetMeterTime(now);
-            Send(m_meter.MeasurementReply(), kVarnoCharBits, now);
+            Send(m_meter.MeasurementReply(), CharBits(false), now);
             m_nextStream += kStreamPeriod;
             if (m_nextStream <= now)
                 m_nextStream = now + kStreamPeriod;  // fell behind: no burst

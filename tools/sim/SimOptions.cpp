@@ -12,10 +12,13 @@ const char* SimUsage() {
     return "usage: vantori-sim [--protocol auto|rs232|rs485|modbus] [--address N] [--baud N]\n"
            "                   [--link PATH] [--verbose] [--drop-rate F] [--corrupt-rate F]\n"
            "                   [--trickle] [--echo] [--seed N] [--value N]\n"
+           "                   [--parity none|odd|even] [--match-speed [--garbage]]\n"
            "Prints the pseudo-terminal's path on its first line and answers as a meter\n"
            "until SIGINT or SIGTERM. The measurement is a slow wave with a little noise\n"
            "(repeatable with --seed), or the fixed reading N given with --value\n"
-           "(-19999 to 99999).\n";
+           "(-19999 to 99999). With --match-speed it hears only a line set to --baud\n"
+           "(read back from the terminal), and stays silent at any other speed or, with\n"
+           "--garbage, answers there with a few garbage bytes.\n";
 }
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
@@ -35,13 +38,22 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             o.echo = true;
             continue;
         }
+        if (arg == "--match-speed") {
+            o.matchSpeed = true;
+            continue;
+        }
+        if (arg == "--garbage") {
+            o.garbageAtWrongSpeed = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             o.help = true;
             continue;
         }
         const bool takesValue = arg == "--protocol" || arg == "--address" || arg == "--baud" ||
                                 arg == "--link" || arg == "--drop-rate" ||
-                                arg == "--corrupt-rate" || arg == "--seed" || arg == "--value";
+                                arg == "--corrupt-rate" || arg == "--seed" || arg == "--value" ||
+                                arg == "--parity";
         if (!takesValue) {
             result.error = "unknown argument '" + arg + "'";
             return result;
@@ -77,6 +89,15 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             if (!v)
                 return bad("expected bits per second from 50 to 4000000");
             o.baud = static_cast<uint32_t>(*v);
+        } else if (arg == "--parity") {
+            if (value == "none")
+                o.parity = Parity::None;
+            else if (value == "odd")
+                o.parity = Parity::Odd;
+            else if (value == "even")
+                o.parity = Parity::Even;
+            else
+                return bad("expected none, odd or even");
         } else if (arg == "--link") {
             if (value.empty())
                 return bad("expected a path");
@@ -99,6 +120,8 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             (arg == "--drop-rate" ? o.dropRate : o.corruptRate) = *v;
         }
     }
+    if (o.garbageAtWrongSpeed && !o.matchSpeed)
+        result.error = "--garbage: only with --match-speed";
     return result;
 }
 

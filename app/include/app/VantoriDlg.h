@@ -34,7 +34,24 @@
 #include "terminal/PacedWriter.h"
 #include "terminal/ReceiveFormatter.h"
 
+class QAction;
+class QMenu;
+class QMenuBar;
+
 namespace vantori_app {
+
+// The language setting's text ("zh", "en") and back; nullopt for any other text.
+QString LanguageCode(vantori::Language language);
+std::optional<vantori::Language> LanguageFromCode(const QString& code);
+// The language chosen in the 语言 menu, remembered in the user's settings; Chinese when none
+// was chosen (whatever the locale).
+vantori::Language StoredLanguage();
+void StoreLanguage(vantori::Language language);
+
+// The reply timeouts 工具 → 应答超时 offers, in milliseconds.
+inline constexpr int kReplyTimeoutChoicesMs[] = {100, 200, 500, 1000, 2000, 5000};
+// The stored reply timeout; 1000 ms when none is stored or the stored one is no choice.
+int StoredReplyTimeoutMs();
 
 class CVantoriDlg : public dialogkit::Dialog {
     Q_OBJECT
@@ -104,6 +121,31 @@ class CVantoriDlg : public dialogkit::Dialog {
     void SendModbusFrame(const std::vector<uint8_t>& request);
     bool ValidateAddress();
     void ScanStep();  // the TIMER_SCAN branch of OnTimer
+
+    // ---- menu bar (app/MenuBar.cpp) ----
+    // The menus later work adds its entries to; each exists from construction on. An entry
+    // added before Create() shows a menu that was hidden for being empty.
+    QMenu* FileMenu() const { return m_menuFile; }
+    QMenu* ViewMenu() const { return m_menuView; }
+    QMenu* ToolsMenu() const { return m_menuTools; }
+    QMenu* LanguageMenu() const { return m_menuLanguage; }
+    QMenu* HelpMenu() const { return m_menuHelp; }
+    QAction* ExitAction() const { return m_actExit; }
+    QAction* AboutAction() const { return m_actAbout; }
+    QAction* SendAction() const { return m_actSend; }        // Ctrl+Return
+    QAction* GetInfoAction() const { return m_actGetInfo; }  // F5
+    // 工具 → 应答超时 and its entry for `ms` (nullptr when `ms` is no choice).
+    QMenu* ReplyTimeoutMenu() const { return m_menuReplyTimeout; }
+    QAction* ReplyTimeoutAction(int ms) const;
+    QAction* LanguageAction(vantori::Language language) const {
+        return language == vantori::Language::English ? m_actEnglish : m_actChinese;
+    }
+    // The 帮助 → 关于 text: name and version, the licence line, the Qt version in use.
+    QString AboutText() const;
+    // The language the window shows.
+    vantori::Language Language() const { return m_language; }
+    // Shows the window in `language`; the setting is not changed.
+    void SetLanguage(vantori::Language language);
 
     // A device given on the command line (--port): listed and selected by EnumeratePorts.
     // Call before the window is created.
@@ -187,6 +229,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     QString m_strLastVerdict;               // the last verdict's words, as pane 0 showed them
     std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
     static constexpr int kVerdictShownMs = 3000;
+    QMenu* m_menuReplyTimeout = nullptr;    // 工具 → 应答超时: one checkable entry per choice
 
     // ---- fonts (nullopt: neither the face nor its fallback exists; controls keep theirs) ----
     std::optional<QFont> m_fontButton;
@@ -200,6 +243,10 @@ class CVantoriDlg : public dialogkit::Dialog {
 
   protected:
     void DoDataExchange(dialogkit::DataExchange& dx) override;
+    // Enter and Esc never close the main window; the close box, Alt+F4 and 文件 → 退出 do.
+    void OnOK() override;
+    void OnCancel() override;
+    void OnClose() override;
     bool OnInitDialog() override;
     void OnTimer(int nIDEvent) override;
     void OnCommand(int id) override;
@@ -211,6 +258,30 @@ class CVantoriDlg : public dialogkit::Dialog {
 
   private:
     void BindControls();
+    QMenuBar* CreateMenuBar();
+    void AddFileMenuEntries();
+    void AddToolsMenuEntries();
+    void AddLanguageMenuEntries();
+    void AddHelpMenuEntries();
+    void RetranslateMenus();
+    void HideEmptyMenus();
+    // The 语言 menu: remembers the choice, then shows it.
+    void ChooseLanguage(vantori::Language language);
+    QString LicenceLine() const;
+    void ShowAbout();
+
+    QMenu* m_menuFile = nullptr;
+    QMenu* m_menuView = nullptr;
+    QMenu* m_menuTools = nullptr;
+    QMenu* m_menuLanguage = nullptr;
+    QMenu* m_menuHelp = nullptr;
+    QAction* m_actExit = nullptr;
+    QAction* m_actSend = nullptr;
+    QAction* m_actGetInfo = nullptr;
+    QAction* m_actChinese = nullptr;
+    QAction* m_actEnglish = nullptr;
+    QAction* m_actAbout = nullptr;
+    vantori::Language m_language = vantori::Language::Chinese;
     void SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
                      const QString& caption, const QString& toolTip);
     void SetFontOn(int id, const std::optional<QFont>& font);
@@ -251,6 +322,11 @@ class CVantoriDlg : public dialogkit::Dialog {
     void TakeTransactions();
     // Pane 0 says how the search ended: which addresses answered, or that none did.
     void ShowSearchOutcome();
+    // 工具 → 应答超时: how long a request waits for the first byte of its reply, chosen from
+    // kReplyTimeoutChoicesMs, remembered, and in force from the stored choice at start.
+    void AddReplyTimeoutMenu();
+    void RetranslateReplyTimeoutMenu();
+    void SetReplyTimeout(int ms);
     void SendPayload(const vantori::Payload& payload);
     // Shows the frame in the send box and writes it when the port is open.
     void SendFrame(const std::vector<uint8_t>& frame);

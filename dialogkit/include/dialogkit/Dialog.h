@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QMenuBar;
 class QTimer;
 
 namespace dialogkit {
@@ -65,6 +66,16 @@ class Dialog : public QDialog {
 
     DialogBaseUnits BaseUnits() const { return m_base; }
 
+    // Pixels between the window's top edge and the template's client area: the menu bar's
+    // height, 0 without one. Every control sits at its template rectangle moved down by this.
+    int ClientTop() const { return m_clientTop; }
+    // A rectangle of the template (dialog units) in the window's pixels, menu bar included.
+    QRect TemplateRectToPixels(const QRect& dlu) const;
+    QMenuBar* MenuBar() const { return m_menuBar; }
+
+    // Ends the modal loop with `result` and hides the window, whatever OnOK or OnCancel do.
+    void EndDialog(int result);
+
     // CB_ADDSTRING: appends `text`, or inserts it in order (case-insensitive) when the
     // template gave the combo box the sort style. Returns the item's index.
     static int AddString(QComboBox* combo, const QString& text);
@@ -76,6 +87,10 @@ class Dialog : public QDialog {
     // Before Create(): `widget` stands for the template's control `id` instead of the
     // default widget of its kind. The dialog takes it as a child; it must outlive nothing.
     void BindControl(int id, QWidget* widget);
+    // Before Create(): a menu bar across the top, above the template's client area. The
+    // window grows by the bar's height; the controls keep their places relative to the
+    // client area. The dialog takes the bar as a child.
+    void SetMenuBar(QMenuBar* bar);
 
     virtual void DoDataExchange(DataExchange& dx);
     // The base writes every member into its control (UpdateData(false)) and returns true.
@@ -89,10 +104,14 @@ class Dialog : public QDialog {
     virtual void OnDeltaPos(int id, int delta);
     // Enter where the focused control does not take it: closes when UpdateData(true) passes.
     virtual void OnOK();
-    // Esc and the close box.
+    // Esc (and, by default, the close box).
     virtual void OnCancel();
+    // The close box, Alt+F4 or close(): by default OnCancel(). The window closes when it is
+    // hidden afterwards (EndDialog), and stays open otherwise.
+    virtual void OnClose();
 
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QWidget* CreateControl(const ControlSpec& entry);
@@ -103,6 +122,8 @@ class Dialog : public QDialog {
     DialogSpec m_spec;
     DialogBaseUnits m_base;
     bool m_created = false;
+    QMenuBar* m_menuBar = nullptr;
+    int m_clientTop = 0;
     std::map<int, QWidget*> m_bound;
     std::map<int, QWidget*> m_items;
     std::map<int, std::vector<QAbstractButton*>> m_radioGroups;

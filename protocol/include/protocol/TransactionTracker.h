@@ -57,6 +57,10 @@ inline constexpr size_t kTrackerMaxHeld = 512;
 // Completed transactions kept until taken; beyond this the oldest are dropped.
 inline constexpr size_t kTrackerMaxCompleted = 4096;
 
+// Whether sending `frame` in `mode` starts a stream of replies: request data (VARNO code F1)
+// in TTL-RS232, which the meter answers frame after frame until stop data.
+bool StartsStream(std::span<const uint8_t> frame, InterfaceMode mode);
+
 class TransactionTracker {
   public:
     // No first reply byte within `timeout` of sending: NoReply.

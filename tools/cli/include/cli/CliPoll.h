@@ -20,7 +20,8 @@ namespace vantori::cli {
 struct PollTally {
     std::map<vantori::Verdict, int64_t> counts;  // in the verdicts' order
     std::vector<int64_t> roundTripsUs;           // one per transaction with a reply
-    void Add(const Transaction& t);
+    // `timed`: the transaction's round trip counts (not so for a stream's later frames).
+    void Add(const Transaction& t, bool timed = true);
     int64_t Total() const;
     int64_t Valid() const;
 };
@@ -48,6 +49,9 @@ struct PollPlan {
 // plan.count commands, or when `stop` turns non-zero (a signal handler sets it; the command
 // under way is finished first), or when `out` fails (its reader has gone). Returns false, with
 // `lost` set, when the port failed.
+// A frame that starts a stream (StartsStream) is sent once instead: each frame of the stream is
+// a line (plan.count counts frames), the run also ends when the stream is silent for
+// plan.timeoutMs, and stop data is sent at the end.
 bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
              const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost);
 

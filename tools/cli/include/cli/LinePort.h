@@ -25,6 +25,9 @@ class LinePort {
     // Waits until bytes arrive or `deadline` passes and returns what could be read (empty at
     // the deadline). `failed` is set when the line reported an error or a hang-up.
     virtual std::vector<uint8_t> ReadUntil(Clock::time_point deadline, bool& failed) = 0;
+    // Sets the line to 8 data bits, `parity` and `stopBits` at `baud`; false with `error` set
+    // (the reason) when the line refuses, and the line may then be in either setting.
+    virtual bool Setup(uint32_t baud, Parity parity, StopBits stopBits, std::string& error) = 0;
 };
 
 // How long a network name may take to connect, negotiate and acknowledge line settings.

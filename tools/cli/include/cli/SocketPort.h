@@ -28,8 +28,13 @@ class SocketPort : public LinePort {
     bool WriteAll(std::span<const uint8_t> bytes) override;
     void DropInput() override;
     std::vector<uint8_t> ReadUntil(Clock::time_point deadline, bool& failed) override;
+    // Telnet: sends the settings and waits for their acknowledgements. Raw TCP: refused, the
+    // server holds the line settings.
+    bool Setup(uint32_t baud, Parity parity, StopBits stopBits, std::string& error) override;
 
   private:
+    bool SetLine(uint32_t baud, Parity parity, StopBits stopBits, Clock::time_point deadline,
+                 std::string& error);
     SocketPort(int fd, bool telnet);
     // Reads once (waiting until `deadline`) and passes the bytes through the Telnet layer;
     // false on a hang-up or error.

@@ -28,6 +28,7 @@ class TermiosPort : public LinePort {
     bool WriteAll(std::span<const uint8_t> bytes) override;
     void DropInput() override;
     std::vector<uint8_t> ReadUntil(Clock::time_point deadline, bool& failed) override;
+    bool Setup(uint32_t baud, Parity parity, StopBits stopBits, std::string& error) override;
 
   private:
     explicit TermiosPort(int fd) : m_fd(fd) {}

@@ -23,12 +23,13 @@ std::string ByteText(std::span<const uint8_t> bytes);
 // {"mode", "address", "command", "request", "reply", "verdict", "verdict_text",
 //  ["exception",] "round_trip_ms": {"first", "last"} or null, "fields": [{name, text, raw}]}
 // on one line, without a newline. With `startedAt` (a poll) "time_ms", the sending's time
-// from then, comes first.
+// from then (a stream's frame: its first byte's), comes first.
 std::string TransactionJson(const CommandNames& names, const Transaction& t,
                             const std::vector<ReplyField>& fields,
                             std::optional<TrackerTime> startedAt = std::nullopt);
 
-// The CSV header and a row: time_ms (of the sending, from `startedAt`), verdict,
+// The CSV header and a row: time_ms (of the sending, or a stream frame's first byte, from
+// `startedAt`), verdict,
 // round_trip_ms (to the last reply byte; empty without a reply), request, reply and fields as
 // name=text;... A cell holding a comma, a quote or a line end is quoted. No newline.
 const char* CsvHeader();

@@ -30,6 +30,10 @@ class SimLoop {
     void SetMeterTime(Clock::time_point now);
     void WriteNow(const std::vector<uint8_t>& bytes);
     void Log(const char* what, const std::vector<uint8_t>& bytes) const;
+    // Whether the client set the line to the meter's own speed.
+    bool LineAtOwnSpeed() const;
+    // Bits a reply character takes on the line: start, data, parity, stop.
+    int CharBits(bool modbus) const;
 
     SimOptions m_options;
     int m_fd;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/LineSettings.h"
 #include "sim/Meter.h"
 
 namespace vantori::sim {
@@ -14,6 +15,11 @@ struct SimOptions {
     Protocol protocol = Protocol::Auto;
     uint8_t address = 1;     // 1..247
     uint32_t baud = 9600;    // paces replies and sets the MODBUS-RTU frame gap
+    Parity parity = Parity::None;  // paces replies (a pseudo-terminal carries no parity)
+    // Hears only a line set to `baud`, as a meter's UART does: read back from the terminal.
+    bool matchSpeed = false;
+    // At another speed: answer each request with a few garbage bytes instead of silence.
+    bool garbageAtWrongSpeed = false;
     bool verbose = false;    // every request and reply in hexadecimal on stderr
     std::string link;        // a symbolic link to the pseudo-terminal, made and removed by us
     double dropRate = 0;     // 0..1

@@ -1,0 +1,279 @@
+// The menu bar and the keys that must not close the main window: menus and their mnemonics,
+// Enter and Esc anywhere, the ways that do close it, 关于, the shortcuts shown in the menus,
+// and the language choice kept in the settings.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "WindowTestSupport.h"
+#include "app/VantoriDlg.h"
+#include "app/VantoriTemplate.h"
+
+using vantori_app::CVantoriDlg;
+using namespace vantori_app;  // the window's control ids
+
+class MenuBarTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CVantoriDlg> dlg;
+    std::unique_ptr<window_tests::MessageBoxRecorder> boxes;
+
+    void ShowActive() {
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+    }
+    // What a user typed and received, to see that a key lost none of it.
+    void FillBoxes() {
+        dlg->m_editReceive.appendText(QStringLiteral("received 1\r\nreceived 2"));
+        dlg->m_editSend.setPlainText(QStringLiteral("01 03"));
+        dlg->m_editCustomCmd.setPlainText(QStringLiteral("AA"));
+    }
+    void VerifyStillOpen() {
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->result(), 0);
+        QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("received 1\nreceived 2"));
+        QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("01 03"));
+    }
+
+  private slots:
+    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+    void init() {
+        QSettings().clear();
+        boxes = std::make_unique<window_tests::MessageBoxRecorder>();
+        dlg = std::make_unique<CVantoriDlg>();
+        QVERIFY(dlg->Create());
+    }
+    void cleanup() {
+        dlg.reset();
+        boxes.reset();
+    }
+
+    void settingsAreTheTestsOwn() {
+        const QString mine = QSettings().fileName();
+        const QString real =
+            QStandardPaths::standardLocations(QStandardPaths::HomeLocation).value(0) +
+            QStringLiteral("/.config/Vantori/Vantori.conf");
+        QVERIFY2(mine != real, qPrintable(mine));
+        QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Vantori"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Vantori"));
+    }
+
+    void menusInOrder() {
+        QStringList titles;
+        for (QAction* action : dlg->MenuBar()->actions()) {
+            if (action->isVisible())
+                titles << action->text();
+        }
+        // 查看 has no entry yet and is hidden until one comes.
+        QCOMPARE(titles, (QStringList{"文件(&F)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
+        QCOMPARE(dlg->FileMenu()->actions(), QList<QAction*>{dlg->ExitAction()});
+        QCOMPARE(dlg->HelpMenu()->actions(), QList<QAction*>{dlg->AboutAction()});
+        const QList<QAction*> tools = dlg->ToolsMenu()->actions();
+        QCOMPARE(tools.size(), 4);
+        QCOMPARE(tools.mid(0, 2), (QList<QAction*>{dlg->SendAction(), dlg->GetInfoAction()}));
+        QVERIFY(tools[2]->isSeparator());
+        QCOMPARE(tools[3], dlg->ReplyTimeoutMenu()->menuAction());
+        QCOMPARE(tools[3]->text(), QStringLiteral("应答超时(&R)"));
+        QCOMPARE(dlg->ViewMenu()->menuAction()->text(), QStringLiteral("查看(&V)"));
+    }
+
+    void controlsKeepTheirPlaceBelowTheMenuBar() {
+        const int top = dlg->MenuBar()->height();
+        QVERIFY(top > 0);
+        QCOMPARE(dlg->ClientTop(), top);
+        for (const auto& entry : vantori_app::kTemplate) {
+            if (entry.kind == dialogkit::ControlKind::UpDown)
+                continue;  // it moves onto its edit box, tested with the start state
+            const QRect dlu(entry.x, entry.y, entry.cx, entry.cy);
+            const QPoint expected =
+                dialogkit::DluRectToPixels(dlu, dlg->BaseUnits()).topLeft() + QPoint(0, top);
+            QCOMPARE(dlg->GetDlgItem(entry.id)->pos(), expected);
+        }
+    }
+
+    void altMnemonicOpensItsMenuAndEscClosesOnlyIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("file") << int(Qt::Key_F) << "文件(&F)";
+        QTest::newRow("tools") << int(Qt::Key_T) << "工具(&T)";
+        QTest::newRow("language") << int(Qt::Key_L) << "语言(&L)";
+        QTest::newRow("help") << int(Qt::Key_H) << "帮助(&H)";
+    }
+    void altMnemonicOpensItsMenuAndEscClosesOnlyIt() {
+        QFETCH(int, key);
+        QFETCH(QString, title);
+        ShowActive();
+        FillBoxes();
+        dlg->m_editSend.setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu->title(), title);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // A second Esc leaves the menu bar's keyboard mode, still without closing anything.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get(),
+                        Qt::Key_Escape);
+        VerifyStillOpen();
+    }
+
+    void enterInAnyBoxKeepsTheWindow_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("key");
+        for (int id : {IDC_ADDRESS, IDC_NEW_ADDRESS, IDC_VALUE, IDC_INTERVAL, IDC_PORT, IDC_BAUD}) {
+            QTest::addRow("%d return", id) << id << int(Qt::Key_Return);
+            QTest::addRow("%d keypad enter", id) << id << int(Qt::Key_Enter);
+        }
+    }
+    void enterInAnyBoxKeepsTheWindow() {
+        QFETCH(int, id);
+        QFETCH(int, key);
+        ShowActive();
+        FillBoxes();
+        // The address boxes take input in the addressed modes only.
+        QTest::mouseClick(dlg->GetDlgItem(IDC_MODE_RS485), Qt::LeftButton);
+        QWidget* box = dlg->GetDlgItem(id);
+        QVERIFY(box->isEnabled());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key(key));
+        VerifyStillOpen();
+        QVERIFY(boxes->boxes.empty());
+    }
+
+    void enterWithAnInvalidValueKeepsTheWindowAndSaysNothing() {
+        ShowActive();
+        FillBoxes();
+        dlg->m_editValue.setText(QStringLiteral("123456"));  // out of the value's range
+        QTest::keyClick(&dlg->m_editValue, Qt::Key_Return);
+        VerifyStillOpen();
+        QVERIFY(boxes->boxes.empty());
+        QCOMPARE(dlg->m_editValue.text(), QStringLiteral("123456"));
+    }
+
+    void escapeAnywhereKeepsTheWindow_data() {
+        QTest::addColumn<int>("id");
+        for (int id : {IDC_PORT, IDC_OPEN, IDC_NEWLINE, IDC_INTERVAL, IDC_RECEIVE, IDC_SEND_DATA,
+                       IDC_SEND, IDC_CONNECT_DEV, IDC_VALUE, IDC_CUSTOM_CMD, IDC_CLEAR_COUNT}) {
+            QTest::addRow("%d", id) << id;
+        }
+    }
+    void escapeAnywhereKeepsTheWindow() {
+        QFETCH(int, id);
+        ShowActive();
+        FillBoxes();
+        QWidget* control = dlg->GetDlgItem(id);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        VerifyStillOpen();
+    }
+
+    void escapeClosesAnOpenDropDownOnly() {
+        ShowActive();
+        FillBoxes();
+        dlg->m_cboBaud.showPopup();
+        QTRY_VERIFY(dlg->m_cboBaud.view()->isVisible());
+        QTest::keyClick(dlg->m_cboBaud.view(), Qt::Key_Escape);
+        QTRY_VERIFY(!dlg->m_cboBaud.view()->isVisible());
+        VerifyStillOpen();
+    }
+
+    void closeBoxClosesTheWindow() {
+        ShowActive();
+        QVERIFY(dlg->close());
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    }
+
+    void exitEndsTheModalLoop() {
+        QTimer::singleShot(0, dlg.get(), [this] { dlg->ExitAction()->trigger(); });
+        QCOMPARE(dlg->DoModal(), int(QDialog::Rejected));
+        QVERIFY(!dlg->isVisible());
+    }
+
+    void aboutNamesVersionLicenceAndQt() {
+        dlg->AboutAction()->trigger();
+        QCOMPARE(boxes->boxes.size(), size_t(1));
+        const dialogkit::MessageBoxRequest& box = boxes->boxes.front();
+        QCOMPARE(box.caption, QStringLiteral("关于 Vantori"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Vantori " VANTORI_VERSION "\n")),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("LGPL")), qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())),
+                 qPrintable(box.text));
+        QCOMPARE(box.icon, dialogkit::MbIcon::Information);
+    }
+
+    void shortcutsShownInTheMenus_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("send") << "send" << QKeySequence(Qt::CTRL | Qt::Key_Return);
+        QTest::newRow("get info") << "info" << QKeySequence(Qt::Key_F5);
+    }
+    void shortcutsShownInTheMenus() {
+        QFETCH(QString, which);
+        QFETCH(QKeySequence, keys);
+        QAction* action = which == QLatin1String("send") ? dlg->SendAction() : dlg->GetInfoAction();
+        QCOMPARE(action->shortcut(), keys);
+        QVERIFY(dlg->ToolsMenu()->actions().contains(action));
+    }
+
+    void ctrlReturnSendsTheSendBox() {
+        ShowActive();
+        FillBoxes();
+        QSignalSpy clicks(&dlg->m_btnSend, &QAbstractButton::clicked);
+        dlg->m_editSend.setFocus();
+        QTest::keyClick(&dlg->m_editSend, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(clicks.count(), 1);
+        // The port is closed: the send handler says so, as the button does.
+        QCOMPARE(boxes->boxes.size(), size_t(1));
+        QCOMPARE(boxes->boxes.front().text, QStringLiteral("请先打开端口连接！"));
+        QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("01 03"));  // no line added
+        VerifyStillOpen();
+    }
+
+    void f5GetsInformation() {
+        ShowActive();
+        QSignalSpy clicks(&dlg->m_btnGetInfo, &QAbstractButton::clicked);
+        dlg->m_editCustomCmd.setFocus();
+        QTest::keyClick(&dlg->m_editCustomCmd, Qt::Key_F5);
+        QCOMPARE(clicks.count(), 1);
+        // The frame goes to the send box even while the port is closed.
+        QVERIFY(!dlg->m_editSend.toPlainText().isEmpty());
+    }
+
+    void languageChoiceIsRemembered() {
+        QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::Chinese);
+        QVERIFY(dlg->LanguageAction(vantori::Language::Chinese)->isChecked());
+        dlg->LanguageAction(vantori::Language::English)->trigger();
+        QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("en"));
+        QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::English);
+        QVERIFY(dlg->LanguageAction(vantori::Language::English)->isChecked());
+        QVERIFY(!dlg->LanguageAction(vantori::Language::Chinese)->isChecked());
+        dlg->LanguageAction(vantori::Language::Chinese)->trigger();
+        QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::Chinese);
+    }
+
+    void unknownStoredLanguageMeansChinese_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << "";
+        QTest::newRow("other code") << "fr";
+        QTest::newRow("upper case") << "EN";
+    }
+    void unknownStoredLanguageMeansChinese() {
+        QFETCH(QString, stored);
+        QSettings().setValue(QStringLiteral("language"), stored);
+        QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::Chinese);
+    }
+};
+
+QTEST_MAIN(MenuBarTest)
+#include "MenuBarTest.moc"

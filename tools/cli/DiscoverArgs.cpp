@@ -1,0 +1,160 @@
+#include <algorithm>
+
+#include "cli/CliCommand.h"
+#include "cli/CliDiscover.h"
+#include "common/NumberText.h"
+#include "protocol/NetPortName.h"
+
+namespace vantori::cli {
+namespace {
+
+// Words between commas; an empty word (",," or a trailing comma) is kept, so it is refused.
+std::vector<std::string> Split(const std::string& list) {
+    std::vector<std::string> words;
+    size_t from = 0;
+    for (size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1)
+        words.push_back(list.substr(from, comma - from));
+    words.push_back(list.substr(from));
+    return words;
+}
+
+std::optional<Parity> ParseParity(const std::string& word) {
+    if (word == "none")
+        return Parity::None;
+    if (word == "odd")
+        return Parity::Odd;
+    if (word == "even")
+        return Parity::Even;
+    return std::nullopt;
+}
+
+// `range` cut to `limits`; an empty result keeps first > last, which the plan refuses.
+AddressRange Clip(AddressRange range, AddressRange limits) {
+    return {std::max(range.first, limits.first), std::min(range.last, limits.last)};
+}
+
+}  // namespace
+
+const char* DiscoverUsage() {
+    return "usage: vantori-cli discover --port DEV [--modes modbus,rs485] [--bauds LIST]\n"
+           "                            [--parities none,odd,even] [--addresses A-B]\n"
+           "                            [--likely LIST] [--turnaround MS] [--all] [--json]\n"
+           "Probes every mode, speed, parity and address chosen, the likely ones first\n"
+           "(address 1 and --likely, at the most common settings), until a meter answers\n"
+           "(--all: to the end). Found meters go to stdout, one per line: mode, address,\n"
+           "speed, parity. The worst case, progress and what was heard go to stderr.\n"
+           "Addresses are decimal. exit: 0 found, 1 none found, 2 usage, 3 port failure\n";
+}
+
+DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
+    DiscoverArgsResult result;
+    DiscoverArgs& a = result.args;
+    auto fail = [&result](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    std::optional<AddressRange> range;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == "--help" || w == "-h") {
+            a.help = true;
+            return result;
+        }
+        if (w == "--all" || w == "--json") {
+            (w == "--all" ? a.choice.findAll : a.json) = true;
+            continue;
+        }
+        const bool known = w == "--port" || w == "--modes" || w == "--bauds" ||
+                           w == "--parities" || w == "--addresses" || w == "--likely" ||
+                           w == "--turnaround";
+        if (!known)
+            return fail(w.rfind("--", 0) == 0 ? "unknown option '" + w + "'"
+                                              : "unexpected argument '" + w + "'");
+        if (i + 1 >= words.size())
+            return fail(w + ": a value is missing");
+        const std::string& v = words[++i];
+        const std::string bad = ", not '" + v + "'";
+        if (w == "--port") {
+            if (IsNetPortName(v)) {
+                const auto parsed = ParseNetPortName(v);
+                if (!parsed.Ok())
+                    return fail("--port " + v + ": " + parsed.error);
+                if (parsed.name.scheme != NetScheme::ComPortTelnet)
+                    return fail("--port " + v +
+                                ": discover sets the line, which a raw TCP server keeps; use "
+                                "a device or rfc2217://");
+            }
+            a.port = v;
+        } else if (w == "--modes") {
+            a.choice.modes.clear();
+            for (const std::string& word : Split(v)) {
+                const auto mode = ParseMode(word);
+                if (!mode || *mode == MODE_RS232)
+                    return fail("--modes: expected modbus and/or rs485" + bad);
+                if (std::find(a.choice.modes.begin(), a.choice.modes.end(), *mode) ==
+                    a.choice.modes.end())
+                    a.choice.modes.push_back(*mode);
+            }
+        } else if (w == "--bauds") {
+            a.choice.speeds.clear();
+            for (const std::string& word : Split(v)) {
+                const auto baud = tools::ParseWholeInt(word, 1, INT32_MAX);
+                if (!baud || !LineSpeedIndex(*baud))
+                    return fail("--bauds: expected speeds from 2400 to 921600 in the window's list" +
+                                bad);
+                a.choice.speeds.push_back(int32_t(*baud));
+            }
+        } else if (w == "--parities") {
+            a.choice.parities.clear();
+            for (const std::string& word : Split(v)) {
+                const auto parity = ParseParity(word);
+                if (!parity)
+                    return fail("--parities: expected none, odd and/or even" + bad);
+                a.choice.parities.push_back(*parity);
+            }
+        } else if (w == "--addresses") {
+            const size_t dash = v.find('-');
+            const auto first = tools::ParseWholeInt(v.substr(0, dash), 0, 247);
+            const auto last = dash == std::string::npos
+                                  ? first
+                                  : tools::ParseWholeInt(v.substr(dash + 1), 0, 247);
+            if (!first || !last || *first > *last)
+                return fail("--addresses: expected A-B, decimal, 0 <= A <= B <= 247" + bad);
+            range = AddressRange{uint8_t(*first), uint8_t(*last)};
+        } else if (w == "--likely") {
+            a.choice.likelyAddresses = {1};
+            for (const std::string& word : Split(v)) {
+                const auto address = tools::ParseWholeInt(word, 0, 247);
+                if (!address)
+                    return fail("--likely: expected decimal addresses from 0 to 247" + bad);
+                a.choice.likelyAddresses.push_back(uint8_t(*address));
+            }
+        } else {
+            const auto ms = tools::ParseWholeInt(v, 0, 10'000);
+            if (!ms)
+                return fail("--turnaround: expected milliseconds from 0 to 10000" + bad);
+            a.choice.turnaround = std::chrono::milliseconds(*ms);
+        }
+    }
+    if (a.port.empty())
+        return fail("--port: missing");
+    if (range) {
+        a.choice.modbusAddresses = Clip(*range, a.choice.modbusAddresses);
+        a.choice.rs485Addresses = Clip(*range, a.choice.rs485Addresses);
+        // A mode with no address in the range is left out; none left is refused below.
+        auto& modes = a.choice.modes;
+        const auto empty = [&a](InterfaceMode mode) {
+            const AddressRange r =
+                mode == MODE_MODBUS ? a.choice.modbusAddresses : a.choice.rs485Addresses;
+            return r.first > r.last;
+        };
+        if (!std::all_of(modes.begin(), modes.end(), empty))
+            modes.erase(std::remove_if(modes.begin(), modes.end(), empty), modes.end());
+    }
+    // An empty choice is refused before anything is sent.
+    if (const std::string refusal = DiscoveryRefusal(a.choice); !refusal.empty())
+        return fail("discover: " + refusal);
+    return result;
+}
+
+}  // namespace vantori::cli
