@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "support/Ser2Net.h"
+#include "support/SilentPort.h"
 
 using vantori::test::Ser2Net;
 using vantori::test::SimProcess;
@@ -132,6 +134,24 @@ class NetPortSimTest : public QObject {
         QVERIFY2(text.startsWith(QStringLiteral("无法打开端口 ") + name), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("connection refused by 127.0.0.1:")),
                  qPrintable(text));
+    }
+
+    // The timeout is a setting; a server that never answers is given up after it.
+    void aSilentServerTimesOutAfterTheSetting() {
+        vantori::test::SilentPort silent;
+        QSettings().setValue(QStringLiteral("network/connect_timeout_ms"), 700);
+        window_tests::MessageBoxRecorder boxes;
+        CVantoriDlg dlg;
+        QVERIFY(dlg.Create());
+        const QString name = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.Port());
+        QCOMPARE(ConnectTo(dlg, name), QStringLiteral("正在连接…"));
+        QSettings().remove(QStringLiteral("network/connect_timeout_ms"));
+        QVERIFY(!dlg.m_bPortOpen);
+        QCOMPARE(boxes.boxes.size(), size_t(1));
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("无法打开端口 %1：timed out after 0.7 s connecting to 127.0.0.1:%2")
+                     .arg(name)
+                     .arg(silent.Port()));
     }
 
     void aBadNameNeverStartsConnecting() {
