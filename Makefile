@@ -55,6 +55,7 @@ bench:
 	./build-bench/bench/protocol_bench
 	./build-bench/bench/receiveview_bench
 	./build-bench/bench/terminal_bench
+	./build-bench/bench/net_bench
 	bash bench/discover_bench.sh build-bench
 
 format:

@@ -98,6 +98,8 @@ void NetLine::OnReadyRead() {
                 m_openTimer.stop();
                 m_open = true;
                 emit Connected();
+                if (m_ended)
+                    return;  // closed by whoever heard of the open
                 break;
             case telnet::ComPortClient::State::Negotiating:
                 return;

@@ -30,9 +30,9 @@ void CVantoriDlg::OnBnClickedOpen() {
     }
     if (m_strPortName.isEmpty() || m_serial.IsOpening())
         return;
-    // A network port may wait this long for its server (Vantori.conf, [network]).
-    const QSettings settings(QStringLiteral("Vantori"), QStringLiteral("Vantori"));
-    if (const int ms = settings.value(QStringLiteral("network/connectTimeoutMs")).toInt(); ms > 0)
+    // A network port may wait this long for its server (the user's settings, [network]).
+    if (const int ms = QSettings().value(QStringLiteral("network/connect_timeout_ms")).toInt();
+        ms > 0)
         m_serial.SetConnectTimeout(std::chrono::milliseconds(ms));
     const auto opened = m_serial.Open(m_strPortName);
     if (opened.IsPending()) {

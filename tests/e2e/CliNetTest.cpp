@@ -16,6 +16,7 @@
 
 #include "Process.h"
 #include "support/Ser2Net.h"
+#include "support/SilentPort.h"
 
 namespace vantori::test {
 namespace {
@@ -111,6 +112,14 @@ TEST_P(CliThroughSer2Net, PollRunsAndTheSpeedReachesTheMeter) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliThroughSer2Net, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Rfc2217" : "RawTcp"; });
+
+TEST(CliNetPort, ASilentServerTimesOut) {
+    SilentPort silent;
+    const std::string port = "rfc2217://127.0.0.1:" + std::to_string(silent.Port());
+    const RunResult r = Cli({"send", "--port", port, "--mode", "rs232", "get-info"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("--port: " + port + ": timed out"), std::string::npos) << r.err;
+}
 
 struct BadPortCase {
     const char* name;

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -16,6 +17,7 @@
 #include "serial/SerialLine.h"
 #include "support/PtyPair.h"
 #include "support/Ser2Net.h"
+#include "support/SilentPort.h"
 
 using vantori::SerialLine;
 using vantori::test::PtyPair;
@@ -152,6 +154,23 @@ class NetLineTest : public QObject {
         QVERIFY2(error->contains(reason), qPrintable(*error));
         QVERIFY(!other.IsOpen());
         line.Close();  // gives the first attempt up
+        QVERIFY(!line.IsOpening());
+    }
+
+    void aSilentServerTimesOut() {
+        vantori::test::SilentPort silent;
+        SerialLine line;
+        line.SetConnectTimeout(std::chrono::milliseconds(700));
+        const QString name = QStringLiteral("tcp://127.0.0.1:%1").arg(silent.Port());
+        QElapsedTimer waited;
+        waited.start();
+        const auto error = OpenAndWait(line, name);
+        QVERIFY(error.has_value());
+        QCOMPARE(
+            *error,
+            QStringLiteral("timed out after 0.7 s connecting to 127.0.0.1:%1").arg(silent.Port()));
+        QVERIFY(waited.elapsed() >= 700);  // not before its time
+        QVERIFY(!line.IsOpen());
         QVERIFY(!line.IsOpening());
     }
 

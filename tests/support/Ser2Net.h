@@ -3,6 +3,7 @@
 // test answers). Started with its own YAML file, stopped with SIGTERM when destroyed.
 #pragma once
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -32,7 +33,11 @@ class Ser2Net {
         return {};
     }
 
-    explicit Ser2Net(const std::string& device) {
+    // `chardelay`: ser2net's wait of about two character times (at least 1 ms) before it
+    // passes bytes from the device on. Without it ser2net also sends each piece at once
+    // (nodelay), so a reply in pieces does not wait for the client's delayed acknowledgement.
+    // `speed`: the line speed ser2net opens the device with (and times its wait by).
+    explicit Ser2Net(const std::string& device, int speed = 9600, bool chardelay = true) {
         const std::string program = Program();
         if (program.empty()) {
             m_error = "ser2net is not installed (scripts/setup-deps installs it)";
@@ -46,18 +51,23 @@ class Ser2Net {
             return;
         }
         m_dir = dir;
+        const std::string options = chardelay ? "" : "  options:\n    chardelay: false\n";
+        const std::string tcp = chardelay ? "tcp" : "tcp(nodelay)";
         std::ofstream(m_dir + "/ser2net.yaml")
             << "connection: &raw\n"
-            << "  accepter: tcp,127.0.0.1," << m_rawPort << "\n"
-            << "  connector: serialdev," << device << ",9600n81,local\n"
-            << "connection: &telnet\n"
-            << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << m_telnetPort << "\n"
-            << "  connector: serialdev," << device << ",9600n81,local\n";
+            << "  accepter: " << tcp << ",127.0.0.1," << m_rawPort << "\n"
+            << "  connector: serialdev," << device << "," << speed << "n81,local\n"
+            << options << "connection: &telnet\n"
+            << "  accepter: telnet(rfc2217)," << tcp << ",127.0.0.1," << m_telnetPort << "\n"
+            << "  connector: serialdev," << device << "," << speed << "n81,local\n"
+            << options;
         m_pid = fork();
         if (m_pid == 0) {
-            const std::string log = m_dir + "/ser2net.log";
-            std::freopen(log.c_str(), "w", stdout);
-            std::freopen(log.c_str(), "a", stderr);
+            // dup2, not freopen: the parent's unwritten stdio buffers must not be flushed here.
+            const int log = open((m_dir + "/ser2net.log").c_str(),
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
             const std::string config = m_dir + "/ser2net.yaml";
             execl(program.c_str(), "ser2net", "-n", "-d", "-c", config.c_str(),
                   static_cast<char*>(nullptr));

@@ -1,9 +1,13 @@
 // The window against vantori-sim behind a real ser2net on loopback, in raw TCP and in Telnet
 // with the COM port control option: the open that does not block, every MODBUS-RTU command,
 // the status bar, a server that goes away and one that refuses.
+#include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -12,12 +16,22 @@
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "support/Ser2Net.h"
+#include "support/SilentPort.h"
 
 using vantori::test::Ser2Net;
 using vantori::test::SimProcess;
 using vantori_app::CVantoriDlg;
 
 namespace {
+
+// The speed the meter's end of the pseudo-terminal runs at.
+speed_t DeviceSpeed(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios tio{};
+    tcgetattr(fd, &tio);
+    ::close(fd);
+    return cfgetospeed(&tio);
+}
 
 // Clicks connect on `name` and waits for the attempt to end; the caption meanwhile.
 QString ConnectTo(CVantoriDlg& dlg, const QString& name) {
@@ -60,6 +74,14 @@ class NetPortSimTest : public QObject {
         const QString pane = dlg.m_wndStatusBar->PaneText(1);
         QVERIFY2(pane.startsWith(QStringLiteral("Port: ") + name), qPrintable(pane));
         QCOMPARE(pane.contains(QStringLiteral("line settings: the server's")), !telnet);
+
+        // A speed chosen in the list reaches the meter's line only where the server is told.
+        dlg.m_cboBaud.setCurrentIndex(3);  // 19200
+        dlg.OnCbnSelchangeLine();
+        if (telnet)
+            QTRY_COMPARE_WITH_TIMEOUT(DeviceSpeed(sim.Path()), speed_t(B19200), 5000);
+        QTest::qWait(100);
+        QCOMPARE(DeviceSpeed(sim.Path()) == B19200, telnet);
 
         qobject_cast<QAbstractButton*>(dlg.GetDlgItem(vantori_app::IDC_MODE_MODBUS))->click();
         dlg.m_editAddress.setText(QStringLiteral("05"));
@@ -112,6 +134,24 @@ class NetPortSimTest : public QObject {
         QVERIFY2(text.startsWith(QStringLiteral("无法打开端口 ") + name), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("connection refused by 127.0.0.1:")),
                  qPrintable(text));
+    }
+
+    // The timeout is a setting; a server that never answers is given up after it.
+    void aSilentServerTimesOutAfterTheSetting() {
+        vantori::test::SilentPort silent;
+        QSettings().setValue(QStringLiteral("network/connect_timeout_ms"), 700);
+        window_tests::MessageBoxRecorder boxes;
+        CVantoriDlg dlg;
+        QVERIFY(dlg.Create());
+        const QString name = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.Port());
+        QCOMPARE(ConnectTo(dlg, name), QStringLiteral("正在连接…"));
+        QSettings().remove(QStringLiteral("network/connect_timeout_ms"));
+        QVERIFY(!dlg.m_bPortOpen);
+        QCOMPARE(boxes.boxes.size(), size_t(1));
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("无法打开端口 %1：timed out after 0.7 s connecting to 127.0.0.1:%2")
+                     .arg(name)
+                     .arg(silent.Port()));
     }
 
     void aBadNameNeverStartsConnecting() {

@@ -188,6 +188,12 @@ bool SocketPort::ReadSome(Clock::time_point deadline, std::vector<uint8_t>& data
         return true;
     uint8_t buf[4096];
     const ssize_t n = recv(m_fd, buf, sizeof buf, 0);
+#ifdef TCP_QUICKACK
+    // A server that sends a reply in pieces and waits for our acknowledgement before the next
+    // one (Nagle) would otherwise wait out our delayed acknowledgement: 40 ms per exchange.
+    const int one = 1;
+    setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+#endif
     if (n == 0)
         return false;  // the server closed
     if (n < 0)
