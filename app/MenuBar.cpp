@@ -50,6 +50,7 @@ QMenuBar* CVantoriDlg::CreateMenuBar() {
     m_menuLanguage = bar->addMenu(QString());
     m_menuHelp = bar->addMenu(QString());
     AddFileMenuEntries();
+    AddTransactionsMenuEntry();
     AddToolsMenuEntries();
     AddLanguageMenuEntries();
     AddHelpMenuEntries();
@@ -110,6 +111,7 @@ void CVantoriDlg::RetranslateMenus() {
     m_actSend->setText(tr("发送(&S)"));
     m_actGetInfo->setText(tr("获取信息(&I)"));
     RetranslateDiscoveryMenuEntry();
+    RetranslateTransactionsMenuEntry();
     RetranslateReplyTimeoutMenu();
     m_actAbout->setText(tr("关于 %1(&A)").arg(QString::fromLatin1(kAppName)));
 }

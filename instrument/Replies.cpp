@@ -104,6 +104,7 @@ void CVantoriDlg::OnTrackerTick() {
 
 void CVantoriDlg::TakeTransactions() {
     for (const vantori::Transaction& t : m_tracker.TakeCompleted()) {
+        LogTransaction(t);
         if (t.label == kSearchProbe) {
             // A search probes every address: only who answered is news, told when it ends.
             if (const auto from = vantori::ReplyAddress(t);

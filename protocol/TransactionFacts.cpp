@@ -63,4 +63,32 @@ std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
     return request->params[0];
 }
 
+std::optional<Command> CommandOfRequest(const Transaction& t) {
+    const std::span<const uint8_t> request = t.request;
+    if (t.mode == MODE_MODBUS) {
+        constexpr size_t kRegisterAt = 2;
+        if (request.size() < kRegisterAt + 2)
+            return std::nullopt;
+        const uint16_t reg = wire::ReadBe16(request, kRegisterAt);
+        if (request[1] == kModbusReadHolding) {
+            for (const CommandRow& row : CommandTable()) {
+                if (row.modbus == ModbusAccess::Read && row.reg == reg)
+                    return row.command;
+            }
+            return std::nullopt;
+        }
+        if (request[1] == kModbusWriteSingle || request[1] == kModbusWriteMultiple) {
+            if (const CommandRow* row = RowWritingRegister(reg))
+                return row->command;
+        }
+        return std::nullopt;
+    }
+    const auto body = VarnoBodyAt(request, 0);
+    if (!body || body->size() < 2)
+        return std::nullopt;
+    if (const CommandRow* row = RowByVarnoCode((*body)[1]))
+        return row->command;
+    return std::nullopt;
+}
+
 }  // namespace vantori

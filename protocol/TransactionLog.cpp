@@ -30,11 +30,16 @@ void TransactionLog::Add(Transaction t) {
     }
     if (t.verdict != Verdict::Unsolicited)
         ++m_counters.requests;
-    if (m_rows.size() == m_capacity) {
-        m_rows.pop_front();
-        ++m_dropped;
-    }
+    if (Full())
+        DropOldest();
     m_rows.push_back(std::move(t));
+}
+
+void TransactionLog::DropOldest() {
+    if (m_rows.empty())
+        return;
+    m_rows.pop_front();
+    ++m_dropped;
 }
 
 void TransactionLog::Clear() {

@@ -74,5 +74,26 @@ TEST(TransactionFacts, WhoAnswered) {
         std::nullopt);
 }
 
+// Frames as the command panel sends them, written out by hand.
+TEST(TransactionFacts, TheCommandARequestIs) {
+    const std::tuple<InterfaceMode, std::vector<uint8_t>, std::optional<Command>> cases[] = {
+        {MODE_RS232, Bytes("AA 55 02 F1 00 F3"), Command::RequestData},
+        {MODE_RS232, Bytes("AA 55 02 F4 00 F6"), Command::GetInfo},
+        {MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), Command::GetInfo},
+        {MODE_MODBUS, WithCrc("05 03 00 01 00 03"), Command::GetInfo},
+        {MODE_MODBUS, WithCrc("05 03 00 00 00 01"), Command::ScanData},
+        {MODE_MODBUS, WithCrc("05 06 00 00 00 34"), Command::ChangeAddress},
+        {MODE_MODBUS, WithCrc("05 06 00 04 00 02"), Command::SetRange},
+        {MODE_MODBUS, WithCrc("05 10 00 10 00 02 04 00 00 03 E8"), Command::ShowValue},
+        {MODE_MODBUS, WithCrc("05 03 00 07 00 01"), std::nullopt},  // a register of no command
+        {MODE_MODBUS, WithCrc("05 04 00 00 00 01"), std::nullopt},  // input registers
+        {MODE_RS232, Bytes("AA 55 02 33 00 35"), std::nullopt},     // a code of no command
+        {MODE_RS232, Bytes("41 42"), std::nullopt},
+    };
+    for (const auto& [mode, request, command] : cases)
+        EXPECT_EQ(CommandOfRequest(Judged(mode, request, {}, Verdict::NoReply)), command)
+            << mode << " " << request.size();
+}
+
 }  // namespace
 }  // namespace vantori

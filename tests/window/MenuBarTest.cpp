@@ -73,8 +73,9 @@ class MenuBarTest : public QObject {
             if (action->isVisible())
                 titles << action->text();
         }
-        // 查看 has no entry yet and is hidden until one comes.
-        QCOMPARE(titles, (QStringList{"文件(&F)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
+        QCOMPARE(titles,
+                 (QStringList{"文件(&F)", "查看(&V)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
+        QCOMPARE(dlg->ViewMenu()->actions(), QList<QAction*>{dlg->TransactionsAction()});
         QCOMPARE(dlg->FileMenu()->actions(), QList<QAction*>{dlg->ExitAction()});
         QCOMPARE(dlg->HelpMenu()->actions(), QList<QAction*>{dlg->AboutAction()});
         const QList<QAction*> tools = dlg->ToolsMenu()->actions();

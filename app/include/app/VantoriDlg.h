@@ -43,6 +43,10 @@ namespace discovery {
 class DiscoveryDialog;
 class DiscoveryRunner;
 }  // namespace discovery
+namespace transactions {
+class TransactionModel;
+class TransactionWindow;
+}  // namespace transactions
 
 namespace vantori_app {
 
@@ -143,6 +147,13 @@ class CVantoriDlg : public dialogkit::Dialog {
     // 工具 → 应答超时 and its entry for `ms` (nullptr when `ms` is no choice).
     QMenu* ReplyTimeoutMenu() const { return m_menuReplyTimeout; }
     QAction* ReplyTimeoutAction(int ms) const;
+    // 查看 → 通信记录 (Ctrl+T), the window it opens (nullptr until first opened), and the log.
+    QAction* TransactionsAction() const { return m_actTransactions; }
+    void OpenTransactions();
+    transactions::TransactionWindow* TransactionsWindow() const { return m_transactionWindow; }
+    transactions::TransactionModel* TransactionLogModel() const { return m_transactionModel; }
+    // A meter command's name as the window's button (or group) calls it.
+    static QString CommandCaption(vantori::Command command);
     // 工具 → 设备发现…, and the dialog it opens (nullptr until first opened).
     QAction* DiscoverAction() const { return m_actDiscover; }
     void OpenDiscovery();
@@ -246,6 +257,11 @@ class CVantoriDlg : public dialogkit::Dialog {
     discovery::DiscoveryRunner* m_discoveryRunner = nullptr;
     discovery::DiscoveryDialog* m_discoveryDialog = nullptr;
 
+    // ---- transaction log (instrument/Transactions.cpp); the window is made when first opened
+    QAction* m_actTransactions = nullptr;
+    transactions::TransactionModel* m_transactionModel = nullptr;
+    transactions::TransactionWindow* m_transactionWindow = nullptr;
+
     // ---- fonts (nullopt: neither the face nor its fallback exists; controls keep theirs) ----
     std::optional<QFont> m_fontButton;
     std::optional<QFont> m_fontData;
@@ -343,6 +359,10 @@ class CVantoriDlg : public dialogkit::Dialog {
     void RetranslateReplyTimeoutMenu();
     void SetReplyTimeout(int ms);
     void AddDiscoveryMenuEntry();
+    void AddTransactionsMenuEntry();
+    void RetranslateTransactionsMenuEntry();
+    // Every judged transaction but bytes nobody asked for goes into the log.
+    void LogTransaction(const vantori::Transaction& t);
     void RetranslateDiscoveryMenuEntry();
     // The window's line settings back and its held sends out, once a discovery has ended.
     void OnDiscoveryFinished();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "protocol/CommandSet.h"
 #include "protocol/InterfaceMode.h"
 #include "protocol/TransactionTracker.h"
 
@@ -23,5 +24,9 @@ std::optional<uint8_t> ReplyAddress(const Transaction& t);
 // The meter's new address when `t` is a change of address the meter accepted: a valid reply
 // to the VARNO FA command or to a MODBUS-RTU write of the address register.
 std::optional<uint8_t> AddressChangedBy(const Transaction& t);
+
+// The meters' command the request of `t` is: by its VARNO code, or by the MODBUS-RTU function
+// and register. nullopt for a request that is none of them (a custom frame) and for no request.
+std::optional<Command> CommandOfRequest(const Transaction& t);
 
 }  // namespace vantori

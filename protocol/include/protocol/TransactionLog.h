@@ -29,6 +29,10 @@ class TransactionLog {
 
     // Counts `t` and keeps it; beyond the capacity the oldest row goes.
     void Add(Transaction t);
+    // Drops the oldest row (a view removes it first, then a full log takes a row without
+    // dropping one itself); the counters stay.
+    void DropOldest();
+    bool Full() const { return m_rows.size() >= m_capacity; }
     size_t Size() const { return m_rows.size(); }
     // Row `i`, 0 the oldest kept; i < Size().
     const Transaction& At(size_t i) const { return m_rows[i]; }

@@ -1,0 +1,136 @@
+// 查看 → 通信记录: what the window judged, as rows under counters, cleared and exported. The
+// meter is the test, answering on the pseudo-terminal.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PanelOnPty.h"
+#include "support/CrcOracle.h"
+#include "transactions/TransactionModel.h"
+#include "transactions/TransactionWindow.h"
+
+using namespace window_tests;
+using namespace vantori_app;
+
+namespace {
+
+QByteArray WithCrc(const char* list) {
+    const std::vector<uint8_t> bytes = vantori::test::BytesWithCrc(list);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+vantori::Transaction Numbered(uint8_t n, vantori::Verdict verdict) {
+    vantori::Transaction t;
+    t.mode = vantori::MODE_MODBUS;
+    t.request = {n, 0x03, 0x00, 0x00, 0x00, 0x01};
+    t.verdict = verdict;
+    return t;
+}
+
+}  // namespace
+
+class TransactionWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUpApplicationForTests(); }
+
+    void rowsAndCountersOfWhatTheWindowSent() {
+        PanelOnPty panel;
+        panel.ChooseMode(2);
+        panel.dlg->m_editAddress.setText(QStringLiteral("01"));
+        panel.dlg->ReplyTimeoutAction(100)->trigger();
+        panel.dlg->TransactionsAction()->trigger();
+        transactions::TransactionWindow* w = panel.dlg->TransactionsWindow();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(panel.dlg->TransactionsAction()->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+T")));
+
+        const struct {
+            QByteArray reply;  // empty: none
+            const char* verdict;
+        } exchanges[] = {
+            {WithCrc("01 03 06 00 05 56 01 00 01"), "有效"},
+            {WithCrc("01 83 02"), "异常 02 非法数据地址"},
+            {{}, "无应答"},
+            {QByteArray::fromHex("010306000556010001"
+                                 "0000"),
+             "校验错误"},
+        };
+        for (const auto& e : exchanges) {
+            panel.Click(IDC_GET_INFO);
+            QCOMPARE(panel.Wire(8), WithCrc("01 03 00 01 00 03"));
+            if (!e.reply.isEmpty())
+                panel.Answer(e.reply);
+            QTRY_VERIFY(panel.StatusPane(0).startsWith(QString::fromUtf8(e.verdict)));
+        }
+        transactions::TransactionModel& model = *panel.dlg->TransactionLogModel();
+        QCOMPARE(model.rowCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(model.CellText(size_t(row), transactions::TransactionModel::Mode),
+                     QStringLiteral("MODBUS-RTU"));
+            QCOMPARE(model.CellText(size_t(row), transactions::TransactionModel::Address),
+                     QStringLiteral("01"));
+            QCOMPARE(model.CellText(size_t(row), transactions::TransactionModel::Command),
+                     QStringLiteral("获取信息"));
+            QCOMPARE(model.CellText(size_t(row), transactions::TransactionModel::Request),
+                     QStringLiteral("01 03 00 01 00 03 54 0B"));
+            QVERIFY(model.CellText(size_t(row), transactions::TransactionModel::Verdict)
+                        .startsWith(QString::fromUtf8(exchanges[row].verdict)));
+        }
+        QCOMPARE(model.CellText(0, transactions::TransactionModel::Fields),
+                 QStringLiteral("baud=9600;model=0x5601;rate=03_04 次"));
+        QVERIFY(!model.CellText(0, transactions::TransactionModel::RoundTrip).isEmpty());
+        QVERIFY(model.CellText(2, transactions::TransactionModel::RoundTrip).isEmpty());
+        QCOMPARE(w->CountersLabel()->text(),
+                 QStringLiteral("请求 4 · 有效 1 · 异常 1 · 校验错误 1 · 超时 1 · 其他错误 0"));
+
+        // Exported whole, as the table shows it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        QCOMPARE(w->ExportCsv(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 6);  // header, four rows, and the empty piece after the last
+        QCOMPARE(lines[0], QStringLiteral("时间,模式,地址,命令,请求,应答,往返 ms,结果,解码"));
+        QVERIFY2(
+            lines[1].contains(QStringLiteral(",MODBUS-RTU,01,获取信息,01 03 00 01 00 03 54 0B,")),
+            qPrintable(lines[1]));
+        QVERIFY(lines[1].endsWith(QStringLiteral(",有效,baud=9600;model=0x5601;rate=03_04 次")));
+        // A folder as the target: refused with its path, and nothing is left behind.
+        const QString error = w->ExportCsv(dir.path());
+        QVERIFY2(error.startsWith(QStringLiteral("无法写入 ") + dir.path()), qPrintable(error));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("log.csv")});
+
+        w->ClearButton()->click();
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(w->CountersLabel()->text(),
+                 QStringLiteral("请求 0 · 有效 0 · 异常 0 · 校验错误 0 · 超时 0 · 其他错误 0"));
+    }
+
+    // Past the capacity the oldest rows leave the view first; the counters stay exact.
+    void theOldestRowsGoAndTheCountersStay() {
+        transactions::TransactionModel model(QDateTime::currentDateTime(), {}, nullptr, 3);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        for (uint8_t n = 1; n <= 5; ++n)
+            model.Add(Numbered(n, n == 5 ? vantori::Verdict::NoReply : vantori::Verdict::Valid));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(model.CellText(0, transactions::TransactionModel::Request).left(2),
+                 QStringLiteral("03"));
+        transactions::TransactionWindow w(model);
+        QCOMPARE(w.CountersLabel()->text(),
+                 QStringLiteral("请求 5 · 有效 4 · 异常 0 · 校验错误 0 · 超时 1 · 其他错误 0 · "
+                                "最早的 2 条已移出表格"));
+    }
+};
+
+QTEST_MAIN(TransactionWindowTest)
+#include "TransactionWindowTest.moc"

@@ -1,0 +1,190 @@
+#include "transactions/TransactionModel.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include "protocol/Address.h"
+#include "protocol/HexText.h"
+#include "protocol/TransactionFacts.h"
+
+namespace transactions {
+namespace {
+
+QString Hex(const std::vector<uint8_t>& bytes) {
+    return QString::fromStdString(vantori::FormatByteList(bytes)).trimmed();
+}
+
+QString CsvCell(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QColor VerdictColour(vantori::Verdict verdict) {
+    switch (verdict) {
+        case vantori::Verdict::Valid:
+            return QColor(0x1B, 0x7F, 0x2A);  // green
+        case vantori::Verdict::Exception:
+            return QColor(0xB3, 0x6B, 0x00);  // amber: the meter answered, and refused
+        case vantori::Verdict::NoReply:
+            return QColor(0x6E, 0x6E, 0x6E);  // grey: nothing came
+        case vantori::Verdict::Unsolicited:
+            return QColor(0x3A, 0x5F, 0xB0);  // blue: not asked for
+        default:
+            return QColor(0xC0, 0x1C, 0x1C);  // red: a damaged or wrong reply
+    }
+}
+
+const char* ModeName(vantori::InterfaceMode mode) {
+    switch (mode) {
+        case vantori::MODE_RS232:
+            return "TTL-RS232";
+        case vantori::MODE_RS485:
+            return "VN-RS485";
+        default:
+            return "MODBUS-RTU";
+    }
+}
+
+}  // namespace
+
+TransactionModel::TransactionModel(QDateTime wallAtZero,
+                                   std::function<QString(vantori::Command)> commandName,
+                                   QObject* parent, size_t capacity)
+    : QAbstractTableModel(parent),
+      m_wallAtZero(std::move(wallAtZero)),
+      m_commandName(std::move(commandName)),
+      m_log(capacity) {}
+
+void TransactionModel::Add(vantori::Transaction t) {
+    QStringList fields;
+    for (const vantori::ReplyField& f : m_decoder.Decode(t))
+        fields << QString::fromStdString(f.name + "=" + f.text);
+    if (m_log.Full()) {
+        // The oldest row goes first, so the view never sees a row it was not told of.
+        beginRemoveRows({}, 0, 0);
+        m_log.DropOldest();
+        m_fields.pop_front();
+        endRemoveRows();
+    }
+    const int row = int(m_log.Size());
+    beginInsertRows({}, row, row);
+    m_log.Add(std::move(t));
+    m_fields.push_back(fields.join(QLatin1Char(';')));
+    endInsertRows();
+    emit countersChanged();
+}
+
+void TransactionModel::Clear() {
+    beginResetModel();
+    m_log.Clear();
+    m_fields.clear();
+    endResetModel();
+    emit countersChanged();
+}
+
+int TransactionModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_log.Size());
+}
+
+int TransactionModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString TransactionModel::CellText(size_t row, int column) const {
+    const vantori::Transaction& t = m_log.At(row);
+    switch (column) {
+        case Time: {
+            const vantori::TrackerTime at =
+                t.fromStream && t.toFirstByte ? t.sentAt + *t.toFirstByte : t.sentAt;
+            return m_wallAtZero.addMSecs(at.count() / 1000)
+                .toString(QStringLiteral("HH:mm:ss.zzz"));
+        }
+        case Mode:
+            return QLatin1String(ModeName(t.mode));
+        case Address: {
+            if (t.mode == vantori::MODE_RS232 || t.request.empty())
+                return {};
+            // The address the request went to: MODBUS-RTU's first byte, VARNO RS485's after L
+            // and the code.
+            const size_t at = t.mode == vantori::MODE_MODBUS ? 0 : 4;
+            return t.request.size() > at
+                       ? QString::fromStdString(vantori::FormatDeviceAddress(t.mode, t.request[at]))
+                       : QString();
+        }
+        case Command: {
+            const auto command = vantori::CommandOfRequest(t);
+            return command && m_commandName ? m_commandName(*command) : QString();
+        }
+        case Request:
+            return Hex(t.request);
+        case Reply:
+            return Hex(t.reply);
+        case RoundTrip:
+            return t.toLastByte ? QString::number(double(t.toLastByte->count()) / 1000.0, 'f', 3)
+                                : QString();
+        case Verdict:
+            return QString::fromStdString(vantori::VerdictText(t, vantori::Language::Chinese));
+        case Fields:
+            return m_fields[row];
+        default:
+            return {};
+    }
+}
+
+QVariant TransactionModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || size_t(index.row()) >= m_log.Size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return CellText(size_t(index.row()), index.column());
+    if (role == Qt::ForegroundRole && index.column() == Verdict)
+        return QBrush(VerdictColour(m_log.At(size_t(index.row())).verdict));
+    return {};
+}
+
+QVariant TransactionModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+        case Time:
+            return tr("时间");
+        case Mode:
+            return tr("模式");
+        case Address:
+            return tr("地址");
+        case Command:
+            return tr("命令");
+        case Request:
+            return tr("请求");
+        case Reply:
+            return tr("应答");
+        case RoundTrip:
+            return tr("往返 ms");
+        case Verdict:
+            return tr("结果");
+        case Fields:
+            return tr("解码");
+        default:
+            return {};
+    }
+}
+
+QString TransactionModel::Csv() const {
+    QStringList lines;
+    QStringList header;
+    for (int c = 0; c < ColumnCount; ++c)
+        header << CsvCell(headerData(c, Qt::Horizontal).toString());
+    lines << header.join(QLatin1Char(','));
+    for (size_t row = 0; row < m_log.Size(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < ColumnCount; ++c)
+            cells << CsvCell(CellText(row, c));
+        lines << cells.join(QLatin1Char(','));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+}  // namespace transactions

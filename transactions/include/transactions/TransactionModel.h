@@ -1,0 +1,65 @@
+// The transaction log as a table model: one row per transaction, oldest first, the last
+// kTransactionLogCapacity kept. Rows are added at the end and dropped at the start only, so a
+// view keeps up with a long run.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+#include "protocol/CommandSet.h"
+#include "protocol/ReplyFields.h"
+#include "protocol/TransactionLog.h"
+
+namespace transactions {
+
+class TransactionModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column {
+        Time,
+        Mode,
+        Address,
+        Command,
+        Request,
+        Reply,
+        RoundTrip,
+        Verdict,
+        Fields,
+        ColumnCount
+    };
+
+    // `wallAtZero`: the wall-clock time at tracker time 0, for the time column; `commandName`
+    // names a meter command as the window's button does.
+    TransactionModel(QDateTime wallAtZero, std::function<QString(vantori::Command)> commandName,
+                     QObject* parent = nullptr, size_t capacity = vantori::kTransactionLogCapacity);
+
+    void Add(vantori::Transaction t);
+    void Clear();
+    const vantori::TransactionLog& Log() const { return m_log; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The text of a cell as the table shows it.
+    QString CellText(size_t row, int column) const;
+    // Every row as CSV, a header first, cells quoted where they hold a comma, quote or line end.
+    QString Csv() const;
+
+  signals:
+    void countersChanged();
+
+  private:
+    QDateTime m_wallAtZero;
+    std::function<QString(vantori::Command)> m_commandName;
+    vantori::TransactionLog m_log;
+    vantori::ReplyDecoder m_decoder;  // in order of arrival: a decimal point read stays in force
+    std::deque<QString> m_fields;     // each row's decoded fields, beside the log's rows
+};
+
+}  // namespace transactions
