@@ -39,11 +39,29 @@ void CVantoriDlg::SetFontOn(int id, const std::optional<QFont>& font) {
     }
 }
 
+void CVantoriDlg::NameDataBoxes() {
+    // A screen reader names a box by the label beside it (its buddy), else by its tooltip.
+    const std::pair<int, int> labelled[] = {{IDC_PORT_LABEL, IDC_PORT},
+                                            {IDC_BAUD_LABEL, IDC_BAUD},
+                                            {IDC_PARITY_LABEL, IDC_PARITY},
+                                            {IDC_INTERVAL_LABEL, IDC_INTERVAL},
+                                            {IDC_ADDRESS_LABEL, IDC_ADDRESS}};
+    for (auto [label, box] : labelled) {
+        if (auto* l = qobject_cast<QLabel*>(GetDlgItem(label))) {
+            l->setBuddy(GetDlgItem(box));
+        }
+    }
+    m_editValue.setToolTip(tr("只显示的值"));
+    m_editValue.setAccessibleName(m_editValue.toolTip());
+    m_cboRange.setToolTip(tr("量程"));
+    m_cboRange.setAccessibleName(m_cboRange.toolTip());
+    m_editNewAddress.setAccessibleName(tr("新的设备地址"));
+}
+
 void CVantoriDlg::SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
                               const QString& caption, const QString& toolTip) {
     button.setFont(font ? *font : QApplication::font());
     button.setText(caption);
-    button.setAccessibleName(caption);
     button.m_bShowText = true;
     button.update();
     button.m_nStyle = 3;
@@ -107,6 +125,8 @@ bool CVantoriDlg::OnInitDialog() {
     }
     m_editAddress.setEnabled(false);
     m_editNewAddress.setEnabled(false);
+    NameDataBoxes();
+    ShowAddressHints();
 
     // 14.
     for (int id : {IDC_MODE_GROUP, IDC_COMMAND_GROUP, IDC_RATE_GROUP, IDC_POINT_GROUP,

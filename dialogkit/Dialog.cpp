@@ -19,6 +19,7 @@
 
 #include "dialogkit/ClickableLabel.h"
 #include "dialogkit/DataExchange.h"
+#include "dialogkit/RadioButton.h"
 #include "dialogkit/UpDown.h"
 
 namespace dialogkit {
@@ -121,7 +122,7 @@ QWidget* Dialog::CreateControl(const ControlSpec& entry) {
                 w = new QPushButton;
                 break;
             case ControlKind::RadioButton:
-                w = new QRadioButton;
+                w = new RadioButton;
                 break;
             case ControlKind::ComboBox:
                 w = new QComboBox;
@@ -188,9 +189,8 @@ QWidget* Dialog::CreateControl(const ControlSpec& entry) {
     } else {
         w->setFocusPolicy(Qt::NoFocus);
     }
-    if (!caption.isEmpty() && entry.kind != ControlKind::Icon) {
-        w->setAccessibleName(caption);
-    }
+    // No fixed accessible name: buttons, labels and group boxes are read by their captions, so
+    // the name follows a caption that changes.
     w->show();
     return w;
 }
@@ -228,14 +228,83 @@ void Dialog::BuildRadioGroups() {
         for (QAbstractButton* b : buttons) {
             b->setCheckable(true);
             group->addButton(b);
+            b->installEventFilter(this);
+            connect(b, &QAbstractButton::toggled, this,
+                    [this, groupId = id] { UpdateRadioTabStop(groupId); });
+        }
+        UpdateRadioTabStop(id);
+    }
+}
+
+void Dialog::UpdateRadioTabStop(int groupId) {
+    // A group is one tab stop, as dialog managers make it: its checked radio, or its first
+    // one while none is checked. The others still take the focus from a click or an arrow.
+    const std::vector<QAbstractButton*>& buttons = m_radioGroups[groupId];
+    QAbstractButton* stop = buttons.empty() ? nullptr : buttons.front();
+    for (QAbstractButton* b : buttons) {
+        if (b->isChecked()) {
+            stop = b;
         }
     }
+    for (QAbstractButton* b : buttons) {
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+bool Dialog::MoveInRadioGroup(QAbstractButton* from, int step) {
+    for (auto& [id, buttons] : m_radioGroups) {
+        const auto it = std::find(buttons.begin(), buttons.end(), from);
+        if (it == buttons.end()) {
+            continue;
+        }
+        // Round the group, past disabled radios; the radio reached is checked and clicked,
+        // as an automatic radio button is.
+        const int n = static_cast<int>(buttons.size());
+        int i = static_cast<int>(it - buttons.begin());
+        for (int tried = 1; tried < n; ++tried) {
+            i = (i + step + n) % n;
+            QAbstractButton* next = buttons[static_cast<size_t>(i)];
+            if (next->isEnabled() && next->isVisible()) {
+                next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                next->click();
+                return true;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int step = 0;
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                step = -1;
+                break;
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                step = 1;
+                break;
+            default:
+                break;
+        }
+        if (step != 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (auto* b = qobject_cast<QAbstractButton*>(watched); b && MoveInRadioGroup(b, step)) {
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Dialog::BuildTabOrder() {
     QWidget* previous = nullptr;
     for (const ControlSpec& entry : m_spec.controls) {
-        if (!(entry.style & style::kTabStop)) {
+        // Radios join the chain in template order; only each group's tab stop takes Tab.
+        if (!(entry.style & style::kTabStop) && entry.kind != ControlKind::RadioButton) {
             continue;
         }
         QWidget* w = m_items[entry.id];

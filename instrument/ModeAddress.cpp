@@ -7,11 +7,10 @@
 namespace vantori_app {
 namespace {
 
-// The accessible name follows the caption, so screen readers and outside drivers find the
-// button by what it shows now.
+// The button's accessible name is its caption, so screen readers and outside drivers find
+// the button by what it shows now.
 void SetCaption(controls::CGuiButton& button, const QString& caption) {
     button.setText(caption);
-    button.setAccessibleName(caption);
 }
 
 }  // namespace
@@ -39,10 +38,31 @@ void CVantoriDlg::ApplyInterfaceMode() {
         m_btnConnectDev.SetToolTipText(QStringLiteral("发送此命令后数据将连续返回"));
         SetCaption(m_btnDisconnectDev, QStringLiteral("断开数据"));
     }
+    ShowAddressHints();
     // The stop bits depend on the mode.
     if (m_bPortOpen)
         ApplyLineSettings();
     ShowProtocolStatus();
+}
+
+void CVantoriDlg::ShowAddressHints() {
+    // The same box takes decimal in one mode and hexadecimal in the other: say which.
+    QString hint;
+    switch (Mode()) {
+        case vantori::MODE_RS485:
+            hint = tr("VN-RS485 设备地址：十进制，1~100");
+            break;
+        case vantori::MODE_MODBUS:
+            hint = tr("MODBUS-RTU 设备地址：十六进制，01~F7");
+            break;
+        default:
+            hint = tr("TTL-RS232 模式不用设备地址");
+            break;
+    }
+    for (QLineEdit* box : {&m_editAddress, &m_editNewAddress}) {
+        box->setToolTip(hint);
+        box->setAccessibleDescription(hint);
+    }
 }
 
 bool CVantoriDlg::ValidateAddress() {

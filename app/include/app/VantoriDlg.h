@@ -276,6 +276,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     void SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
                      const QString& caption, const QString& toolTip);
     void SetFontOn(int id, const std::optional<QFont>& font);
+    // Accessible names of the boxes and lists: their labels, or a tooltip where none is beside.
+    void NameDataBoxes();
     // Closes the port the window holds (the destructor's work when m_bPortOpen is set).
     void ClosePort();
 
@@ -320,6 +322,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     // The radios' common work: enabled boxes, the connect/disconnect captions, line
     // settings, status.
     void ApplyInterfaceMode();
+    // The address boxes' tooltip and accessible description: the number base of the mode.
+    void ShowAddressHints();
     // One spin step of an address box bound to `member`.
     void StepAddressBox(QString& member, int iDelta);
 };

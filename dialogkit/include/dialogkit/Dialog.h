@@ -112,11 +112,16 @@ class Dialog : public QDialog {
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The arrow keys on a radio button move to the next or previous radio of its group.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* CreateControl(const ControlSpec& entry);
     void Connect(const ControlSpec& entry, QWidget* w);
     void BuildRadioGroups();
+    void UpdateRadioTabStop(int groupId);
+    // Moves `step` (-1 or +1) round the radio group of `from`; false when `from` is in none.
+    bool MoveInRadioGroup(QAbstractButton* from, int step);
     void BuildTabOrder();
 
     DialogSpec m_spec;
