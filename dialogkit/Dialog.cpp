@@ -1,10 +1,12 @@
 #include "dialogkit/Dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
@@ -166,6 +169,10 @@ QWidget* Dialog::CreateControl(const ControlSpec& entry) {
         combo->resize(w->width(), fieldHeight);
         const int itemHeight = combo->fontMetrics().height() + 2;
         combo->setMaxVisibleItems(std::max(1, (listHeight - fieldHeight) / itemHeight));
+        // Styles that open a drop-down list as a pop-up menu show every item, past the screen's
+        // edge for a long list: the list form keeps to the rows the template gives it.
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        FitDropDownWidth(combo);
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setFrame(true);
         if (entry.style & style::kCenter) {
@@ -378,6 +385,48 @@ bool Dialog::IsTimerRunning(int id) const {
 int Dialog::TimerInterval(int id) const {
     const auto it = m_timers.find(id);
     return it == m_timers.end() ? -1 : it->second->interval();
+}
+
+void Dialog::FitDropDownWidth(QComboBox* combo) {
+    // Refits when items change and when the box (so its list) gets another font.
+    class Fitter : public QObject {
+      public:
+        explicit Fitter(QComboBox* box) : QObject(box), m_box(box) {
+            QAbstractItemModel* model = box->model();
+            connect(model, &QAbstractItemModel::rowsInserted, this, &Fitter::Fit);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &Fitter::Fit);
+            connect(model, &QAbstractItemModel::modelReset, this, &Fitter::Fit);
+            connect(model, &QAbstractItemModel::dataChanged, this, &Fitter::Fit);
+            box->installEventFilter(this);
+            Fit();
+        }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::FontChange) {
+                Fit();
+            }
+            return false;
+        }
+        void Fit() {
+            // The open list is a window of its own and need not share the box's font.
+            const QFontMetrics fm(m_box->font());
+            const QFontMetrics listFm(m_box->view()->font());
+            int widest = 0;
+            for (int i = 0; i < m_box->count(); ++i) {
+                const QString item = m_box->itemText(i);
+                widest =
+                    std::max({widest, fm.horizontalAdvance(item), listFm.horizontalAdvance(item)});
+            }
+            // Item margins and frame on both sides, and room for the scroll bar.
+            const int chrome =
+                4 * fm.averageCharWidth() +
+                m_box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_box);
+            m_box->view()->setMinimumWidth(widest > 0 ? widest + chrome : 0);
+        }
+
+      private:
+        QComboBox* m_box;
+    };
+    new Fitter(combo);
 }
 
 int Dialog::AddString(QComboBox* combo, const QString& text) {

@@ -55,6 +55,12 @@ void StatusBar::SetPaneWidth(int pane, int width) {
     LayOutPanes();
 }
 
+int StatusBar::WidthToFit(const QString& text) const {
+    constexpr int kFrame = 2;   // sunken panel, each side
+    constexpr int kIndent = 2;  // QLabel::setIndent of every pane
+    return QFontMetrics(font()).horizontalAdvance(text) + 2 * kFrame + 2 * kIndent + 2;
+}
+
 int StatusBar::PaneWidth(int pane) const {
     return pane >= 0 && pane < PaneCount() ? m_panes[pane]->width() : 0;
 }

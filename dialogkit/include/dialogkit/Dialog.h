@@ -79,6 +79,8 @@ class Dialog : public QDialog {
     // CB_ADDSTRING: appends `text`, or inserts it in order (case-insensitive) when the
     // template gave the combo box the sort style. Returns the item's index.
     static int AddString(QComboBox* combo, const QString& text);
+    // Keeps the open list of `combo` at least as wide as its widest item, as items come and go.
+    static void FitDropDownWidth(QComboBox* combo);
 
     void accept() override;
     void reject() override;
