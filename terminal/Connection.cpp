@@ -28,9 +28,8 @@ void CVantoriDlg::OnBnClickedOpen() {
     if (m_strPortName.isEmpty())
         return;
     if (const auto opened = m_serial.Open(m_strPortName); !opened) {
-        dialogkit::MessageBox(
-            this, QStringLiteral("无法打开端口 %1：%2").arg(m_strPortName, opened.Error()), {},
-            dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+        dialogkit::MessageBox(this, tr("无法打开端口 %1：%2").arg(m_strPortName, opened.Error()),
+                              {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
     m_bPortOpen = true;
@@ -39,7 +38,7 @@ void CVantoriDlg::OnBnClickedOpen() {
     m_receiveFormatter.Reset();
     ApplyLineSettings();
     m_staPortIcon.setPixmap(m_hIconOpen.pixmap(m_staPortIcon.size()));
-    m_btnOpen.setText(QStringLiteral("断开连接"));
+    SetCaption(&m_btnOpen, QT_TR_NOOP("断开连接"));
     ShowProtocolStatus();
 }
 
@@ -48,7 +47,7 @@ void CVantoriDlg::ClosePortFromUser() {
     m_writer.Clear();  // what had to wait for the line goes nowhere now
     m_bPortOpen = false;
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
-    m_btnOpen.setText(QStringLiteral("连接"));
+    SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
     m_serial.Close();
     ShowProtocolStatus();
 }
