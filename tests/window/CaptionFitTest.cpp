@@ -78,20 +78,30 @@ class CaptionFitTest : public QObject {
         QVERIFY(dlg->Create());
         dlg->show();
     }
-    void cleanupTestCase() { dlg.reset(); }
+    void cleanupTestCase() {
+        dlg->SetLanguage(vantori::Language::Chinese);
+        dlg.reset();
+    }
 
     void captionFits_data() {
         QTest::addColumn<int>("id");
-        for (const auto& entry : vantori_app::kTemplate) {
-            if (entry.kind == dialogkit::ControlKind::Icon || entry.caption[0] == '\0')
-                continue;
-            QTest::addRow("%d %s", entry.id, entry.caption) << entry.id;
+        QTest::addColumn<bool>("english");
+        for (const bool english : {false, true}) {
+            const char* language = english ? "en" : "zh";
+            for (const auto& entry : vantori_app::kTemplate) {
+                if (entry.kind == dialogkit::ControlKind::Icon || entry.caption[0] == '\0')
+                    continue;
+                QTest::addRow("%s %d %s", language, entry.id, entry.caption) << entry.id << english;
+            }
+            // Captions set at start.
+            for (int id : {IDC_OPEN, IDC_SEND, IDC_GET_INFO, IDC_CLEAR_COUNT, IDC_CHANGE_ADDR})
+                QTest::addRow("%s %d", language, id) << id << english;
         }
-        // Captions set at start or by the mode.
-        QTest::addRow("open") << int(IDC_OPEN);
     }
     void captionFits() {
         QFETCH(int, id);
+        QFETCH(bool, english);
+        dlg->SetLanguage(english ? vantori::Language::English : vantori::Language::Chinese);
         const Fit fit = Measure(dlg->GetDlgItem(id));
         QVERIFY2(!fit.caption.isEmpty(), "no caption measured");
         if (qobject_cast<QRadioButton*>(dlg->GetDlgItem(id)) && fit.advance > fit.room) {
