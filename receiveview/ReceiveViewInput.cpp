@@ -58,9 +58,9 @@ void CReceiveView::copy() {
 
 QMenu* CReceiveView::createContextMenu() {
     auto* menu = new QMenu(this);
-    QAction* copyAction = menu->addAction(QStringLiteral("复制"), this, &CReceiveView::copy);
+    QAction* copyAction = menu->addAction(tr("复制"), this, &CReceiveView::copy);
     copyAction->setEnabled(m_anchor != m_cursor);
-    menu->addAction(QStringLiteral("全选"), this, &CReceiveView::selectAll);
+    menu->addAction(tr("全选"), this, &CReceiveView::selectAll);
     return menu;
 }
 

@@ -2,6 +2,32 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>dialogkit::DataExchange</name>
+    <message>
+        <source>请输入一个正整数。</source>
+        <translation>Please enter a positive integer.</translation>
+    </message>
+    <message>
+        <source>请输入一个整数。</source>
+        <translation>Please enter an integer.</translation>
+    </message>
+    <message>
+        <source>请输入一个 %1 至 %2 之间的整数。</source>
+        <translation>Please enter an integer between %1 and %2.</translation>
+    </message>
+</context>
+<context>
+    <name>receiveview::CReceiveView</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+</context>
+<context>
     <name>vantori_app::CVantoriDlg</name>
     <message>
         <source>VARNO翊澄仪表命令调试助手</source>
@@ -75,7 +101,7 @@ Qt %4</translation>
     </message>
     <message>
         <source>获取设备类别、量程、编号地址等信息</source>
-        <translation>Get the device's type, range, number and address</translation>
+        <translation>Get the device&apos;s type, range, number and address</translation>
     </message>
     <message>
         <source>扫描数据</source>
@@ -335,7 +361,7 @@ Qt %4</translation>
     </message>
     <message>
         <source>确认修改默认波特率？</source>
-        <translation>Change the meter's baud rate?</translation>
+        <translation>Change the meter&apos;s baud rate?</translation>
     </message>
     <message>
         <source>地址设置</source>
@@ -359,7 +385,7 @@ Qt %4</translation>
     </message>
     <message>
         <source>自定义命令的长度字节为 %1，但只给出了 %2 个字节，命令未发送。</source>
-        <translation>The custom command's length byte is %1 but only %2 bytes were given; nothing was sent.</translation>
+        <translation>The custom command&apos;s length byte is %1 but only %2 bytes were given; nothing was sent.</translation>
     </message>
     <message>
         <source>自定义命令：多余的 %1 个字节未发送</source>

@@ -137,6 +137,20 @@ class EnglishTest : public QObject {
         QCOMPARE(boxes->boxes.front().text, QStringLiteral("Open the port first!"));
     }
 
+    void validationMessagesAndTheReceiveMenuFollowTheLanguage() {
+        dlg->m_editValue.setText(QStringLiteral("123456"));  // out of the value's range
+        QVERIFY(!dlg->UpdateData(true));
+        QCOMPARE(boxes->boxes.size(), size_t(1));
+        QVERIFY2(!HasCjk(boxes->boxes.front().text), qPrintable(boxes->boxes.front().text));
+        QVERIFY2(boxes->boxes.front().text.startsWith(QStringLiteral("Please enter an integer")),
+                 qPrintable(boxes->boxes.front().text));
+        std::unique_ptr<QMenu> menu(dlg->m_editReceive.createContextMenu());
+        QStringList entries;
+        for (QAction* action : menu->actions())
+            entries << action->text();
+        QCOMPARE(entries, (QStringList{"Copy", "Select All"}));
+    }
+
     void standardButtonsFollowTheLanguage() {
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
         dlg->SetLanguage(Language::Chinese);
