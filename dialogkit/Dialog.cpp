@@ -243,70 +243,6 @@ void Dialog::BuildRadioGroups() {
     }
 }
 
-void Dialog::UpdateRadioTabStop(int groupId) {
-    // A group is one tab stop, as dialog managers make it: its checked radio, or its first
-    // one while none is checked. The others still take the focus from a click or an arrow.
-    const std::vector<QAbstractButton*>& buttons = m_radioGroups[groupId];
-    QAbstractButton* stop = buttons.empty() ? nullptr : buttons.front();
-    for (QAbstractButton* b : buttons) {
-        if (b->isChecked()) {
-            stop = b;
-        }
-    }
-    for (QAbstractButton* b : buttons) {
-        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
-    }
-}
-
-bool Dialog::MoveInRadioGroup(QAbstractButton* from, int step) {
-    for (auto& [id, buttons] : m_radioGroups) {
-        const auto it = std::find(buttons.begin(), buttons.end(), from);
-        if (it == buttons.end()) {
-            continue;
-        }
-        // Round the group, past disabled radios; the radio reached is checked and clicked,
-        // as an automatic radio button is.
-        const int n = static_cast<int>(buttons.size());
-        int i = static_cast<int>(it - buttons.begin());
-        for (int tried = 1; tried < n; ++tried) {
-            i = (i + step + n) % n;
-            QAbstractButton* next = buttons[static_cast<size_t>(i)];
-            if (next->isEnabled() && next->isVisible()) {
-                next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-                next->click();
-                return true;
-            }
-        }
-        return true;
-    }
-    return false;
-}
-
-bool Dialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        int step = 0;
-        switch (key->key()) {
-            case Qt::Key_Up:
-            case Qt::Key_Left:
-                step = -1;
-                break;
-            case Qt::Key_Down:
-            case Qt::Key_Right:
-                step = 1;
-                break;
-            default:
-                break;
-        }
-        if (step != 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            if (auto* b = qobject_cast<QAbstractButton*>(watched); b && MoveInRadioGroup(b, step)) {
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void Dialog::BuildTabOrder() {
     QWidget* previous = nullptr;
     for (const ControlSpec& entry : m_spec.controls) {
@@ -385,48 +321,6 @@ bool Dialog::IsTimerRunning(int id) const {
 int Dialog::TimerInterval(int id) const {
     const auto it = m_timers.find(id);
     return it == m_timers.end() ? -1 : it->second->interval();
-}
-
-void Dialog::FitDropDownWidth(QComboBox* combo) {
-    // Refits when items change and when the box (so its list) gets another font.
-    class Fitter : public QObject {
-      public:
-        explicit Fitter(QComboBox* box) : QObject(box), m_box(box) {
-            QAbstractItemModel* model = box->model();
-            connect(model, &QAbstractItemModel::rowsInserted, this, &Fitter::Fit);
-            connect(model, &QAbstractItemModel::rowsRemoved, this, &Fitter::Fit);
-            connect(model, &QAbstractItemModel::modelReset, this, &Fitter::Fit);
-            connect(model, &QAbstractItemModel::dataChanged, this, &Fitter::Fit);
-            box->installEventFilter(this);
-            Fit();
-        }
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::FontChange) {
-                Fit();
-            }
-            return false;
-        }
-        void Fit() {
-            // The open list is a window of its own and need not share the box's font.
-            const QFontMetrics fm(m_box->font());
-            const QFontMetrics listFm(m_box->view()->font());
-            int widest = 0;
-            for (int i = 0; i < m_box->count(); ++i) {
-                const QString item = m_box->itemText(i);
-                widest =
-                    std::max({widest, fm.horizontalAdvance(item), listFm.horizontalAdvance(item)});
-            }
-            // Item margins and frame on both sides, and room for the scroll bar.
-            const int chrome =
-                4 * fm.averageCharWidth() +
-                m_box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_box);
-            m_box->view()->setMinimumWidth(widest > 0 ? widest + chrome : 0);
-        }
-
-      private:
-        QComboBox* m_box;
-    };
-    new Fitter(combo);
 }
 
 int Dialog::AddString(QComboBox* combo, const QString& text) {
