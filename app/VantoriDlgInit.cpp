@@ -1,4 +1,5 @@
 // Start-up of the main window: fonts, captions, tooltips, lists, check defaults, status bar.
+#include <QAbstractButton>
 #include <QApplication>
 
 #include "app/VantoriDlg.h"
@@ -154,6 +155,11 @@ bool CVantoriDlg::OnInitDialog() {
     for (int id : {IDC_MODE_GROUP, IDC_COMMAND_GROUP, IDC_RATE_GROUP, IDC_POINT_GROUP,
                    IDC_DEVICE_BAUD_GROUP, IDC_CUSTOM_GROUP}) {
         SetFontOn(id, m_fontLabel);
+    }
+    for (int first : {IDC_MODE_RS232, IDC_RATE_03_04, IDC_POINT_1, IDC_DEVICE_BAUD_9600}) {
+        for (QAbstractButton* radio : RadioGroup(first)) {
+            radio->setFont(m_fontLabel ? *m_fontLabel : QApplication::font());
+        }
     }
 
     // 15.

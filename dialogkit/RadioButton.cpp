@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
 
 namespace dialogkit {
 
@@ -53,9 +56,34 @@ QAccessibleInterface* RadioButtonFactory(const QString& className, QObject* obje
     return nullptr;
 }
 
+// The gap between the circle and the caption that the platform the templates were drawn for
+// leaves; wider gaps (Fusion's 6 px) cut the ends of captions that fill their rectangles.
+class RadioStyle : public QProxyStyle {
+  public:
+    static constexpr int kLabelSpacing = 3;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_RadioButtonLabelSpacing) {
+            return kLabelSpacing;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* SharedRadioStyle() {
+    // Follows the application's style; goes with the application.
+    static QPointer<RadioStyle> style;
+    if (!style) {
+        style = new RadioStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 }  // namespace
 
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
+    setStyle(SharedRadioStyle());
     static const bool installed = [] {
         QAccessible::installFactory(RadioButtonFactory);
         return true;

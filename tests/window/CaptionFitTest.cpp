@@ -104,11 +104,6 @@ class CaptionFitTest : public QObject {
         dlg->SetLanguage(english ? vantori::Language::English : vantori::Language::Chinese);
         const Fit fit = Measure(dlg->GetDlgItem(id));
         QVERIFY2(!fit.caption.isEmpty(), "no caption measured");
-        if (qobject_cast<QRadioButton*>(dlg->GetDlgItem(id)) && fit.advance > fit.room) {
-            // Known and open: in the template's 9-point font no installed face fits these radio
-            // captions beside the indicator ("03_04 次" needs about 50 px of 39).
-            QEXPECT_FAIL("", "radio captions wider than their text area", Continue);
-        }
         QVERIFY2(fit.advance <= fit.room, qPrintable(QStringLiteral("\"%1\": %2 px in %3 px")
                                                          .arg(fit.caption)
                                                          .arg(fit.advance)
