@@ -132,6 +132,8 @@ class StartStateTest : public QObject {
             QStringLiteral("微软雅黑"));
         row("command button label font", d.m_btnGetInfo.font().family(),
             QStringLiteral("微软雅黑"));
+        row("radio label face", d.GetDlgItem(IDC_RATE_03_04)->font().family(),
+            QStringLiteral("微软雅黑"));
         row("parity list keeps template font", d.m_cboParity.font().family(),
             QStringLiteral("MS Shell Dlg"));
         row("interval member", static_cast<qulonglong>(d.m_nSendInterval), 1000ULL);
