@@ -55,7 +55,11 @@ CommandLine ParseCommandLine(const QStringList& args) {
         QStringLiteral("screenshot"),
         QStringLiteral("Saves a picture of the window at start to FILE and exits."),
         QStringLiteral("FILE"));
-    parser.addOptions({help, version, port, screenshot});
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QStringLiteral("Shows the window in LANG: zh (Chinese, the default) or en (English)."),
+        QStringLiteral("LANG"));
+    parser.addOptions({help, version, port, screenshot, lang});
     for (const QtOption& qt : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name), QString());
         if (qt.takesValue)
@@ -86,6 +90,16 @@ CommandLine ParseCommandLine(const QStringList& args) {
             QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(screenshot) && parser.value(screenshot).isEmpty())
         return Refused(QStringLiteral("--screenshot needs a file name."));
+    if (parser.isSet(lang)) {
+        const QString code = parser.value(lang);
+        if (code == QLatin1String("en")) {
+            result.language = vantori::Language::English;
+        } else if (code == QLatin1String("zh")) {
+            result.language = vantori::Language::Chinese;
+        } else {
+            return Refused(QStringLiteral("--lang takes zh or en, not '%1'.").arg(code));
+        }
+    }
     result.port = parser.value(port);
     // A network name that cannot be right is said now, not at the first click on connect.
     if (const std::string name = result.port.toStdString(); vantori::IsNetPortName(name)) {

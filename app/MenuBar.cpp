@@ -127,11 +127,6 @@ void CVantoriDlg::ChooseLanguage(vantori::Language language) {
     SetLanguage(language);
 }
 
-void CVantoriDlg::SetLanguage(vantori::Language language) {
-    m_language = language;
-    (language == vantori::Language::English ? m_actEnglish : m_actChinese)->setChecked(true);
-}
-
 QString CVantoriDlg::AboutText() const {
     return tr("%1 %2\n串口数字面板表的终端与命令面板。\n%3\nQt %4")
         .arg(QString::fromLatin1(kAppName), QStringLiteral(VANTORI_VERSION), LicenceLine(),

@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
@@ -27,13 +25,6 @@ void InstallFontSubstitutions() {
          QStringLiteral("WenQuanYi Zen Hei Mono")});
 }
 
-void LoadQtTranslation() {
-    static QTranslator translator;
-    if (translator.load(QStringLiteral("qtbase_zh_CN"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&translator);
-    }
-}
 }  // namespace
 
 void CVantoriApp::SetUpApplication() {
@@ -42,13 +33,15 @@ void CVantoriApp::SetUpApplication() {
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
     dialogkit::SetApplicationName(QString::fromLatin1(kAppName));
     InstallFontSubstitutions();
-    LoadQtTranslation();
+    InstallLanguage(vantori::Language::Chinese);
 }
 
 bool CVantoriApp::InitInstance() {
     CVantoriDlg dlg;
     // A device the system does not list (a pseudo-terminal, a symlink) can still be chosen.
     dlg.SetCommandLinePort(m_strPort);
+    dlg.Create();
+    dlg.SetLanguage(m_language.value_or(StoredLanguage()));
     dlg.DoModal();
     return false;
 }

@@ -1,7 +1,9 @@
 // Start-up of the main window: fonts, captions, tooltips, lists, check defaults, status bar.
+#include <QAbstractButton>
 #include <QApplication>
 
 #include "app/VantoriDlg.h"
+#include "app/VantoriTemplate.h"
 #include "controls/PointFont.h"
 #include "protocol/Settings.h"
 
@@ -12,23 +14,35 @@ const QString kFallbackFace = QStringLiteral("宋体");
 
 struct ButtonSetUp {
     controls::CGuiButton CVantoriDlg::*button;
-    const char* caption;
+    const char* caption;  // source texts, shown through tr()
     const char* toolTip;  // nullptr: the button gets no tooltip
 };
 // Step 15: the instrument command buttons, in this order.
 constexpr ButtonSetUp kCommandButtons[] = {
-    {&CVantoriDlg::m_btnConnectDev, "连接设备", "连接设备"},
-    {&CVantoriDlg::m_btnDisconnectDev, "断开设备", "断开设备"},
-    {&CVantoriDlg::m_btnGetInfo, "获取信息", "获取设备类别、量程、编号地址等信息"},
-    {&CVantoriDlg::m_btnScanData, "扫描数据", "单次扫描测量结果"},
-    {&CVantoriDlg::m_btnChangeAddr, "修改地址", "修改RS485/MODBUS通信地址"},
-    {&CVantoriDlg::m_btnSetRange, "设置量程", "设置电阻表或者分流器专配表量程"},
-    {&CVantoriDlg::m_btnShowValue, "只显示值", "设置只显示表显示值"},
-    {&CVantoriDlg::m_btnSetRate, "设置", "调整测量采样率"},
-    {&CVantoriDlg::m_btnSetPoint, "设置", "调整小数点显示位置"},
-    {&CVantoriDlg::m_btnSetBaud, "设置", "重置通信波特率，重启后生效"},
-    {&CVantoriDlg::m_btnCustomCmd, "设置", "发送自定义命令"},
-    {&CVantoriDlg::m_btnClearCount, "清空计数", nullptr},
+    {&CVantoriDlg::m_btnConnectDev, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "连接设备"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "连接设备")},
+    {&CVantoriDlg::m_btnDisconnectDev, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "断开设备"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "断开设备")},
+    {&CVantoriDlg::m_btnGetInfo, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "获取信息"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "获取设备类别、量程、编号地址等信息")},
+    {&CVantoriDlg::m_btnScanData, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "扫描数据"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "单次扫描测量结果")},
+    {&CVantoriDlg::m_btnChangeAddr, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "修改地址"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "修改RS485/MODBUS通信地址")},
+    {&CVantoriDlg::m_btnSetRange, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "设置量程"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "设置电阻表或者分流器专配表量程")},
+    {&CVantoriDlg::m_btnShowValue, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "只显示值"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "设置只显示表显示值")},
+    {&CVantoriDlg::m_btnSetRate, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "设置"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "调整测量采样率")},
+    {&CVantoriDlg::m_btnSetPoint, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "设置"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "调整小数点显示位置")},
+    {&CVantoriDlg::m_btnSetBaud, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "设置"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "重置通信波特率，重启后生效")},
+    {&CVantoriDlg::m_btnCustomCmd, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "设置"),
+     QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "发送自定义命令")},
+    {&CVantoriDlg::m_btnClearCount, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "清空计数"),
+     nullptr},
 };
 }  // namespace
 
@@ -39,22 +53,46 @@ void CVantoriDlg::SetFontOn(int id, const std::optional<QFont>& font) {
     }
 }
 
+void CVantoriDlg::NameDataBoxes() {
+    // A screen reader names a box by the label beside it (its buddy), else by its tooltip.
+    const std::pair<int, int> labelled[] = {{IDC_PORT_LABEL, IDC_PORT},
+                                            {IDC_BAUD_LABEL, IDC_BAUD},
+                                            {IDC_PARITY_LABEL, IDC_PARITY},
+                                            {IDC_INTERVAL_LABEL, IDC_INTERVAL},
+                                            {IDC_ADDRESS_LABEL, IDC_ADDRESS}};
+    for (auto [label, box] : labelled) {
+        if (auto* l = qobject_cast<QLabel*>(GetDlgItem(label))) {
+            l->setBuddy(GetDlgItem(box));
+        }
+    }
+    m_editValue.setToolTip(tr("只显示的值"));
+    m_editValue.setAccessibleName(m_editValue.toolTip());
+    m_cboRange.setToolTip(tr("量程"));
+    m_cboRange.setAccessibleName(m_cboRange.toolTip());
+    m_editNewAddress.setAccessibleName(tr("新的设备地址"));
+}
+
 void CVantoriDlg::SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
-                              const QString& caption, const QString& toolTip) {
+                              const char* caption, const char* toolTip) {
     button.setFont(font ? *font : QApplication::font());
-    button.setText(caption);
-    button.setAccessibleName(caption);
+    SetCaption(&button, caption);
     button.m_bShowText = true;
     button.update();
     button.m_nStyle = 3;
-    if (!toolTip.isEmpty()) {
-        button.SetToolTipText(toolTip);
+    if (toolTip) {
+        SetTip(&button, toolTip);
     }
 }
 
 bool CVantoriDlg::OnInitDialog() {
     // 1. Bindings are made at creation; write every member into its control.
     dialogkit::Dialog::OnInitDialog();
+    // The template's captions are source texts too: a change of language shows them again.
+    for (const dialogkit::ControlSpec& entry : kTemplate) {
+        if (entry.kind != dialogkit::ControlKind::Icon && entry.caption[0] != '\0') {
+            SetCaption(GetDlgItem(entry.id), entry.caption);
+        }
+    }
 
     // 2.
     setWindowIcon(m_hIcon);
@@ -89,17 +127,17 @@ bool CVantoriDlg::OnInitDialog() {
 
     // 8. and 9.
     SetFontOn(IDC_RECEIVE, m_fontData);
-    m_editReceive.SetToolTip(QStringLiteral("接收数据显示区"));
+    SetTip(&m_editReceive, QT_TR_NOOP("接收数据显示区"));
     SetFontOn(IDC_SEND_DATA, m_fontData);
-    m_editSend.SetToolTip(QStringLiteral("发送数据编辑区"));
+    SetTip(&m_editSend, QT_TR_NOOP("发送数据编辑区"));
 
     // 10. and 11.
-    SetUpButton(m_btnOpen, m_fontButton, QStringLiteral("连接"), QStringLiteral("连接/断开端口"));
-    SetUpButton(m_btnSend, m_fontButton, QStringLiteral("发送"), QStringLiteral("发送数据"));
+    SetUpButton(m_btnOpen, m_fontButton, QT_TR_NOOP("连接"), QT_TR_NOOP("连接/断开端口"));
+    SetUpButton(m_btnSend, m_fontButton, QT_TR_NOOP("发送"), QT_TR_NOOP("发送数据"));
 
     // 12.
     SetFontOn(IDC_CUSTOM_CMD, m_fontData);
-    m_editCustomCmd.SetToolTip(QStringLiteral("自定义命令编辑区"));
+    SetTip(&m_editCustomCmd, QT_TR_NOOP("自定义命令编辑区"));
 
     // 13.
     for (int id : {IDC_ADDRESS, IDC_NEW_ADDRESS}) {
@@ -107,18 +145,27 @@ bool CVantoriDlg::OnInitDialog() {
     }
     m_editAddress.setEnabled(false);
     m_editNewAddress.setEnabled(false);
+    NameDataBoxes();
+    ShowAddressHints();
+    // A long device path does not fit the box: its tooltip shows it whole.
+    connect(&m_cboPort, &QComboBox::currentTextChanged, &m_cboPort, &QWidget::setToolTip);
+    m_cboPort.setToolTip(m_cboPort.currentText());
 
     // 14.
     for (int id : {IDC_MODE_GROUP, IDC_COMMAND_GROUP, IDC_RATE_GROUP, IDC_POINT_GROUP,
                    IDC_DEVICE_BAUD_GROUP, IDC_CUSTOM_GROUP}) {
         SetFontOn(id, m_fontLabel);
     }
+    for (int first : {IDC_MODE_RS232, IDC_RATE_03_04, IDC_POINT_1, IDC_DEVICE_BAUD_9600}) {
+        for (QAbstractButton* radio : RadioGroup(first)) {
+            radio->setFont(m_fontLabel ? *m_fontLabel : QApplication::font());
+        }
+    }
 
     // 15.
     for (const ButtonSetUp& setUp : kCommandButtons) {
         CVantoriDlg& self = *this;
-        SetUpButton(self.*setUp.button, m_fontLabel, QString::fromUtf8(setUp.caption),
-                    setUp.toolTip ? QString::fromUtf8(setUp.toolTip) : QString());
+        SetUpButton(self.*setUp.button, m_fontLabel, setUp.caption, setUp.toolTip);
         if (setUp.button == &CVantoriDlg::m_btnChangeAddr) {
             m_btnChangeAddr.setEnabled(false);
         }

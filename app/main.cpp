@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
     if (!options.screenshot.isEmpty()) {
         vantori_app::CVantoriDlg dlg;
         dlg.Create();
+        dlg.SetLanguage(options.language.value_or(vantori_app::StoredLanguage()));
         dlg.show();
         QApplication::processEvents();
         return dlg.grab().save(options.screenshot) ? 0 : 1;
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
 
     vantori_app::CVantoriApp theApp;
     theApp.SetCommandLinePort(options.port);
+    theApp.SetCommandLineLanguage(options.language);
     theApp.InitInstance();
     return 0;
 }

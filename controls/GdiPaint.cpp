@@ -56,4 +56,21 @@ void DrawEmbossedText(QPainter& p, QPoint topLeft, const QString& text, const QP
     p.restore();
 }
 
+void DrawFocusMark(QPainter& p, const QRect& r, const QColor& c) {
+    if (r.width() < 2 || r.height() < 2) {
+        return;
+    }
+    // Every other pixel, as the platform's focus rectangle: visible on any face colour.
+    const int right = r.left() + r.width() - 1;
+    const int bottom = r.top() + r.height() - 1;
+    for (int x = r.left(); x <= right; x += 2) {
+        SetPixel(p, x, r.top(), c);
+        SetPixel(p, x, bottom, c);
+    }
+    for (int y = r.top(); y <= bottom; y += 2) {
+        SetPixel(p, r.left(), y, c);
+        SetPixel(p, right, y, c);
+    }
+}
+
 }  // namespace controls

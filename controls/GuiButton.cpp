@@ -64,6 +64,10 @@ void CGuiButton::paintEvent(QPaintEvent*) {
         kind = kFocused;
     }
     DrawRoundFrame(p, kind, item);
+    if (hasFocus() && isEnabled()) {
+        // The focused frame's tint alone is too faint to find the keyboard focus by.
+        DrawFocusMark(p, Ltrb(4, 4, w - 6, h - 4), palette().color(QPalette::ButtonText));
+    }
 }
 
 void CGuiButton::DrawRoundFrame(QPainter& p, FrameKind kind, const QRect& item) const {
@@ -143,6 +147,16 @@ void CGuiButton::leaveEvent(QEvent* event) {
         repaint();
     }
     QPushButton::leaveEvent(event);
+}
+
+void CGuiButton::focusInEvent(QFocusEvent* event) {
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void CGuiButton::focusOutEvent(QFocusEvent* event) {
+    QPushButton::focusOutEvent(event);
+    update();
 }
 
 void CGuiButton::changeEvent(QEvent* event) {

@@ -1,5 +1,6 @@
 #include "controls/GuiCheckBox.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@ const QColor kHotLeft(255, 220, 185);
 }  // namespace
 
 CGuiCheckBox::CGuiCheckBox(QWidget* parent) : QAbstractButton(parent) {
+    InstallGuiCheckBoxAccessibility();
     m_clrBorder = palette().color(QPalette::Highlight);
     setMouseTracking(true);
 }
@@ -60,8 +62,13 @@ void CGuiCheckBox::paintEvent(QPaintEvent*) {
         p.setFont(*captionFont);
     }
     p.setPen(m_clrText);
-    p.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    QRect drawn;
+    p.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text(), &drawn);
     p.restore();
+    if (hasFocus()) {
+        // Keyboard users must see where the space bar acts: a dotted frame round the caption.
+        DrawFocusMark(p, drawn.adjusted(-1, 0, 1, 0) & rc, m_clrText);
+    }
 
     const bool tick = isDown() ? m_bLatchedCheck
                                : ((m_bChecked && !m_bLatched) || (m_bLatchedCheck && m_bLatched));
@@ -114,6 +121,28 @@ void CGuiCheckBox::Toggle() {
     m_bChecked = !m_bChecked;
     m_bLatchedCheck = m_bChecked;
     m_leaveCheckArmed = true;
+    update();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void CGuiCheckBox::Activate() {
+    if (!isEnabled()) {
+        return;
+    }
+    click();
+    Toggle();
+}
+
+void CGuiCheckBox::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void CGuiCheckBox::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
     update();
 }
 

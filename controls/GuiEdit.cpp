@@ -38,9 +38,7 @@ void CGuiEdit::SetSingleLine(bool digitsOnly) {
 
 void CGuiEdit::SetToolTip(const QString& text) {
     setToolTip(text);
-    if (accessibleName().isEmpty()) {
-        setAccessibleName(text);
-    }
+    setAccessibleName(text);
 }
 
 bool CGuiEdit::event(QEvent* event) {

@@ -15,8 +15,7 @@ CGuiReceiveView::CGuiReceiveView(QWidget* parent) : CReceiveView(parent) {
 
 void CGuiReceiveView::SetToolTip(const QString& text) {
     setToolTip(text);
-    if (accessibleName().isEmpty())
-        setAccessibleName(text);
+    setAccessibleName(text);
 }
 
 bool CGuiReceiveView::event(QEvent* event) {

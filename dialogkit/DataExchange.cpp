@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -79,7 +80,7 @@ void DataExchange::Text(int id, uint32_t& value) {
     }
     const auto parsed = vantori::ParseLeadingInt(ReadText(id).toStdString());
     if (!parsed || *parsed < 0) {
-        Fail(id, QStringLiteral("请输入一个正整数。"));
+        Fail(id, QCoreApplication::translate("dialogkit::DataExchange", "请输入一个正整数。"));
         return;
     }
     value = static_cast<uint32_t>(*parsed);
@@ -95,7 +96,7 @@ void DataExchange::Text(int id, int32_t& value) {
     }
     const auto parsed = vantori::ParseLeadingInt(ReadText(id).toStdString());
     if (!parsed) {
-        Fail(id, QStringLiteral("请输入一个整数。"));
+        Fail(id, QCoreApplication::translate("dialogkit::DataExchange", "请输入一个整数。"));
         return;
     }
     value = *parsed;
@@ -134,7 +135,10 @@ void DataExchange::MinMax(int id, int64_t value, int64_t min, int64_t max) {
         return;
     }
     if (value < min || value > max) {
-        Fail(id, QStringLiteral("请输入一个 %1 至 %2 之间的整数。").arg(min).arg(max));
+        Fail(id, QCoreApplication::translate("dialogkit::DataExchange",
+                                             "请输入一个 %1 至 %2 之间的整数。")
+                     .arg(min)
+                     .arg(max));
     }
 }
 

@@ -1,10 +1,12 @@
 #include "dialogkit/Dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,12 +15,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
 
 #include "dialogkit/ClickableLabel.h"
 #include "dialogkit/DataExchange.h"
+#include "dialogkit/RadioButton.h"
 #include "dialogkit/UpDown.h"
 
 namespace dialogkit {
@@ -121,7 +125,7 @@ QWidget* Dialog::CreateControl(const ControlSpec& entry) {
                 w = new QPushButton;
                 break;
             case ControlKind::RadioButton:
-                w = new QRadioButton;
+                w = new RadioButton;
                 break;
             case ControlKind::ComboBox:
                 w = new QComboBox;
@@ -165,6 +169,10 @@ QWidget* Dialog::CreateControl(const ControlSpec& entry) {
         combo->resize(w->width(), fieldHeight);
         const int itemHeight = combo->fontMetrics().height() + 2;
         combo->setMaxVisibleItems(std::max(1, (listHeight - fieldHeight) / itemHeight));
+        // Styles that open a drop-down list as a pop-up menu show every item, past the screen's
+        // edge for a long list: the list form keeps to the rows the template gives it.
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        FitDropDownWidth(combo);
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setFrame(true);
         if (entry.style & style::kCenter) {
@@ -188,9 +196,8 @@ QWidget* Dialog::CreateControl(const ControlSpec& entry) {
     } else {
         w->setFocusPolicy(Qt::NoFocus);
     }
-    if (!caption.isEmpty() && entry.kind != ControlKind::Icon) {
-        w->setAccessibleName(caption);
-    }
+    // No fixed accessible name: buttons, labels and group boxes are read by their captions, so
+    // the name follows a caption that changes.
     w->show();
     return w;
 }
@@ -228,14 +235,19 @@ void Dialog::BuildRadioGroups() {
         for (QAbstractButton* b : buttons) {
             b->setCheckable(true);
             group->addButton(b);
+            b->installEventFilter(this);
+            connect(b, &QAbstractButton::toggled, this,
+                    [this, groupId = id] { UpdateRadioTabStop(groupId); });
         }
+        UpdateRadioTabStop(id);
     }
 }
 
 void Dialog::BuildTabOrder() {
     QWidget* previous = nullptr;
     for (const ControlSpec& entry : m_spec.controls) {
-        if (!(entry.style & style::kTabStop)) {
+        // Radios join the chain in template order; only each group's tab stop takes Tab.
+        if (!(entry.style & style::kTabStop) && entry.kind != ControlKind::RadioButton) {
             continue;
         }
         QWidget* w = m_items[entry.id];

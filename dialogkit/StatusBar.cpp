@@ -1,5 +1,7 @@
 #include "dialogkit/StatusBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -7,9 +9,24 @@ namespace dialogkit {
 
 namespace {
 constexpr int kGap = 2;  // between panes, as the platform's bar leaves it
+
+// A screen reader announces the bar as a status bar; its panes are its children, each read
+// as the text it shows.
+QAccessibleInterface* StatusBarFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(StatusBar::staticMetaObject.className()) && object &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+    }
+    return nullptr;
 }
+}  // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(StatusBarFactory);
+        return true;
+    }();
+    (void)accessible;
     setAutoFillBackground(true);
     setFixedHeight(QFontMetrics(font()).height() + 8);
 }
@@ -36,6 +53,12 @@ void StatusBar::SetPaneWidth(int pane, int width) {
     }
     m_panes[pane]->setFixedWidth(width);
     LayOutPanes();
+}
+
+int StatusBar::WidthToFit(const QString& text) const {
+    constexpr int kFrame = 2;   // sunken panel, each side
+    constexpr int kIndent = 2;  // QLabel::setIndent of every pane
+    return QFontMetrics(font()).horizontalAdvance(text) + 2 * kFrame + 2 * kIndent + 2;
 }
 
 int StatusBar::PaneWidth(int pane) const {

@@ -56,8 +56,8 @@ void CVantoriDlg::OnBnClickedSetPoint() {
 void CVantoriDlg::OnBnClickedSetBaud() {
     if (!ValidateAddress())
         return;
-    if (dialogkit::MessageBox(this, QStringLiteral("确认修改默认波特率？"),
-                              QStringLiteral("波特率设置"), dialogkit::MbButtons::OkCancel,
+    if (dialogkit::MessageBox(this, tr("确认修改默认波特率？"), tr("波特率设置"),
+                              dialogkit::MbButtons::OkCancel,
                               dialogkit::MbIcon::Question) != dialogkit::kIdOk) {
         return;
     }
@@ -89,9 +89,9 @@ void CVantoriDlg::OnBnClickedShowValue() {
 void CVantoriDlg::OnBnClickedChangeAddr() {
     if (!ValidateAddress())
         return;
-    const QString caption = QStringLiteral("地址设置");
+    const QString caption = tr("地址设置");
     if (m_strNewAddress.isEmpty()) {
-        dialogkit::MessageBox(this, QStringLiteral("请先输入新的RS485/MODBUS设备地址！"), caption,
+        dialogkit::MessageBox(this, tr("请先输入新的RS485/MODBUS设备地址！"), caption,
                               dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
@@ -101,12 +101,12 @@ void CVantoriDlg::OnBnClickedChangeAddr() {
     if (check.status == vantori::AddressStatus::Invalid) {
         dialogkit::MessageBox(this,
                               mode == vantori::MODE_RS485
-                                  ? QStringLiteral("设置RS485设备地址范围(1~100)错误！")
-                                  : QStringLiteral("设置MODBUS设备地址(01~F7)输入错误！"),
+                                  ? tr("设置RS485设备地址范围(1~100)错误！")
+                                  : tr("设置MODBUS设备地址(01~F7)输入错误！"),
                               caption, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
-    if (dialogkit::MessageBox(this, QStringLiteral("确认修改通信地址？"), caption,
+    if (dialogkit::MessageBox(this, tr("确认修改通信地址？"), caption,
                               dialogkit::MbButtons::OkCancel,
                               dialogkit::MbIcon::Question) != dialogkit::kIdOk) {
         return;
@@ -132,10 +132,9 @@ void CVantoriDlg::OnBnClickedCustomCmd() {
             return;
         case vantori::CustomStatus::Refused:
             dialogkit::MessageBox(
-                this,
-                QStringLiteral("自定义命令的长度字节为 %1，但只给出了 %2 个字节，命令未发送。")
-                    .arg(command.lengthByte)
-                    .arg(command.bytesGiven));
+                this, tr("自定义命令的长度字节为 %1，但只给出了 %2 个字节，命令未发送。")
+                          .arg(command.lengthByte)
+                          .arg(command.bytesGiven));
             return;
         case vantori::CustomStatus::TooLong:
             dialogkit::MessageBox(
@@ -150,8 +149,7 @@ void CVantoriDlg::OnBnClickedCustomCmd() {
             // a box to click away. The next protocol status writes the pane over.
             if (command.bytesLeftOut > 0 && m_wndStatusBar) {
                 m_wndStatusBar->SetPaneText(
-                    0,
-                    QStringLiteral("自定义命令：多余的 %1 个字节未发送").arg(command.bytesLeftOut));
+                    0, tr("自定义命令：多余的 %1 个字节未发送").arg(command.bytesLeftOut));
             }
             return;
     }

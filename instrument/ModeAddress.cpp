@@ -5,16 +5,6 @@
 #include "protocol/Address.h"
 
 namespace vantori_app {
-namespace {
-
-// The accessible name follows the caption, so screen readers and outside drivers find the
-// button by what it shows now.
-void SetCaption(controls::CGuiButton& button, const QString& caption) {
-    button.setText(caption);
-    button.setAccessibleName(caption);
-}
-
-}  // namespace
 
 void CVantoriDlg::OnBnClickedModeRs232() {
     ApplyInterfaceMode();
@@ -31,18 +21,39 @@ void CVantoriDlg::ApplyInterfaceMode() {
     m_editNewAddress.setEnabled(addressed);
     m_btnChangeAddr.setEnabled(addressed);
     if (addressed) {
-        SetCaption(m_btnConnectDev, QStringLiteral("扫描设备"));
-        m_btnConnectDev.SetToolTipText(QStringLiteral("扫描未知地址的设备"));
-        SetCaption(m_btnDisconnectDev, QStringLiteral("停止扫描"));
+        SetCaption(&m_btnConnectDev, QT_TR_NOOP("扫描设备"));
+        SetTip(&m_btnConnectDev, QT_TR_NOOP("扫描未知地址的设备"));
+        SetCaption(&m_btnDisconnectDev, QT_TR_NOOP("停止扫描"));
     } else {
-        SetCaption(m_btnConnectDev, QStringLiteral("请求数据"));
-        m_btnConnectDev.SetToolTipText(QStringLiteral("发送此命令后数据将连续返回"));
-        SetCaption(m_btnDisconnectDev, QStringLiteral("断开数据"));
+        SetCaption(&m_btnConnectDev, QT_TR_NOOP("请求数据"));
+        SetTip(&m_btnConnectDev, QT_TR_NOOP("发送此命令后数据将连续返回"));
+        SetCaption(&m_btnDisconnectDev, QT_TR_NOOP("断开数据"));
     }
+    ShowAddressHints();
     // The stop bits depend on the mode.
     if (m_bPortOpen)
         ApplyLineSettings();
     ShowProtocolStatus();
+}
+
+void CVantoriDlg::ShowAddressHints() {
+    // The same box takes decimal in one mode and hexadecimal in the other: say which.
+    QString hint;
+    switch (Mode()) {
+        case vantori::MODE_RS485:
+            hint = tr("VN-RS485 设备地址：十进制，1~100");
+            break;
+        case vantori::MODE_MODBUS:
+            hint = tr("MODBUS-RTU 设备地址：十六进制，01~F7");
+            break;
+        default:
+            hint = tr("TTL-RS232 模式不用设备地址");
+            break;
+    }
+    for (QLineEdit* box : {&m_editAddress, &m_editNewAddress}) {
+        box->setToolTip(hint);
+        box->setAccessibleDescription(hint);
+    }
 }
 
 bool CVantoriDlg::ValidateAddress() {
@@ -58,12 +69,12 @@ bool CVantoriDlg::ValidateAddress() {
             m_recognizer.SetExpectedAddress(check.address);
             return true;
         case vantori::AddressStatus::Empty:
-            dialogkit::MessageBox(this, QStringLiteral("请先输入RS485/MODBUS设备地址！"));
+            dialogkit::MessageBox(this, tr("请先输入RS485/MODBUS设备地址！"));
             return false;
         case vantori::AddressStatus::Invalid:
             dialogkit::MessageBox(this, mode == vantori::MODE_RS485
-                                            ? QStringLiteral("RS485设备地址范围(1~100)错误！")
-                                            : QStringLiteral("MODBUS设备地址(01~F7)输入错误！"));
+                                            ? tr("RS485设备地址范围(1~100)错误！")
+                                            : tr("MODBUS设备地址(01~F7)输入错误！"));
             return false;
     }
     return false;

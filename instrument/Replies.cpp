@@ -123,9 +123,9 @@ void CVantoriDlg::TakeTransactions() {
             m_strAddress = FromAscii(vantori::FormatDeviceAddress(t.mode, *moved));
             m_editAddress.setText(m_strAddress);
         }
-        QString words = QString::fromStdString(vantori::VerdictText(t, vantori::Language::Chinese));
+        QString words = QString::fromStdString(vantori::VerdictText(t, m_language));
         if (t.toLastByte)
-            words += QStringLiteral(" · %1 ms").arg(t.toLastByte->count() / 1000);
+            words += tr(" · %1 ms").arg(t.toLastByte->count() / 1000);
         m_strLastVerdict = words;
         if (m_wndStatusBar) {
             m_wndStatusBar->SetPaneText(0, words);
@@ -138,9 +138,8 @@ void CVantoriDlg::ShowSearchOutcome() {
     QStringList found;
     for (uint8_t a : m_searchAnswered)
         found << FromAscii(vantori::FormatDeviceAddress(Mode(), a));
-    m_strLastVerdict = found.isEmpty()
-                           ? QStringLiteral("搜索结束：没有设备应答")
-                           : QStringLiteral("搜索结束：应答地址 %1").arg(found.join(u' '));
+    m_strLastVerdict = found.isEmpty() ? tr("搜索结束：没有设备应答")
+                                       : tr("搜索结束：应答地址 %1").arg(found.join(u' '));
     if (m_wndStatusBar) {
         m_wndStatusBar->SetPaneText(0, m_strLastVerdict);
         m_verdictShown.start(2 * kVerdictShownMs);

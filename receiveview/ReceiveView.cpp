@@ -24,7 +24,7 @@ int toInt(qint64 v) {
 
 }  // namespace
 
-void installReceiveViewAccessibility();  // ReceiveViewInput.cpp
+void installReceiveViewAccessibility();  // ReceiveViewAccessible.cpp
 
 CReceiveView::CReceiveView(QWidget* parent) : QAbstractScrollArea(parent) {
     installReceiveViewAccessibility();
@@ -35,6 +35,8 @@ CReceiveView::CReceiveView(QWidget* parent) : QAbstractScrollArea(parent) {
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &CReceiveView::presentFrame);
+    m_announceTimer.setSingleShot(true);
+    connect(&m_announceTimer, &QTimer::timeout, this, &CReceiveView::announceText);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -50,12 +52,17 @@ void CReceiveView::appendText(const QString& chunk) {
     }
     const bool follow = isAtBottom();
     const qint64 top = topAbsRow();
+    noteAppendForAccessibility();
     m_buffer.append(chunk);
     clampSelection();
     const bool now = frameDue();
     syncScrollBar(top, follow);
-    if (now)
+    if (now) {
         viewport()->update();
+        // Several appends before the event loop runs again make one paint, and one event.
+        if (m_unannounced >= 0 && !m_announceTimer.isActive())
+            m_announceTimer.start(0);
+    }
 }
 
 bool CReceiveView::frameDue() {
@@ -74,9 +81,11 @@ bool CReceiveView::frameDue() {
 void CReceiveView::presentFrame() {
     verticalScrollBar()->setUpdatesEnabled(true);  // repaints the bar
     viewport()->update();
+    announceText();
 }
 
 void CReceiveView::clear() {
+    m_unannounced = -1;
     m_buffer.clear();
     m_anchor = m_cursor = m_buffer.beginPos();
     syncScrollBar(m_buffer.firstRow(), true);

@@ -1,6 +1,4 @@
-// Selection, clipboard, keyboard, mouse and accessibility of the receive view.
-#include <QAccessible>
-#include <QAccessibleWidget>
+// Selection, clipboard, keyboard and mouse of the receive view.
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -25,37 +23,7 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
-class ReceiveViewAccessible : public QAccessibleWidget {
-  public:
-    explicit ReceiveViewAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::EditableText) {}
-
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.focusable = true;
-        return s;
-    }
-};
-
-QAccessibleInterface* receiveViewFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(CReceiveView::staticMetaObject.className()) && object &&
-        object->isWidgetType()) {
-        return new ReceiveViewAccessible(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
 }  // namespace
-
-void installReceiveViewAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(receiveViewFactory);
-        return true;
-    }();
-    (void)installed;
-}
 
 qsizetype CReceiveView::selectionStart() const {
     return static_cast<qsizetype>(std::min(m_anchor, m_cursor) - m_buffer.beginPos());
@@ -90,9 +58,9 @@ void CReceiveView::copy() {
 
 QMenu* CReceiveView::createContextMenu() {
     auto* menu = new QMenu(this);
-    QAction* copyAction = menu->addAction(QStringLiteral("复制"), this, &CReceiveView::copy);
+    QAction* copyAction = menu->addAction(tr("复制"), this, &CReceiveView::copy);
     copyAction->setEnabled(m_anchor != m_cursor);
-    menu->addAction(QStringLiteral("全选"), this, &CReceiveView::selectAll);
+    menu->addAction(tr("全选"), this, &CReceiveView::selectAll);
     return menu;
 }
 

@@ -37,7 +37,7 @@ void CVantoriDlg::OnBnClickedOpen() {
     const auto opened = m_serial.Open(m_strPortName);
     if (opened.IsPending()) {
         // The window stays live while the server is looked up and connected.
-        m_btnOpen.setText(QStringLiteral("正在连接…"));
+        SetCaption(&m_btnOpen, QT_TR_NOOP("正在连接…"));
         m_btnOpen.setEnabled(false);
         return;
     }
@@ -48,9 +48,8 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
                                  const vantori::SerialLine::OpenResult& opened) {
     m_btnOpen.setEnabled(true);
     if (!opened) {
-        m_btnOpen.setText(QStringLiteral("连接"));
-        dialogkit::MessageBox(this,
-                              QStringLiteral("无法打开端口 %1：%2").arg(device, opened.Error()), {},
+        SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
+        dialogkit::MessageBox(this, tr("无法打开端口 %1：%2").arg(device, opened.Error()), {},
                               dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
@@ -60,7 +59,7 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
     m_receiveFormatter.Reset();
     ApplyLineSettings();
     m_staPortIcon.setPixmap(m_hIconOpen.pixmap(m_staPortIcon.size()));
-    m_btnOpen.setText(QStringLiteral("断开连接"));
+    SetCaption(&m_btnOpen, QT_TR_NOOP("断开连接"));
     ShowProtocolStatus();
 }
 
@@ -72,7 +71,7 @@ void CVantoriDlg::ClosePortFromUser() {
     if (m_discoveryRunner)
         m_discoveryRunner->Stop(tr("串口已关闭"));
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
-    m_btnOpen.setText(QStringLiteral("连接"));
+    SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
     m_btnOpen.setEnabled(true);
     m_serial.Close();
     ShowProtocolStatus();

@@ -9,7 +9,7 @@ namespace vantori_app {
 void CVantoriDlg::OnBnClickedSend() {
     UpdateData(true);
     if (!m_bPortOpen) {
-        dialogkit::MessageBox(this, QStringLiteral("请先打开端口连接！"));
+        dialogkit::MessageBox(this, tr("请先打开端口连接！"));
         return;
     }
     if (m_bCycleSending) {
@@ -19,7 +19,7 @@ void CVantoriDlg::OnBnClickedSend() {
     if (m_bCycleSend && m_nSendInterval != 0) {
         SetTimer(TIMER_CYCLIC_SEND,
                  static_cast<int>(std::min<uint32_t>(m_nSendInterval, INT32_MAX)));
-        m_btnSend.setText(QStringLiteral("停止发送"));
+        SetCaption(&m_btnSend, QT_TR_NOOP("停止发送"));
         m_editSend.setEnabled(false);
         m_bCycleSending = true;
     }
@@ -31,7 +31,7 @@ void CVantoriDlg::StopCycleSend() {
         return;
     m_bCycleSending = false;
     KillTimer(TIMER_CYCLIC_SEND);
-    m_btnSend.setText(QStringLiteral("发送"));
+    SetCaption(&m_btnSend, QT_TR_NOOP("发送"));
     m_editSend.setEnabled(true);
 }
 
@@ -71,9 +71,9 @@ qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
     }
     if (!m_bWriteFailureReported) {
         m_bWriteFailureReported = true;
-        dialogkit::MessageBox(
-            this, QStringLiteral("写入端口 %1 失败：%2").arg(m_strPortName, m_serial.ErrorString()),
-            {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+        dialogkit::MessageBox(this,
+                              tr("写入端口 %1 失败：%2").arg(m_strPortName, m_serial.ErrorString()),
+                              {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
     }
     return accepted;
 }

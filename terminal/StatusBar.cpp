@@ -1,25 +1,44 @@
 // The status bar: protocol, port and line settings, and the two byte counters.
-#include "dialogkit/StatusBar.h"
+#include <algorithm>
+
 #include "app/VantoriDlg.h"
+#include "dialogkit/StatusBar.h"
 #include "protocol/LineSettings.h"
 
 namespace vantori_app {
 
+namespace {
+const char* const kProtocolTexts[] = {"Protocol: TTL or RS232", "Protocol: VARNO RS485",
+                                      "Protocol: MODBUS-RTU"};
+// The counters' widest texts: ten digits, 2^32 - 1.
+const char* const kCounterTexts[] = {"TX BYTES: 4294967295", "RX BYTES: 4294967295"};
+// A port pane as wide as the common device names need at the fastest speed.
+const char* const kPortText = "Port: /dev/ttyUSB10 921600 8 EVEN 2";
+constexpr int kPaneGap = 2;
+}  // namespace
+
 bool CVantoriDlg::CreateStatusBar() {
-    // Six sevenths of the window's width, as for a window at the screen's left edge where
-    // its template places it; the panes take 3:3:2:2 tenths of that.
-    const int w = (width() / 7) * 6;
     auto* bar = new dialogkit::StatusBar(this);
     bar->setObjectName(QStringLiteral("statusBar"));
     bar->SetIndicators({QStringLiteral("Information"), QStringLiteral("Port"),
                         QStringLiteral("TXBYTE"), QStringLiteral("RXBYTE")});
-    const int widths[4] = {w / 10 * 3, w / 10 * 3, w / 10 * 2, w / 10 * 2};
+    // Each pane fits its widest text; the protocol and port panes share what is left before
+    // the clear-count button (IDC_CLEAR_COUNT), which stands in the bar's right end.
+    int widths[4] = {0, bar->WidthToFit(QString::fromLatin1(kPortText)),
+                     bar->WidthToFit(QString::fromLatin1(kCounterTexts[0])),
+                     bar->WidthToFit(QString::fromLatin1(kCounterTexts[1]))};
+    for (const char* text : kProtocolTexts) {
+        widths[0] = std::max(widths[0], bar->WidthToFit(QString::fromLatin1(text)));
+    }
+    const int room = m_btnClearCount.geometry().left() - 4 * kPaneGap;
+    const int spare = std::max(0, room - (widths[0] + widths[1] + widths[2] + widths[3]));
+    widths[0] += spare / 2;
+    widths[1] += spare - spare / 2;
     for (int pane = 0; pane < 4; ++pane) {
         bar->SetPaneWidth(pane, widths[pane]);
     }
     bar->RepositionAtBottom();
-    // Controls of the template stay above the bar: the clear-count button
-    // (IDC_CLEAR_COUNT) sits in its empty right end.
+    // Controls of the template stay above the bar: the clear-count button sits in its right end.
     bar->lower();
     bar->show();
     m_wndStatusBar = bar;

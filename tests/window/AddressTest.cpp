@@ -1,5 +1,6 @@
 // The interface-mode radios, the device address check, the change-address command and the
 // spin buttons of the address boxes and the display value, through the window.
+#include <QAccessible>
 #include <QTest>
 
 #include "PanelOnPty.h"
@@ -65,9 +66,13 @@ class AddressTest : public QObject {
         QCOMPARE(dlg.m_nMode, mode);
         QCOMPARE(dlg.m_btnConnectDev.text(), connectCaption);
         QCOMPARE(dlg.m_btnConnectDev.toolTip(), connectTip);
-        QCOMPARE(dlg.m_btnConnectDev.accessibleName(), connectCaption);
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(&dlg.m_btnConnectDev)->text(QAccessible::Name),
+            connectCaption);
         QCOMPARE(dlg.m_btnDisconnectDev.text(), disconnectCaption);
-        QCOMPARE(dlg.m_btnDisconnectDev.accessibleName(), disconnectCaption);
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(&dlg.m_btnDisconnectDev)->text(QAccessible::Name),
+            disconnectCaption);
         QCOMPARE(dlg.m_btnDisconnectDev.toolTip(), QStringLiteral("断开设备"));
         QCOMPARE(dlg.m_editAddress.isEnabled(), addressed);
         QCOMPARE(dlg.m_editNewAddress.isEnabled(), addressed);

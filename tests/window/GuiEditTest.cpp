@@ -90,7 +90,8 @@ class GuiEditTest : public QObject {
         edit.SetToolTip(QStringLiteral("发送数据编辑区"));
         edit.SetToolTip(QStringLiteral("other"));
         QCOMPARE(edit.toolTip(), QStringLiteral("other"));
-        QCOMPARE(edit.accessibleName(), QStringLiteral("发送数据编辑区"));
+        // The box is named by its tooltip, the one it has now.
+        QCOMPARE(edit.accessibleName(), QStringLiteral("other"));
     }
 };
 

@@ -1,6 +1,7 @@
 // The main window as it stands after start-up: controls, captions, fonts, checks, tab order,
 // up-down placement, timers and closing.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -131,6 +132,8 @@ class StartStateTest : public QObject {
             QStringLiteral("微软雅黑"));
         row("command button label font", d.m_btnGetInfo.font().family(),
             QStringLiteral("微软雅黑"));
+        row("radio label face", d.GetDlgItem(IDC_RATE_03_04)->font().family(),
+            QStringLiteral("微软雅黑"));
         row("parity list keeps template font", d.m_cboParity.font().family(),
             QStringLiteral("MS Shell Dlg"));
         row("interval member", static_cast<qulonglong>(d.m_nSendInterval), 1000ULL);
@@ -167,7 +170,8 @@ class StartStateTest : public QObject {
     }
 
     void tabOrderFollowsTemplate() {
-        // Labels, group boxes, radios, the icon, up-downs and disabled controls are skipped.
+        // Labels, group boxes, the icon, up-downs and disabled controls are skipped; each radio
+        // group is one stop, on its checked radio.
         const QList<int> expected{
             // port and receive settings
             IDC_PORT, IDC_BAUD, IDC_PARITY, IDC_OPEN, IDC_NEWLINE, IDC_HEX_DISPLAY, IDC_PAUSE,
@@ -176,6 +180,8 @@ class StartStateTest : public QObject {
             // control commands
             IDC_CONNECT_DEV, IDC_DISCONNECT_DEV, IDC_GET_INFO, IDC_SCAN_DATA, IDC_SET_RANGE,
             IDC_SHOW_VALUE, IDC_RANGE, IDC_VALUE,
+            // radio groups
+            IDC_MODE_RS232, IDC_RATE_03_04, IDC_POINT_1, IDC_DEVICE_BAUD_9600,
             // settings buttons, custom command, clear count
             IDC_SET_RATE, IDC_SET_POINT, IDC_SET_BAUD, IDC_CUSTOM_CMD, IDC_SEND_CUSTOM_CMD,
             IDC_CLEAR_COUNT};
@@ -258,10 +264,13 @@ class StartStateTest : public QObject {
     }
 
     void controlsExposeTheirCaptions() {
-        QCOMPARE(dlg->GetDlgItem(IDC_SAVE_DATA)->accessibleName(), QStringLiteral("保存数据"));
-        QCOMPARE(dlg->m_chkPause.accessibleName(), QStringLiteral("暂停接收显示"));
-        QCOMPARE(dlg->m_btnOpen.accessibleName(), QStringLiteral("连接"));
-        QCOMPARE(dlg->m_editSend.accessibleName(), QStringLiteral("发送数据编辑区"));
+        auto name = [](QWidget* w) {
+            return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        };
+        QCOMPARE(name(dlg->GetDlgItem(IDC_SAVE_DATA)), QStringLiteral("保存数据"));
+        QCOMPARE(name(&dlg->m_chkPause), QStringLiteral("暂停接收显示"));
+        QCOMPARE(name(&dlg->m_btnOpen), QStringLiteral("连接"));
+        QCOMPARE(name(&dlg->m_editSend), QStringLiteral("发送数据编辑区"));
     }
 };
 

@@ -1,5 +1,7 @@
 // The status bar: its panes, the protocol and port texts, the counters, clearing them, and
 // the window without a bar.
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 #include <cstdint>
 #include <memory>
@@ -40,12 +42,7 @@ class StatusBarTest : public QObject {
     }
 
     void paneGeometry() {
-        const int w = dlg->width() / 7 * 6;
-        const int expected[4] = {w / 10 * 3, w / 10 * 3, w / 10 * 2, w / 10 * 2};
         QCOMPARE(dlg->m_wndStatusBar->PaneCount(), 4);
-        for (int i = 0; i < 4; ++i) {
-            QCOMPARE(dlg->m_wndStatusBar->PaneWidth(i), expected[i]);
-        }
         const QRect bar = dlg->m_wndStatusBar->geometry();
         QCOMPARE(bar.bottom(), dlg->height() - 1);
         QCOMPARE(bar.width(), dlg->width());
@@ -53,6 +50,46 @@ class StatusBarTest : public QObject {
         const QPoint centre = dlg->m_btnClearCount.geometry().center();
         QVERIFY(bar.contains(centre));
         QCOMPARE(dlg->childAt(centre), &dlg->m_btnClearCount);
+        const auto panes = dlg->m_wndStatusBar->findChildren<QLabel*>();
+        QCOMPARE(panes.size(), 4);
+        for (QLabel* pane : panes) {
+            const QRect inWindow(pane->mapTo(dlg.get(), QPoint(0, 0)), pane->size());
+            QVERIFY2(inWindow.right() < dlg->m_btnClearCount.geometry().left(),
+                     qPrintable(pane->text()));
+        }
+    }
+
+    // Every pane shows its widest text whole: the longest protocol, a long port at the fastest
+    // speed, both counters at ten digits.
+    void panesFitTheirWidestTexts_data() {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("protocol rs232") << 0 << "Protocol: TTL or RS232";
+        QTest::newRow("protocol rs485") << 0 << "Protocol: VARNO RS485";
+        QTest::newRow("port") << 1 << "Port: /dev/ttyUSB0 115200 8 NONE 1";
+        QTest::newRow("port fastest") << 1 << "Port: /dev/ttyUSB1 921600 8 EVEN 2";
+        QTest::newRow("tx ten digits") << 2 << "TX BYTES: 4294967295";
+        QTest::newRow("rx ten digits") << 3 << "RX BYTES: 4294967295";
+    }
+    void panesFitTheirWidestTexts() {
+        QFETCH(int, pane);
+        QFETCH(QString, text);
+        dlg->m_wndStatusBar->SetPaneText(pane, text);
+        auto* label = dlg->m_wndStatusBar->findChildren<QLabel*>().at(pane);
+        QCOMPARE(label->text(), text);
+        const int room = label->contentsRect().width() - label->indent();
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= room,
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(QFontMetrics(label->font()).horizontalAdvance(text))
+                                .arg(room)));
+    }
+
+    void countersShowTenDigits() {
+        dlg->m_nTxBytes = 4294967295u;
+        dlg->m_nRxBytes = 123456789u;
+        dlg->ShowByteCounters();
+        QCOMPARE(Pane(2), QStringLiteral("TX BYTES: 4294967295"));
+        QCOMPARE(Pane(3), QStringLiteral("RX BYTES: 123456789"));
     }
 
     void protocolAndPort_data() {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "protocol/TransactionTracker.h"
+
 namespace vantori_app {
 
 struct CommandLine {
@@ -16,6 +18,8 @@ struct CommandLine {
     QString err;
     QString port;        // --port DEVICE: listed and selected; empty when not given
     QString screenshot;  // --screenshot FILE: saves a picture of the window and ends
+    // --lang zh|en: the window's language for this run; nullopt: the remembered one.
+    std::optional<vantori::Language> language;
 };
 
 // Reads `args` as main() received them, program name first. The window-system options that

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "protocol/TransactionTracker.h"
 
 namespace vantori_app {
 
 // The caption of message boxes that have none of their own.
 inline constexpr const char* kAppName = "Vantori";
+
+// Installs the translators of `language` for the whole application: the window's English
+// translation, or Qt's own Chinese one (standard buttons read 确定 and 取消).
+void InstallLanguage(vantori::Language language);
 
 class CVantoriApp {
   public:
@@ -17,6 +24,10 @@ class CVantoriApp {
 
     // A device given on the command line (--port): the window lists and selects it.
     void SetCommandLinePort(const QString& device) { m_strPort = device; }
+    // --lang: the language for this run; without it the remembered one (Chinese by default).
+    void SetCommandLineLanguage(std::optional<vantori::Language> language) {
+        m_language = language;
+    }
 
     // Runs the main window modally and returns false once it has closed, so that the
     // process then ends.
@@ -24,6 +35,7 @@ class CVantoriApp {
 
   private:
     QString m_strPort;
+    std::optional<vantori::Language> m_language;
 };
 
 }  // namespace vantori_app

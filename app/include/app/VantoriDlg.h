@@ -165,7 +165,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     QString AboutText() const;
     // The language the window shows.
     vantori::Language Language() const { return m_language; }
-    // Shows the window in `language`; the setting is not changed.
+    // Shows the window in `language` (Qt's translators and every text of the window) without
+    // changing any state; the setting is not changed.
     void SetLanguage(vantori::Language language);
 
     // A device given on the command line (--port): listed and selected by EnumeratePorts.
@@ -314,8 +315,16 @@ class CVantoriDlg : public dialogkit::Dialog {
     QAction* m_actAbout = nullptr;
     vantori::Language m_language = vantori::Language::Chinese;
     void SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
-                     const QString& caption, const QString& toolTip);
+                     const char* caption, const char* toolTip);
+    // Shows tr(source) as the caption (or tooltip) of `w` and keeps `source`, so a change of
+    // language shows the same text again in the new language. `source` is a literal.
+    void SetCaption(QWidget* w, const char* source);
+    void SetTip(QWidget* w, const char* source);
+    // Every text of the window again, in the language now installed; no state changes.
+    void Retranslate();
     void SetFontOn(int id, const std::optional<QFont>& font);
+    // Accessible names of the boxes and lists: their labels, or a tooltip where none is beside.
+    void NameDataBoxes();
     // Closes the port the window holds (the destructor's work when m_bPortOpen is set).
     void ClosePort();
 
@@ -377,6 +386,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     // The radios' common work: enabled boxes, the connect/disconnect captions, line
     // settings, status.
     void ApplyInterfaceMode();
+    // The address boxes' tooltip and accessible description: the number base of the mode.
+    void ShowAddressHints();
     // One spin step of an address box bound to `member`.
     void StepAddressBox(QString& member, int iDelta);
 };

@@ -1,13 +1,15 @@
 // The main window's template: its 71 controls in template order, and the window itself.
 #pragma once
 
+#include <QtGlobal>
 #include <array>
 
 #include "dialogkit/DialogTemplate.h"
 
 namespace vantori_app {
 
-inline constexpr const char* kWindowCaption = "VARNO翊澄仪表命令调试助手";
+inline constexpr const char* kWindowCaption =
+    QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "VARNO翊澄仪表命令调试助手");
 inline constexpr int kWindowCx = 486;  // dialog units
 inline constexpr int kWindowCy = 262;
 

@@ -31,4 +31,7 @@ void Draw3dRect(QPainter& p, const QRect& r, const QColor& topLeft, const QColor
 // the palette's Light colour one pixel down and right, then once in Dark on top.
 void DrawEmbossedText(QPainter& p, QPoint topLeft, const QString& text, const QPalette& pal);
 
+// The keyboard focus mark: a one-pixel dotted frame along the inside of `r` in `c`.
+void DrawFocusMark(QPainter& p, const QRect& r, const QColor& c);
+
 }  // namespace controls

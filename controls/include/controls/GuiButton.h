@@ -31,6 +31,8 @@ class CGuiButton : public QPushButton {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void DrawRoundFrame(QPainter& p, FrameKind kind, const QRect& item) const;

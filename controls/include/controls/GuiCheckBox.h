@@ -11,6 +11,10 @@
 
 namespace controls {
 
+// Makes CGuiCheckBox known to assistive technology as a check box; every box's constructor
+// calls it, only the first call acts.
+void InstallGuiCheckBoxAccessibility();
+
 class CGuiCheckBox : public QAbstractButton {
     Q_OBJECT
   public:
@@ -30,6 +34,10 @@ class CGuiCheckBox : public QAbstractButton {
     // after the handler returns).
     bool CheckedAfterClick() const { return !m_bChecked; }
 
+    // The click the keyboard or an assistive tool gives: the owner hears of it, then the state
+    // flips. Does nothing while the box is disabled.
+    void Activate();
+
     // Whether the leave check is armed (a pointer move in, a press or a toggle arms it; it
     // disarms once the pointer has left).
     bool LeaveCheckArmed() const { return m_leaveCheckArmed; }
@@ -42,6 +50,8 @@ class CGuiCheckBox : public QAbstractButton {
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void Latch();

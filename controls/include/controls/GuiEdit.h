@@ -23,8 +23,7 @@ class CGuiEdit : public QPlainTextEdit {
     void SetSingleLine(bool digitsOnly);
     bool IsSingleLine() const { return m_singleLine; }
 
-    // Sets or replaces the tooltip text; the box also takes it as its accessible name when it
-    // has none.
+    // Sets or replaces the tooltip text, which is also the box's accessible name.
     void SetToolTip(const QString& text);
 
   protected:

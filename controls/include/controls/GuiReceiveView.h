@@ -11,8 +11,7 @@ class CGuiReceiveView : public receiveview::CReceiveView {
   public:
     explicit CGuiReceiveView(QWidget* parent = nullptr);
 
-    // Sets or replaces the tooltip text; the box also takes it as its accessible name when it
-    // has none.
+    // Sets or replaces the tooltip text, which is also the box's accessible name.
     void SetToolTip(const QString& text);
 
   protected:

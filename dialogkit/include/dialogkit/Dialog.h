@@ -79,6 +79,8 @@ class Dialog : public QDialog {
     // CB_ADDSTRING: appends `text`, or inserts it in order (case-insensitive) when the
     // template gave the combo box the sort style. Returns the item's index.
     static int AddString(QComboBox* combo, const QString& text);
+    // Keeps the open list of `combo` at least as wide as its widest item, as items come and go.
+    static void FitDropDownWidth(QComboBox* combo);
 
     void accept() override;
     void reject() override;
@@ -112,11 +114,16 @@ class Dialog : public QDialog {
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The arrow keys on a radio button move to the next or previous radio of its group.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* CreateControl(const ControlSpec& entry);
     void Connect(const ControlSpec& entry, QWidget* w);
     void BuildRadioGroups();
+    void UpdateRadioTabStop(int groupId);
+    // Moves `step` (-1 or +1) round the radio group of `from`; false when `from` is in none.
+    bool MoveInRadioGroup(QAbstractButton* from, int step);
     void BuildTabOrder();
 
     DialogSpec m_spec;

@@ -18,6 +18,10 @@ class StatusBar : public QWidget {
     void SetIndicators(const QStringList& initialTexts);
     int PaneCount() const { return static_cast<int>(m_panes.size()); }
 
+    // The pane width (pixels) that shows `text` whole: its advance in the bar's font, the
+    // pane's frame and indent.
+    int WidthToFit(const QString& text) const;
+
     // Pane width in pixels. Out-of-range panes are ignored.
     void SetPaneWidth(int pane, int width);
     int PaneWidth(int pane) const;

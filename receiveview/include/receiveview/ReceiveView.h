@@ -7,6 +7,7 @@
 
 #include "receiveview/ReceiveBuffer.h"
 
+class QAccessibleEvent;
 class QMenu;
 
 // Shows appended text in a monospaced font, wrapped at the viewport width (wide characters
@@ -14,8 +15,8 @@ class QMenu;
 // units; the oldest text is dropped first. Appending costs O(chunk) and only schedules a
 // repaint of the visible rows, at most 25 a second. At the bottom the view follows new
 // text; scrolled up, it keeps the same text in view. Mouse and Ctrl+A select, Ctrl+C and the
-// context menu copy. Disabled, it draws greyed text and takes no input. Knows nothing of serial
-// lines.
+// context menu copy. Disabled, it draws greyed text and takes no input. Assistive technology
+// reads it through the accessible text interface. Knows nothing of serial lines.
 namespace receiveview {
 
 class CReceiveView : public QAbstractScrollArea {
@@ -36,6 +37,8 @@ class CReceiveView : public QAbstractScrollArea {
 
     // All text kept, lines joined with "\n".
     QString text() const { return m_buffer.text(); }
+    // text()[from, to), clamped to the text kept.
+    QString textRange(qsizetype from, qsizetype to) const;
     // Units kept, line breaks counted as one each.
     qsizetype length() const { return static_cast<qsizetype>(m_buffer.length()); }
     // Logical lines kept (an empty view has one).
@@ -68,6 +71,12 @@ class CReceiveView : public QAbstractScrollArea {
     // The context menu ("复制", "全选") wired to this view; the caller owns it.
     QMenu* createContextMenu();
 
+    // Where every view sends its accessibility events instead of QAccessible, which drops
+    // them while no assistive technology listens (always on a platform without a bridge,
+    // such as offscreen). nullptr restores QAccessible. For tests.
+    using AccessibilitySink = void (*)(QAccessibleEvent*);
+    static void setAccessibilitySink(AccessibilitySink sink);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -87,6 +96,10 @@ class CReceiveView : public QAbstractScrollArea {
     // arrives after a quiet frame is painted at once.
     bool frameDue();
     void presentFrame();
+    // Assistive technology hears of appended text once per painted frame, as the eye sees it:
+    // the first append after a frame marks where new text starts, the frame announces it.
+    void noteAppendForAccessibility();
+    void announceText();
     void updateMetrics();
     void relayout();
     void syncScrollBar(qint64 topAbsRow, bool follow);
@@ -106,8 +119,10 @@ class CReceiveView : public QAbstractScrollArea {
     qint64 m_anchor = 0;  // absolute positions; anchor == cursor: no selection
     qint64 m_cursor = 0;
     bool m_selecting = false;
+    qint64 m_unannounced = -1;  // absolute position of text not yet announced; -1: none
     QElapsedTimer m_sincePaint;
     QTimer m_repaintTimer;
+    QTimer m_announceTimer;  // announces text painted at once, after the appends of this turn
 };
 
 }  // namespace receiveview

@@ -1,0 +1,455 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>dialogkit::DataExchange</name>
+    <message>
+        <source>请输入一个正整数。</source>
+        <translation>Please enter a positive integer.</translation>
+    </message>
+    <message>
+        <source>请输入一个整数。</source>
+        <translation>Please enter an integer.</translation>
+    </message>
+    <message>
+        <source>请输入一个 %1 至 %2 之间的整数。</source>
+        <translation>Please enter an integer between %1 and %2.</translation>
+    </message>
+</context>
+<context>
+    <name>receiveview::CReceiveView</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+</context>
+<context>
+    <name>vantori_app::CVantoriDlg</name>
+    <message>
+        <source>VARNO翊澄仪表命令调试助手</source>
+        <translation>VARNO Meter Command Assistant</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>工具(&amp;T)</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>语言(&amp;L)</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>发送(&amp;S)</source>
+        <translation>&amp;Send</translation>
+    </message>
+    <message>
+        <source>获取信息(&amp;I)</source>
+        <translation>Get &amp;Information</translation>
+    </message>
+    <message>
+        <source>关于 %1(&amp;A)</source>
+        <translation>&amp;About %1</translation>
+    </message>
+    <message>
+        <source>%1 %2
+串口数字面板表的终端与命令面板。
+%3
+Qt %4</source>
+        <translation>%1 %2
+Terminal and command panel for digital panel meters on a serial line.
+%3
+Qt %4</translation>
+    </message>
+    <message>
+        <source>本程序基于 Qt 6，Qt 按 GNU LGPL v3 许可使用。</source>
+        <translation>Built on Qt 6, which is used under the GNU LGPL v3.</translation>
+    </message>
+    <message>
+        <source>关于 %1</source>
+        <translation>About %1</translation>
+    </message>
+    <message>
+        <source>连接设备</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>断开设备</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>获取信息</source>
+        <translation>Get info</translation>
+    </message>
+    <message>
+        <source>获取设备类别、量程、编号地址等信息</source>
+        <translation>Get the device&apos;s type, range, number and address</translation>
+    </message>
+    <message>
+        <source>扫描数据</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>单次扫描测量结果</source>
+        <translation>Scan the measurement once</translation>
+    </message>
+    <message>
+        <source>修改地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>修改RS485/MODBUS通信地址</source>
+        <translation>Change the RS485/MODBUS address</translation>
+    </message>
+    <message>
+        <source>设置量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>设置电阻表或者分流器专配表量程</source>
+        <translation>Set the range of a resistance or shunt meter</translation>
+    </message>
+    <message>
+        <source>只显示值</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>设置只显示表显示值</source>
+        <translation>Set the value the meter only displays</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>调整测量采样率</source>
+        <translation>Adjust the sampling rate</translation>
+    </message>
+    <message>
+        <source>调整小数点显示位置</source>
+        <translation>Adjust the decimal point</translation>
+    </message>
+    <message>
+        <source>重置通信波特率，重启后生效</source>
+        <translation>Reset the baud rate; takes effect after a restart</translation>
+    </message>
+    <message>
+        <source>发送自定义命令</source>
+        <translation>Send the custom command</translation>
+    </message>
+    <message>
+        <source>清空计数</source>
+        <translation>Clear counts</translation>
+    </message>
+    <message>
+        <source>只显示的值</source>
+        <translation>Display-only value</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>新的设备地址</source>
+        <translation>New device address</translation>
+    </message>
+    <message>
+        <source>接收数据显示区</source>
+        <translation>Received data</translation>
+    </message>
+    <message>
+        <source>发送数据编辑区</source>
+        <translation>Data to send</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>连接/断开端口</source>
+        <translation>Open or close the port</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Send the data</translation>
+    </message>
+    <message>
+        <source>自定义命令编辑区</source>
+        <translation>Custom command</translation>
+    </message>
+    <message>
+        <source>端口设置</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>端口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>接收区设置</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>接收换行显示</source>
+        <translation>Line breaks</translation>
+    </message>
+    <message>
+        <source>十六进制显示</source>
+        <translation>Show hex</translation>
+    </message>
+    <message>
+        <source>暂停接收显示</source>
+        <translation>Pause view</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>清除显示</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>发送区设置</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>按十六进制发送</source>
+        <translation>Send hex</translation>
+    </message>
+    <message>
+        <source>数据流循环发送</source>
+        <translation>Repeat send</translation>
+    </message>
+    <message>
+        <source>发送间隔(ms)</source>
+        <translation>Every ms</translation>
+    </message>
+    <message>
+        <source>文件载入</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>清空发送</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>接收显示区</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>通信接口模式</source>
+        <translation>Interface mode</translation>
+    </message>
+    <message>
+        <source>采样率设置</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>小数点设置</source>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source>波特率设置</source>
+        <translation>Meter baud</translation>
+    </message>
+    <message>
+        <source>控制命令</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>VN-485 / MODBUS-RTU 地址：</source>
+        <translation>VN-485 / MODBUS-RTU address:</translation>
+    </message>
+    <message>
+        <source>03_04 次</source>
+        <translation>03_04/s</translation>
+    </message>
+    <message>
+        <source>06_10 次</source>
+        <translation>06_10/s</translation>
+    </message>
+    <message>
+        <source>12_20 次</source>
+        <translation>12_20/s</translation>
+    </message>
+    <message>
+        <source>00_33 次</source>
+        <translation>00_33/s</translation>
+    </message>
+    <message>
+        <source>00_50 次</source>
+        <translation>00_50/s</translation>
+    </message>
+    <message>
+        <source>第 1 位</source>
+        <translation>Digit 1</translation>
+    </message>
+    <message>
+        <source>第 2 位</source>
+        <translation>Digit 2</translation>
+    </message>
+    <message>
+        <source>第 3 位</source>
+        <translation>Digit 3</translation>
+    </message>
+    <message>
+        <source>第 4 位</source>
+        <translation>Digit 4</translation>
+    </message>
+    <message>
+        <source>第 5 位</source>
+        <translation>Digit 5</translation>
+    </message>
+    <message>
+        <source>自定义命令(十六进制)</source>
+        <translation>Custom command (hex)</translation>
+    </message>
+    <message>
+        <source>无法打开端口 %1：%2</source>
+        <translation>Cannot open port %1: %2</translation>
+    </message>
+    <message>
+        <source>断开连接</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>请先打开端口连接！</source>
+        <translation>Open the port first!</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>写入端口 %1 失败：%2</source>
+        <translation>Writing to port %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>确认修改默认波特率？</source>
+        <translation>Change the meter&apos;s baud rate?</translation>
+    </message>
+    <message>
+        <source>地址设置</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>请先输入新的RS485/MODBUS设备地址！</source>
+        <translation>Enter the new RS485/MODBUS device address first!</translation>
+    </message>
+    <message>
+        <source>设置RS485设备地址范围(1~100)错误！</source>
+        <translation>The new RS485 device address must be 1~100!</translation>
+    </message>
+    <message>
+        <source>设置MODBUS设备地址(01~F7)输入错误！</source>
+        <translation>The new MODBUS device address must be 01~F7!</translation>
+    </message>
+    <message>
+        <source>确认修改通信地址？</source>
+        <translation>Change the device address?</translation>
+    </message>
+    <message>
+        <source>自定义命令的长度字节为 %1，但只给出了 %2 个字节，命令未发送。</source>
+        <translation>The custom command&apos;s length byte is %1 but only %2 bytes were given; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>自定义命令：多余的 %1 个字节未发送</source>
+        <translation>Custom command: %1 extra bytes were not sent</translation>
+    </message>
+    <message>
+        <source>扫描设备</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>扫描未知地址的设备</source>
+        <translation>Search for a device of unknown address</translation>
+    </message>
+    <message>
+        <source>停止扫描</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>发送此命令后数据将连续返回</source>
+        <translation>After this command the meter sends data continuously</translation>
+    </message>
+    <message>
+        <source>断开数据</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>VN-RS485 设备地址：十进制，1~100</source>
+        <translation>VN-RS485 device address: decimal, 1~100</translation>
+    </message>
+    <message>
+        <source>MODBUS-RTU 设备地址：十六进制，01~F7</source>
+        <translation>MODBUS-RTU device address: hexadecimal, 01~F7</translation>
+    </message>
+    <message>
+        <source>TTL-RS232 模式不用设备地址</source>
+        <translation>TTL-RS232 mode uses no device address</translation>
+    </message>
+    <message>
+        <source>请先输入RS485/MODBUS设备地址！</source>
+        <translation>Enter the RS485/MODBUS device address first!</translation>
+    </message>
+    <message>
+        <source>RS485设备地址范围(1~100)错误！</source>
+        <translation>RS485 device address out of range (1~100)!</translation>
+    </message>
+    <message>
+        <source>MODBUS设备地址(01~F7)输入错误！</source>
+        <translation>Invalid MODBUS device address (01~F7)!</translation>
+    </message>
+    <message>
+        <source> · %1 ms</source>
+        <translation> · %1 ms</translation>
+    </message>
+    <message>
+        <source>搜索结束：没有设备应答</source>
+        <translation>Search ended: no device answered</translation>
+    </message>
+    <message>
+        <source>搜索结束：应答地址 %1</source>
+        <translation>Search ended: addresses that answered: %1</translation>
+    </message>
+</context>
+</TS>
