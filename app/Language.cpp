@@ -9,6 +9,7 @@
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
+#include "transactions/TransactionModel.h"
 
 namespace vantori_app {
 
@@ -76,6 +77,7 @@ void CVantoriDlg::SetLanguage(vantori::Language language) {
     m_language = language;
     LanguageAction(language)->setChecked(true);
     InstallLanguage(language);
+    m_transactionModel->SetLanguage(language);
     if (IsCreated()) {
         Retranslate();
     }
@@ -97,6 +99,7 @@ void CVantoriDlg::Retranslate() {
     }
     NameDataBoxes();
     ShowAddressHints();
+    RetranslateSideWindows();
 }
 
 }  // namespace vantori_app

@@ -325,7 +325,7 @@ void DiscoveryDialog::OnFound(const vantori::DiscoveryFind& find) {
         QString::fromStdString(vantori::FormatDeviceAddress(find.setting.mode, find.address)),
         QString::number(find.setting.baud),
         QLatin1String(ParityName(find.setting.parity)),
-        QString::fromStdString(vantori::VerdictText(t, vantori::Language::Chinese)),
+        QString::fromStdString(vantori::VerdictText(t, m_language)),
         QString::fromStdString(vantori::FormatByteList(find.reply)).trimmed()};
     for (int column = 0; column < cells.size(); ++column)
         m_table->setItem(row, column, new QTableWidgetItem(cells[column]));

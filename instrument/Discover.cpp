@@ -23,7 +23,7 @@ void CVantoriDlg::RetranslateDiscoveryMenuEntry() {
 }
 
 void CVantoriDlg::OpenDiscovery() {
-    if (!m_discoveryDialog) {
+    if (!m_discoveryRunner) {
         discovery::ProbeLine line;
         line.apply = [this](const vantori::DiscoverySetting& s) {
             return m_serial.Setup(s.baud, 8, s.parity, s.Stops()) ? QString()
@@ -38,8 +38,6 @@ void CVantoriDlg::OpenDiscovery() {
             return n == static_cast<qint64>(bytes.size());
         };
         m_discoveryRunner = new discovery::DiscoveryRunner(std::move(line), this);
-        m_discoveryDialog = new discovery::DiscoveryDialog(
-            *m_discoveryRunner, [this] { return m_bPortOpen; }, this);
         connect(m_discoveryRunner, &discovery::DiscoveryRunner::probing, this, [this] {
             // The first probe takes the line: the window's sends wait from here on.
             if (!m_writer.Paused())
@@ -47,6 +45,11 @@ void CVantoriDlg::OpenDiscovery() {
         });
         connect(m_discoveryRunner, &discovery::DiscoveryRunner::finished, this,
                 &CVantoriDlg::OnDiscoveryFinished);
+    }
+    if (!m_discoveryDialog) {
+        m_discoveryDialog = new discovery::DiscoveryDialog(
+            *m_discoveryRunner, [this] { return m_bPortOpen; }, this);
+        m_discoveryDialog->SetVerdictLanguage(m_language);
         connect(m_discoveryDialog, &discovery::DiscoveryDialog::useSetting, this,
                 &CVantoriDlg::UseDiscoveredSetting);
     }

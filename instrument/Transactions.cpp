@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "app/VantoriDlg.h"
+#include "discovery/DiscoveryDialog.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
 
@@ -56,6 +57,25 @@ void CVantoriDlg::OpenTransactions() {
     m_transactionWindow->show();
     m_transactionWindow->raise();
     m_transactionWindow->activateWindow();
+}
+
+void CVantoriDlg::RetranslateSideWindows() {
+    // The side windows take their texts when they are made: made again in the new language,
+    // and shown again if they were. A discovery under way keeps its dialog until it ends.
+    if (m_transactionWindow) {
+        const bool shown = m_transactionWindow->isVisible();
+        m_transactionWindow->deleteLater();
+        m_transactionWindow = nullptr;
+        if (shown)
+            OpenTransactions();
+    }
+    if (m_discoveryDialog && !m_discoveryRunner->IsRunning()) {
+        const bool shown = m_discoveryDialog->isVisible();
+        m_discoveryDialog->deleteLater();
+        m_discoveryDialog = nullptr;
+        if (shown)
+            OpenDiscovery();
+    }
 }
 
 void CVantoriDlg::LogTransaction(const vantori::Transaction& t) {

@@ -19,6 +19,9 @@ NetLine::NetLine(const NetPortName& name, std::chrono::milliseconds timeout, QOb
         m_telnet = std::make_unique<telnet::ComPortClient>();
     m_openTimer.setSingleShot(true);
     m_ackTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: a timeout must not end an attempt before it.
+    m_openTimer.setTimerType(Qt::PreciseTimer);
+    m_ackTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_openTimer, &QTimer::timeout, this, &NetLine::OnTimeout);
     connect(&m_ackTimer, &QTimer::timeout, this, [this] {
         if (m_telnet && m_telnet->AwaitingAcks()) {

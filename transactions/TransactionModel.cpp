@@ -78,6 +78,13 @@ void TransactionModel::Add(vantori::Transaction t) {
     emit countersChanged();
 }
 
+void TransactionModel::SetLanguage(vantori::Language language) {
+    m_language = language;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Verdict), index(rowCount() - 1, Verdict));
+}
+
 void TransactionModel::Clear() {
     beginResetModel();
     m_log.Clear();
@@ -127,7 +134,7 @@ QString TransactionModel::CellText(size_t row, int column) const {
             return t.toLastByte ? QString::number(double(t.toLastByte->count()) / 1000.0, 'f', 3)
                                 : QString();
         case Verdict:
-            return QString::fromStdString(vantori::VerdictText(t, vantori::Language::Chinese));
+            return QString::fromStdString(vantori::VerdictText(t, m_language));
         case Fields:
             return m_fields[row];
         default:

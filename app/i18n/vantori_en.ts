@@ -451,5 +451,249 @@ Qt %4</translation>
         <source>搜索结束：应答地址 %1</source>
         <translation>Search ended: addresses that answered: %1</translation>
     </message>
+    <message>
+        <source>串口已关闭</source>
+        <translation>Port closed</translation>
+    </message>
+    <message>
+        <source>应答超时(&amp;R)</source>
+        <translation>&amp;Reply Timeout</translation>
+    </message>
+    <message>
+        <source>通信记录(&amp;T)</source>
+        <translation>&amp;Transactions</translation>
+    </message>
+    <message>
+        <source>设备发现(&amp;D)…</source>
+        <translation>&amp;Discover Devices…</translation>
+    </message>
+    <message>
+        <source>设备发现期间有 %1 帧发送被丢弃（只保留前 %2 帧）</source>
+        <translation>%1 frames sent during discovery were dropped (only the first %2 were kept)</translation>
+    </message>
+</context>
+<context>
+    <name>discovery::DiscoveryDialog</name>
+    <message>
+        <source>设备发现</source>
+        <translation>Discover Devices</translation>
+    </message>
+    <message>
+        <source>接口模式</source>
+        <translation>Interface mode</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>地址范围（十进制）</source>
+        <translation>Address range (decimal)</translation>
+    </message>
+    <message>
+        <source>找出全部设备</source>
+        <translation>Find all devices</translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>使用此设置</source>
+        <translation>Use This Setting</translation>
+    </message>
+    <message>
+        <source>发现期间，主窗口的发送要等到发现结束后才发出；结束或停止后，串口恢复主窗口的设置。</source>
+        <translation>While discovery runs, the main window's sends wait until it ends; when it ends or is stopped, the port gets the main window's settings back.</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>有杂波的设置</source>
+        <translation>Settings with noise</translation>
+    </message>
+    <message>
+        <source>应答的设备：</source>
+        <translation>Devices that answered:</translation>
+    </message>
+    <message>
+        <source>听到杂波或跳过的设置：</source>
+        <translation>Settings with noise, or skipped:</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>请先打开串口。</source>
+        <translation>Open the port first.</translation>
+    </message>
+    <message>
+        <source>请至少选择一种接口模式。</source>
+        <translation>Choose at least one interface mode.</translation>
+    </message>
+    <message>
+        <source>请至少选择一个波特率。</source>
+        <translation>Choose at least one baud rate.</translation>
+    </message>
+    <message>
+        <source>请至少选择一种校验位。</source>
+        <translation>Choose at least one parity.</translation>
+    </message>
+    <message>
+        <source>地址范围为空。</source>
+        <translation>The address range is empty.</translation>
+    </message>
+    <message>
+        <source>最坏情况：%1 次探测，%2 秒</source>
+        <translation>Worst case: %1 probes, %2 s</translation>
+    </message>
+    <message>
+        <source>正在探测 %1 地址 %2 · 最多还需 %3 秒</source>
+        <translation>Probing %1 address %2 · at most %3 s left</translation>
+    </message>
+    <message>
+        <source>跳过 %1（%2）</source>
+        <translation>Skipped %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1：%2 次探测听到杂波</source>
+        <translation>%1: noise on %2 probes</translation>
+    </message>
+    <message>
+        <source>没有设备应答</source>
+        <translation>no device answered</translation>
+    </message>
+    <message>
+        <source>找到 %1 台设备</source>
+        <translation>%1 device(s) found</translation>
+    </message>
+    <message>
+        <source>发现结束：%1</source>
+        <translation>Discovery ended: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>已关闭</source>
+        <translation>Closed</translation>
+    </message>
+</context>
+<context>
+    <name>discovery::DiscoveryRunner</name>
+    <message>
+        <source>写入端口失败</source>
+        <translation>Writing to the port failed</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::TransactionModel</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>请求</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>往返 ms</source>
+        <translation>Round trip ms</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>解码</source>
+        <translation>Decoded</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::TransactionWindow</name>
+    <message>
+        <source>通信记录</source>
+        <translation>Transactions</translation>
+    </message>
+    <message>
+        <source>计数</source>
+        <translation>Counters</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>请求 %1 · 有效 %2 · 异常 %3 · 校验错误 %4 · 超时 %5 · 其他错误 %6</source>
+        <translation>Requests %1 · valid %2 · exceptions %3 · checksum errors %4 · timeouts %5 · other errors %6</translation>
+    </message>
+    <message>
+        <source> · 最早的 %1 条已移出表格</source>
+        <translation> · the oldest %1 have left the table</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>导出通信记录</source>
+        <translation>Export Transactions</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
 </context>
 </TS>

@@ -1,16 +1,20 @@
 // 查看 → 通信记录: what the window judged, as rows under counters, cleared and exported. The
 // meter is the test, answering on the pseudo-terminal.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "PanelOnPty.h"
+#include "discovery/DiscoveryDialog.h"
 #include "support/CrcOracle.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
@@ -113,6 +117,39 @@ class TransactionWindowTest : public QObject {
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(w->CountersLabel()->text(),
                  QStringLiteral("请求 0 · 有效 0 · 异常 0 · 校验错误 0 · 超时 0 · 其他错误 0"));
+    }
+
+    // In English the side windows show no Chinese: their texts, headers and verdicts.
+    void sideWindowsFollowTheLanguage() {
+        PanelOnPty panel;
+        panel.dlg->SetLanguage(vantori::Language::English);
+        panel.dlg->TransactionLogModel()->Add(Numbered(1, vantori::Verdict::NoReply));
+        panel.dlg->OpenTransactions();
+        panel.dlg->OpenDiscovery();
+        QStringList texts;
+        for (QWidget* top : {static_cast<QWidget*>(panel.dlg->TransactionsWindow()),
+                             static_cast<QWidget*>(panel.dlg->DiscoveryWindow())}) {
+            texts << top->windowTitle();
+            for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+                texts << b->text();
+            for (QLabel* l : top->findChildren<QLabel*>())
+                texts << l->text();
+            for (QGroupBox* g : top->findChildren<QGroupBox*>())
+                texts << g->title();
+        }
+        const transactions::TransactionModel& model = *panel.dlg->TransactionLogModel();
+        for (int c = 0; c < model.columnCount(); ++c) {
+            texts << model.headerData(c, Qt::Horizontal).toString();
+            texts << model.CellText(0, c);
+        }
+        texts << panel.dlg->TransactionsAction()->text() << panel.dlg->DiscoverAction()->text();
+        const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+        for (const QString& text : texts)
+            QVERIFY2(!cjk.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(texts.contains(QStringLiteral("Transactions")));
+        QVERIFY(texts.contains(QStringLiteral("no reply")));
+        panel.dlg->SetLanguage(vantori::Language::Chinese);
+        QCOMPARE(panel.dlg->TransactionsWindow()->windowTitle(), QStringLiteral("通信记录"));
     }
 
     // Past the capacity the oldest rows leave the view first; the counters stay exact.

@@ -370,6 +370,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     void AddDiscoveryMenuEntry();
     void AddTransactionsMenuEntry();
     void RetranslateTransactionsMenuEntry();
+    // The transaction log and the side windows in the window's language.
+    void RetranslateSideWindows();
     // Every judged transaction but bytes nobody asked for goes into the log.
     void LogTransaction(const vantori::Transaction& t);
     void RetranslateDiscoveryMenuEntry();

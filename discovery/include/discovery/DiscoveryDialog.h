@@ -27,6 +27,8 @@ class DiscoveryDialog : public QDialog {
 
     // An address tried first at every setting besides 1 (the main window's address box).
     void SetLikelyAddress(uint8_t address) { m_likely = address; }
+    // The language of the verdicts in the table of finds.
+    void SetVerdictLanguage(vantori::Language language) { m_language = language; }
     // The choice the boxes make now (checked before a start with DiscoveryRefusal).
     vantori::DiscoveryChoice Choice() const;
     const std::vector<vantori::DiscoveryFind>& Finds() const { return m_finds; }
@@ -67,6 +69,7 @@ class DiscoveryDialog : public QDialog {
     DiscoveryRunner& m_runner;
     std::function<bool()> m_portOpen;
     uint8_t m_likely = 1;
+    vantori::Language m_language = vantori::Language::Chinese;
     std::vector<vantori::DiscoveryFind> m_finds;
     QCheckBox* m_modbus;
     QCheckBox* m_rs485;

@@ -37,6 +37,8 @@ class TransactionModel : public QAbstractTableModel {
                      QObject* parent = nullptr, size_t capacity = vantori::kTransactionLogCapacity);
 
     void Add(vantori::Transaction t);
+    // The language of the verdicts (the headers follow the installed translation).
+    void SetLanguage(vantori::Language language);
     void Clear();
     const vantori::TransactionLog& Log() const { return m_log; }
 
@@ -60,6 +62,7 @@ class TransactionModel : public QAbstractTableModel {
     vantori::TransactionLog m_log;
     vantori::ReplyDecoder m_decoder;  // in order of arrival: a decimal point read stays in force
     std::deque<QString> m_fields;     // each row's decoded fields, beside the log's rows
+    vantori::Language m_language = vantori::Language::Chinese;
 };
 
 }  // namespace transactions
