@@ -138,10 +138,10 @@ void CVantoriDlg::OnBnClickedCustomCmd() {
             return;
         case vantori::CustomStatus::TooLong:
             dialogkit::MessageBox(
-                this, QStringLiteral("自定义命令有 %1 个字节，MODBUS-RTU 请求不含 CRC 最多 %2 "
-                                     "个字节，命令未发送。")
-                          .arg(command.bytesGiven)
-                          .arg(vantori::kCustomModbusMax));
+                this,
+                tr("自定义命令有 %1 个字节，MODBUS-RTU 请求不含 CRC 最多 %2 个字节，命令未发送。")
+                    .arg(command.bytesGiven)
+                    .arg(vantori::kCustomModbusMax));
             return;
         case vantori::CustomStatus::Ready:
             SendPayload(command.payload);

@@ -86,8 +86,7 @@ void CVantoriDlg::OnPortLost(const QString& device, const QString& systemReason)
     // which reads as if the port were busy: say first what happened, then add it.
     dialogkit::MessageBox(
         this,
-        QStringLiteral("端口 %1 已断开：设备已移除或不再响应（挂断或输入输出错误）。"
-                       "\n系统信息：%2")
+        tr("端口 %1 已断开：设备已移除或不再响应（挂断或输入输出错误）。\n系统信息：%2")
             .arg(device, systemReason),
         {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
 }

@@ -471,6 +471,16 @@ Qt %4</translation>
         <source>设备发现期间有 %1 帧发送被丢弃（只保留前 %2 帧）</source>
         <translation>%1 frames sent during discovery were dropped (only the first %2 were kept)</translation>
     </message>
+    <message>
+        <source>端口 %1 已断开：设备已移除或不再响应（挂断或输入输出错误）。
+系统信息：%2</source>
+        <translation>Port %1 was disconnected: the device was removed or stopped responding (hang-up or input/output error).
+System message: %2</translation>
+    </message>
+    <message>
+        <source>自定义命令有 %1 个字节，MODBUS-RTU 请求不含 CRC 最多 %2 个字节，命令未发送。</source>
+        <translation>The custom command has %1 bytes; a MODBUS-RTU request without its CRC has at most %2 bytes. The command was not sent.</translation>
+    </message>
 </context>
 <context>
     <name>discovery::DiscoveryDialog</name>
