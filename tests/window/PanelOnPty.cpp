@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "dialogkit/UpDown.h"
+#include "support/CrcOracle.h"
 
 namespace window_tests {
 
@@ -16,6 +17,11 @@ using vantori_app::IDC_OPEN;
 
 QByteArray Bytes(const QString& list) {
     return QByteArray::fromHex(list.toLatin1());
+}
+
+QByteArray FrameWithCrc(const char* list) {
+    const std::vector<uint8_t> bytes = vantori::test::BytesWithCrc(list);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 QString SendBoxText(const QString& list) {

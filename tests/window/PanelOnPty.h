@@ -20,6 +20,8 @@ class PanelWindow : public vantori_app::CVantoriDlg {
 
 // The bytes of a byte list written as in the send box ("AA 55 02 F4 00 F6").
 QByteArray Bytes(const QString& list);
+// A MODBUS-RTU frame from a byte list, its CRC appended by the tests' own bit-by-bit CRC.
+QByteArray FrameWithCrc(const char* list);
 // The send box's text for that frame: every byte followed by one space; empty for none.
 QString SendBoxText(const QString& list);
 

@@ -8,23 +8,11 @@
 #include <vector>
 
 #include "PanelOnPty.h"
-#include "support/CrcOracle.h"
 
 using namespace window_tests;
 using namespace vantori_app;
 
 namespace {
-
-// A MODBUS-RTU frame from a byte list, its CRC appended by the test's own CRC.
-QByteArray WithCrc(const char* list) {
-    const std::vector<uint8_t> bytes = vantori::test::BytesWithCrc(list);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-QByteArray Raw(const char* list) {
-    const std::vector<uint8_t> bytes = vantori::test::Bytes(list);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
 
 const QString kTimeoutKey = QStringLiteral("replies/timeout_ms");
 
@@ -52,35 +40,37 @@ class RepliesTest : public QObject {
         const int info = IDC_GET_INFO;
         const int change = IDC_CHANGE_ADDR;  // to the new address 34
         // Get information at 01 reads three registers from 0001.
-        const QByteArray modbusInfo = WithCrc("01 03 00 01 00 03");
-        const QByteArray modbusChange = WithCrc("01 06 00 00 00 34");
+        const QByteArray modbusInfo = FrameWithCrc("01 03 00 01 00 03");
+        const QByteArray modbusChange = FrameWithCrc("01 06 00 00 00 34");
         // VN-RS485 at 5; a reply L=4: F3 05 11, summed from L on (04+F3+05+11 = 010D).
-        const QByteArray varnoInfo = Raw("AA 55 04 F4 05 80 01 7D");
+        const QByteArray varnoInfo = Bytes("AA 55 04 F4 05 80 01 7D");
         QTest::newRow("valid") << 2 << "01" << info << modbusInfo
-                               << WithCrc("01 03 06 00 05 56 01 00 01") << "有效";
+                               << FrameWithCrc("01 03 06 00 05 56 01 00 01") << "有效";
         QTest::newRow("bad crc") << 2 << "01" << info << modbusInfo
-                                 << Raw("01 03 06 00 05 56 01 00 01 00 00") << "校验错误";
-        QTest::newRow("exception")
-            << 2 << "01" << info << modbusInfo << WithCrc("01 83 02") << "异常 02 非法数据地址";
-        QTest::newRow("another address") << 2 << "01" << info << modbusInfo
-                                         << WithCrc("02 03 06 00 05 56 01 00 01") << "地址错误";
-        QTest::newRow("another function") << 2 << "01" << info << modbusInfo
-                                          << WithCrc("01 04 06 00 05 56 01 00 01") << "功能码错误";
-        QTest::newRow("short count")
-            << 2 << "01" << info << modbusInfo << WithCrc("01 03 04 00 05 56 01") << "长度错误";
-        QTest::newRow("write not echoed")
-            << 2 << "01" << change << modbusChange << WithCrc("01 06 00 00 00 35") << "回显不符";
+                                 << Bytes("01 03 06 00 05 56 01 00 01 00 00") << "校验错误";
+        QTest::newRow("exception") << 2 << "01" << info << modbusInfo << FrameWithCrc("01 83 02")
+                                   << "异常 02 非法数据地址";
+        QTest::newRow("another address")
+            << 2 << "01" << info << modbusInfo << FrameWithCrc("02 03 06 00 05 56 01 00 01")
+            << "地址错误";
+        QTest::newRow("another function")
+            << 2 << "01" << info << modbusInfo << FrameWithCrc("01 04 06 00 05 56 01 00 01")
+            << "功能码错误";
+        QTest::newRow("short count") << 2 << "01" << info << modbusInfo
+                                     << FrameWithCrc("01 03 04 00 05 56 01") << "长度错误";
+        QTest::newRow("write not echoed") << 2 << "01" << change << modbusChange
+                                          << FrameWithCrc("01 06 00 00 00 35") << "回显不符";
         QTest::newRow("varno valid")
-            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05 11 01 0D") << "有效";
+            << 1 << "5" << info << varnoInfo << Bytes("AA 55 04 F3 05 11 01 0D") << "有效";
         QTest::newRow("varno bad sum")
-            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05 11 01 0E") << "校验错误";
+            << 1 << "5" << info << varnoInfo << Bytes("AA 55 04 F3 05 11 01 0E") << "校验错误";
         QTest::newRow("varno reply code")
-            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F4 05 11 01 0E") << "应答码错误";
+            << 1 << "5" << info << varnoInfo << Bytes("AA 55 04 F4 05 11 01 0E") << "应答码错误";
         QTest::newRow("varno another address")
-            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 06 11 01 0E") << "地址错误";
+            << 1 << "5" << info << varnoInfo << Bytes("AA 55 04 F3 06 11 01 0E") << "地址错误";
         // Cut short: the silence after it ends the wait.
         QTest::newRow("varno cut short")
-            << 1 << "5" << info << varnoInfo << Raw("AA 55 04 F3 05") << "帧不完整";
+            << 1 << "5" << info << varnoInfo << Bytes("AA 55 04 F3 05") << "帧不完整";
     }
     void verdictInThePane() {
         QFETCH(int, mode);
@@ -154,7 +144,7 @@ class RepliesTest : public QObject {
         QCOMPARE(panel.StatusPane(0), protocol);
         panel.Click(IDC_GET_INFO);
         QCOMPARE(panel.Wire(8).size(), qsizetype{8});
-        panel.Answer(WithCrc("01 03 06 00 05 56 01 00 01"));
+        panel.Answer(FrameWithCrc("01 03 06 00 05 56 01 00 01"));
         QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("有效")));
     }
 
@@ -165,13 +155,13 @@ class RepliesTest : public QObject {
         ModbusAt01(panel);
         panel.dlg->m_editNewAddress.setText(QStringLiteral("34"));
         panel.Click(IDC_CHANGE_ADDR);
-        const QByteArray request = WithCrc("01 06 00 00 00 34");
+        const QByteArray request = FrameWithCrc("01 06 00 00 00 34");
         QCOMPARE(panel.Wire(int(request.size())), request);
         QCOMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("01"));
         panel.Answer(request);  // a write reply repeats the request
         QTRY_COMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("34"));
         panel.Click(IDC_GET_INFO);
-        QCOMPARE(panel.Wire(8), WithCrc("34 03 00 01 00 03"));
+        QCOMPARE(panel.Wire(8), FrameWithCrc("34 03 00 01 00 03"));
     }
 
     void refusedChangeOfAddressKeepsTheBox() {
@@ -180,7 +170,7 @@ class RepliesTest : public QObject {
         panel.dlg->m_editNewAddress.setText(QStringLiteral("34"));
         panel.Click(IDC_CHANGE_ADDR);
         QCOMPARE(panel.Wire(8).size(), qsizetype{8});
-        panel.Answer(WithCrc("01 86 03"));
+        panel.Answer(FrameWithCrc("01 86 03"));
         QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("异常 03")));
         QCOMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("01"));
     }
@@ -190,8 +180,8 @@ class RepliesTest : public QObject {
         PanelOnPty panel;
         panel.ChooseMode(1);
         panel.Click(IDC_CONNECT_DEV);  // probes address 00 first
-        QCOMPARE(panel.Wire(8), Raw("AA 55 04 F4 00 80 01 78"));
-        panel.Answer(Raw("AA 55 04 F3 00 11 01 08"));
+        QCOMPARE(panel.Wire(8), Bytes("AA 55 04 F4 00 80 01 78"));
+        panel.Answer(Bytes("AA 55 04 F3 00 11 01 08"));
         panel.Click(IDC_DISCONNECT_DEV);
         QCOMPARE(panel.StatusPane(0), QStringLiteral("搜索结束：应答地址 00"));
 

@@ -15,7 +15,6 @@
 
 #include "PanelOnPty.h"
 #include "discovery/DiscoveryDialog.h"
-#include "support/CrcOracle.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
 
@@ -23,11 +22,6 @@ using namespace window_tests;
 using namespace vantori_app;
 
 namespace {
-
-QByteArray WithCrc(const char* list) {
-    const std::vector<uint8_t> bytes = vantori::test::BytesWithCrc(list);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
 
 vantori::Transaction Numbered(uint8_t n, vantori::Verdict verdict) {
     vantori::Transaction t;
@@ -60,8 +54,8 @@ class TransactionWindowTest : public QObject {
             QByteArray reply;  // empty: none
             const char* verdict;
         } exchanges[] = {
-            {WithCrc("01 03 06 00 05 56 01 00 01"), "有效"},
-            {WithCrc("01 83 02"), "异常 02 非法数据地址"},
+            {FrameWithCrc("01 03 06 00 05 56 01 00 01"), "有效"},
+            {FrameWithCrc("01 83 02"), "异常 02 非法数据地址"},
             {{}, "无应答"},
             {QByteArray::fromHex("010306000556010001"
                                  "0000"),
@@ -69,7 +63,7 @@ class TransactionWindowTest : public QObject {
         };
         for (const auto& e : exchanges) {
             panel.Click(IDC_GET_INFO);
-            QCOMPARE(panel.Wire(8), WithCrc("01 03 00 01 00 03"));
+            QCOMPARE(panel.Wire(8), FrameWithCrc("01 03 00 01 00 03"));
             if (!e.reply.isEmpty())
                 panel.Answer(e.reply);
             QTRY_VERIFY(panel.StatusPane(0).startsWith(QString::fromUtf8(e.verdict)));
