@@ -190,19 +190,8 @@ vantori::DiscoveryChoice DiscoveryDialog::Choice() const {
         if (ParityBox(p)->isChecked())
             c.parities.push_back(p);
     }
-    const auto first = uint8_t(m_first->value());
-    const auto last = uint8_t(m_last->value());
-    // Each mode keeps the part of the range it has; a mode with none of it is left out while
-    // another remains.
-    c.modbusAddresses = {std::max<uint8_t>(first, 1), std::min<uint8_t>(last, 0xF7)};
-    c.rs485Addresses = {first, std::min<uint8_t>(last, 100)};
-    const auto empty = [&c](vantori::InterfaceMode mode) {
-        const vantori::AddressRange r =
-            mode == vantori::MODE_MODBUS ? c.modbusAddresses : c.rs485Addresses;
-        return r.first > r.last;
-    };
-    if (!std::all_of(c.modes.begin(), c.modes.end(), empty))
-        c.modes.erase(std::remove_if(c.modes.begin(), c.modes.end(), empty), c.modes.end());
+    // Each mode keeps the part of the range it has.
+    vantori::RestrictAddresses(c, {uint8_t(m_first->value()), uint8_t(m_last->value())});
     c.likelyAddresses = {1, m_likely};
     c.findAll = m_findAll->isChecked();
     return c;

@@ -40,6 +40,18 @@ bool InRange(AddressRange range, unsigned address) {
 
 }  // namespace
 
+void RestrictAddresses(DiscoveryChoice& choice, AddressRange range) {
+    for (AddressRange* r : {&choice.modbusAddresses, &choice.rs485Addresses})
+        *r = {std::max(r->first, range.first), std::min(r->last, range.last)};
+    const auto empty = [&choice](InterfaceMode mode) {
+        const AddressRange r = RangeOf(choice, mode);
+        return r.first > r.last;
+    };
+    auto& modes = choice.modes;
+    if (!std::all_of(modes.begin(), modes.end(), empty))
+        modes.erase(std::remove_if(modes.begin(), modes.end(), empty), modes.end());
+}
+
 std::string DiscoveryRefusal(const DiscoveryChoice& choice) {
     if (choice.modes.empty())
         return "no interface mode chosen";

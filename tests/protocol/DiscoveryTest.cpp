@@ -60,6 +60,34 @@ TEST(DiscoveryRefusal, EveryEmptyOrImpossibleChoice) {
     }
 }
 
+TEST(RestrictAddresses, EachModeKeepsItsPartOfTheRange) {
+    const struct {
+        AddressRange range;
+        std::vector<InterfaceMode> modes;
+        AddressRange modbus, rs485;
+    } cases[] = {
+        {{0, 247}, {MODE_MODBUS, MODE_RS485}, {1, 0xF7}, {0, 100}},
+        {{0, 20}, {MODE_MODBUS, MODE_RS485}, {1, 20}, {0, 20}},
+        {{150, 200}, {MODE_MODBUS}, {150, 200}, {150, 100}},  // VN-RS485 has none of it
+        {{0, 0}, {MODE_RS485}, {1, 0}, {0, 0}},               // MODBUS-RTU has no address 0
+    };
+    for (const auto& c : cases) {
+        DiscoveryChoice choice;
+        RestrictAddresses(choice, c.range);
+        EXPECT_EQ(choice.modes, c.modes) << int(c.range.first) << "-" << int(c.range.last);
+        EXPECT_EQ(choice.modbusAddresses.first, c.modbus.first);
+        EXPECT_EQ(choice.modbusAddresses.last, c.modbus.last);
+        EXPECT_EQ(choice.rs485Addresses.first, c.rs485.first);
+        EXPECT_EQ(choice.rs485Addresses.last, c.rs485.last);
+    }
+    // Nothing left anywhere: the modes stay, and the plan refuses the choice.
+    DiscoveryChoice none;
+    none.modes = {MODE_MODBUS};
+    RestrictAddresses(none, {0, 0});
+    EXPECT_EQ(none.modes, std::vector<InterfaceMode>{MODE_MODBUS});
+    EXPECT_EQ(DiscoveryRefusal(none), "the address range is empty");
+}
+
 // Worked by hand: characters × bits ÷ speed, rounded up; the gap as the line rules give it
 // (3.5 characters in MODBUS-RTU, at least 1.75 ms above 19200; one character for VARNO).
 TEST(ProbeWait, LineTimeGapAndTurnaround) {

@@ -18,11 +18,6 @@ std::vector<std::string> Split(const std::string& list) {
     return words;
 }
 
-// `range` cut to `limits`; an empty result keeps first > last, which the plan refuses.
-AddressRange Clip(AddressRange range, AddressRange limits) {
-    return {std::max(range.first, limits.first), std::min(range.last, limits.last)};
-}
-
 }  // namespace
 
 const char* DiscoverUsage() {
@@ -127,19 +122,8 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
     }
     if (a.port.empty())
         return fail("--port: missing");
-    if (range) {
-        a.choice.modbusAddresses = Clip(*range, a.choice.modbusAddresses);
-        a.choice.rs485Addresses = Clip(*range, a.choice.rs485Addresses);
-        // A mode with no address in the range is left out; none left is refused below.
-        auto& modes = a.choice.modes;
-        const auto empty = [&a](InterfaceMode mode) {
-            const AddressRange r =
-                mode == MODE_MODBUS ? a.choice.modbusAddresses : a.choice.rs485Addresses;
-            return r.first > r.last;
-        };
-        if (!std::all_of(modes.begin(), modes.end(), empty))
-            modes.erase(std::remove_if(modes.begin(), modes.end(), empty), modes.end());
-    }
+    if (range)
+        RestrictAddresses(a.choice, *range);
     // An empty choice is refused before anything is sent.
     if (const std::string refusal = DiscoveryRefusal(a.choice); !refusal.empty())
         return fail("discover: " + refusal);

@@ -47,6 +47,10 @@ struct DiscoveryChoice {
     bool findAll = false;  // go on after the first meter found
 };
 
+// Cuts each mode's address range to `range` and leaves out a mode with no address left, while
+// another mode keeps some (with none left, DiscoveryRefusal says the range is empty).
+void RestrictAddresses(DiscoveryChoice& choice, AddressRange range);
+
 // Why `choice` cannot run ("no mode chosen", ...); empty when it can.
 std::string DiscoveryRefusal(const DiscoveryChoice& choice);
 
