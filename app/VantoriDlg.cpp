@@ -84,6 +84,10 @@ CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
     connect(&m_serial, &vantori::SerialLine::OpenFinished, this, &CVantoriDlg::OnOpenFinished);
     m_counterRefresh.setSingleShot(true);
     connect(&m_counterRefresh, &QTimer::timeout, this, &CVantoriDlg::ShowByteCounters);
+    connect(&m_editReceive, &receiveview::CReceiveView::presentingFrame, this, [this] {
+        if (m_countersWithFrame)
+            ShowByteCounters();
+    });
     m_trackerClock.start();
     connect(&m_trackerTick, &QTimer::timeout, this, &CVantoriDlg::OnTrackerTick);
     m_verdictShown.setSingleShot(true);

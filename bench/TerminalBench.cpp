@@ -6,10 +6,11 @@
 //           text: MB/s until the RX counter reaches 10 MiB and the last bytes are in the box,
 //           the longest gap of a 5 ms timer (how long the event loop was blocked), idle and
 //           peak RSS.
-//   paced:  92,160 bytes/s (921,600 baud) for 10 s in hex: CPU % of one core.
+//   paced:  92,160 bytes/s (921,600 baud) for 10 s in hex and in text: CPU % of one core.
 //
 // Every figure is the median of 3 runs.
-// Usage: terminal_bench [--runs N] [--seconds S] [--case "burst hex"|"burst text"|"paced hex"]
+// Usage: terminal_bench [--runs N] [--seconds S]
+//                       [--case "burst hex"|"burst text"|"paced hex"|"paced text"]
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -248,7 +249,10 @@ Result Run(const std::vector<char>& data, bool hex, double rate) {
     QObject::connect(&gauge, &QTimer::timeout, [&] {
         r.maxGapMs = std::max(r.maxGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
         sinceTick.start();
-        if (dlg.m_nRxBytes >= data.size() && Trimmed(dlg.m_editReceive.text()).endsWith(tail))
+        // Only the end of the box: a copy of all of it would be charged to the window.
+        const qsizetype length = dlg.m_editReceive.length();
+        if (dlg.m_nRxBytes >= data.size() &&
+            Trimmed(dlg.m_editReceive.textRange(length - 4 * tail.size(), length)).endsWith(tail))
             r.complete = true;
     });
     const double cpu0 = CpuSeconds();
@@ -321,7 +325,8 @@ int main(int argc, char* argv[]) {
     };
     const Case cases[] = {{"burst hex", &burst, true, 0},
                           {"burst text", &burst, false, 0},
-                          {"paced hex", &paced, true, kPacedRate}};
+                          {"paced hex", &paced, true, kPacedRate},
+                          {"paced text", &paced, false, kPacedRate}};
     bool allComplete = true;
     const qsizetype only = args.indexOf(QStringLiteral("--case"));
     for (const Case& c : cases) {
@@ -349,6 +354,6 @@ int main(int argc, char* argv[]) {
     }
     std::printf(
         "\ntargets: burst hex >= 20 MB/s, burst text >= 30 MB/s, max gap <= 50 ms, "
-        "peak - idle <= 50 MB (hex burst), paced hex <= 3 %% of a core\n");
+        "peak - idle <= 50 MB (hex burst), paced <= 3 %% of a core\n");
     return allComplete && boxes == 0 ? 0 : 1;
 }

@@ -65,12 +65,13 @@ int StatusBar::PaneWidth(int pane) const {
     return pane >= 0 && pane < PaneCount() ? m_panes[pane]->width() : 0;
 }
 
-void StatusBar::SetPaneText(int pane, const QString& text) {
+void StatusBar::SetPaneText(int pane, const QString& text, bool repaintNow) {
     if (pane < 0 || pane >= PaneCount()) {
         return;
     }
-    m_panes[pane]->setText(text);
-    m_panes[pane]->repaint();
+    m_panes[pane]->setText(text);  // schedules the pane's paint
+    if (repaintNow)
+        m_panes[pane]->repaint();
 }
 
 QString StatusBar::PaneText(int pane) const {
@@ -86,6 +87,9 @@ void StatusBar::RepositionAtBottom() {
 void StatusBar::LayOutPanes() {
     int x = 0;
     for (QLabel* pane : m_panes) {
+        // Fixed in both directions, a pane whose text changes asks its parent for no new
+        // layout (a posted event, 25 a second for the byte counters).
+        pane->setFixedHeight(height() - 2);
         pane->setGeometry(x, 2, pane->width(), height() - 2);
         x += pane->width() + kGap;
     }

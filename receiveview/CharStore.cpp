@@ -10,7 +10,8 @@ void CharStore::append(const QChar* s, qsizetype n) {
         const qint64 used = m_head + m_size;
         const qint64 inLast = used & kBlockMask;
         if (inLast == 0 && static_cast<size_t>(used >> kBlockBits) == m_blocks.size()) {
-            m_blocks.push_back(std::make_unique_for_overwrite<QChar[]>(kBlockSize));
+            m_blocks.push_back(m_spare ? std::move(m_spare)
+                                       : std::make_unique_for_overwrite<char16_t[]>(kBlockSize));
         }
         const qint64 take = std::min<qint64>(n, kBlockSize - inLast);
         std::memcpy(m_blocks.back().get() + inLast, s, static_cast<size_t>(take) * sizeof(QChar));
@@ -26,10 +27,13 @@ void CharStore::dropFront(qint64 n) {
     m_size -= n;
     m_head += n;
     while (m_head >= kBlockSize) {
+        m_spare = std::move(m_blocks.front());
         m_blocks.pop_front();
         m_head -= kBlockSize;
     }
     if (m_size == 0) {
+        if (!m_blocks.empty())
+            m_spare = std::move(m_blocks.front());
         m_blocks.clear();
         m_head = 0;
     }
@@ -47,14 +51,14 @@ QString CharStore::mid(qint64 from, qint64 to) const {
         return out;
     }
     out.resize(static_cast<qsizetype>(to - from));
-    QChar* dst = out.data();
+    auto* dst = reinterpret_cast<char16_t*>(out.data());
     qint64 i = from - m_begin + m_head;
     qint64 left = to - from;
     while (left > 0) {
         const qint64 off = i & kBlockMask;
         const qint64 take = std::min(left, kBlockSize - off);
         std::memcpy(dst, m_blocks[static_cast<size_t>(i >> kBlockBits)].get() + off,
-                    static_cast<size_t>(take) * sizeof(QChar));
+                    static_cast<size_t>(take) * sizeof(char16_t));
         dst += take;
         i += take;
         left -= take;

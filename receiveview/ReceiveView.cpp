@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 
+#include "QuietScrollBar.h"
 #include "receiveview/TextWidth.h"
 
 namespace receiveview {
@@ -28,9 +29,18 @@ void installReceiveViewAccessibility();  // ReceiveViewAccessible.cpp
 
 CReceiveView::CReceiveView(QWidget* parent) : QAbstractScrollArea(parent) {
     installReceiveViewAccessibility();
+    m_bar = new QuietScrollBar;
+    setVerticalScrollBar(m_bar);
+    // The scroll area hears of every range change through a queued call, which only shows or
+    // hides bars; ours is always shown. A stream changes the range with every chunk, and each
+    // queued call woke the event loop once more.
+    disconnect(m_bar, SIGNAL(rangeChanged(int,int)), this, SLOT(_q_showOrHideScrollBars()));
     // A permanent bar keeps the wrap width from flipping as the text outgrows the page.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar moves with every frame of a stream. Filled, it is opaque, and its repaint stops
+    // there instead of repainting the frame, group box and window beneath it.
+    verticalScrollBar()->setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_repaintTimer.setSingleShot(true);
@@ -71,16 +81,18 @@ bool CReceiveView::frameDue() {
     const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kFrameMs;
     if (since >= kFrameMs)
         return true;
-    // The bar keeps its exact range and value; only its drawing waits for the frame (each
-    // drawing of it also repaints what lies beneath it).
-    verticalScrollBar()->setUpdatesEnabled(false);
+    // The bar keeps its exact range and value; only its drawing waits for the frame.
+    m_bar->hold();
     m_repaintTimer.start(static_cast<int>(kFrameMs - since));
     return false;
 }
 
 void CReceiveView::presentFrame() {
-    verticalScrollBar()->setUpdatesEnabled(true);  // repaints the bar
-    viewport()->update();
+    emit presentingFrame();
+    m_bar->release();  // repaints the bar if its handle moved
+    // Painted now rather than posted: a posted request would wake the event loop once more
+    // for every frame of a stream.
+    viewport()->repaint();
     announceText();
 }
 
@@ -149,6 +161,7 @@ void CReceiveView::updateMetrics() {
     m_advance = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
     m_lineHeight = std::max(1, static_cast<int>(std::ceil(metrics.height())));
     m_ascent = static_cast<int>(std::round(metrics.ascent()));
+    m_glyphs.setFont(font(), m_advance);
 }
 
 void CReceiveView::relayout() {
@@ -221,7 +234,9 @@ int CReceiveView::drawSpan(QPainter& painter, qint64 from, qint64 to, int column
     int runColumn = column;
     auto flush = [&] {
         if (!run.isEmpty()) {
-            painter.drawText(QPointF(xOfColumn(runColumn), baseline), run);
+            const QPointF origin(xOfColumn(runColumn), baseline);
+            if (!m_glyphs.draw(painter, origin, run.constData(), run.size()))
+                painter.drawText(origin, run);
             run.clear();
         }
     };

@@ -91,15 +91,23 @@ void CVantoriDlg::ShowByteCounters() {
         return;
     }
     m_counterRefresh.stop();  // this write shows whatever a pending one would have
+    m_countersWithFrame = false;
     m_counterShown.start();
-    m_wndStatusBar->SetPaneText(2, QString::asprintf("TX BYTES: %8u", m_nTxBytes));
-    m_wndStatusBar->SetPaneText(3, QString::asprintf("RX BYTES: %8u", m_nRxBytes));
+    // Painted with the window's next paint, together with the received text, not in a paint
+    // of their own: repainted at once, 25 times a second, they cost more than the text did.
+    m_wndStatusBar->SetPaneText(2, QString::asprintf("TX BYTES: %8u", m_nTxBytes), false);
+    m_wndStatusBar->SetPaneText(3, QString::asprintf("RX BYTES: %8u", m_nRxBytes), false);
 }
 
 void CVantoriDlg::ShowByteCountersSoon() {
-    // Each pane repaints at once when written; per received chunk that repaint, not the
-    // counting, was what limited a flood.
-    if (!m_wndStatusBar || m_counterRefresh.isActive()) {
+    // Per received chunk, writing the panes (not the counting) was what limited a flood.
+    if (!m_wndStatusBar || m_counterRefresh.isActive() || m_countersWithFrame) {
+        return;
+    }
+    // While the receive box holds text for its next frame, the counters go with that frame:
+    // one wake-up and one paint for both.
+    if (m_editReceive.framePending()) {
+        m_countersWithFrame = true;
         return;
     }
     const qint64 since = m_counterShown.isValid() ? m_counterShown.elapsed() : kCounterFrameMs;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -58,6 +59,8 @@ class ReceiveViewTest : public QObject {
     void selectionFollowsTrimming();
     void clearEmptiesEverything();
     void paintsTextOnlyWhereLinesAre();
+    void paintsAsciiAsDrawnTextOnTheGrid();
+    void barRepaintsOnlyWhenItsHandleMoves();
     void disabledIsGreyAndIgnoresMouse();
     void accessibleAsReadOnlyText();
 
@@ -233,6 +236,59 @@ void ReceiveViewTest::paintsTextOnlyWhereLinesAre() {
     QVERIFY(darkest(image, 0, lineHeight) < 100);
     QVERIFY(darkest(image, lineHeight, 2 * lineHeight) < 100);
     QCOMPARE(darkest(image, 2 * lineHeight + 1, image.height()), 255);
+}
+
+void ReceiveViewTest::paintsAsciiAsDrawnTextOnTheGrid() {
+    // Printable ASCII is drawn from the font's glyphs without shaping; what the eye sees must
+    // be what drawing each character at its column shows.
+    QString row;
+    for (char16_t c = 0x20; c <= 0x7E && row.size() < m_view->columns(); ++c)
+        row.append(QChar(c == 0x20 ? u'_' : c));
+    m_view->appendText(row);
+    const QImage shown = m_view->viewport()->grab().toImage();
+
+    QImage expected(shown.size(), shown.format());
+    expected.setDevicePixelRatio(shown.devicePixelRatio());
+    expected.fill(m_view->palette().color(QPalette::Active, QPalette::Base));
+    {
+        QPainter painter(&expected);
+        painter.setFont(m_view->font());
+        painter.setPen(m_view->palette().color(QPalette::Active, QPalette::Text));
+        const QFontMetricsF metrics(m_view->font());
+        const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+        const int baseline = static_cast<int>(std::round(metrics.ascent()));
+        for (qsizetype i = 0; i < row.size(); ++i)
+            painter.drawText(QPointF(2 + static_cast<qreal>(i) * advance, baseline), row.mid(i, 1));
+    }
+    QCOMPARE(shown, expected);
+}
+
+void ReceiveViewTest::barRepaintsOnlyWhenItsHandleMoves() {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    // So many rows that the handle is as small as it gets and sits at the bottom: a stream
+    // that appends a few rows a frame leaves it where it is.
+    m_view->appendText(numberedLines(0, 20000));
+    QTest::qWait(60);
+    PaintCounter bar;
+    PaintCounter text;
+    m_view->verticalScrollBar()->installEventFilter(&bar);
+    m_view->viewport()->installEventFilter(&text);
+    for (int i = 0; i < 5; ++i) {
+        m_view->appendText(numberedLines(20000 + i, 1));
+        QTest::qWait(50);
+    }
+    QVERIFY(text.paints >= 3);
+    QCOMPARE(bar.paints, 0);
+    QVERIFY(m_view->isAtBottom());
+    // Scrolled to the top, the handle moves and the bar shows it.
+    m_view->verticalScrollBar()->setValue(0);
+    QTRY_VERIFY(bar.paints > 0);
 }
 
 void ReceiveViewTest::disabledIsGreyAndIgnoresMouse() {

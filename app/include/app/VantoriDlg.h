@@ -235,6 +235,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     uint32_t m_nRxBytes = 0;       // wraps at 2^32
     QTimer m_counterRefresh;       // the deferred write of ShowByteCountersSoon
     QElapsedTimer m_counterShown;  // since panes 2 and 3 were last written
+    bool m_countersWithFrame = false;  // written when the receive box paints its next frame
     uint8_t m_byAddress = 0;
     // Reply buffer, its count and flags (m_pRxBuf, m_byRxLen, m_bSyncSeen, m_bInFrame,
     // m_byReplyLen) live in the recognizer; m_bScanning and m_byScanAddr in the search.

@@ -26,8 +26,10 @@ class StatusBar : public QWidget {
     void SetPaneWidth(int pane, int width);
     int PaneWidth(int pane) const;
 
-    // Writes a pane's text and repaints it at once. Out-of-range panes are ignored.
-    void SetPaneText(int pane, const QString& text);
+    // Writes a pane's text and repaints it at once, or with the window's next paint when
+    // `repaintNow` is false (a pane rewritten many times a second should not paint the window
+    // each time). Out-of-range panes are ignored.
+    void SetPaneText(int pane, const QString& text, bool repaintNow = true);
     QString PaneText(int pane) const;
 
     // Puts the bar along the bottom edge of its parent, across its width, at its own height.

@@ -10,7 +10,8 @@ namespace receiveview {
 
 // Units are appended at the end and dropped from the front; positions are absolute (counted
 // since construction or the last clear()), so dropping never renumbers what stays. Both ends
-// cost O(units moved); memory is the live size plus at most two blocks.
+// cost O(units moved); memory is the live size plus at most three blocks (one of them a spare
+// that the front hands to the back, so a full store that keeps scrolling allocates nothing).
 class CharStore {
   public:
     // Absolute position of the first live unit; end() - begin() units are stored.
@@ -29,7 +30,7 @@ class CharStore {
     // The unit at absolute position `pos`, begin() <= pos < end().
     QChar at(qint64 pos) const {
         const qint64 i = pos - m_begin + m_head;
-        return m_blocks[static_cast<size_t>(i >> kBlockBits)][i & kBlockMask];
+        return QChar(m_blocks[static_cast<size_t>(i >> kBlockBits)][i & kBlockMask]);
     }
     // Units [from, to) as a string; the range is clamped to the live units.
     QString mid(qint64 from, qint64 to) const;
@@ -39,7 +40,9 @@ class CharStore {
     static constexpr qint64 kBlockSize = qint64(1) << kBlockBits;
     static constexpr qint64 kBlockMask = kBlockSize - 1;
 
-    std::deque<std::unique_ptr<QChar[]>> m_blocks;
+    // char16_t, not QChar: a block is allocated without being zeroed first.
+    std::deque<std::unique_ptr<char16_t[]>> m_blocks;
+    std::unique_ptr<char16_t[]> m_spare;
     qint64 m_head = 0;  // offset of the first live unit in m_blocks.front()
     qint64 m_begin = 0;
     qint64 m_size = 0;

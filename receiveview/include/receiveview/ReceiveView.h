@@ -5,10 +5,15 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "receiveview/AsciiGlyphs.h"
 #include "receiveview/ReceiveBuffer.h"
 
 class QAccessibleEvent;
 class QMenu;
+
+namespace receiveview {
+class QuietScrollBar;
+}
 
 // Shows appended text in a monospaced font, wrapped at the viewport width (wide characters
 // take two columns, control characters show as their visible symbol). Keeps at most maxChars()
@@ -68,6 +73,9 @@ class CReceiveView : public QAbstractScrollArea {
     // Puts the selected text on the clipboard; does nothing without a selection.
     void copy();
 
+    // Whether appended text waits for the end of the current frame to be painted.
+    bool framePending() const { return m_repaintTimer.isActive(); }
+
     // The context menu ("复制", "全选") wired to this view; the caller owns it.
     QMenu* createContextMenu();
 
@@ -76,6 +84,11 @@ class CReceiveView : public QAbstractScrollArea {
     // such as offscreen). nullptr restores QAccessible. For tests.
     using AccessibilitySink = void (*)(QAccessibleEvent*);
     static void setAccessibilitySink(AccessibilitySink sink);
+
+  signals:
+    // A deferred frame is about to be painted: whatever else the window wants to show with
+    // it (counters) can be written now and is painted in the same pass.
+    void presentingFrame();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,6 +126,8 @@ class CReceiveView : public QAbstractScrollArea {
     qreal xOfColumn(int column) const;
 
     ReceiveBuffer m_buffer;
+    QuietScrollBar* m_bar = nullptr;  // the vertical bar, owned by the scroll area
+    mutable AsciiGlyphs m_glyphs;     // painting reuses its buffers
     qreal m_advance = 8;
     int m_lineHeight = 16;
     int m_ascent = 12;
