@@ -45,6 +45,23 @@ TEST(RawHistory, DropsTheOldestAndCountsThem) {
     }
 }
 
+TEST(RawHistory, DropsWholeStoresOfOldBytesOverLongRuns) {
+    // Far more than the limit, in pieces that do not divide any store size.
+    const qsizetype limit = 100 * 1024 + 7;
+    capture::RawHistory history(limit);
+    std::vector<uint8_t> all;
+    for (int i = 0; i < 400; ++i) {
+        const auto part = Counting(3001, static_cast<uint8_t>(i * 13));
+        history.Append(part);
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    const QByteArray kept = history.Bytes();
+    ASSERT_EQ(kept.size(), limit);
+    EXPECT_EQ(kept, Q(std::vector<uint8_t>(all.end() - limit, all.end())));
+    EXPECT_EQ(history.Size(), limit);
+    EXPECT_EQ(history.Dropped(), all.size() - static_cast<size_t>(limit));
+}
+
 TEST(RawHistory, ClearForgetsBytesAndTheDroppedCount) {
     capture::RawHistory history(10);
     history.Append(Counting(25));

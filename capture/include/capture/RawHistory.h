@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <deque>
 #include <span>
 
 namespace capture {
@@ -26,10 +27,13 @@ class RawHistory {
     qsizetype Limit() const { return m_limit; }
 
   private:
+    // Blocks of kBlock bytes, the last one filling: appending never moves what is kept and
+    // dropping the oldest frees whole blocks, so no append waits for a large copy.
+    static constexpr qsizetype kBlock = 64 * 1024;
     qsizetype m_limit;
-    // Holds up to a quarter more than the limit, so the front is cut rarely (amortised O(1)).
-    QByteArray m_bytes;
-    uint64_t m_dropped = 0;
+    std::deque<QByteArray> m_blocks;
+    qsizetype m_total = 0;    // bytes in m_blocks: up to one block more than the limit
+    uint64_t m_dropped = 0;  // bytes of blocks freed
 };
 
 }  // namespace capture
