@@ -48,11 +48,14 @@ void CaptureWriter::Sent(std::span<const uint8_t> bytes, qint64 msecsSinceEpoch)
 void CaptureWriter::Flush() {
     if (!Running() || m_gathered.isEmpty())
         return;
+    const qsizetype size = m_gathered.size();
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(m_gathered));
     }
     m_gathered = QByteArray();
+    // The next frame likely gathers as much: grown once, not step by step.
+    m_gathered.reserve(size);
     m_wake.notify_one();
 }
 
