@@ -84,7 +84,7 @@ void CVantoriDlg::SetLanguage(vantori::Language language) {
 }
 
 void CVantoriDlg::Retranslate() {
-    setWindowTitle(tr(kWindowCaption));
+    ShowCaptureInTitle();  // the caption, and a capture's file and size while one runs
     RetranslateMenus();
     for (QWidget* w : findChildren<QWidget*>()) {
         // The property holds a copy of the literal; tr() looks the text up by its bytes.

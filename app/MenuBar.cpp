@@ -49,8 +49,10 @@ QMenuBar* CVantoriDlg::CreateMenuBar() {
     m_menuTools = bar->addMenu(QString());
     m_menuLanguage = bar->addMenu(QString());
     m_menuHelp = bar->addMenu(QString());
+    AddDataFileMenuEntries();
     AddFileMenuEntries();
     AddTransactionsMenuEntry();
+    AddReceiveOptionMenuEntries();
     AddToolsMenuEntries();
     AddLanguageMenuEntries();
     AddHelpMenuEntries();
@@ -110,6 +112,8 @@ void CVantoriDlg::RetranslateMenus() {
     m_actExit->setText(tr("退出(&X)"));
     m_actSend->setText(tr("发送(&S)"));
     m_actGetInfo->setText(tr("获取信息(&I)"));
+    RetranslateDataFileMenuEntries();
+    RetranslateReceiveOptionMenuEntries();
     RetranslateDiscoveryMenuEntry();
     RetranslateTransactionsMenuEntry();
     RetranslateReplyTimeoutMenu();
@@ -152,6 +156,7 @@ void CVantoriDlg::OnCancel() {
 }
 
 void CVantoriDlg::OnClose() {
+    StopCapture();  // flushed and closed before the window goes
     EndDialog(QDialog::Rejected);
 }
 

@@ -1,5 +1,7 @@
 #include "app/VantoriDlg.h"
 
+#include <QMenu>
+
 #include "app/VantoriTemplate.h"
 #include "controls/PointFont.h"
 #include "dialogkit/DataExchange.h"
@@ -32,8 +34,8 @@ constexpr CommandEntry kCommandMap[] = {
     {IDC_CYCLE_SEND, &CVantoriDlg::OnBnClickedCycleSend},
     {IDC_SEND, &CVantoriDlg::OnBnClickedSend},
     {IDC_CLEAR_DISPLAY, &CVantoriDlg::OnBnClickedClearDisplay},
-    {IDC_SAVE_DATA, &CVantoriDlg::OnBnClickedNoAction},
-    {IDC_LOAD_FILE, &CVantoriDlg::OnBnClickedNoAction},
+    {IDC_SAVE_DATA, &CVantoriDlg::SaveData},
+    {IDC_LOAD_FILE, &CVantoriDlg::LoadFile},
     {IDC_CLEAR_SEND, &CVantoriDlg::OnBnClickedClearSend},
     {IDC_CONNECT_DEV, &CVantoriDlg::OnBnClickedConnectDev},
     {IDC_DISCONNECT_DEV, &CVantoriDlg::OnBnClickedDisconnectDev},
@@ -92,6 +94,9 @@ CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
     connect(&m_trackerTick, &QTimer::timeout, this, &CVantoriDlg::OnTrackerTick);
     m_verdictShown.setSingleShot(true);
     connect(&m_verdictShown, &QTimer::timeout, this, &CVantoriDlg::ShowProtocolStatus);
+    connect(&m_editReceive, &controls::CGuiReceiveView::aboutToShowContextMenu, this,
+            &CVantoriDlg::AddReceiveContextEntries);
+    connect(&m_captureFrame, &QTimer::timeout, this, &CVantoriDlg::OnCaptureFrame);
 }
 
 CVantoriDlg::~CVantoriDlg() {
@@ -196,7 +201,9 @@ void CVantoriDlg::OnTimer(int nIDEvent) {
     switch (nIDEvent) {
         case TIMER_NEWLINE:
             KillTimer(TIMER_NEWLINE);
-            AppendReceiveText(QStringLiteral("\r\n"));
+            // While paused nothing is shown, so no line ends either.
+            if (!m_chkPause.m_bChecked)
+                AppendReceiveText(m_receiveFormatter.LineBreak());
             break;
         case TIMER_CYCLIC_SEND:
             OnCyclicSendTick();
@@ -220,6 +227,7 @@ bool CVantoriDlg::DestroyWindow() {
 void CVantoriDlg::OnBnClickedNoAction() {}
 
 void CVantoriDlg::ClosePort() {
+    StopCapture();
     m_serial.Close();
 }
 

@@ -125,6 +125,12 @@ bool CVantoriDlg::OnInitDialog() {
         SetFontOn(id, m_fontLabel);
     }
 
+    // The labels that save and load look clickable; the keyboard reaches them in the 文件 menu.
+    for (int id : {IDC_SAVE_DATA, IDC_LOAD_FILE}) {
+        if (QWidget* label = GetDlgItem(id))
+            label->setCursor(Qt::PointingHandCursor);
+    }
+
     // 8. and 9.
     SetFontOn(IDC_RECEIVE, m_fontData);
     SetTip(&m_editReceive, QT_TR_NOOP("接收数据显示区"));

@@ -7,10 +7,11 @@
 //           the longest gap of a 5 ms timer (how long the event loop was blocked), idle and
 //           peak RSS.
 //   paced:  92,160 bytes/s (921,600 baud) for 10 s in hex and in text: CPU % of one core.
+//   capture / stamps: the same burst with a raw capture to a file running (the file must
+//           then hold exactly the bytes sent), or with timestamps at line starts.
 //
 // Every figure is the median of 3 runs.
-// Usage: terminal_bench [--runs N] [--seconds S]
-//                       [--case "burst hex"|"burst text"|"paced hex"|"paced text"]
+// Usage: terminal_bench [--runs N] [--seconds S] [--case NAME] (NAME as in the first column)
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -37,6 +40,7 @@
 
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
+#include "dialogkit/FileDialog.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/HexText.h"
 
@@ -197,6 +201,13 @@ struct Result {
     double peakRssMiB = 0;
     double cpuPercent = 0;
     bool complete = false;
+    bool captureExact = true;  // with a capture: the file holds exactly the bytes sent
+};
+
+struct Options {
+    bool hex = false;
+    bool capture = false;
+    bool timestamps = false;
 };
 
 // Without the line ends at its end (the window adds one once the line has been quiet).
@@ -220,7 +231,8 @@ QString ExpectedTail(const std::vector<char>& data, bool hex) {
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-Result Run(const std::vector<char>& data, bool hex, double rate) {
+Result Run(const std::vector<char>& data, Options options, double rate) {
+    const bool hex = options.hex;
     Pty pty;
     Feeder feeder(pty.master, data.size(), rate);
     CVantoriDlg dlg;
@@ -237,11 +249,25 @@ Result Run(const std::vector<char>& data, bool hex, double rate) {
     }
 
     Result r;
+    dlg.m_receiveFormatter.Stamper().SetTimestamps(options.timestamps);
+    QTemporaryDir captureDir;
+    const QString capturePath = captureDir.filePath(QStringLiteral("capture.bin"));
+    if (options.capture) {
+        dialogkit::SetFileDialogHook(
+            [&](const dialogkit::FileDialogRequest&) { return dialogkit::FileDialogAnswer{capturePath, 0}; });
+        dlg.StartCapture();
+        dialogkit::SetFileDialogHook({});
+        if (!dlg.Capturing()) {
+            std::fprintf(stderr, "the capture to %s did not start\n", qPrintable(capturePath));
+            std::exit(1);
+        }
+    }
     QTest::qWait(200);
     r.idleRssMiB = StatusMiB("VmRSS:");
     ResetPeakRss();
 
-    const QString tail = Trimmed(ExpectedTail(data, hex));
+    // A stamp starts every line: the tail is checked without it.
+    const QString tail = Trimmed(ExpectedTail(data, hex)).right(options.timestamps ? 40 : 1 << 20);
     QElapsedTimer wall;
     QElapsedTimer sinceTick;
     QTimer gauge;
@@ -265,6 +291,9 @@ Result Run(const std::vector<char>& data, bool hex, double rate) {
     const int limitMs = rate > 0 ? int(double(data.size()) / rate * 1000) + 10000 : 120000;
     while (!r.complete && wall.elapsed() < limitMs)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The capture is complete once it is stopped and flushed: that time counts too.
+    if (options.capture)
+        dlg.StopCapture();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpu = CpuSeconds() - cpu0;
     gauge.stop();
@@ -272,6 +301,11 @@ Result Run(const std::vector<char>& data, bool hex, double rate) {
     r.peakRssMiB = StatusMiB("VmHWM:");
     r.mbPerSecond = double(dlg.m_nRxBytes) / seconds / 1e6;
     r.cpuPercent = 100.0 * cpu / seconds;
+    if (options.capture) {
+        QFile file(capturePath);
+        r.captureExact = file.open(QIODevice::ReadOnly) &&
+                         file.readAll() == QByteArray(data.data(), qsizetype(data.size()));
+    }
     dlg.m_btnOpen.click();
     return r;
 }
@@ -292,6 +326,10 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vantori_app::CVantoriApp::SetUpApplication();
+    // The user's stored choices (timestamps, sent data shown) must not change the figures.
+    QTemporaryDir settingsDir;
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
     int boxes = 0;
     dialogkit::SetMessageBoxHook([&](const dialogkit::MessageBoxRequest& request) {
         std::fprintf(stderr, "message box: %s\n", qPrintable(request.text));
@@ -315,18 +353,23 @@ int main(int argc, char* argv[]) {
         "terminal_bench: median of %d runs, 10 MiB burst of 80-byte lines; "
         "%.0f bytes/s for %.0f s\n\n",
         runs, kPacedRate, pacedSeconds);
-    std::printf("%-12s %10s %12s %10s %10s %12s %8s\n", "case", "MB/s", "max gap ms", "idle MiB",
+    std::printf("%-20s %10s %12s %10s %10s %12s %8s\n", "case", "MB/s", "max gap ms", "idle MiB",
                 "peak MiB", "CPU % core", "done");
     struct Case {
         const char* name;
         const std::vector<char>* data;
-        bool hex;
+        Options options;
         double rate;
     };
-    const Case cases[] = {{"burst hex", &burst, true, 0},
-                          {"burst text", &burst, false, 0},
-                          {"paced hex", &paced, true, kPacedRate},
-                          {"paced text", &paced, false, kPacedRate}};
+    const Case cases[] = {
+        {"burst hex", &burst, {true, false, false}, 0},
+        {"burst text", &burst, {false, false, false}, 0},
+        {"burst hex capture", &burst, {true, true, false}, 0},
+        {"burst text capture", &burst, {false, true, false}, 0},
+        {"burst hex stamps", &burst, {true, false, true}, 0},
+        {"burst text stamps", &burst, {false, false, true}, 0},
+        {"paced hex", &paced, {true, false, false}, kPacedRate},
+        {"paced text", &paced, {false, false, false}, kPacedRate}};
     bool allComplete = true;
     const qsizetype only = args.indexOf(QStringLiteral("--case"));
     for (const Case& c : cases) {
@@ -335,25 +378,28 @@ int main(int argc, char* argv[]) {
         std::vector<double> mb, gap, idle, peak, cpu;
         bool complete = true;
         for (int i = 0; i < runs; ++i) {
-            const Result r = Run(*c.data, c.hex, c.rate);
+            const Result r = Run(*c.data, c.options, c.rate);
             mb.push_back(r.mbPerSecond);
             gap.push_back(r.maxGapMs);
             idle.push_back(r.idleRssMiB);
             peak.push_back(r.peakRssMiB);
             cpu.push_back(r.cpuPercent);
-            complete = complete && r.complete;
+            complete = complete && r.complete && r.captureExact;
+            if (!r.captureExact)
+                std::fprintf(stderr, "%s: the capture file differs from the bytes sent\n", c.name);
         }
         allComplete = allComplete && complete;
         // Paced, the gap gauge does not run (see Run) and the line sets the rate.
         const QByteArray gapText = c.rate > 0 ? "-" : QByteArray::number(Median(gap), 'f', 1);
         const QByteArray mbText = c.rate > 0 ? "-" : QByteArray::number(Median(mb), 'f', 1);
-        std::printf("%-12s %10s %12s %10.1f %10.1f %12.1f %8s\n", c.name, mbText.constData(),
+        std::printf("%-20s %10s %12s %10.1f %10.1f %12.1f %8s\n", c.name, mbText.constData(),
                     gapText.constData(), Median(idle), Median(peak), Median(cpu),
                     complete ? "yes" : "NO");
         std::fflush(stdout);
     }
     std::printf(
         "\ntargets: burst hex >= 20 MB/s, burst text >= 30 MB/s, max gap <= 50 ms, "
-        "peak - idle <= 50 MB (hex burst), paced <= 3 %% of a core\n");
+        "peak - idle <= 50 MB (hex burst), paced <= 3 %% of a core;\n"
+        "capture and stamps: within 10 %% of the same burst without, capture file exact\n");
     return allComplete && boxes == 0 ? 0 : 1;
 }

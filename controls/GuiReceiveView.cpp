@@ -1,8 +1,11 @@
 #include "controls/GuiReceiveView.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <memory>
 
 #include "controls/GuiEdit.h"
 
@@ -33,6 +36,17 @@ void CGuiReceiveView::focusInEvent(QFocusEvent* event) {
         return;
     setSelection(0, 0);
     verticalScrollBar()->setValue(0);
+}
+
+QMenu* CGuiReceiveView::CreateFullContextMenu() {
+    QMenu* menu = createContextMenu();
+    emit aboutToShowContextMenu(menu);
+    return menu;
+}
+
+void CGuiReceiveView::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(CreateFullContextMenu());
+    menu->exec(event->globalPos());
 }
 
 }  // namespace controls

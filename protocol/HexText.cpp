@@ -33,27 +33,40 @@ inline int8_t ClassOf(char c) {
 }  // namespace
 
 int ParseHexText(std::string_view text, std::vector<uint8_t>& bytes) {
+    return ParseHexTextReport(text, bytes).bytes;
+}
+
+HexTextParse ParseHexTextReport(std::string_view text, std::vector<uint8_t>& bytes) {
     const size_t length = text.size();
     const size_t before = bytes.size();
     bytes.reserve(before + length / 2 + 1);
     size_t pos = 0;
+    size_t stop = length;
     while (pos < length) {
+        const size_t token = pos;
         const int8_t c = ClassOf(text[pos++]);
         if (c == kSpace)
             continue;
-        if (c == kNotDigit)
+        if (c == kNotDigit) {
+            stop = token;
             break;
+        }
         const int8_t n = pos < length ? ClassOf(text[pos]) : kSpace;
         if (n == kSpace) {
             bytes.push_back(static_cast<uint8_t>(c));
         } else if (n >= 0) {
             bytes.push_back(static_cast<uint8_t>(c * 16 + n));
         } else {
+            stop = token;
             break;
         }
         ++pos;  // past the second digit, or past the space that ended a one-digit token
     }
-    return static_cast<int>(bytes.size() - before);
+    HexTextParse result;
+    result.bytes = static_cast<int>(bytes.size() - before);
+    result.ignoredFrom = stop;
+    result.ignored = length - stop;
+    return result;
 }
 
 HexTextValue HexTextToInt(std::string_view text) {

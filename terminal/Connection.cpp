@@ -57,6 +57,7 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
     m_bWriteFailureReported = false;
     m_writer.Clear();
     m_receiveFormatter.Reset();
+    m_rawHistory.Clear();
     ApplyLineSettings();
     m_staPortIcon.setPixmap(m_hIconOpen.pixmap(m_staPortIcon.size()));
     SetCaption(&m_btnOpen, QT_TR_NOOP("断开连接"));
@@ -65,6 +66,7 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
 
 void CVantoriDlg::ClosePortFromUser() {
     StopCycleSend();
+    StopCapture();  // everything received so far is in the file
     m_writer.Clear();  // what had to wait for the line goes nowhere now
     m_bPortOpen = false;
     // A discovery on this port ends with it; the settings go with the port.

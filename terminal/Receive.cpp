@@ -1,4 +1,6 @@
 // The receive path: read what arrived, recognise replies, show and count it.
+#include <QDateTime>
+
 #include "app/VantoriDlg.h"
 #include "discovery/DiscoveryRunner.h"
 
@@ -15,13 +17,18 @@ long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
         do {
             n = m_serial.Read(reinterpret_cast<char*>(buffer), kReadSize);
             const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(n));
+            const qint64 arrivalMs = WallClockMs();
+            // Kept and captured whatever the display does.
+            m_rawHistory.Append(chunk);
+            m_captureWriter.Received(chunk, arrivalMs);
             // Every byte reaches the recognizer first, also while the display is paused.
             m_recognizer.Feed(chunk, Mode());
             TrackReceived(chunk);
             if (m_discoveryRunner)
                 m_discoveryRunner->Receive(chunk);
             if (n > 0 && !m_chkPause.m_bChecked) {
-                AppendReceiveText(m_receiveFormatter.Format(chunk, m_chkHexDisplay.m_bChecked));
+                AppendReceiveText(
+                    m_receiveFormatter.Format(chunk, m_chkHexDisplay.m_bChecked, arrivalMs));
             }
             m_nRxBytes += static_cast<uint32_t>(n);
             ShowByteCountersSoon();
@@ -50,8 +57,14 @@ void CVantoriDlg::OnBnClickedPause() {
     m_editReceive.setEnabled(!m_chkPause.CheckedAfterClick());
 }
 
+qint64 CVantoriDlg::WallClockMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 void CVantoriDlg::OnBnClickedClearDisplay() {
     m_editReceive.clear();
+    m_receiveFormatter.Stamper().Reset();
+    m_rawHistory.Clear();
     UpdateData(true);
 }
 

@@ -38,12 +38,16 @@ void CVantoriDlg::StopCycleSend() {
 void CVantoriDlg::SendEditText() {
     if (m_strSendData.isEmpty())
         return;
-    const std::string text = Local8Bit(m_strSendData);
+    std::string text = Local8Bit(m_strSendData);
     if (m_chkHexSend.m_bChecked) {
         std::vector<uint8_t> bytes;
-        if (vantori::ParseHexText(text, bytes) > 0)
+        const vantori::HexTextParse parse = vantori::ParseHexTextReport(text, bytes);
+        if (parse.ignored > 0)
+            ShowIgnoredHex(text, parse.ignoredFrom, parse.ignored);
+        if (parse.bytes > 0)
             WritePort(bytes);
     } else {
+        text += vantori::LineEndingBytes(m_lineEnding);
         WritePort(BytesOf(text));
     }
     ShowByteCounters();
@@ -65,6 +69,13 @@ qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
                                            static_cast<qint64>(bytes.size()));
     if (accepted > 0)
         m_nTxBytes += static_cast<uint32_t>(accepted);
+    if (accepted > 0) {
+        const auto left = bytes.first(static_cast<size_t>(accepted));
+        const qint64 sentMs = WallClockMs();
+        m_captureWriter.Sent(left, sentMs);
+        if (m_bShowSent && !m_chkPause.m_bChecked)
+            AppendReceiveText(m_receiveFormatter.Sent(left, m_chkHexDisplay.m_bChecked, sentMs));
+    }
     if (accepted == static_cast<qint64>(bytes.size())) {
         TrackSent(bytes);
         return accepted;
@@ -76,6 +87,22 @@ qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
                               {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
     }
     return accepted;
+}
+
+void CVantoriDlg::ShowIgnoredHex(const std::string& text, size_t from, size_t count) {
+    if (!m_wndStatusBar)
+        return;
+    // Counted in characters as the send box shows them, not in bytes of the encoding.
+    const auto chars = [](std::string_view bytes) {
+        return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())).size();
+    };
+    const std::string_view all(text);
+    const qsizetype position = chars(all.substr(0, from)) + 1;
+    const qsizetype ignored = chars(all.substr(from, count));
+    m_wndStatusBar->SetPaneText(
+        0, tr("十六进制发送：从第 %1 个字符起忽略了 %2 个字符").arg(position).arg(ignored));
+    // Pane 0 goes back to the protocol as after a verdict.
+    m_verdictShown.start(kVerdictShownMs);
 }
 
 void CVantoriDlg::OnBnClickedHexSend() {

@@ -481,6 +481,104 @@ System message: %2</translation>
         <source>自定义命令有 %1 个字节，MODBUS-RTU 请求不含 CRC 最多 %2 个字节，命令未发送。</source>
         <translation>The custom command has %1 bytes; a MODBUS-RTU request without its CRC has at most %2 bytes. The command was not sent.</translation>
     </message>
+    <message>
+        <source>接收的原始字节 (*.bin)</source>
+        <translation>Raw received bytes (*.bin)</translation>
+    </message>
+    <message>
+        <source>带时间的十六进制记录，收发双向 (*.log)</source>
+        <translation>Timed hexadecimal log, both directions (*.log)</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start Capture</translation>
+    </message>
+    <message>
+        <source>无法记录到 %1：%2</source>
+        <translation>Cannot capture to %1: %2</translation>
+    </message>
+    <message>
+        <source>写入记录文件 %1 失败：%2
+记录已停止；此前的数据保留在文件中。</source>
+        <translation>Writing the capture file %1 failed: %2
+The capture has stopped; the data written before stays in the file.</translation>
+    </message>
+    <message>
+        <source>%1 — 记录中：%2，%3 字节</source>
+        <translation>%1 — capturing: %2, %3 bytes</translation>
+    </message>
+    <message>
+        <source>正在连接…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>保存数据(&amp;S)…</source>
+        <translation>&amp;Save Data…</translation>
+    </message>
+    <message>
+        <source>文件载入(&amp;O)…</source>
+        <translation>&amp;Load File…</translation>
+    </message>
+    <message>
+        <source>开始记录(&amp;R)…</source>
+        <translation>Start &amp;Capture…</translation>
+    </message>
+    <message>
+        <source>停止记录(&amp;E)</source>
+        <translation>Stop Captur&amp;e</translation>
+    </message>
+    <message>
+        <source>显示的文本，UTF-8 (*.txt)</source>
+        <translation>Text as shown, UTF-8 (*.txt)</translation>
+    </message>
+    <message>
+        <source>接收的原始字节，最早的 %1 字节已超出 64 MiB 而丢弃 (*.bin)</source>
+        <translation>Raw received bytes, the oldest %1 bytes dropped beyond 64 MiB (*.bin)</translation>
+    </message>
+    <message>
+        <source>无法保存到 %1：%2
+原有的文件没有改动。</source>
+        <translation>Cannot save to %1: %2
+The existing file is unchanged.</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>文件 %1 有 %2 字节，超过载入上限 %3 字节（1 MiB），没有载入。</source>
+        <translation>The file %1 has %2 bytes, more than the load limit of %3 bytes (1 MiB); it was not loaded.</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是系统编码的文本。
+改按十六进制载入吗？</source>
+        <translation>The file %1 is not text in the system encoding.
+Load it as hexadecimal instead?</translation>
+    </message>
+    <message>
+        <source>时间戳(&amp;M)</source>
+        <translation>Ti&amp;mestamps</translation>
+    </message>
+    <message>
+        <source>显示发送数据(&amp;D)</source>
+        <translation>Show Sent &amp;Data</translation>
+    </message>
+    <message>
+        <source>文本发送的行尾(&amp;E)</source>
+        <translation>Line &amp;End for Text Sends</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>十六进制发送：从第 %1 个字符起忽略了 %2 个字符</source>
+        <translation>Hex send: %2 characters ignored from character %1 on</translation>
+    </message>
 </context>
 <context>
     <name>discovery::DiscoveryDialog</name>

@@ -45,6 +45,38 @@ TEST(ParseHexText, KeepsBytesAlreadyInTheArray) {
     EXPECT_EQ(bytes, Bytes("01 02 03"));
 }
 
+struct IgnoredCase {
+    std::string text;
+    std::string expected;
+    size_t ignoredFrom;
+    size_t ignored;
+};
+
+class ParseHexTextReportTest : public testing::TestWithParam<IgnoredCase> {};
+
+TEST_P(ParseHexTextReportTest, SaysWhereTheParseStopped) {
+    const auto& c = GetParam();
+    std::vector<uint8_t> bytes;
+    const HexTextParse parse = ParseHexTextReport(c.text, bytes);
+    EXPECT_EQ(bytes, Bytes(c.expected));
+    EXPECT_EQ(parse.bytes, static_cast<int>(bytes.size()));
+    EXPECT_EQ(parse.ignored, c.ignored);
+    if (c.ignored > 0) {
+        EXPECT_EQ(parse.ignoredFrom, c.ignoredFrom);
+    }
+    // The plain parse reads the same bytes.
+    std::vector<uint8_t> plain;
+    EXPECT_EQ(ParseHexText(c.text, plain), parse.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, ParseHexTextReportTest,
+    testing::Values(IgnoredCase{"", "", 0, 0}, IgnoredCase{"12 34 ", "12 34", 0, 0},
+                    IgnoredCase{"12 GG 34", "12", 3, 5}, IgnoredCase{"12 3G 45", "12", 3, 5},
+                    IgnoredCase{"G1", "", 0, 2}, IgnoredCase{"12\r\n34", "12", 2, 4},
+                    IgnoredCase{"0x12", "", 0, 4}, IgnoredCase{"AB CD!", "AB CD", 5, 1},
+                    IgnoredCase{"123", "12 03", 0, 0}));
+
 TEST(ParseHexText, ReadsBackWhatTheByteListFormatWrites) {
     std::mt19937 rng(7);
     std::vector<uint8_t> data(4096);

@@ -75,8 +75,19 @@ class MenuBarTest : public QObject {
         }
         QCOMPARE(titles,
                  (QStringList{"文件(&F)", "查看(&V)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
-        QCOMPARE(dlg->ViewMenu()->actions(), QList<QAction*>{dlg->TransactionsAction()});
-        QCOMPARE(dlg->FileMenu()->actions(), QList<QAction*>{dlg->ExitAction()});
+        const QList<QAction*> view = dlg->ViewMenu()->actions();
+        QCOMPARE(view.size(), 5);
+        QCOMPARE(view[0], dlg->TransactionsAction());
+        QVERIFY(view[1]->isSeparator());
+        QCOMPARE(view.mid(2, 2), (QList<QAction*>{dlg->TimestampsAction(), dlg->ShowSentAction()}));
+        QCOMPARE(view[4]->menu()->actions().size(), 4);
+        const QList<QAction*> file = dlg->FileMenu()->actions();
+        QCOMPARE(file.size(), 7);
+        QCOMPARE(file.mid(0, 2), (QList<QAction*>{dlg->SaveDataAction(), dlg->LoadFileAction()}));
+        QCOMPARE(file.mid(3, 2),
+                 (QList<QAction*>{dlg->StartCaptureAction(), dlg->StopCaptureAction()}));
+        QVERIFY(file[2]->isSeparator() && file[5]->isSeparator());
+        QCOMPARE(file[6], dlg->ExitAction());
         QCOMPARE(dlg->HelpMenu()->actions(), QList<QAction*>{dlg->AboutAction()});
         const QList<QAction*> tools = dlg->ToolsMenu()->actions();
         QCOMPARE(tools.size(), 5);

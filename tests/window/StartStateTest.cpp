@@ -250,11 +250,15 @@ class StartStateTest : public QObject {
         QVERIFY(!dlg->IsTimerRunning(vantori_app::TIMER_NEWLINE));
     }
 
-    void clickableLabelsAndNoActionBoxChangeNothing() {
+    void labelsOpenTheirDialogsAndACancelChangesNothing() {
+        window_tests::FileDialogAnswerer files;
         dlg->m_editReceive.appendText(QStringLiteral("rx"));
         dlg->m_editSend.setPlainText(QStringLiteral("tx"));
         QTest::mouseClick(dlg->GetDlgItem(IDC_SAVE_DATA), Qt::LeftButton);
         QTest::mouseClick(dlg->GetDlgItem(IDC_LOAD_FILE), Qt::LeftButton);
+        QCOMPARE(files.requests.size(), size_t{2});
+        QCOMPARE(files.requests[0].kind, dialogkit::FileDialogKind::Save);
+        QCOMPARE(files.requests[1].kind, dialogkit::FileDialogKind::Open);
         QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("rx"));
         QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("tx"));
         // The hex display box (IDC_HEX_DISPLAY) only toggles: its own state flips, no member does.

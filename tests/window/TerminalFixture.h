@@ -83,6 +83,7 @@ struct TerminalWindow {
     QString Pane(int i) const { return dlg->m_wndStatusBar->PaneText(i); }
 
     MessageBoxRecorder recorder;
+    FileDialogAnswerer files;  // every file dialog cancelled unless the test answers
     std::vector<dialogkit::MessageBoxRequest>& boxes = recorder.boxes;
     std::unique_ptr<PtyPair> pty;
     std::unique_ptr<CVantoriDlg> dlg;

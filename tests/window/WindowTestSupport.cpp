@@ -55,6 +55,21 @@ MessageBoxRecorder::~MessageBoxRecorder() {
     dialogkit::SetMessageBoxHook({});
 }
 
+FileDialogAnswerer::FileDialogAnswerer() {
+    dialogkit::SetFileDialogHook([this](const dialogkit::FileDialogRequest& request) {
+        requests.push_back(request);
+        if (answers.empty())
+            return dialogkit::FileDialogAnswer{};
+        const dialogkit::FileDialogAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+}
+
+FileDialogAnswerer::~FileDialogAnswerer() {
+    dialogkit::SetFileDialogHook({});
+}
+
 QImage Grab(QWidget& widget) {
     return widget.grab().toImage();
 }

@@ -4,8 +4,10 @@
 #include <QColor>
 #include <QImage>
 #include <QPalette>
+#include <deque>
 #include <vector>
 
+#include "dialogkit/FileDialog.h"
 #include "dialogkit/MessageBox.h"
 
 class QWidget;
@@ -27,6 +29,21 @@ class MessageBoxRecorder {
 
     std::vector<dialogkit::MessageBoxRequest> boxes;
     int answer;  // what the next boxes answer; a test may change it between steps
+};
+
+// Answers every file dialog with the next of `answers` (cancelled when none is left) and
+// records the requests; restores real dialogs when it goes.
+class FileDialogAnswerer {
+  public:
+    FileDialogAnswerer();
+    ~FileDialogAnswerer();
+    FileDialogAnswerer(const FileDialogAnswerer&) = delete;
+    FileDialogAnswerer& operator=(const FileDialogAnswerer&) = delete;
+
+    void Answer(const QString& path, int filter = 0) { answers.push_back({path, filter}); }
+
+    std::vector<dialogkit::FileDialogRequest> requests;
+    std::deque<dialogkit::FileDialogAnswer> answers;
 };
 
 // The widget as it paints now.

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "capture/CaptureWriter.h"
+#include "capture/RawHistory.h"
 #include "controls/GuiButton.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/GuiEdit.h"
@@ -29,6 +31,7 @@
 #include "protocol/Discovery.h"
 #include "protocol/Frame.h"
 #include "protocol/InterfaceMode.h"
+#include "protocol/LineEnding.h"
 #include "protocol/ReplyRecognizer.h"
 #include "protocol/TransactionTracker.h"
 #include "serial/SerialLine.h"
@@ -91,7 +94,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     void OnCbnSelchangeLine();
     void OnBnClickedOpen();
     void OnBnClickedNewline();
-    void OnBnClickedNoAction();  // hex display, save data and load file share it; it does nothing
+    void OnBnClickedNoAction();  // the hex display box's: it does nothing
     void OnBnClickedPause();
     void OnBnClickedHexSend();
     void OnBnClickedCycleSend();
@@ -168,6 +171,35 @@ class CVantoriDlg : public dialogkit::Dialog {
     // Shows the window in `language` (Qt's translators and every text of the window) without
     // changing any state; the setting is not changed.
     void SetLanguage(vantori::Language language);
+
+    // ---- keeping data: save, load, capture (terminal/DataFiles.cpp, terminal/Capture.cpp) ----
+    // 文件 → 保存数据… (Ctrl+S), also label 1018 and the receive box's menu: the receive
+    // box's text in UTF-8, or the raw bytes received since the last clear or opening.
+    QAction* SaveDataAction() const { return m_actSaveData; }
+    void SaveData();
+    // 文件 → 文件载入… (Ctrl+O), also label 1027: a file into the send box.
+    QAction* LoadFileAction() const { return m_actLoadFile; }
+    void LoadFile();
+    // The largest file LoadFile takes.
+    static constexpr qint64 kMaxLoadBytes = 1024 * 1024;
+    // 文件 → 开始记录… / 停止记录: every received byte to a file as it arrives.
+    QAction* StartCaptureAction() const { return m_actStartCapture; }
+    QAction* StopCaptureAction() const { return m_actStopCapture; }
+    void StartCapture();
+    void StopCapture();
+    bool Capturing() const { return m_captureWriter.Running(); }
+    // Received bytes since the last clear or opening, within 64 MiB.
+    capture::RawHistory m_rawHistory;
+    capture::CaptureWriter m_captureWriter;
+
+    // ---- how received and sent data show (terminal/ReceiveOptions.cpp) ----
+    // 查看 → 时间戳, 查看 → 显示发送数据, 查看 → 发送行尾 (remembered).
+    QAction* TimestampsAction() const { return m_actTimestamps; }
+    QAction* ShowSentAction() const { return m_actShowSent; }
+    QAction* LineEndingAction(vantori::LineEnding ending) const;
+    vantori::LineEnding SendLineEnding() const { return m_lineEnding; }
+    // The receive box's context menu with the window's entries; the caller owns it.
+    QMenu* CreateReceiveContextMenu();
 
     // A device given on the command line (--port): listed and selected by EnumeratePorts.
     // Call before the window is created.
@@ -330,6 +362,35 @@ class CVantoriDlg : public dialogkit::Dialog {
     void ClosePort();
 
     // ---- terminal/ ----
+    void AddDataFileMenuEntries();
+    void RetranslateDataFileMenuEntries();
+    void AddReceiveOptionMenuEntries();
+    void RetranslateReceiveOptionMenuEntries();
+    void AddReceiveContextEntries(QMenu* menu);
+    void SetTimestamps(bool on);
+    void SetShowSent(bool on);
+    void SetLineEnding(vantori::LineEnding ending);
+    // The hex send text's characters the parse left: said in pane 0 for a few seconds.
+    void ShowIgnoredHex(const std::string& text, size_t from, size_t count);
+    // Once per frame while a capture runs: gathered bytes to the writer, its size in the
+    // window's title, a failure ends the capture and is told once.
+    void OnCaptureFrame();
+    void ShowCaptureInTitle();
+    // Milliseconds since the epoch, the arrival and sending time of bytes.
+    static qint64 WallClockMs();
+    QAction* m_actSaveData = nullptr;
+    QAction* m_actLoadFile = nullptr;
+    QAction* m_actStartCapture = nullptr;
+    QAction* m_actStopCapture = nullptr;
+    QAction* m_actTimestamps = nullptr;
+    QAction* m_actShowSent = nullptr;
+    QMenu* m_menuLineEnding = nullptr;
+    QAction* m_actLineEndings[4] = {};
+    vantori::LineEnding m_lineEnding = vantori::LineEnding::None;
+    bool m_bShowSent = false;
+    QTimer m_captureFrame;
+    QElapsedTimer m_captureTitleShown;
+    uint64_t m_captureShownSize = UINT64_MAX;
     // Stops cyclic sending, closes the port and shows it closed: what the open button
     // (IDC_OPEN) does.
     void ClosePortFromUser();

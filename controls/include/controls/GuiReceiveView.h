@@ -14,11 +14,20 @@ class CGuiReceiveView : public receiveview::CReceiveView {
     // Sets or replaces the tooltip text, which is also the box's accessible name.
     void SetToolTip(const QString& text);
 
+    // The context menu: the view's own entries, then whatever the window adds through
+    // aboutToShowContextMenu. The caller owns it.
+    QMenu* CreateFullContextMenu();
+
+  signals:
+    // A context menu is being made: the window adds its entries to `menu`.
+    void aboutToShowContextMenu(QMenu* menu);
+
   protected:
     bool event(QEvent* event) override;
     // Reached with the keyboard, the box shows its first line, as the data boxes do. A click
     // does not move the view: the user is selecting what is under the pointer.
     void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 }  // namespace controls

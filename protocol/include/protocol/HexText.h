@@ -16,6 +16,16 @@ namespace vantori {
 // already in `bytes` stay in front.
 int ParseHexText(std::string_view text, std::vector<uint8_t>& bytes);
 
+// What ParseHexText read and what it left: the characters from `ignoredFrom` (0-based) to
+// the end were not read (ignored == 0 when the whole text was read). A digit that the
+// parse stopped at with its token ("1G") counts among the ignored.
+struct HexTextParse {
+    int bytes = 0;
+    size_t ignoredFrom = 0;
+    size_t ignored = 0;
+};
+HexTextParse ParseHexTextReport(std::string_view text, std::vector<uint8_t>& bytes);
+
 struct HexTextValue {
     uint32_t value = 0;    // value of the leading digits (all 32 bits for 8 digits)
     bool tooLong = false;  // the text has more than 8 characters; value is then 0

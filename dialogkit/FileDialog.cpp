@@ -1,0 +1,44 @@
+#include "dialogkit/FileDialog.h"
+
+#include <QFileDialog>
+#include <algorithm>
+
+namespace dialogkit {
+
+namespace {
+FileDialogHook& Hook() {
+    static FileDialogHook hook;
+    return hook;
+}
+
+FileDialogAnswer Ask(QWidget* parent, const FileDialogRequest& request) {
+    if (Hook())
+        return Hook()(request);
+    QString selected = request.filters.value(0);
+    const QString filter = request.filters.join(QStringLiteral(";;"));
+    FileDialogAnswer answer;
+    answer.path = request.kind == FileDialogKind::Save
+                      ? QFileDialog::getSaveFileName(parent, request.caption, request.folder,
+                                                     filter, &selected)
+                      : QFileDialog::getOpenFileName(parent, request.caption, request.folder,
+                                                     filter, &selected);
+    answer.filter = std::max(0, static_cast<int>(request.filters.indexOf(selected)));
+    return answer;
+}
+}  // namespace
+
+void SetFileDialogHook(FileDialogHook hook) {
+    Hook() = std::move(hook);
+}
+
+FileDialogAnswer GetSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QStringList& filters) {
+    return Ask(parent, {FileDialogKind::Save, caption, folder, filters});
+}
+
+FileDialogAnswer GetOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QStringList& filters) {
+    return Ask(parent, {FileDialogKind::Open, caption, folder, filters});
+}
+
+}  // namespace dialogkit
