@@ -122,7 +122,10 @@ class CReceiveView : public QAbstractScrollArea {
     void clampSelection();
     void selectWordAt(qint64 pos);
     void paintRow(QPainter& painter, qint64 absRow, int y) const;
-    int drawSpan(QPainter& painter, qint64 from, qint64 to, int column, int baseline) const;
+    // Draws units [from, to) from `column` on the row whose top is `top`, in the painter's
+    // pen on `background` (already painted); returns the column after them.
+    int drawSpan(QPainter& painter, qint64 from, qint64 to, int column, int top,
+                 QRgb background) const;
     qreal xOfColumn(int column) const;
 
     ReceiveBuffer m_buffer;
