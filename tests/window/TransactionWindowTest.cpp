@@ -15,6 +15,7 @@
 
 #include "PanelOnPty.h"
 #include "discovery/DiscoveryDialog.h"
+#include "transactions/Poller.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
 
@@ -156,7 +157,9 @@ class TransactionWindowTest : public QObject {
         QCOMPARE(removed.count(), 2);
         QCOMPARE(model.CellText(0, transactions::TransactionModel::Request).left(2),
                  QStringLiteral("03"));
-        transactions::TransactionWindow w(model);
+        const transactions::WindowLink link;
+        transactions::Poller poller(link);
+        transactions::TransactionWindow w(model, poller, link, &CVantoriDlg::CommandCaption);
         QCOMPARE(w.CountersLabel()->text(),
                  QStringLiteral("请求 5 · 有效 4 · 异常 0 · 校验错误 0 · 超时 1 · 其他错误 0 · "
                                 "最早的 2 条已移出表格"));
