@@ -9,7 +9,8 @@
 //          jumps of the scroll bar, each painted), and filtering it through a
 //          QSortFilterProxyModel on the verdict column and on every column.
 //   plot:  100,000 points: the chart taking them whole and painting, and taking a batch of
-//          100 new points (100 oldest dropped) and painting; median of 20.
+//          100 new points (100 oldest dropped) and painting; median of 20. The chart draws
+//          the series thinned (PollSeries::Thinned), as the window does.
 //
 // Usage: transaction_bench [--seconds S] [--case poll|table|plot]
 #include <QApplication>
@@ -239,8 +240,10 @@ int Plot() {
         plot.viewport()->repaint();
         paintOnly.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("plot: %lld points, 900 x 400, raster (no OpenGL), median of 20\n",
-                (long long)plot.Line()->count());
+    std::printf(
+        "plot: %zu points kept, %lld drawn (thinned), 900 x 400, raster (no OpenGL), "
+        "median of 20\n",
+        series.Size(), (long long)plot.Line()->count());
     std::printf(
         "  take all points and paint: %.1f ms; take a batch of 100 and paint: %.1f ms; "
         "paint alone: %.1f ms\n",

@@ -44,18 +44,8 @@ void PlotView::SeriesChanged() {
 void PlotView::Refresh() {
     m_refresh.stop();
     const size_t kept = m_series.Size();
-    const uint64_t added = m_series.Total() - m_shownTotal;
-    if (m_series.Generation() != m_shownGeneration || added >= kept) {
-        // Cleared, or more new points than are kept: the chart takes the series whole.
-        m_line->replace(m_series.Newest(kept));
-    } else if (added > 0) {
-        m_line->append(m_series.Newest(size_t(added)));
-        const qsizetype excess = m_line->count() - qsizetype(kept);
-        if (excess > 0)
-            m_line->removePoints(0, int(excess));
-    }
-    m_shownTotal = m_series.Total();
-    m_shownGeneration = m_series.Generation();
+    // One replace: appending point by point makes the chart lay out its line once per point.
+    m_line->replace(m_series.Thinned(kPlotBuckets));
 
     if (kept == 0) {
         m_time->setRange(0, 1);

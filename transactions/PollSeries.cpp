@@ -22,6 +22,30 @@ QList<QPointF> PollSeries::Newest(size_t n) const {
     return QList<QPointF>(m_points.end() - std::ptrdiff_t(n), m_points.end());
 }
 
+QList<QPointF> PollSeries::Thinned(size_t buckets) const {
+    const size_t n = m_points.size();
+    if (buckets == 0 || n <= 2 * buckets)
+        return Newest(n);
+    QList<QPointF> out;
+    out.reserve(qsizetype(2 * buckets));
+    for (size_t b = 0; b < buckets; ++b) {
+        const size_t from = n * b / buckets;
+        const size_t to = n * (b + 1) / buckets;
+        size_t lo = from;
+        size_t hi = from;
+        for (size_t i = from + 1; i < to; ++i) {
+            if (m_points[i].y() < m_points[lo].y())
+                lo = i;
+            if (m_points[i].y() > m_points[hi].y())
+                hi = i;
+        }
+        out.append(m_points[std::min(lo, hi)]);
+        if (lo != hi)
+            out.append(m_points[std::max(lo, hi)]);
+    }
+    return out;
+}
+
 std::pair<double, double> PollSeries::ValueRange() const {
     if (m_points.empty())
         return {0, 0};

@@ -11,11 +11,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "PanelOnPty.h"
 #include "Process.h"
 #include "transactions/PlotView.h"
 #include "transactions/PollPanel.h"
+#include "transactions/PollSeries.h"
 #include "transactions/Poller.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
@@ -63,6 +65,35 @@ class PollingWindowTest : public QObject {
 
   private slots:
     void initTestCase() { SetUpApplicationForTests(); }
+
+    // The series keeps the newest points; drawn, it keeps every spike of a long run.
+    void theSeriesDropsTheOldestAndThinsForDrawing() {
+        transactions::PollSeries small(5);
+        for (int i = 0; i < 8; ++i)
+            small.Add(i, 10 * i);
+        QCOMPARE(small.Size(), size_t{5});
+        QCOMPARE(small.At(0), QPointF(3, 30));
+        QCOMPARE(small.Total(), uint64_t{8});
+        QCOMPARE(small.Thinned(3), small.Newest(5));  // few points: all of them
+        QCOMPARE(small.Csv(), QStringLiteral("time_s,value\n3.000,30\n4.000,40\n5.000,50\n"
+                                             "6.000,60\n7.000,70\n"));
+
+        transactions::PollSeries series;
+        for (int i = 0; i < 120'000; ++i)
+            series.Add(i * 0.01, i == 54'321 ? 1e6 : i == 100'777 ? -1e6 : std::sin(i / 50.0));
+        QCOMPARE(series.Size(), transactions::kPollSeriesCapacity);
+        QCOMPARE(series.At(0).x(), 200.0);  // the first 20,000 dropped
+        const QList<QPointF> drawn = series.Thinned(500);
+        QVERIFY(drawn.size() <= 1000 && drawn.size() > 500);
+        QVERIFY(drawn.contains(QPointF(543.21, 1e6)));
+        QVERIFY(drawn.contains(QPointF(1007.77, -1e6)));
+        for (qsizetype i = 1; i < drawn.size(); ++i)
+            QVERIFY(drawn[i].x() > drawn[i - 1].x());
+        QCOMPARE(series.ValueRange(), std::make_pair(-1e6, 1e6));
+        series.Clear();
+        QCOMPARE(series.Size(), size_t{0});
+        QCOMPARE(series.Thinned(500).size(), 0);
+    }
 
     // Polls the meter again and again; every poll is answered before the next leaves, the
     // plot and the statistics take the readings, and stop ends it.

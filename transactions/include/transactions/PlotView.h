@@ -1,11 +1,13 @@
-// The live plot of a poll's measurements against time (Qt Charts). New points go to the
-// chart in batches, at most every kPlotRefreshMs, so a fast poll costs one redraw per batch;
-// the chart holds what the series keeps (the oldest points leave it as they leave the series).
+// The live plot of a poll's measurements against time (Qt Charts). The chart is brought up to
+// the series at most every kPlotRefreshMs, in one replace, so a fast poll costs one redraw per
+// batch; it draws the series thinned to at most 2 × kPlotBuckets points (each run of
+// neighbours by its lowest and highest), which a plot a few hundred pixels wide cannot tell
+// from all 100,000.
 #pragma once
 
 #include <QChartView>
 #include <QTimer>
-#include <cstdint>
+#include <cstddef>
 
 class QLineSeries;
 class QValueAxis;
@@ -15,6 +17,7 @@ namespace transactions {
 class PollSeries;
 
 inline constexpr int kPlotRefreshMs = 100;
+inline constexpr size_t kPlotBuckets = 1000;
 
 class PlotView : public QChartView {
     Q_OBJECT
@@ -36,8 +39,6 @@ class PlotView : public QChartView {
     QValueAxis* m_time;
     QValueAxis* m_value;
     QTimer m_refresh;
-    uint64_t m_shownTotal = 0;       // points of the series the chart has taken
-    uint64_t m_shownGeneration = 0;  // the series' generation they belong to
 };
 
 }  // namespace transactions

@@ -27,6 +27,10 @@ class PollSeries {
     uint64_t Generation() const { return m_generation; }
     // The newest `n` points (n <= Size()), oldest first; all of them for n = Size().
     QList<QPointF> Newest(size_t n) const;
+    // The kept points thinned for drawing: all of them when they are at most 2 × `buckets`;
+    // else the points cut into `buckets` runs of neighbours, each run giving its lowest and
+    // highest point in time order, so every spike stays visible at a fraction of the cost.
+    QList<QPointF> Thinned(size_t buckets) const;
     // The kept points' smallest and largest value; {0, 0} when empty.
     std::pair<double, double> ValueRange() const;
 
