@@ -19,7 +19,7 @@ namespace {
 constexpr int kDefaultIntervalMs = 500;
 
 QString Number(const std::optional<double>& v) {
-    return v ? QString::number(*v, 'g', 10) : QStringLiteral("–");
+    return v ? QString::number(*v, 'g', 7) : QStringLiteral("–");
 }
 
 }  // namespace
