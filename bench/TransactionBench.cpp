@@ -5,21 +5,21 @@
 //          RSS after the first minute (or at a sixth of a shorter run) and at the end, the
 //          longest gap of a 5 ms timer (how long the event loop was blocked) over the whole
 //          run and after the first minute, polls sent, values, failures, ticks skipped.
-//   table: 100,000 rows in the log's table: the longest step of scrolling through it (100
-//          jumps of the scroll bar, each painted), and filtering it through a
-//          QSortFilterProxyModel on the verdict column and on every column.
+//   table: 100,000 rows in the transaction window's table: the longest step of scrolling
+//          through it (100 jumps of the scroll bar, each painted), each choice of its 显示
+//          filter, and a row added to the full log while filtered.
 //   plot:  100,000 points: the chart taking them whole and painting, and taking a batch of
 //          100 new points (100 oldest dropped) and painting; median of 20. The chart draws
 //          the series thinned (PollSeries::Thinned), as the window does.
 //
 // Usage: transaction_bench [--seconds S] [--case poll|table|plot]
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -173,11 +173,13 @@ int Table() {
     for (size_t i = 0; i < vantori::kTransactionLogCapacity; ++i)
         model.Add(Row(i));
     const double fillMs = double(fill.nsecsElapsed()) / 1e6;
-    QTableView view;
-    view.resize(900, 480);
-    view.setModel(&model);
-    view.show();
+    const transactions::WindowLink link;
+    transactions::Poller poller(link);
+    transactions::TransactionWindow w(model, poller, link, &CVantoriDlg::CommandCaption);
+    w.resize(960, 600);
+    w.show();
     QTest::qWait(100);
+    QTableView& view = *w.Table();
     std::vector<double> steps;
     QScrollBar* bar = view.verticalScrollBar();
     for (int i = 0; i <= 100; ++i) {
@@ -187,27 +189,32 @@ int Table() {
         view.viewport()->repaint();
         steps.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    QSortFilterProxyModel proxy;
-    proxy.setSourceModel(&model);
-    view.setModel(&proxy);
-    const auto filterMs = [&](int column, const QString& text) {
-        QElapsedTimer t;
-        t.start();
-        proxy.setFilterKeyColumn(column);
-        proxy.setFilterFixedString(text);
-        view.viewport()->repaint();
-        return std::pair(double(t.nsecsElapsed()) / 1e6, proxy.rowCount());
-    };
-    const auto [verdictMs, verdictRows] =
-        filterMs(transactions::TransactionModel::Verdict, QStringLiteral("无应答"));
-    const auto [allMs, allRows] = filterMs(-1, QStringLiteral("00 2A"));
-    std::printf("table: %d rows (filled in %.0f ms)\n", model.rowCount(), fillMs);
+    std::printf("table: %d rows in the window's table (filled in %.0f ms)\n", model.rowCount(),
+                fillMs);
     std::printf("  scrolling, 100 jumps each painted: median %.2f ms, longest %.2f ms\n",
                 Median(steps), *std::max_element(steps.begin(), steps.end()));
-    std::printf(
-        "  filter on the verdict column: %.0f ms (%d rows); on every column: %.0f ms "
-        "(%d rows)\n",
-        verdictMs, verdictRows, allMs, allRows);
+    std::printf("  显示 filter, chosen and painted:");
+    for (int item = 1; item <= w.FilterBox()->count(); ++item) {
+        const int index = item % w.FilterBox()->count();  // all the kinds, then 全部 again
+        QElapsedTimer t;
+        t.start();
+        w.FilterBox()->setCurrentIndex(index);
+        view.viewport()->repaint();
+        std::printf(" %s %.0f ms (%d rows);", qPrintable(w.FilterBox()->itemText(index)),
+                    double(t.nsecsElapsed()) / 1e6, view.model()->rowCount());
+    }
+    // A full log under a filter: each new row drops the oldest.
+    w.FilterBox()->setCurrentIndex(1);
+    std::vector<double> adds;
+    for (size_t i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        model.Add(Row(vantori::kTransactionLogCapacity + i));
+        QApplication::processEvents();
+        adds.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("\n  a row added to the full log while filtered: median %.2f ms, longest %.2f ms\n",
+                Median(adds), *std::max_element(adds.begin(), adds.end()));
     std::printf("  target: no gap over 50 ms\n");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "transactions/TransactionWindow.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include "transactions/PollPanel.h"
 #include "transactions/RegisterPanel.h"
 #include "transactions/TransactionModel.h"
+#include "transactions/VerdictFilter.h"
 
 namespace transactions {
 
@@ -39,6 +41,15 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     m_export = new QPushButton(tr("导出 CSV…"));
     m_apply = new QPushButton(tr("应用到主窗口"));
     m_apply->setToolTip(tr("把所选行（或最新一行）读回的设置显示到主窗口的单选框和量程列表"));
+    m_filter = new VerdictFilter(m_model, this);
+    m_filterBox = new QComboBox;
+    m_filterBox->setAccessibleName(tr("显示"));
+    m_filterBox->addItem(tr("全部"), int(VerdictKind::All));
+    m_filterBox->addItem(tr("有效"), int(VerdictKind::Valid));
+    m_filterBox->addItem(tr("异常"), int(VerdictKind::Exception));
+    m_filterBox->addItem(tr("校验错误"), int(VerdictKind::Checksum));
+    m_filterBox->addItem(tr("超时"), int(VerdictKind::Timeout));
+    m_filterBox->addItem(tr("其他错误"), int(VerdictKind::Other));
     m_note = new QLabel;
     m_note->setAccessibleName(tr("提示"));
     m_poll = new PollPanel(poller, commandName);
@@ -49,6 +60,8 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     m_tabs->addTab(m_registers, tr("寄存器"));
     auto* top = new QHBoxLayout;
     top->addWidget(m_counters, 1);
+    top->addWidget(new QLabel(tr("显示")));
+    top->addWidget(m_filterBox);
     top->addWidget(m_apply);
     top->addWidget(m_clear);
     top->addWidget(m_export);
@@ -62,6 +75,7 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     m_table->addAction(applyRow);
     connect(applyRow, &QAction::triggered, this, &TransactionWindow::ApplyReadBack);
     connect(m_apply, &QPushButton::clicked, this, &TransactionWindow::ApplyReadBack);
+    connect(m_filterBox, &QComboBox::currentIndexChanged, this, &TransactionWindow::FilterChosen);
 
     connect(&m_model, &TransactionModel::countersChanged, this, &TransactionWindow::ShowCounters);
     connect(m_clear, &QPushButton::clicked, &m_model, &TransactionModel::Clear);
@@ -109,6 +123,16 @@ QString TransactionWindow::ExportCsv(const QString& path) const {
     return {};
 }
 
+void TransactionWindow::FilterChosen() {
+    const auto kind = static_cast<VerdictKind>(m_filterBox->currentData().toInt());
+    m_filter->SetKind(kind);
+    // Unfiltered the table reads the log directly: nothing sits between a long run and it.
+    QAbstractItemModel* shown =
+        kind == VerdictKind::All ? static_cast<QAbstractItemModel*>(&m_model) : m_filter;
+    if (m_table->model() != shown)
+        m_table->setModel(shown);
+}
+
 QString TransactionWindow::ApplyReadBack() {
     const auto settingsOf = [this](size_t row) {
         return vantori::ReadBackOf(m_model.Log().At(row));
@@ -117,7 +141,9 @@ QString TransactionWindow::ApplyReadBack() {
     const QModelIndex current = m_table->currentIndex();
     const bool chosen = current.isValid() && m_table->selectionModel()->isSelected(current);
     if (chosen) {
-        settings = settingsOf(size_t(current.row()));
+        const QModelIndex source =
+            m_table->model() == m_filter ? m_filter->mapToSource(current) : current;
+        settings = settingsOf(size_t(source.row()));
     } else {
         for (size_t row = m_model.Log().Size(); row-- > 0 && settings.Empty();)
             settings = settingsOf(row);

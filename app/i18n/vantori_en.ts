@@ -765,6 +765,34 @@ System message: %2</translation>
         <source>记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）</source>
         <translation>No row of the log read back a setting to apply (a valid get-information or register read reply is needed)</translation>
     </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>有效</source>
+        <translation>Valid</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Exceptions</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Checksum errors</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Timeouts</translation>
+    </message>
+    <message>
+        <source>其他错误</source>
+        <translation>Other errors</translation>
+    </message>
 </context>
 <context>
     <name>transactions::Poller</name>

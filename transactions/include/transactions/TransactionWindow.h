@@ -10,6 +10,7 @@
 #include "protocol/CommandSet.h"
 #include "transactions/WindowLink.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -21,6 +22,7 @@ class PollPanel;
 class Poller;
 class RegisterPanel;
 class TransactionModel;
+class VerdictFilter;
 
 class TransactionWindow : public QWidget {
     Q_OBJECT
@@ -41,6 +43,8 @@ class TransactionWindow : public QWidget {
     QString ApplyReadBack();
 
     QTableView* Table() const { return m_table; }
+    // 显示: all rows, or those of one kind of verdict (the table then shows a filtered view).
+    QComboBox* FilterBox() const { return m_filterBox; }
     QTabWidget* Tabs() const { return m_tabs; }
     PollPanel* Polling() const { return m_poll; }
     RegisterPanel* Registers() const { return m_registers; }
@@ -53,6 +57,7 @@ class TransactionWindow : public QWidget {
   private:
     void ShowCounters();
     void ExportClicked();
+    void FilterChosen();
 
     TransactionModel& m_model;
     const WindowLink& m_link;
@@ -60,6 +65,8 @@ class TransactionWindow : public QWidget {
     QLabel* m_note;
     QTabWidget* m_tabs;
     QTableView* m_table;
+    QComboBox* m_filterBox;
+    VerdictFilter* m_filter;
     PollPanel* m_poll;
     RegisterPanel* m_registers;
     QPushButton* m_clear;
