@@ -71,21 +71,27 @@ class GapGauge {
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const double gap = double(m_since.nsecsElapsed()) / 1e6;
+            if (gap > m_max)
+                m_maxAt = double(m_run.elapsed()) / 1000;
             m_max = std::max(m_max, gap);
             m_maxSinceReset = std::max(m_maxSinceReset, gap);
             m_since.start();
         });
         m_since.start();
+        m_run.start();
         m_timer.start(5);
     }
     double Max() const { return m_max; }
+    double MaxAt() const { return m_maxAt; }  // seconds into the run
     double MaxSinceReset() const { return m_maxSinceReset; }
     void Reset() { m_maxSinceReset = 0; }
 
   private:
     QTimer m_timer;
     QElapsedTimer m_since;
+    QElapsedTimer m_run;
     double m_max = 0;
+    double m_maxAt = 0;
     double m_maxSinceReset = 0;
 };
 
@@ -144,8 +150,10 @@ int Poll(double seconds) {
         dlg.TransactionLogModel()->rowCount(), (long long)panel.Plot()->Line()->count());
     std::printf("  RSS MiB: before %.1f, after %.0f s %.1f, at the end %.1f (growth %.1f)\n",
                 rssStart, firstMinute, rssAfterFirst, rssEnd, rssEnd - rssAfterFirst);
-    std::printf("  longest 5 ms timer gap: %.1f ms overall, %.1f ms after %.0f s\n", gauge.Max(),
-                gauge.MaxSinceReset(), firstMinute);
+    std::printf(
+        "  longest 5 ms timer gap: %.1f ms overall (%.1f s into the run), %.1f ms after "
+        "%.0f s\n",
+        gauge.Max(), gauge.MaxAt(), gauge.MaxSinceReset(), firstMinute);
     std::printf(
         "  targets: RSS at the end within 20 MB of its level after the first minute, "
         "no gap over 50 ms\n");
