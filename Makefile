@@ -5,6 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 FUZZ_SECONDS ?= 60
 CHECK_FUZZ_SECONDS ?= 10
+TRANSACTION_BENCH_SECONDS ?= 600
 CMAKE_GEN := -G Ninja
 
 .PHONY: all deps build check test asan fuzz-check bench fuzz clean format demo
@@ -56,6 +57,7 @@ bench:
 	./build-bench/bench/receiveview_bench
 	./build-bench/bench/terminal_bench
 	./build-bench/bench/net_bench
+	./build-bench/bench/transaction_bench --seconds $(TRANSACTION_BENCH_SECONDS)
 	bash bench/discover_bench.sh build-bench
 
 format:

@@ -5,6 +5,7 @@
 
 #include "app/VantoriDlg.h"
 #include "discovery/DiscoveryDialog.h"
+#include "transactions/Poller.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
 
@@ -42,6 +43,8 @@ void CVantoriDlg::AddTransactionsMenuEntry() {
     m_transactionModel = new transactions::TransactionModel(
         QDateTime::currentDateTime(),
         [](vantori::Command command) { return CommandCaption(command); }, this);
+    MakeTransactionLink();
+    m_poller = new transactions::Poller(m_transactionLink, this);
     m_actTransactions = m_menuView->addAction(QString());
     m_actTransactions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(m_actTransactions, &QAction::triggered, this, &CVantoriDlg::OpenTransactions);
@@ -53,7 +56,9 @@ void CVantoriDlg::RetranslateTransactionsMenuEntry() {
 
 void CVantoriDlg::OpenTransactions() {
     if (!m_transactionWindow)
-        m_transactionWindow = new transactions::TransactionWindow(*m_transactionModel, this);
+        m_transactionWindow = new transactions::TransactionWindow(
+            *m_transactionModel, *m_poller, m_transactionLink,
+            [](vantori::Command command) { return CommandCaption(command); }, this);
     m_transactionWindow->show();
     m_transactionWindow->raise();
     m_transactionWindow->activateWindow();
@@ -80,8 +85,10 @@ void CVantoriDlg::RetranslateSideWindows() {
 
 void CVantoriDlg::LogTransaction(const vantori::Transaction& t) {
     // Bytes nobody asked for are the terminal's, not the conversation with a meter.
-    if (t.verdict != vantori::Verdict::Unsolicited)
+    if (t.verdict != vantori::Verdict::Unsolicited) {
         m_transactionModel->Add(t);
+        m_poller->Observe(t);
+    }
 }
 
 }  // namespace vantori_app

@@ -34,6 +34,7 @@ DecodedModbusRequest DecodeModbusRequest(std::span<const uint8_t> frame) {
     const size_t size = frame.size();
     switch (r.function) {
         case kModbusReadHolding:
+        case kModbusReadInput:
         case kModbusWriteSingle:
             if (size != 8) {
                 out.status = ModbusRequestStatus::BadLength;
@@ -74,9 +75,9 @@ DecodedModbusRequest DecodeModbusRequest(std::span<const uint8_t> frame) {
     return out;
 }
 
-std::vector<uint8_t> BuildModbusReadReply(uint8_t address, std::span<const uint16_t> values) {
-    std::vector<uint8_t> reply{address, kModbusReadHolding,
-                               static_cast<uint8_t>(values.size() * 2)};
+std::vector<uint8_t> BuildModbusReadReply(uint8_t address, std::span<const uint16_t> values,
+                                          uint8_t function) {
+    std::vector<uint8_t> reply{address, function, static_cast<uint8_t>(values.size() * 2)};
     for (uint16_t v : values)
         wire::PushBe16(reply, v);
     return WithCrc(std::move(reply));
@@ -107,6 +108,7 @@ std::optional<size_t> ModbusReplyLength(std::span<const uint8_t> bytes) {
         return 5;  // an exception to any function
     switch (bytes[1]) {
         case kModbusReadHolding:
+        case kModbusReadInput:
             if (bytes.size() < 3)
                 return std::nullopt;
             return 5 + size_t{bytes[2]};

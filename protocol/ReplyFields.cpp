@@ -118,6 +118,18 @@ std::vector<ReplyField> ReplyDecoder::Decode(const Transaction& t) {
     std::vector<uint16_t> values;
     bool written = true;
     switch (request[1]) {
+        case kModbusReadInput: {
+            // Input registers are another device's own: named by number, shown as read.
+            const uint16_t start = wire::ReadBe16(request, 2);
+            for (size_t at = 3, i = 0; at + 1 < reply.size() - 2; at += 2, ++i) {
+                char name[16];
+                std::snprintf(name, sizeof name, "input_%04X",
+                              static_cast<unsigned>(static_cast<uint16_t>(start + i)));
+                const uint16_t v = wire::ReadBe16(reply, at);
+                fields.push_back({name, std::to_string(v), v});
+            }
+            return fields;
+        }
         case kModbusReadHolding:
             first = wire::ReadBe16(request, 2);
             for (size_t at = 3; at + 1 < reply.size() - 2; at += 2)

@@ -52,7 +52,8 @@ Judged JudgeModbus(std::span<const uint8_t> request, std::span<const uint8_t> re
     constexpr size_t kWordAt = 4;
     constexpr size_t kWordEnd = 6;
     switch (request[1]) {
-        case kModbusReadHolding: {
+        case kModbusReadHolding:
+        case kModbusReadInput: {
             if (request.size() < kWordEnd)
                 break;
             const size_t count = wire::ReadBe16(request, kWordAt);

@@ -5,6 +5,7 @@
 #include "dialogkit/MessageBox.h"
 #include "discovery/DiscoveryRunner.h"
 #include "protocol/LineSettings.h"
+#include "transactions/Poller.h"
 
 namespace vantori_app {
 
@@ -72,6 +73,8 @@ void CVantoriDlg::ClosePortFromUser() {
     // A discovery on this port ends with it; the settings go with the port.
     if (m_discoveryRunner)
         m_discoveryRunner->Stop(tr("串口已关闭"));
+    if (m_poller)
+        m_poller->PortClosed();
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
     SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
     m_btnOpen.setEnabled(true);

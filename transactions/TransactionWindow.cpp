@@ -1,5 +1,7 @@
 #include "transactions/TransactionWindow.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,18 +9,26 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "dialogkit/MessageBox.h"
+#include "protocol/ReadBack.h"
+#include "transactions/PollPanel.h"
+#include "transactions/RegisterPanel.h"
 #include "transactions/TransactionModel.h"
+#include "transactions/VerdictFilter.h"
 
 namespace transactions {
 
-TransactionWindow::TransactionWindow(TransactionModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_model(model) {
+TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
+                                     const WindowLink& link,
+                                     const std::function<QString(vantori::Command)>& commandName,
+                                     QWidget* parent)
+    : QWidget(parent, Qt::Window), m_model(model), m_link(link) {
     setWindowTitle(tr("通信记录"));
-    resize(900, 480);
+    resize(960, 600);
     m_counters = new QLabel;
     m_counters->setAccessibleName(tr("计数"));
     m_table = new QTableView;
@@ -29,13 +39,43 @@ TransactionWindow::TransactionWindow(TransactionModel& model, QWidget* parent)
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_clear = new QPushButton(tr("清除"));
     m_export = new QPushButton(tr("导出 CSV…"));
+    m_apply = new QPushButton(tr("应用到主窗口"));
+    m_apply->setToolTip(tr("把所选行（或最新一行）读回的设置显示到主窗口的单选框和量程列表"));
+    m_filter = new VerdictFilter(m_model, this);
+    m_filterBox = new QComboBox;
+    m_filterBox->setAccessibleName(tr("显示"));
+    m_filterBox->addItem(tr("全部"), int(VerdictKind::All));
+    m_filterBox->addItem(tr("有效"), int(VerdictKind::Valid));
+    m_filterBox->addItem(tr("异常"), int(VerdictKind::Exception));
+    m_filterBox->addItem(tr("校验错误"), int(VerdictKind::Checksum));
+    m_filterBox->addItem(tr("超时"), int(VerdictKind::Timeout));
+    m_filterBox->addItem(tr("其他错误"), int(VerdictKind::Other));
+    m_note = new QLabel;
+    m_note->setAccessibleName(tr("提示"));
+    m_poll = new PollPanel(poller, commandName);
+    m_registers = new RegisterPanel(m_link);
+    m_tabs = new QTabWidget;
+    m_tabs->addTab(m_table, tr("记录"));
+    m_tabs->addTab(m_poll, tr("轮询与曲线"));
+    m_tabs->addTab(m_registers, tr("寄存器"));
     auto* top = new QHBoxLayout;
     top->addWidget(m_counters, 1);
+    top->addWidget(new QLabel(tr("显示")));
+    top->addWidget(m_filterBox);
+    top->addWidget(m_apply);
     top->addWidget(m_clear);
     top->addWidget(m_export);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_table);
+    layout->addWidget(m_note);
+    layout->addWidget(m_tabs, 1);
+
+    auto* applyRow = new QAction(tr("应用到主窗口"), m_table);
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_table->addAction(applyRow);
+    connect(applyRow, &QAction::triggered, this, &TransactionWindow::ApplyReadBack);
+    connect(m_apply, &QPushButton::clicked, this, &TransactionWindow::ApplyReadBack);
+    connect(m_filterBox, &QComboBox::currentIndexChanged, this, &TransactionWindow::FilterChosen);
 
     connect(&m_model, &TransactionModel::countersChanged, this, &TransactionWindow::ShowCounters);
     connect(m_clear, &QPushButton::clicked, &m_model, &TransactionModel::Clear);
@@ -81,6 +121,41 @@ QString TransactionWindow::ExportCsv(const QString& path) const {
     if (file.write(bytes) != bytes.size() || !file.commit())
         return tr("无法写入 %1：%2").arg(path, file.errorString());
     return {};
+}
+
+void TransactionWindow::FilterChosen() {
+    const auto kind = static_cast<VerdictKind>(m_filterBox->currentData().toInt());
+    m_filter->SetKind(kind);
+    // Unfiltered the table reads the log directly: nothing sits between a long run and it.
+    QAbstractItemModel* shown =
+        kind == VerdictKind::All ? static_cast<QAbstractItemModel*>(&m_model) : m_filter;
+    if (m_table->model() != shown)
+        m_table->setModel(shown);
+}
+
+QString TransactionWindow::ApplyReadBack() {
+    const auto settingsOf = [this](size_t row) {
+        return vantori::ReadBackOf(m_model.Log().At(row));
+    };
+    vantori::ReadBackSettings settings;
+    const QModelIndex current = m_table->currentIndex();
+    const bool chosen = current.isValid() && m_table->selectionModel()->isSelected(current);
+    if (chosen) {
+        const QModelIndex source =
+            m_table->model() == m_filter ? m_filter->mapToSource(current) : current;
+        settings = settingsOf(size_t(source.row()));
+    } else {
+        for (size_t row = m_model.Log().Size(); row-- > 0 && settings.Empty();)
+            settings = settingsOf(row);
+    }
+    QString note;
+    if (settings.Empty())
+        note = chosen ? tr("所选行没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）")
+                      : tr("记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）");
+    else
+        note = m_link.applySettings(settings);
+    m_note->setText(note);
+    return note;
 }
 
 void TransactionWindow::ExportClicked() {

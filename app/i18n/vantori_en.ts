@@ -579,6 +579,34 @@ Load it as hexadecimal instead?</translation>
         <source>十六进制发送：从第 %1 个字符起忽略了 %2 个字符</source>
         <translation>Hex send: %2 characters ignored from character %1 on</translation>
     </message>
+    <message>
+        <source>采样率 %1</source>
+        <translation>sample rate %1</translation>
+    </message>
+    <message>
+        <source>小数点 %1</source>
+        <translation>decimal point %1</translation>
+    </message>
+    <message>
+        <source>波特率 %1</source>
+        <translation>baud rate %1</translation>
+    </message>
+    <message>
+        <source>量程 %1</source>
+        <translation>range %1</translation>
+    </message>
+    <message>
+        <source>没有可应用的设置</source>
+        <translation>No setting to apply</translation>
+    </message>
+    <message>
+        <source>已应用到主窗口：%1</source>
+        <translation>Applied to the main window: %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>discovery::DiscoveryDialog</name>
@@ -802,6 +830,298 @@ Load it as hexadecimal instead?</translation>
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>应用到主窗口</source>
+        <translation>Apply to main window</translation>
+    </message>
+    <message>
+        <source>把所选行（或最新一行）读回的设置显示到主窗口的单选框和量程列表</source>
+        <translation>Show the settings read back by the selected row (or the newest one) in the main window's radios and range list</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>轮询与曲线</source>
+        <translation>Polling and plot</translation>
+    </message>
+    <message>
+        <source>寄存器</source>
+        <translation>Registers</translation>
+    </message>
+    <message>
+        <source>所选行没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）</source>
+        <translation>The selected row read back no setting to apply (a valid get-information or register read reply is needed)</translation>
+    </message>
+    <message>
+        <source>记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）</source>
+        <translation>No row of the log read back a setting to apply (a valid get-information or register read reply is needed)</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>有效</source>
+        <translation>Valid</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Exceptions</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Checksum errors</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Timeouts</translation>
+    </message>
+    <message>
+        <source>其他错误</source>
+        <translation>Other errors</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::Poller</name>
+    <message>
+        <source>只能轮询读取命令</source>
+        <translation>Only read commands can be polled</translation>
+    </message>
+    <message>
+        <source>间隔至少 %1 ms</source>
+        <translation>The interval must be at least %1 ms</translation>
+    </message>
+    <message>
+        <source>端口未打开</source>
+        <translation>The port is not open</translation>
+    </message>
+    <message>
+        <source>地址无效，轮询未开始</source>
+        <translation>Invalid address: polling not started</translation>
+    </message>
+    <message>
+        <source>端口已关闭，轮询已停止</source>
+        <translation>The port closed: polling stopped</translation>
+    </message>
+    <message>
+        <source>此模式下无法发送该命令，轮询已停止</source>
+        <translation>This command cannot be sent in this mode: polling stopped</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::PollPanel</name>
+    <message>
+        <source>轮询命令</source>
+        <translation>Poll command</translation>
+    </message>
+    <message>
+        <source>轮询间隔</source>
+        <translation>Poll interval</translation>
+    </message>
+    <message>
+        <source>开始轮询</source>
+        <translation>Start polling</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>清除曲线</source>
+        <translation>Clear plot</translation>
+    </message>
+    <message>
+        <source>导出曲线 CSV…</source>
+        <translation>Export plot CSV…</translation>
+    </message>
+    <message>
+        <source>轮询状态</source>
+        <translation>Poll state</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>正在轮询</source>
+        <translation>Polling</translation>
+    </message>
+    <message>
+        <source>最新 %1 · 最小 %2 · 最大 %3 · 平均 %4 · 失败 %5</source>
+        <translation>Last %1 · min %2 · max %3 · mean %4 · failed %5</translation>
+    </message>
+    <message>
+        <source>导出曲线</source>
+        <translation>Export Plot</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source> · %1 个有效应答不含测量值</source>
+        <translation> · %1 valid replies without a measurement</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::PlotView</name>
+    <message>
+        <source>时间 s</source>
+        <translation>Time s</translation>
+    </message>
+    <message>
+        <source>测量值</source>
+        <translation>Measurement</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::RegisterPanel</name>
+    <message>
+        <source>功能码</source>
+        <translation>Function code</translation>
+    </message>
+    <message>
+        <source>03 读保持寄存器</source>
+        <translation>03 read holding registers</translation>
+    </message>
+    <message>
+        <source>04 读输入寄存器</source>
+        <translation>04 read input registers</translation>
+    </message>
+    <message>
+        <source>06 写单个寄存器</source>
+        <translation>06 write single register</translation>
+    </message>
+    <message>
+        <source>16 写多个寄存器</source>
+        <translation>16 write multiple registers</translation>
+    </message>
+    <message>
+        <source>起始寄存器</source>
+        <translation>Start register</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>写入值</source>
+        <translation>Values to write</translation>
+    </message>
+    <message>
+        <source>以空格或逗号分隔</source>
+        <translation>separated by blanks or commas</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>寄存器信息</source>
+        <translation>Register message</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>起始 (0–65535)</source>
+        <translation>Start (0–65535)</translation>
+    </message>
+    <message>
+        <source>数量 (读 1–125)</source>
+        <translation>Count (reads 1–125)</translation>
+    </message>
+    <message>
+        <source>写入值 (0–65535)</source>
+        <translation>Values (0–65535)</translation>
+    </message>
+    <message>
+        <source>数制</source>
+        <translation>Radix</translation>
+    </message>
+    <message>
+        <source>发往主窗口地址框中的 MODBUS-RTU 地址，应答见通信记录表格。</source>
+        <translation>Sent to the MODBUS-RTU address in the main window's address box; the reply shows in the log table.</translation>
+    </message>
+    <message>
+        <source>寄存器请求只在 MODBUS-RTU 模式下发送，请先在主窗口选择该模式。</source>
+        <translation>Register requests are sent in MODBUS-RTU mode only: choose that mode in the main window first.</translation>
+    </message>
+    <message>
+        <source>未知的功能码</source>
+        <translation>Unknown function code</translation>
+    </message>
+    <message>
+        <source>起始寄存器须为 0–65535 的数</source>
+        <translation>The start register must be a number of 0–65535</translation>
+    </message>
+    <message>
+        <source>数量须为 1–%1，且不超过寄存器 65535</source>
+        <translation>The count must be 1–%1 and not run past register 65535</translation>
+    </message>
+    <message>
+        <source>第 %1 个写入值不是 0–65535 的数</source>
+        <translation>Value %1 is not a number of 0–65535</translation>
+    </message>
+    <message>
+        <source>请输入写入值</source>
+        <translation>Enter the values to write</translation>
+    </message>
+    <message>
+        <source>功能 06 只写一个值</source>
+        <translation>Function 06 writes one value only</translation>
+    </message>
+    <message>
+        <source>功能 16 最多写 %1 个值，且不超过寄存器 65535</source>
+        <translation>Function 16 writes at most %1 values and not past register 65535</translation>
+    </message>
+    <message>
+        <source>端口未打开</source>
+        <translation>The port is not open</translation>
+    </message>
+    <message>
+        <source>地址无效，未发送</source>
+        <translation>Invalid address: nothing sent</translation>
+    </message>
+    <message>
+        <source>已发送 %1</source>
+        <translation>Sent %1</translation>
     </message>
 </context>
 </TS>

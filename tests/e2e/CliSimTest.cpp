@@ -74,7 +74,8 @@ TEST_F(CliAgainstSim, ModbusExceptionsAreNamed) {
         const char* request;
         const char* verdict;
     } cases[] = {
-        {"05 04 00 00 00 01", "exception 01 (illegal function)"},
+        {"05 05 00 00 FF 00", "exception 01 (illegal function)"},
+        {"05 04 00 04 00 01", "exception 02 (illegal data address)"},
         {"05 03 00 07 00 01", "exception 02 (illegal data address)"},
         {"05 06 00 03 00 09", "exception 03 (illegal data value)"},
     };

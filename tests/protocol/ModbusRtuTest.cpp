@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/ByteList.h"
+#include "support/CrcOracle.h"
 
 namespace vantori {
 namespace {
@@ -66,8 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {0xC350, 0x0000}},
         RequestCase{"BadCrc", "01 03 00 01 00 03 54 0C", S::BadFrame, 0, 0, 0, {}},
         RequestCase{"TooShort", "01 03", S::BadFrame, 0, 0, 0, {}},
+        RequestCase{"ReadInput", "01 04 00 00 00 01 31 CA", S::Ok, 0x04, 0x00, 1, {}},
         RequestCase{
-            "UnknownFunction", "01 04 00 00 00 01 31 CA", S::UnknownFunction, 0x04, 0, 0, {}},
+            "ReadInputOfTooMany", "01 04 00 00 00 7E 70 2A", S::BadQuantity, 0x04, 0, 0, {}},
+        RequestCase{
+            "UnknownFunction", "01 05 00 00 00 01 0C 0A", S::UnknownFunction, 0x05, 0, 0, {}},
         RequestCase{"ReadOfNothing", "01 03 00 01 00 00 14 0A", S::BadQuantity, 0x03, 0, 0, {}},
         RequestCase{"ReadOfTooMany", "01 03 00 01 00 7E 94 2A", S::BadQuantity, 0x03, 0, 0, {}},
         RequestCase{"ReadTooLong", "01 03 00 01 00 03 00 0A FF", S::BadLength, 0x03, 0, 0, {}},
@@ -93,6 +97,10 @@ TEST(ModbusRtu, RepliesCarryTheirCrc) {
     EXPECT_EQ(BuildModbusWriteSingleReply(1, 0x0003, 5), Bytes("01 06 00 03 00 05 B9 C9"));
     EXPECT_EQ(BuildModbusWriteMultipleReply(1, 0x0010, 2), Bytes("01 10 00 10 00 02 40 0D"));
     EXPECT_EQ(BuildModbusException(1, 0x03, 0x02), Bytes("01 83 02 C0 F1"));
+    // An input register read answers with its own function code.
+    const uint16_t input[] = {0x04D2};
+    EXPECT_EQ(BuildModbusReadReply(1, input, kModbusReadInput),
+              test::BytesWithCrc("01 04 02 04 D2"));
 }
 
 TEST(ModbusRtu, ReplyLengthIsKnownOnceTheHeaderIsIn) {
@@ -110,6 +118,8 @@ TEST(ModbusRtu, ReplyLengthIsKnownOnceTheHeaderIsIn) {
         {"01 83", 5},
         {"01 84", 5},
         {"01 04", std::nullopt},
+        {"01 04 04", 9},
+        {"01 05", std::nullopt},
         {"01 2B", std::nullopt},
     };
     for (const auto& c : cases)

@@ -243,11 +243,11 @@ TEST(TransactionTracker, ANewRequestClosesTheOneWaiting) {
 }
 
 TEST(TransactionTracker, SilenceEndsAReplyWhoseLengthCannotBeTold) {
-    ASSERT_NE(test::BitwiseCrc16(Bytes("01 04 02")), 0xD204);
+    ASSERT_NE(test::BitwiseCrc16(Bytes("01 2B 02")), 0xD204);
     TransactionTracker tracker;
     tracker.SetSilence(30ms);
     tracker.OnSent(WithCrc("01 03 00 00 00 01"), MODE_MODBUS, kSent);
-    tracker.OnReceived(Bytes("01 04 02"), kSent + 10ms);
+    tracker.OnReceived(Bytes("01 2B 02"), kSent + 10ms);
     tracker.OnReceived(Bytes("04 D2"), kSent + 20ms);
     tracker.OnTick(kSent + 49ms);  // 29 ms after the last byte
     EXPECT_EQ(tracker.CompletedCount(), 0u);
@@ -255,7 +255,7 @@ TEST(TransactionTracker, SilenceEndsAReplyWhoseLengthCannotBeTold) {
     tracker.OnTick(kSent + 50ms);
     const auto done = tracker.TakeCompleted();
     ASSERT_EQ(done.size(), 1u);
-    EXPECT_EQ(done[0].reply, Bytes("01 04 02 04 D2"));
+    EXPECT_EQ(done[0].reply, Bytes("01 2B 02 04 D2"));
     EXPECT_EQ(done[0].verdict, Verdict::BadCrc);  // no CRC was ever appended to these
 }
 

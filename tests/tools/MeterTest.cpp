@@ -10,6 +10,7 @@
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
+#include "protocol/ModbusRtu.h"
 #include "protocol/ReplyRecognizer.h"
 #include "protocol/VarnoReader.h"
 #include "support/ByteList.h"
@@ -276,7 +277,11 @@ TEST(Meter, ModbusExceptionsAndSilence) {
         const char* request;  // without CRC
         int exception;        // -1: silence
     } cases[] = {
-        {"05 04 00 00 00 01", 0x01},   // unknown function
+        {"05 05 00 00 FF 00", 0x01},   // unknown function (write coil)
+        {"05 2B 0E 01 00 00", 0x01},   // unknown function (device identification)
+        {"05 04 00 04 00 01", 0x02},   // undefined input register
+        {"05 04 00 02 00 03", 0x02},   // input registers running past the last one
+        {"05 04 00 00 00 7E", 0x03},   // reading more input registers than a reply holds
         {"05 03 00 06 00 01", 0x02},   // undefined register
         {"05 03 00 04 00 03", 0x02},   // range running into undefined registers
         {"05 06 00 02 00 01", 0x02},   // the model is read only
@@ -301,6 +306,38 @@ TEST(Meter, ModbusExceptionsAndSilence) {
         EXPECT_EQ(reply[1], frame[1] | 0x80) << c.request;
         EXPECT_EQ(reply[2], c.exception) << c.request;
     }
+}
+
+// Input registers: the live measurement, a status word, and the decimal point and range
+// codes in force, read with 04 beside the holding registers the commands use.
+TEST(Meter, ModbusInputRegistersCarryTheMeasurementAndStatus) {
+    Meter meter(Protocol::Modbus, 5, Measurement::Fixed(-1234));
+    auto scan = Bytes("05 03 00 00 00 01");
+    AppendModbusCrc(scan);
+    const auto held = Ask(meter, scan);
+    auto input = Bytes("05 04 00 00 00 04");
+    AppendModbusCrc(input);
+    const auto reply = Ask(meter, input);
+    ASSERT_EQ(reply.size(), 5u + 8);
+    EXPECT_TRUE(ModbusCrcOk(reply));
+    EXPECT_EQ(FormatByteList(std::span(reply).first(3)), "05 04 08 ");
+    // The reading the holding register gives: -1234 is FB 2E.
+    EXPECT_EQ(reply[3], 0xFB);
+    EXPECT_EQ(reply[4], 0x2E);
+    EXPECT_EQ(reply[3], held[3]);
+    EXPECT_EQ(reply[4], held[4]);
+    EXPECT_EQ(reply[5] << 8 | reply[6], kSimStatusMeasuring);
+    EXPECT_EQ(reply[8], meter.State().pointCode);
+    EXPECT_EQ(reply[10], meter.State().rangeCode);
+    // Written settings show in the input registers at once.
+    auto point = Bytes("05 06 00 05 00 04");
+    AppendModbusCrc(point);
+    Ask(meter, point);
+    EXPECT_EQ(Ask(meter, input).at(8), 4);
+    // Input registers cannot be written: their numbers are no holding registers.
+    auto write = Bytes("05 06 00 06 00 01");
+    AppendModbusCrc(write);
+    EXPECT_EQ(Ask(meter, write).at(2), 0x02);
 }
 
 TEST(Meter, ModbusWriteOfSeveralRegistersIsAllOrNothing) {

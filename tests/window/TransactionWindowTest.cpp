@@ -2,6 +2,7 @@
 // meter is the test, answering on the pseudo-terminal.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 
 #include "PanelOnPty.h"
 #include "discovery/DiscoveryDialog.h"
+#include "transactions/Poller.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
 
@@ -146,6 +148,51 @@ class TransactionWindowTest : public QObject {
         QCOMPARE(panel.dlg->TransactionsWindow()->windowTitle(), QStringLiteral("通信记录"));
     }
 
+    // 显示 narrows the table to one kind of verdict, as the counters group them; new rows
+    // of that kind join it, and the oldest leave it.
+    void theFilterShowsOneKindOfVerdict() {
+        transactions::TransactionModel model(QDateTime::currentDateTime(), {}, nullptr, 8);
+        const vantori::Verdict verdicts[] = {
+            vantori::Verdict::Valid,  vantori::Verdict::BadCrc,    vantori::Verdict::NoReply,
+            vantori::Verdict::Valid,  vantori::Verdict::Exception, vantori::Verdict::BadLength,
+            vantori::Verdict::BadSum, vantori::Verdict::Valid};
+        uint8_t n = 0;
+        for (vantori::Verdict v : verdicts)
+            model.Add(Numbered(++n, v));
+        const transactions::WindowLink link;
+        transactions::Poller poller(link);
+        transactions::TransactionWindow w(model, poller, link, &CVantoriDlg::CommandCaption);
+        QComboBox* box = w.FilterBox();
+        const struct {
+            const char* item;
+            int rows;
+        } kinds[] = {{"有效", 3}, {"异常", 1},     {"校验错误", 2},
+                     {"超时", 1}, {"其他错误", 1}, {"全部", 8}};
+        for (const auto& k : kinds) {
+            box->setCurrentIndex(box->findText(QString::fromUtf8(k.item)));
+            QCOMPARE(w.Table()->model()->rowCount(), k.rows);
+        }
+        box->setCurrentIndex(box->findText(QStringLiteral("有效")));
+        // The first row (valid, address 01) leaves; a valid row at 09 joins.
+        model.Add(Numbered(9, vantori::Verdict::Valid));
+        QCOMPARE(w.Table()->model()->rowCount(), 3);
+        QCOMPARE(w.Table()
+                     ->model()
+                     ->index(0, transactions::TransactionModel::Request)
+                     .data()
+                     .toString()
+                     .left(2),
+                 QStringLiteral("04"));
+        QCOMPARE(w.Table()
+                     ->model()
+                     ->index(2, transactions::TransactionModel::Request)
+                     .data()
+                     .toString()
+                     .left(2),
+                 QStringLiteral("09"));
+        QVERIFY(w.CountersLabel()->text().startsWith(QStringLiteral("请求 9 · 有效 4 · ")));
+    }
+
     // Past the capacity the oldest rows leave the view first; the counters stay exact.
     void theOldestRowsGoAndTheCountersStay() {
         transactions::TransactionModel model(QDateTime::currentDateTime(), {}, nullptr, 3);
@@ -156,7 +203,9 @@ class TransactionWindowTest : public QObject {
         QCOMPARE(removed.count(), 2);
         QCOMPARE(model.CellText(0, transactions::TransactionModel::Request).left(2),
                  QStringLiteral("03"));
-        transactions::TransactionWindow w(model);
+        const transactions::WindowLink link;
+        transactions::Poller poller(link);
+        transactions::TransactionWindow w(model, poller, link, &CVantoriDlg::CommandCaption);
         QCOMPARE(w.CountersLabel()->text(),
                  QStringLiteral("请求 5 · 有效 4 · 异常 0 · 校验错误 0 · 超时 1 · 其他错误 0 · "
                                 "最早的 2 条已移出表格"));

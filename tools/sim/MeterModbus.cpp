@@ -1,4 +1,5 @@
-// The meter's MODBUS-RTU side: its holding registers and the answers to 03, 06 and 10.
+// The meter's MODBUS-RTU side: its holding and input registers and the answers to 03, 04, 06
+// and 10; an exception for any other function, register or value it does not have.
 #include <optional>
 
 #include "protocol/Address.h"
@@ -64,6 +65,30 @@ std::vector<uint8_t> Meter::OnModbusFrame(std::span<const uint8_t> frame) {
             return BuildModbusException(self, r.function, kModbusIllegalValue);
         case ModbusRequestStatus::Ok:
             break;
+    }
+
+    if (r.function == kModbusReadInput) {
+        if (uint32_t{r.reg} + r.count > kSimInputRegisters)
+            return BuildModbusException(self, r.function, kModbusIllegalAddress);
+        std::vector<uint16_t> values;
+        for (uint32_t reg = r.reg; reg < uint32_t{r.reg} + r.count; ++reg) {
+            switch (reg) {
+                case 0:
+                    values.push_back(static_cast<uint16_t>(NextMeasurement()));
+                    break;
+                case 1:
+                    values.push_back(m_streaming ? kSimStatusMeasuring | kSimStatusStreaming
+                                                 : kSimStatusMeasuring);
+                    break;
+                case 2:
+                    values.push_back(m_state.pointCode);
+                    break;
+                default:
+                    values.push_back(m_state.rangeCode);
+                    break;
+            }
+        }
+        return BuildModbusReadReply(self, values, kModbusReadInput);
     }
 
     if (r.function == kModbusReadHolding) {

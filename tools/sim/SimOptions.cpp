@@ -18,7 +18,10 @@ const char* SimUsage() {
            "(repeatable with --seed), or the fixed reading N given with --value\n"
            "(-19999 to 99999). With --match-speed it hears only a line set to --baud\n"
            "(read back from the terminal), and stays silent at any other speed or, with\n"
-           "--garbage, answers there with a few garbage bytes.\n";
+           "--garbage, answers there with a few garbage bytes. MODBUS-RTU: holding\n"
+           "registers 0000-0005, 0010-0011 (03, 06, 10) and input registers 0000-0003\n"
+           "(04: measurement, status, decimal point and range codes); exceptions 01, 02\n"
+           "and 03 for what it lacks.\n";
 }
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {

@@ -37,6 +37,7 @@
 #include "serial/SerialLine.h"
 #include "terminal/PacedWriter.h"
 #include "terminal/ReceiveFormatter.h"
+#include "transactions/WindowLink.h"
 
 class QAction;
 class QMenu;
@@ -47,6 +48,7 @@ class DiscoveryDialog;
 class DiscoveryRunner;
 }  // namespace discovery
 namespace transactions {
+class Poller;
 class TransactionModel;
 class TransactionWindow;
 }  // namespace transactions
@@ -155,6 +157,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     void OpenTransactions();
     transactions::TransactionWindow* TransactionsWindow() const { return m_transactionWindow; }
     transactions::TransactionModel* TransactionLogModel() const { return m_transactionModel; }
+    // The transaction window's poll loop (made with the log, so it outlives the window).
+    transactions::Poller* TransactionPoller() const { return m_poller; }
     // A meter command's name as the window's button (or group) calls it.
     static QString CommandCaption(vantori::Command command);
     // 工具 → 设备发现…, and the dialog it opens (nullptr until first opened).
@@ -295,6 +299,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     QAction* m_actTransactions = nullptr;
     transactions::TransactionModel* m_transactionModel = nullptr;
     transactions::TransactionWindow* m_transactionWindow = nullptr;
+    transactions::Poller* m_poller = nullptr;
+    transactions::WindowLink m_transactionLink;  // what the transaction window may ask
 
     // ---- fonts (nullopt: neither the face nor its fallback exists; controls keep theirs) ----
     std::optional<QFont> m_fontButton;
@@ -436,6 +442,10 @@ class CVantoriDlg : public dialogkit::Dialog {
     void RetranslateSideWindows();
     // Every judged transaction but bytes nobody asked for goes into the log.
     void LogTransaction(const vantori::Transaction& t);
+    // ---- the transaction window's requests (instrument/TransactionLink.cpp) ----
+    void MakeTransactionLink();
+    std::vector<uint8_t> SendPolledCommand(vantori::Command command);
+    QString ApplyReadBackSettings(const vantori::ReadBackSettings& settings);
     void RetranslateDiscoveryMenuEntry();
     // The window's line settings back and its held sends out, once a discovery has ended.
     void OnDiscoveryFinished();

@@ -28,9 +28,10 @@ ReplyField RegisterField(uint16_t reg, uint16_t value, bool written);
 class ReplyDecoder {
   public:
     // The fields of a reply judged Valid (MODBUS-RTU: read 03 and write 06/10 against their
+    // request, read 04 as one "input_NNNN" field per input register with its value;
     // request; VARNO: "length", "address", "data" as hexadecimal bytes) or Exception
     // ("exception" with its standard name). Any other verdict, or a function other than
-    // 03, 06, 10, gives no field. Registers 0x0010 and 0x0011 read or written together make
+    // 03, 04, 06, 10, gives no field. Registers 0x0010 and 0x0011 read or written together make
     // one 32-bit "display_value". A read of 0x0000 while a decimal-point code is known adds
     // "point_in_force" with that code's caption.
     std::vector<ReplyField> Decode(const Transaction& t);

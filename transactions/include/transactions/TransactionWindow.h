@@ -1,22 +1,35 @@
-// 查看 → 通信记录: the transaction log as a table under its counters, with clear and export.
-// A window of its own, non-modal, owned by the main window.
+// 查看 → 通信记录: the transaction log as a table under its counters, with clear and export;
+// beside it the poll loop with its plot and the register panel; and the command that shows a
+// reply's settings in the main window. A window of its own, non-modal, owned by the main window.
 #pragma once
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
+#include "protocol/CommandSet.h"
+#include "transactions/WindowLink.h"
+
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 
 namespace transactions {
 
+class PollPanel;
+class Poller;
+class RegisterPanel;
 class TransactionModel;
+class VerdictFilter;
 
 class TransactionWindow : public QWidget {
     Q_OBJECT
   public:
-    TransactionWindow(TransactionModel& model, QWidget* parent = nullptr);
+    TransactionWindow(TransactionModel& model, Poller& poller, const WindowLink& link,
+                      const std::function<QString(vantori::Command)>& commandName,
+                      QWidget* parent = nullptr);
 
     // Writes the table as CSV (UTF-8) to `path`, whole or not at all: an empty text on
     // success, else the path and the system's reason.
@@ -24,7 +37,19 @@ class TransactionWindow : public QWidget {
     // "请求 12 · 有效 9 · 异常 1 · 校验错误 1 · 超时 1 · 其他错误 0" and what was dropped.
     QString CountersText() const;
 
+    // 应用到主窗口: the settings a valid read reply reported (the selected row, else the newest
+    // row that reported any) go to the main window's radios and range list. The outcome in
+    // words, also shown under the counters.
+    QString ApplyReadBack();
+
     QTableView* Table() const { return m_table; }
+    // 显示: all rows, or those of one kind of verdict (the table then shows a filtered view).
+    QComboBox* FilterBox() const { return m_filterBox; }
+    QTabWidget* Tabs() const { return m_tabs; }
+    PollPanel* Polling() const { return m_poll; }
+    RegisterPanel* Registers() const { return m_registers; }
+    QPushButton* ApplyButton() const { return m_apply; }
+    QLabel* NoteLabel() const { return m_note; }
     QLabel* CountersLabel() const { return m_counters; }
     QPushButton* ClearButton() const { return m_clear; }
     QPushButton* ExportButton() const { return m_export; }
@@ -32,12 +57,21 @@ class TransactionWindow : public QWidget {
   private:
     void ShowCounters();
     void ExportClicked();
+    void FilterChosen();
 
     TransactionModel& m_model;
+    const WindowLink& m_link;
     QLabel* m_counters;
+    QLabel* m_note;
+    QTabWidget* m_tabs;
     QTableView* m_table;
+    QComboBox* m_filterBox;
+    VerdictFilter* m_filter;
+    PollPanel* m_poll;
+    RegisterPanel* m_registers;
     QPushButton* m_clear;
     QPushButton* m_export;
+    QPushButton* m_apply;
     bool m_followEnd = true;  // the view was at its last row when rows came
 };
 

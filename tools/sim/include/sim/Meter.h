@@ -19,6 +19,12 @@ enum class Protocol { Auto, Rs232, Rs485, Modbus };
 
 inline constexpr uint16_t kSimModel = 0x5601;  // the model code in information replies
 
+// The input registers (read with 04): the measurement as register 0000 of the holding
+// registers gives it, a status word, the decimal point code and the range code in force.
+inline constexpr uint16_t kSimInputRegisters = 4;
+inline constexpr uint16_t kSimStatusMeasuring = 0x0001;  // status bit 0: measuring
+inline constexpr uint16_t kSimStatusStreaming = 0x0002;  // status bit 1: a stream runs
+
 struct MeterState {
     uint8_t address = 1;
     uint8_t baudCode = 5;   // 5 is 9600 .. 1 is 115200; only stored, as a meter does till restart

@@ -1,0 +1,111 @@
+#include "protocol/RegisterRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/CrcOracle.h"
+
+namespace vantori {
+namespace {
+
+constexpr auto WithCrc = test::BytesWithCrc;
+using S = RegisterInputStatus;
+constexpr auto Dec = RegisterRadix::Decimal;
+constexpr auto Hex = RegisterRadix::Hex;
+
+TEST(RegisterNumber, ParsesOneNumberInItsRadix) {
+    const struct {
+        const char* text;
+        RegisterRadix radix;
+        std::optional<uint16_t> value;
+    } cases[] = {
+        {"0", Dec, 0},       {" 65535 ", Dec, 65535}, {"65536", Dec, {}}, {"-1", Dec, {}},
+        {"+1", Dec, {}},     {"12a", Dec, {}},        {"", Dec, {}},      {"FFFF", Hex, 0xFFFF},
+        {"0x10", Hex, 0x10}, {"0X1f", Hex, 0x1F},     {"10000", Hex, {}}, {"0x", Hex, {}},
+        {"g1", Hex, {}},     {"10", Hex, 0x10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRegisterNumber(c.text, c.radix), c.value) << c.text;
+}
+
+TEST(RegisterValues, SaysWhichValueIsWrong) {
+    const RegisterNumbers ok = ParseRegisterValues("1, 2  3,,4", Dec);
+    EXPECT_EQ(ok.status, S::Ok);
+    EXPECT_EQ(ok.values, (std::vector<uint16_t>{1, 2, 3, 4}));
+    const RegisterNumbers bad = ParseRegisterValues("1 2 70000 4", Dec);
+    EXPECT_EQ(bad.status, S::BadValue);
+    EXPECT_EQ(bad.position, 3u);
+    EXPECT_TRUE(bad.values.empty());
+    EXPECT_EQ(ParseRegisterValues("  ", Hex).values.size(), 0u);
+}
+
+struct BuildCase {
+    const char* name;
+    uint8_t function;
+    const char* start;
+    const char* count;
+    const char* values;
+    RegisterRadix radix;
+    S status;
+    const char* frame;  // without CRC; for Ok only
+    size_t position = 0;
+};
+
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RegisterBuild : public testing::TestWithParam<BuildCase> {};
+
+TEST_P(RegisterBuild, BuildsTheFrameOrSaysWhy) {
+    const BuildCase& c = GetParam();
+    const RegisterRequest r =
+        BuildRegisterRequest(0x11, c.function, c.start, c.count, c.values, c.radix);
+    ASSERT_EQ(r.status, c.status);
+    EXPECT_EQ(r.position, c.position);
+    if (c.status == S::Ok)
+        EXPECT_EQ(r.frame, WithCrc(c.frame));
+    else
+        EXPECT_TRUE(r.frame.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, RegisterBuild,
+    testing::Values(
+        BuildCase{"ReadHolding", 0x03, "1", "3", "", Dec, S::Ok, "11 03 00 01 00 03"},
+        BuildCase{"ReadHoldingHexStart", 0x03, "0x6B", "3", "", Hex, S::Ok, "11 03 00 6B 00 03"},
+        BuildCase{"ReadInput", 0x04, "8", "1", "", Dec, S::Ok, "11 04 00 08 00 01"},
+        BuildCase{"ReadMost", 0x04, "0", "125", "", Dec, S::Ok, "11 04 00 00 00 7D"},
+        BuildCase{"ReadTooMany", 0x03, "0", "126", "", Dec, S::BadCount, ""},
+        BuildCase{"ReadNone", 0x03, "0", "0", "", Dec, S::BadCount, ""},
+        BuildCase{"ReadPastTheEnd", 0x03, "65535", "2", "", Dec, S::BadCount, ""},
+        BuildCase{"ReadLastRegister", 0x03, "65535", "1", "", Dec, S::Ok, "11 03 FF FF 00 01"},
+        BuildCase{"StartTooBig", 0x03, "65536", "1", "", Dec, S::BadStart, ""},
+        BuildCase{"StartNotANumber", 0x06, "x", "", "1", Dec, S::BadStart, ""},
+        BuildCase{"WriteSingle", 0x06, "1", "", "3", Dec, S::Ok, "11 06 00 01 00 03"},
+        BuildCase{"WriteSingleHex", 0x06, "10", "", "FFFF", Hex, S::Ok, "11 06 00 10 FF FF"},
+        BuildCase{"WriteSingleTwo", 0x06, "1", "", "3 4", Dec, S::ExtraValue, ""},
+        BuildCase{"WriteSingleNone", 0x06, "1", "", " ", Dec, S::NoValue, ""},
+        BuildCase{"WriteValueTooBig", 0x06, "1", "", "65536", Dec, S::BadValue, "", 1},
+        BuildCase{"WriteMultiple", 0x10, "16", "", "50000 0", Dec, S::Ok,
+                  "11 10 00 10 00 02 04 C3 50 00 00"},
+        BuildCase{"WriteMultipleBadSecond", 0x10, "16", "", "1,-2", Dec, S::BadValue, "", 2},
+        BuildCase{"WriteMultiplePastTheEnd", 0x10, "FFFF", "", "1 2", Hex, S::TooManyValues, ""},
+        BuildCase{"UnknownFunction", 0x05, "0", "1", "", Dec, S::BadFunction, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegisterBuild, WritesAtMost123Registers) {
+    std::string values;
+    for (int i = 0; i < 123; ++i)
+        values += "1 ";
+    const RegisterRequest most = BuildRegisterRequest(1, 0x10, "0", "", values, Dec);
+    ASSERT_EQ(most.status, S::Ok);
+    EXPECT_EQ(most.frame.size(), 9u + 2 * 123);
+    EXPECT_EQ(most.frame[6], 246);
+    values += "1";
+    EXPECT_EQ(BuildRegisterRequest(1, 0x10, "0", "", values, Dec).status, S::TooManyValues);
+}
+
+}  // namespace
+}  // namespace vantori

@@ -1,0 +1,303 @@
+// The transaction window's poll loop and plot, against the test answering as a meter on a
+// pseudo-terminal (to hold replies back) and against vantori-sim (a meter that always answers).
+#include <signal.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "PanelOnPty.h"
+#include "Process.h"
+#include "transactions/PlotView.h"
+#include "transactions/PollPanel.h"
+#include "transactions/PollSeries.h"
+#include "transactions/Poller.h"
+#include "transactions/TransactionModel.h"
+#include "transactions/TransactionWindow.h"
+
+using namespace window_tests;
+using namespace vantori_app;
+using transactions::Poller;
+using transactions::PollPanel;
+using transactions::TransactionModel;
+
+namespace {
+
+PollPanel& OpenPolling(CVantoriDlg& dlg) {
+    dlg.TransactionsAction()->trigger();
+    transactions::TransactionWindow* w = dlg.TransactionsWindow();
+    w->Tabs()->setCurrentWidget(w->Polling());
+    return *w->Polling();
+}
+
+void ChooseCommand(PollPanel& p, vantori::Command command) {
+    p.CommandBox()->setCurrentIndex(p.CommandBox()->findData(static_cast<int>(command)));
+}
+
+// The window opened on vantori-sim's device in MODBUS-RTU mode at address 05.
+struct WindowOnSim {
+    explicit WindowOnSim(const char* value)
+        : sim({"--protocol", "modbus", "--address", "5", "--value", value}) {
+        dlg = std::make_unique<CVantoriDlg>();
+        dlg->Create();
+        dlg->m_cboPort.setEditText(QString::fromStdString(sim.Path()));
+        dlg->m_btnOpen.click();
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_MODBUS))->click();
+        dlg->m_editAddress.setText(QStringLiteral("05"));
+        dlg->ReplyTimeoutAction(200)->trigger();
+    }
+    MessageBoxRecorder boxes;
+    vantori::test::SimProcess sim;
+    std::unique_ptr<CVantoriDlg> dlg;
+};
+
+}  // namespace
+
+class PollingWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUpApplicationForTests(); }
+
+    // The series keeps the newest points; drawn, it keeps every spike of a long run.
+    void theSeriesDropsTheOldestAndThinsForDrawing() {
+        transactions::PollSeries small(5);
+        for (int i = 0; i < 8; ++i)
+            small.Add(i, 10 * i);
+        QCOMPARE(small.Size(), size_t{5});
+        QCOMPARE(small.At(0), QPointF(3, 30));
+        QCOMPARE(small.Total(), uint64_t{8});
+        QCOMPARE(small.Thinned(3), small.Newest(5));  // few points: all of them
+        QCOMPARE(small.Csv(), QStringLiteral("time_s,value\n3.000,30\n4.000,40\n5.000,50\n"
+                                             "6.000,60\n7.000,70\n"));
+
+        transactions::PollSeries series;
+        for (int i = 0; i < 120'000; ++i)
+            series.Add(i * 0.01, i == 54'321 ? 1e6 : i == 100'777 ? -1e6 : std::sin(i / 50.0));
+        QCOMPARE(series.Size(), transactions::kPollSeriesCapacity);
+        QCOMPARE(series.At(0).x(), 200.0);  // the first 20,000 dropped
+        const QList<QPointF> drawn = series.Thinned(500);
+        QVERIFY(drawn.size() <= 1000 && drawn.size() > 500);
+        QVERIFY(drawn.contains(QPointF(543.21, 1e6)));
+        QVERIFY(drawn.contains(QPointF(1007.77, -1e6)));
+        for (qsizetype i = 1; i < drawn.size(); ++i)
+            QVERIFY(drawn[i].x() > drawn[i - 1].x());
+        QCOMPARE(series.ValueRange(), std::make_pair(-1e6, 1e6));
+        series.Clear();
+        QCOMPARE(series.Size(), size_t{0});
+        QCOMPARE(series.Thinned(500).size(), 0);
+    }
+
+    // Polls the meter again and again; every poll is answered before the next leaves, the
+    // plot and the statistics take the readings, and stop ends it.
+    void pollsTheSimulatorAndPlotsUntilStopped() {
+        WindowOnSim w("321");
+        QVERIFY(w.dlg->m_bPortOpen);
+        PollPanel& p = OpenPolling(*w.dlg);
+        Poller& poller = *w.dlg->TransactionPoller();
+        ChooseCommand(p, vantori::Command::ScanData);
+        p.IntervalBox()->setValue(20);
+        p.StartButton()->click();
+        QVERIFY(poller.Running());
+        QVERIFY(!p.StartButton()->isEnabled());
+        QCOMPARE(p.StateLabel()->text(), QStringLiteral("正在轮询"));
+        QTRY_VERIFY_WITH_TIMEOUT(poller.Stats().Values() >= 10, 10000);
+        p.StopButton()->click();
+        QVERIFY(!poller.Running());
+        QCOMPARE(p.StateLabel()->text(), QStringLiteral("已停止"));
+        QTest::qWait(300);  // the last reply comes in; nothing more leaves
+        const uint64_t sent = poller.Sent();
+        QTest::qWait(200);
+        QCOMPARE(poller.Sent(), sent);
+
+        // One transaction per poll, each the button's own request, all valid: no poll went
+        // out over another.
+        const TransactionModel& model = *w.dlg->TransactionLogModel();
+        QCOMPARE(uint64_t(model.rowCount()), sent);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QCOMPARE(model.CellText(size_t(row), TransactionModel::Command),
+                     QStringLiteral("扫描数据"));
+            QCOMPARE(model.CellText(size_t(row), TransactionModel::Request),
+                     QStringLiteral("05 03 00 00 00 01 85 8E"));
+            QCOMPARE(model.CellText(size_t(row), TransactionModel::Verdict),
+                     QStringLiteral("有效"));
+        }
+        QCOMPARE(model.Log().Counters().valid, sent);
+        QCOMPARE(poller.Stats().Values(), sent);
+        QCOMPARE(*poller.Stats().Last(), 321.0);
+        QCOMPARE(*poller.Stats().Mean(), 321.0);
+        QCOMPARE(poller.Stats().Failures(), uint64_t{0});
+        QCOMPARE(p.StatsLabel()->text(),
+                 QStringLiteral("最新 321 · 最小 321 · 最大 321 · 平均 321 · 失败 0"));
+        // At 20 ms a poll in two seconds' run is a point at most 20 ms plus a round trip on.
+        p.Plot()->Refresh();
+        QCOMPARE(uint64_t(p.Plot()->Line()->count()), sent);
+        const QList<QPointF> points = p.Plot()->Line()->points();
+        QCOMPARE(points.first().x(), 0.0);
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            QVERIFY(points[i].x() > points[i - 1].x());
+            QCOMPARE(points[i].y(), 321.0);
+        }
+
+        // The series as CSV: a header, then time and value per point.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plot.csv"));
+        QCOMPARE(poller.ExportCsv(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split(u'\n');
+        QCOMPARE(uint64_t(lines.size()), sent + 1);
+        QCOMPARE(lines[0], QStringLiteral("time_s,value"));
+        QCOMPARE(lines[1], QStringLiteral("0.000,321"));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList cells = lines[i].split(u',');
+            QCOMPARE(cells.size(), 2);
+            QCOMPARE(cells[0].toDouble(), std::round(points[i - 1].x() * 1000) / 1000);
+            QCOMPARE(cells[1], QStringLiteral("321"));
+        }
+        QVERIFY(!poller.ExportCsv(dir.path()).isEmpty());  // a folder: refused
+
+        p.ClearButton()->click();
+        p.Plot()->Refresh();
+        QCOMPARE(p.Plot()->Line()->count(), 0);
+        QCOMPARE(p.StatsLabel()->text(),
+                 QStringLiteral("最新 – · 最小 – · 最大 – · 平均 – · 失败 0"));
+    }
+
+    // The port closing under a running poll ends it, and the panel says why: the user's close,
+    // and the device vanishing (the simulator killed).
+    void aClosingPortStopsThePoll() {
+        for (const bool vanish : {false, true}) {
+            WindowOnSim w("5");
+            PollPanel& p = OpenPolling(*w.dlg);
+            Poller& poller = *w.dlg->TransactionPoller();
+            p.IntervalBox()->setValue(10);
+            p.StartButton()->click();
+            QTRY_VERIFY(poller.Stats().Values() >= 3);
+            if (vanish)
+                w.sim.Stop(SIGKILL);
+            else
+                w.dlg->m_btnOpen.click();
+            QTRY_VERIFY(!w.dlg->m_bPortOpen);
+            QVERIFY(!poller.Running());
+            QCOMPARE(p.StateLabel()->text(), QStringLiteral("端口已关闭，轮询已停止"));
+            QVERIFY(p.StartButton()->isEnabled());
+            // Started again on a closed port: refused with the reason.
+            p.StartButton()->click();
+            QVERIFY(!poller.Running());
+            QCOMPARE(p.StateLabel()->text(), QStringLiteral("端口未打开"));
+        }
+    }
+
+    // While a poll awaits its reply, ticks send nothing; the reply (or the timeout) lets the
+    // next one go. A reply that is not valid counts as a failed poll.
+    void noPollGoesOutOverAnOutstandingRequest() {
+        PanelOnPty panel;
+        panel.ChooseMode(2);
+        panel.dlg->m_editAddress.setText(QStringLiteral("01"));
+        panel.dlg->ReplyTimeoutAction(500)->trigger();
+        PollPanel& p = OpenPolling(*panel.dlg);
+        Poller& poller = *panel.dlg->TransactionPoller();
+        p.IntervalBox()->setValue(10);
+        p.StartButton()->click();
+        const QByteArray scan = FrameWithCrc("01 03 00 00 00 01");
+        QCOMPARE(panel.Wire(8), scan);
+        // 300 ms of ticks every 10 ms: none sends over the request awaiting its reply.
+        QCOMPARE(panel.Quiet(300), QByteArray());
+        QVERIFY(poller.Skipped() >= 10);
+        QCOMPARE(poller.Sent(), uint64_t{1});
+        panel.Answer(FrameWithCrc("01 03 02 FB 2E"));
+        QCOMPARE(panel.Wire(8), scan);  // the reply lets the next poll go
+        QCOMPARE(*poller.Stats().Last(), -1234.0);
+        panel.Answer(FrameWithCrc("01 83 02"));
+        QCOMPARE(panel.Wire(8), scan);
+        QCOMPARE(poller.Stats().Failures(), uint64_t{1});
+        // Silence: the next poll waits for the timeout, then goes, and the silence counts.
+        QCOMPARE(panel.Quiet(350), QByteArray());
+        QCOMPARE(panel.Wire(8, 1000), scan);
+        QCOMPARE(poller.Stats().Failures(), uint64_t{2});
+        QCOMPARE(poller.Stats().Values(), uint64_t{1});
+        QCOMPARE(p.StatsLabel()->text(),
+                 QStringLiteral("最新 -1234 · 最小 -1234 · 最大 -1234 · 平均 -1234 · 失败 2"));
+        p.StopButton()->click();
+        QCOMPARE(panel.Quiet(600), QByteArray());
+    }
+
+    // Under 10 ms is refused, not bent; an address the button refuses stops the start too.
+    void refusesAShortIntervalAndABadAddress() {
+        PanelOnPty panel;
+        panel.ChooseMode(2);
+        panel.dlg->m_editAddress.setText(QStringLiteral("01"));
+        PollPanel& p = OpenPolling(*panel.dlg);
+        Poller& poller = *panel.dlg->TransactionPoller();
+        p.IntervalBox()->setValue(9);
+        p.StartButton()->click();
+        QVERIFY(!poller.Running());
+        QCOMPARE(p.StateLabel()->text(), QStringLiteral("间隔至少 10 ms"));
+        QCOMPARE(p.IntervalBox()->value(), 9);
+        panel.dlg->m_editAddress.setText(QStringLiteral("FF"));
+        p.IntervalBox()->setValue(10);
+        p.StartButton()->click();
+        QVERIFY(!poller.Running());
+        QCOMPARE(p.StateLabel()->text(), QStringLiteral("地址无效，轮询未开始"));
+        QCOMPARE(panel.boxes.boxes.size(), size_t{1});  // the button's own message
+        QCOMPARE(panel.Quiet(100), QByteArray());
+    }
+
+    // Get information polled in TTL-RS232 mode: the button's VARNO frame, again and again.
+    void pollsGetInformationInTtlMode() {
+        PanelOnPty panel;
+        panel.ChooseMode(0);
+        panel.dlg->ReplyTimeoutAction(100)->trigger();
+        PollPanel& p = OpenPolling(*panel.dlg);
+        ChooseCommand(p, vantori::Command::GetInfo);
+        p.IntervalBox()->setValue(10);
+        p.StartButton()->click();
+        const QByteArray info = Bytes(QStringLiteral("AA 55 02 F4 00 F6"));
+        QCOMPARE(panel.Wire(6), info);
+        panel.Answer(Bytes(QStringLiteral("AA 55 04 F3 00 00 00 F7")));
+        QCOMPARE(panel.Wire(6), info);
+        Poller& poller = *panel.dlg->TransactionPoller();
+        // A valid reply without a measurement is no failure and no point.
+        QCOMPARE(poller.Stats().Failures(), uint64_t{0});
+        QCOMPARE(poller.Stats().Values(), uint64_t{0});
+        QCOMPARE(poller.WithoutValue(), uint64_t{1});
+        QCOMPARE(p.StatsLabel()->text(), QStringLiteral("最新 – · 最小 – · 最大 – · 平均 – · "
+                                                        "失败 0 · 1 个有效应答不含测量值"));
+        p.StopButton()->click();
+    }
+
+    // The poll and its plot go on when the window is made again in another language.
+    void aLanguageSwitchKeepsThePollAndItsPlot() {
+        WindowOnSim w("77");
+        PollPanel* p = &OpenPolling(*w.dlg);
+        Poller& poller = *w.dlg->TransactionPoller();
+        p->IntervalBox()->setValue(20);
+        p->StartButton()->click();
+        QTRY_VERIFY(poller.Stats().Values() >= 3);
+        w.dlg->SetLanguage(vantori::Language::English);
+        QTRY_VERIFY(w.dlg->TransactionsWindow() && w.dlg->TransactionsWindow()->isVisible());
+        p = w.dlg->TransactionsWindow()->Polling();
+        QVERIFY(poller.Running());
+        QCOMPARE(p->StateLabel()->text(), QStringLiteral("Polling"));
+        QVERIFY(!p->StartButton()->isEnabled());
+        const uint64_t before = poller.Stats().Values();
+        QTRY_VERIFY(poller.Stats().Values() > before + 3);
+        p->Plot()->Refresh();
+        QCOMPARE(uint64_t(p->Plot()->Line()->count()), poller.Series().Total());
+        QVERIFY(p->StatsText().startsWith(QStringLiteral("Last 77 · min 77")));
+        p->StopButton()->click();
+        QCOMPARE(p->StateLabel()->text(), QStringLiteral("Stopped"));
+        w.dlg->SetLanguage(vantori::Language::Chinese);
+    }
+};
+
+QTEST_MAIN(PollingWindowTest)
+#include "PollingWindowTest.moc"

@@ -1,0 +1,316 @@
+// The transaction window's register panel (03, 04, 06, 16 to any MODBUS-RTU device) and its
+// read-back command, against the test on a pseudo-terminal and against vantori-sim.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "PanelOnPty.h"
+#include "Process.h"
+#include "protocol/Settings.h"
+#include "transactions/RegisterPanel.h"
+#include "transactions/TransactionModel.h"
+#include "transactions/TransactionWindow.h"
+
+using namespace window_tests;
+using namespace vantori_app;
+using transactions::RegisterPanel;
+using transactions::TransactionModel;
+
+namespace {
+
+RegisterPanel& OpenRegisters(CVantoriDlg& dlg) {
+    dlg.TransactionsAction()->trigger();
+    transactions::TransactionWindow* w = dlg.TransactionsWindow();
+    w->Tabs()->setCurrentWidget(w->Registers());
+    return *w->Registers();
+}
+
+void Fill(RegisterPanel& r, int function, const QString& start, const QString& count,
+          const QString& values, bool hex) {
+    r.FunctionBox()->setCurrentIndex(r.FunctionBox()->findData(function));
+    r.StartEdit()->setText(start);
+    r.CountEdit()->setText(count);
+    r.ValuesEdit()->setText(values);
+    (hex ? r.HexRadio() : r.DecimalRadio())->setChecked(true);
+}
+
+QString LastFields(CVantoriDlg& dlg) {
+    const TransactionModel& m = *dlg.TransactionLogModel();
+    return m.CellText(size_t(m.rowCount() - 1), TransactionModel::Fields);
+}
+
+QString LastVerdict(CVantoriDlg& dlg) {
+    const TransactionModel& m = *dlg.TransactionLogModel();
+    return m.CellText(size_t(m.rowCount() - 1), TransactionModel::Verdict);
+}
+
+int Checked(CVantoriDlg& dlg, int firstId) {
+    const auto group = dlg.RadioGroup(firstId);
+    for (size_t i = 0; i < group.size(); ++i) {
+        if (group[i]->isChecked())
+            return int(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+class RegisterPanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUpApplicationForTests(); }
+
+    // The bytes each function puts on the wire, from decimal and hexadecimal input, and the
+    // reply judged and decoded in the table.
+    void sendsTheRequestAndTheTableDecodesTheReply_data() {
+        QTest::addColumn<int>("function");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("request");  // without CRC
+        QTest::addColumn<QString>("reply");    // without CRC
+        QTest::addColumn<QString>("fields");
+        QTest::newRow("03 hex") << 3 << "6B"
+                                << "3"
+                                << "" << true << "11 03 00 6B 00 03"
+                                << "11 03 06 AE 41 56 52 43 40"
+                                << "reg_006B=44609;reg_006C=22098;reg_006D=17216";
+        QTest::newRow("03 settings") << 3 << "3"
+                                     << "3"
+                                     << "" << false << "11 03 00 03 00 03"
+                                     << "11 03 06 00 02 00 B6 00 04"
+                                     << "rate=06_10 次;range=I.10A;point=第 4 位";
+        QTest::newRow("04") << 4 << "0"
+                            << "2"
+                            << "" << false << "11 04 00 00 00 02"
+                            << "11 04 04 01 41 00 01"
+                            << "input_0000=321;input_0001=1";
+        QTest::newRow("06 decimal") << 6 << "1"
+                                    << ""
+                                    << "3" << false << "11 06 00 01 00 03"
+                                    << "11 06 00 01 00 03"
+                                    << "baud=38400";
+        QTest::newRow("16 hex") << 16 << "0x10"
+                                << ""
+                                << "C350, 0" << true << "11 10 00 10 00 02 04 C3 50 00 00"
+                                << "11 10 00 10 00 02"
+                                << "display_value=50000";
+    }
+    void sendsTheRequestAndTheTableDecodesTheReply() {
+        QFETCH(int, function);
+        QFETCH(QString, start);
+        QFETCH(QString, count);
+        QFETCH(QString, values);
+        QFETCH(bool, hex);
+        QFETCH(QString, request);
+        QFETCH(QString, reply);
+        QFETCH(QString, fields);
+        PanelOnPty panel;
+        panel.ChooseMode(2);
+        panel.dlg->m_editAddress.setText(QStringLiteral("11"));
+        RegisterPanel& r = OpenRegisters(*panel.dlg);
+        Fill(r, function, start, count, values, hex);
+        r.SendButton()->click();
+        const QByteArray frame = FrameWithCrc(request.toLatin1().constData());
+        QCOMPARE(panel.Wire(int(frame.size())), frame);
+        // The custom command's path: the send box shows the frame as it does for that one.
+        QCOMPARE(panel.SendBox(), SendBoxText(QString::fromLatin1(frame.toHex(' ').toUpper())));
+        QVERIFY(r.MessageLabel()->text().startsWith(QStringLiteral("已发送 ") + request));
+        panel.Answer(FrameWithCrc(reply.toLatin1().constData()));
+        QTRY_COMPARE(panel.dlg->TransactionLogModel()->rowCount(), 1);
+        QCOMPARE(LastVerdict(*panel.dlg), QStringLiteral("有效"));
+        QCOMPARE(LastFields(*panel.dlg), fields);
+    }
+
+    // Input the panel cannot send is said in the panel, and nothing goes out.
+    void badInputIsSaidAndNothingIsSent_data() {
+        QTest::addColumn<int>("function");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("start") << 3 << "65536"
+                               << "1"
+                               << "" << false << "起始寄存器须为 0–65535 的数";
+        QTest::newRow("start hex") << 3 << "1G"
+                                   << "1"
+                                   << "" << true << "起始寄存器须为 0–65535 的数";
+        QTest::newRow("count 0") << 4 << "0"
+                                 << "0"
+                                 << "" << false << "数量须为 1–125，且不超过寄存器 65535";
+        QTest::newRow("count 126") << 3 << "0"
+                                   << "126"
+                                   << "" << false << "数量须为 1–125，且不超过寄存器 65535";
+        QTest::newRow("value") << 16 << "0"
+                               << ""
+                               << "1 x 3" << false << "第 2 个写入值不是 0–65535 的数";
+        QTest::newRow("value big") << 6 << "0"
+                                   << ""
+                                   << "65536" << false << "第 1 个写入值不是 0–65535 的数";
+        QTest::newRow("no value") << 6 << "0"
+                                  << ""
+                                  << "" << false << "请输入写入值";
+        QTest::newRow("two for 06") << 6 << "0"
+                                    << ""
+                                    << "1 2" << false << "功能 06 只写一个值";
+        QTest::newRow("124 for 16") << 16 << "0"
+                                    << "" << QString(QStringLiteral("1 ")).repeated(124) << false
+                                    << "功能 16 最多写 123 个值，且不超过寄存器 65535";
+    }
+    void badInputIsSaidAndNothingIsSent() {
+        QFETCH(int, function);
+        QFETCH(QString, start);
+        QFETCH(QString, count);
+        QFETCH(QString, values);
+        QFETCH(bool, hex);
+        QFETCH(QString, message);
+        PanelOnPty panel;
+        panel.ChooseMode(2);
+        panel.dlg->m_editAddress.setText(QStringLiteral("11"));
+        RegisterPanel& r = OpenRegisters(*panel.dlg);
+        Fill(r, function, start, count, values, hex);
+        QVERIFY(!r.Send());
+        QCOMPARE(r.MessageLabel()->text(), message);
+        QCOMPARE(panel.Quiet(100), QByteArray());
+        QVERIFY(panel.boxes.boxes.empty());
+    }
+
+    // Only MODBUS-RTU frames are register requests; a wrong address is the button's message.
+    void otherModesAndBadAddressesSendNothing() {
+        PanelOnPty panel;
+        panel.ChooseMode(1);
+        panel.dlg->m_editAddress.setText(QStringLiteral("11"));
+        RegisterPanel& r = OpenRegisters(*panel.dlg);
+        Fill(r, 3, QStringLiteral("0"), QStringLiteral("1"), {}, false);
+        QVERIFY(!r.Send());
+        QVERIFY(r.MessageLabel()->text().contains(QStringLiteral("MODBUS-RTU")));
+        panel.ChooseMode(2);
+        panel.dlg->m_editAddress.setText(QStringLiteral("F8"));
+        QVERIFY(!r.Send());
+        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("地址无效，未发送"));
+        QCOMPARE(panel.boxes.boxes.size(), size_t{1});
+        QCOMPARE(panel.Quiet(100), QByteArray());
+    }
+
+    // Against the simulator: settings written and read back, input registers, and the
+    // exceptions for what it does not have.
+    void talksToTheSimulatorsRegisters() {
+        MessageBoxRecorder boxes;
+        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7", "--value", "-42"});
+        CVantoriDlg dlg;
+        QVERIFY(dlg.Create());
+        dlg.m_cboPort.setEditText(QString::fromStdString(sim.Path()));
+        dlg.m_btnOpen.click();
+        QVERIFY(dlg.m_bPortOpen);
+        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_MODBUS))->click();
+        dlg.m_editAddress.setText(QStringLiteral("07"));
+        RegisterPanel& r = OpenRegisters(dlg);
+        const struct {
+            int function;
+            const char* start;
+            const char* count;
+            const char* values;
+            const char* verdict;
+            const char* fields;
+        } steps[] = {
+            {16, "3", "", "3 182 3", "有效", "rate=12_20 次;range=I.10A;point=第 3 位"},
+            {3, "1", "5", "", "有效",
+             "baud=9600;model=0x5601;rate=12_20 次;range=I.10A;point=第 3 位"},
+            {4, "0", "4", "", "有效", "input_0000=65494;input_0001=1;input_0002=3;input_0003=182"},
+            {4, "4", "1", "", "异常 02 非法数据地址", "exception=illegal data address"},
+            {3, "6", "2", "", "异常 02 非法数据地址", "exception=illegal data address"},
+            {6, "3", "", "9", "异常 03 非法数据值", "exception=illegal data value"},
+            {6, "2", "", "1", "异常 02 非法数据地址", "exception=illegal data address"},
+        };
+        int rows = 0;
+        for (const auto& s : steps) {
+            Fill(r, s.function, QString::fromLatin1(s.start), QString::fromLatin1(s.count),
+                 QString::fromLatin1(s.values), false);
+            QVERIFY(r.Send());
+            ++rows;
+            QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), rows);
+            QVERIFY2(LastVerdict(dlg).startsWith(QString::fromUtf8(s.verdict)),
+                     qPrintable(LastVerdict(dlg)));
+            QCOMPARE(LastFields(dlg), QString::fromUtf8(s.fields));
+        }
+        QVERIFY(boxes.boxes.empty());
+    }
+
+    // 应用到主窗口: what a read reported goes to the radios and the range list, only on the
+    // command; the selected row wins over the newest.
+    void applyReadBackSetsTheRadiosAndTheRange() {
+        MessageBoxRecorder boxes;
+        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
+        CVantoriDlg dlg;
+        QVERIFY(dlg.Create());
+        dlg.m_cboPort.setEditText(QString::fromStdString(sim.Path()));
+        dlg.m_btnOpen.click();
+        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_MODBUS))->click();
+        dlg.m_editAddress.setText(QStringLiteral("07"));
+        RegisterPanel& r = OpenRegisters(dlg);
+        transactions::TransactionWindow& w = *dlg.TransactionsWindow();
+        QCOMPARE(
+            w.ApplyReadBack(),
+            QStringLiteral("记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）"));
+
+        // The meter's settings changed behind the window: baud 19200 (code 4), rate code 5,
+        // range I.10A, point code 2.
+        Fill(r, 16, QStringLiteral("1"), {}, QStringLiteral("4"), false);
+        QVERIFY(r.Send());
+        QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), 1);
+        Fill(r, 16, QStringLiteral("3"), {}, QStringLiteral("5 182 2"), false);
+        QVERIFY(r.Send());
+        QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), 2);
+        Fill(r, 3, QStringLiteral("1"), QStringLiteral("5"), {}, false);
+        QVERIFY(r.Send());
+        QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), 3);
+        QCOMPARE(LastVerdict(dlg), QStringLiteral("有效"));
+        // The reply alone changes nothing.
+        QCOMPARE(Checked(dlg, IDC_RATE_03_04), 0);
+        QCOMPARE(Checked(dlg, IDC_DEVICE_BAUD_9600), 0);
+        QCOMPARE(dlg.m_cboRange.currentIndex(), 0);
+
+        w.ApplyButton()->click();
+        QCOMPARE(Checked(dlg, IDC_RATE_03_04), 4);
+        QCOMPARE(dlg.m_nRateIndex, 4);
+        QCOMPARE(Checked(dlg, IDC_POINT_1), 1);
+        QCOMPARE(dlg.m_nPointIndex, 1);
+        QCOMPARE(Checked(dlg, IDC_DEVICE_BAUD_9600), 1);  // 19200
+        QCOMPARE(dlg.m_nBaudIndex, 1);
+        QCOMPARE(dlg.m_cboRange.currentIndex(), *vantori::RangeIndexByName("I.10A"));
+        QVERIFY2(w.NoteLabel()->text().startsWith(QStringLiteral("已应用到主窗口：")),
+                 qPrintable(w.NoteLabel()->text()));
+        // What the window now sends is what the meter has: the radios' own data exchange.
+        QVERIFY(dlg.UpdateData(true));
+        QCOMPARE(dlg.m_nRateIndex, 4);
+        QCOMPARE(dlg.m_nBaudIndex, 1);
+
+        // Get information in MODBUS-RTU reads baud, model and rate; the selected row applies.
+        dlg.m_btnGetInfo.click();
+        QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), 4);
+        w.Tabs()->setCurrentWidget(w.Table());
+        w.Table()->selectRow(0);  // the first write: it read nothing back
+        QCOMPARE(
+            w.ApplyReadBack(),
+            QStringLiteral("所选行没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）"));
+        QCOMPARE(dlg.m_nRateIndex, 4);
+        // Get information's reply names only the baud rate and the sample rate.
+        w.Table()->selectRow(3);
+        QCOMPARE(w.ApplyReadBack(), QStringLiteral("已应用到主窗口：采样率 %1，波特率 %2")
+                                        .arg(dlg.RadioGroup(IDC_RATE_03_04)[4]->text(),
+                                             dlg.RadioGroup(IDC_DEVICE_BAUD_9600)[1]->text()));
+    }
+};
+
+QTEST_MAIN(RegisterPanelTest)
+#include "RegisterPanelTest.moc"

@@ -1,0 +1,63 @@
+#include "transactions/PlotView.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include "transactions/PollSeries.h"
+
+namespace transactions {
+
+PlotView::PlotView(const PollSeries& series, QWidget* parent)
+    : QChartView(parent), m_series(series) {
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    m_line = new QLineSeries;
+    // OpenGL drawing needs a GL context, which neither the offscreen platform nor every
+    // remote desktop has; batched appends keep the raster drawing fast enough.
+    m_line->setUseOpenGL(false);
+    chart->addSeries(m_line);
+    m_time = new QValueAxis;
+    m_time->setTitleText(tr("时间 s"));
+    m_value = new QValueAxis;
+    m_value->setTitleText(tr("测量值"));
+    chart->addAxis(m_time, Qt::AlignBottom);
+    chart->addAxis(m_value, Qt::AlignLeft);
+    m_line->attachAxis(m_time);
+    m_line->attachAxis(m_value);
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing, false);
+    setMinimumHeight(200);
+
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(kPlotRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &PlotView::Refresh);
+    Refresh();
+}
+
+void PlotView::SeriesChanged() {
+    if (!m_refresh.isActive())
+        m_refresh.start();
+}
+
+void PlotView::Refresh() {
+    m_refresh.stop();
+    const size_t kept = m_series.Size();
+    // One replace: appending point by point makes the chart lay out its line once per point.
+    m_line->replace(m_series.Thinned(kPlotBuckets));
+
+    if (kept == 0) {
+        m_time->setRange(0, 1);
+        m_value->setRange(0, 1);
+        return;
+    }
+    const double first = m_series.At(0).x();
+    const double last = m_series.At(kept - 1).x();
+    m_time->setRange(first, last > first ? last : first + 1);
+    auto [lo, hi] = m_series.ValueRange();
+    const double margin = hi > lo ? (hi - lo) * 0.05 : 1;
+    m_value->setRange(lo - margin, hi + margin);
+}
+
+}  // namespace transactions

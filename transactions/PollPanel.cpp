@@ -1,0 +1,127 @@
+#include "transactions/PollPanel.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "dialogkit/MessageBox.h"
+#include "protocol/PollPlan.h"
+#include "transactions/PlotView.h"
+#include "transactions/Poller.h"
+
+namespace transactions {
+namespace {
+
+constexpr int kDefaultIntervalMs = 500;
+
+QString Number(const std::optional<double>& v) {
+    return v ? QString::number(*v, 'g', 7) : QStringLiteral("–");
+}
+
+}  // namespace
+
+PollPanel::PollPanel(Poller& poller, const std::function<QString(vantori::Command)>& commandName,
+                     QWidget* parent)
+    : QWidget(parent), m_poller(poller) {
+    m_command = new QComboBox;
+    m_command->setAccessibleName(tr("轮询命令"));
+    for (vantori::Command c : vantori::PollableCommands())
+        m_command->addItem(commandName(c), static_cast<int>(c));
+    m_command->setCurrentIndex(m_command->findData(static_cast<int>(poller.Command())));
+    m_interval = new QSpinBox;
+    m_interval->setAccessibleName(tr("轮询间隔"));
+    // Shorter intervals can be typed and are refused with a word, not bent silently.
+    m_interval->setRange(1, 3'600'000);
+    m_interval->setSuffix(QStringLiteral(" ms"));
+    m_interval->setValue(poller.Running() ? poller.IntervalMs() : kDefaultIntervalMs);
+    m_start = new QPushButton(tr("开始轮询"));
+    m_stop = new QPushButton(tr("停止"));
+    m_clear = new QPushButton(tr("清除曲线"));
+    m_export = new QPushButton(tr("导出曲线 CSV…"));
+    m_state = new QLabel;
+    m_state->setAccessibleName(tr("轮询状态"));
+    m_stats = new QLabel;
+    m_stats->setAccessibleName(tr("统计"));
+    m_plot = new PlotView(poller.Series());
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(tr("命令")));
+    controls->addWidget(m_command);
+    controls->addWidget(new QLabel(tr("间隔")));
+    controls->addWidget(m_interval);
+    controls->addWidget(m_start);
+    controls->addWidget(m_stop);
+    controls->addStretch(1);
+    controls->addWidget(m_clear);
+    controls->addWidget(m_export);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(m_state);
+    layout->addWidget(m_stats);
+    layout->addWidget(m_plot, 1);
+
+    connect(m_start, &QPushButton::clicked, this, &PollPanel::StartClicked);
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_poller.Stop(tr("已停止")); });
+    connect(m_clear, &QPushButton::clicked, &m_poller, &Poller::ClearResults);
+    connect(m_export, &QPushButton::clicked, this, &PollPanel::ExportClicked);
+    connect(&m_poller, &Poller::started, this, &PollPanel::ShowRunning);
+    connect(&m_poller, &Poller::stopped, this, [this](const QString& why) {
+        ShowRunning();
+        m_state->setText(why);
+    });
+    connect(&m_poller, &Poller::resultsChanged, this, [this] {
+        ShowResults();
+        m_plot->SeriesChanged();
+    });
+    ShowRunning();
+    if (poller.Running())
+        m_state->setText(tr("正在轮询"));
+    ShowResults();
+}
+
+void PollPanel::StartClicked() {
+    const auto command = static_cast<vantori::Command>(m_command->currentData().toInt());
+    const QString refused = m_poller.Start(command, m_interval->value());
+    if (!refused.isEmpty())
+        m_state->setText(refused);
+}
+
+void PollPanel::ShowRunning() {
+    const bool running = m_poller.Running();
+    m_start->setEnabled(!running);
+    m_stop->setEnabled(running);
+    m_command->setEnabled(!running);
+    m_interval->setEnabled(!running);
+    if (running)
+        m_state->setText(tr("正在轮询"));
+}
+
+QString PollPanel::StatsText() const {
+    const vantori::PollStats& s = m_poller.Stats();
+    QString text = tr("最新 %1 · 最小 %2 · 最大 %3 · 平均 %4 · 失败 %5")
+                       .arg(Number(s.Last()), Number(s.Min()), Number(s.Max()), Number(s.Mean()))
+                       .arg(s.Failures());
+    if (m_poller.WithoutValue() > 0)
+        text += tr(" · %1 个有效应答不含测量值").arg(m_poller.WithoutValue());
+    return text;
+}
+
+void PollPanel::ShowResults() {
+    m_stats->setText(StatsText());
+}
+
+void PollPanel::ExportClicked() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("导出曲线"), QString(), tr("CSV 文件 (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (const QString error = m_poller.ExportCsv(path); !error.isEmpty())
+        dialogkit::MessageBox(this, error, tr("导出曲线"), dialogkit::MbButtons::Ok,
+                              dialogkit::MbIcon::Warning);
+}
+
+}  // namespace transactions

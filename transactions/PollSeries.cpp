@@ -1,0 +1,70 @@
+#include "transactions/PollSeries.h"
+
+#include <algorithm>
+
+namespace transactions {
+
+void PollSeries::Add(double seconds, double value) {
+    if (m_points.size() >= m_capacity)
+        m_points.pop_front();
+    m_points.emplace_back(seconds, value);
+    ++m_total;
+}
+
+void PollSeries::Clear() {
+    m_points.clear();
+    m_total = 0;
+    ++m_generation;
+}
+
+QList<QPointF> PollSeries::Newest(size_t n) const {
+    n = std::min(n, m_points.size());
+    return QList<QPointF>(m_points.end() - std::ptrdiff_t(n), m_points.end());
+}
+
+QList<QPointF> PollSeries::Thinned(size_t buckets) const {
+    const size_t n = m_points.size();
+    if (buckets == 0 || n <= 2 * buckets)
+        return Newest(n);
+    QList<QPointF> out;
+    out.reserve(qsizetype(2 * buckets));
+    for (size_t b = 0; b < buckets; ++b) {
+        const size_t from = n * b / buckets;
+        const size_t to = n * (b + 1) / buckets;
+        size_t lo = from;
+        size_t hi = from;
+        for (size_t i = from + 1; i < to; ++i) {
+            if (m_points[i].y() < m_points[lo].y())
+                lo = i;
+            if (m_points[i].y() > m_points[hi].y())
+                hi = i;
+        }
+        out.append(m_points[std::min(lo, hi)]);
+        if (lo != hi)
+            out.append(m_points[std::max(lo, hi)]);
+    }
+    return out;
+}
+
+std::pair<double, double> PollSeries::ValueRange() const {
+    if (m_points.empty())
+        return {0, 0};
+    const auto [lo, hi] =
+        std::minmax_element(m_points.begin(), m_points.end(),
+                            [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    return {lo->y(), hi->y()};
+}
+
+QString PollSeries::Csv() const {
+    QString out = QStringLiteral("time_s,value\n");
+    out.reserve(qsizetype(m_points.size() * 20 + 16));
+    for (const QPointF& p : m_points) {
+        out += QString::number(p.x(), 'f', 3);
+        out += QLatin1Char(',');
+        out += QString::number(p.y(), 'g', 15);
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+}  // namespace transactions

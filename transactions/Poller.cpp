@@ -1,0 +1,99 @@
+#include "transactions/Poller.h"
+
+#include <QSaveFile>
+
+#include "protocol/PollPlan.h"
+
+namespace transactions {
+
+Poller::Poller(WindowLink link, QObject* parent) : QObject(parent), m_link(std::move(link)) {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &Poller::Tick);
+}
+
+QString Poller::Start(vantori::Command command, int intervalMs) {
+    if (!vantori::IsPollable(command))
+        return tr("只能轮询读取命令");
+    if (intervalMs < vantori::kMinPollIntervalMs)
+        return tr("间隔至少 %1 ms").arg(vantori::kMinPollIntervalMs);
+    if (!m_link.portOpen())
+        return tr("端口未打开");
+    if (!m_link.checkAddress())
+        return tr("地址无效，轮询未开始");
+    m_command = command;
+    m_timer.start(intervalMs);
+    emit started();
+    Tick();  // the first poll at once
+    return {};
+}
+
+void Poller::Stop(const QString& why) {
+    if (!m_timer.isActive())
+        return;
+    m_timer.stop();
+    emit stopped(why);
+}
+
+void Poller::PortClosed() {
+    Stop(tr("端口已关闭，轮询已停止"));
+}
+
+void Poller::Tick() {
+    switch (vantori::DecidePollTick(m_link.portOpen(), m_link.awaitingReply())) {
+        case vantori::PollTick::Stop:
+            PortClosed();
+            return;
+        case vantori::PollTick::Skip:
+            ++m_skipped;
+            return;
+        case vantori::PollTick::Send:
+            break;
+    }
+    std::vector<uint8_t> frame = m_link.sendCommand(m_command);
+    if (frame.empty()) {
+        Stop(tr("此模式下无法发送该命令，轮询已停止"));
+        return;
+    }
+    ++m_sent;
+    m_inFlight = std::move(frame);
+}
+
+void Poller::Observe(const vantori::Transaction& t) {
+    // The poll's reply comes before any other request leaves: at most one is in flight.
+    if (m_inFlight.empty() || t.request != m_inFlight)
+        return;
+    m_inFlight.clear();
+    const vantori::PollOutcome outcome = vantori::OutcomeOfPoll(t, m_decoder.Decode(t));
+    if (outcome.failed)
+        m_stats.AddFailure();
+    else if (!outcome.value)
+        ++m_withoutValue;
+    if (outcome.value) {
+        if (!m_zero)
+            m_zero = t.sentAt;
+        const double seconds = double((t.sentAt - *m_zero).count()) / 1e6;
+        m_series.Add(seconds, *outcome.value);
+        m_stats.AddValue(*outcome.value);
+    }
+    emit resultsChanged();
+}
+
+void Poller::ClearResults() {
+    m_series.Clear();
+    m_stats.Clear();
+    m_zero.reset();
+    m_withoutValue = 0;
+    emit resultsChanged();
+}
+
+QString Poller::ExportCsv(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return tr("无法写入 %1：%2").arg(path, file.errorString());
+    const QByteArray bytes = m_series.Csv().toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return tr("无法写入 %1：%2").arg(path, file.errorString());
+    return {};
+}
+
+}  // namespace transactions

@@ -1,0 +1,36 @@
+// What the transaction window may ask of the main window: whether the port is open and a
+// reply awaited, a command sent as its button sends it, a register request sent as a custom
+// command is, and read-back settings shown in the window's controls. The main window fills it
+// in; the transaction window knows nothing else of it.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "protocol/CommandSet.h"
+#include "protocol/InterfaceMode.h"
+#include "protocol/ReadBack.h"
+
+namespace transactions {
+
+struct WindowLink {
+    std::function<bool()> portOpen;
+    // A request awaits its reply, or bytes wait for the line: no new request now.
+    std::function<bool()> awaitingReply;
+    std::function<vantori::InterfaceMode()> mode;
+    // The address box checked as a button's click checks it (which may show its message);
+    // the address, or nullopt when the click would stop there.
+    std::function<std::optional<uint8_t>()> checkAddress;
+    // Sends `command` as its button does after the check; the frame sent, or empty when
+    // nothing could be.
+    std::function<std::vector<uint8_t>(vantori::Command)> sendCommand;
+    // Sends a complete MODBUS-RTU frame by the custom command's path.
+    std::function<void(const std::vector<uint8_t>&)> sendFrame;
+    // Sets the window's radios and range list; what it changed, in words.
+    std::function<QString(const vantori::ReadBackSettings&)> applySettings;
+};
+
+}  // namespace transactions
