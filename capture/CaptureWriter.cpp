@@ -21,6 +21,7 @@ QString CaptureWriter::Start(const QString& path, Format format) {
     {
         std::lock_guard lock(m_mutex);
         m_queue.clear();
+        m_waiting = 0;
         m_stopping = false;
         m_failure.clear();
     }
@@ -51,7 +52,15 @@ void CaptureWriter::Flush() {
     const qsizetype size = m_gathered.size();
     {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(m_gathered));
+        if (m_waiting + size > kMaxWaiting && !m_failed.load(std::memory_order_relaxed)) {
+            m_failure = QStringLiteral("the disk does not keep up with the line (%1 MiB waiting)")
+                            .arg(m_waiting >> 20);
+            m_failed.store(true, std::memory_order_release);
+        }
+        if (!m_failed.load(std::memory_order_relaxed)) {
+            m_waiting += size;
+            m_queue.push_back(std::move(m_gathered));
+        }
     }
     m_gathered = QByteArray();
     // The next frame likely gathers as much: grown once, not step by step.
@@ -85,6 +94,7 @@ void CaptureWriter::Run() {
             return;  // stopping, and everything is written
         QByteArray block = std::move(m_queue.front());
         m_queue.pop_front();
+        m_waiting -= block.size();
         if (m_failed.load(std::memory_order_relaxed))
             continue;  // after a failure the rest goes nowhere
         lock.unlock();

@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
+#include <thread>
 
 #include "capture/CaptureLog.h"
 #include "capture/CaptureWriter.h"
@@ -117,6 +122,40 @@ TEST(CaptureWriter, AFullDiskEndsTheWritingAndKeepsWhatWasWritten) {
     EXPECT_LT(kept.size(), data.size());
     EXPECT_EQ(kept, data.left(kept.size()));
     EXPECT_EQ(writer.Written(), static_cast<uint64_t>(kept.size()));
+}
+
+TEST(CaptureWriter, ADiskThatDoesNotKeepUpEndsTheCaptureInsteadOfFillingMemory) {
+    // A pipe nobody reads stands for a disk that has stopped taking bytes: the writing
+    // thread blocks on it while the line keeps delivering.
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("slow")).toLocal8Bit();
+    ASSERT_EQ(mkfifo(path.constData(), 0600), 0);
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CaptureWriter writer;
+    ASSERT_TRUE(writer.Start(QString::fromLocal8Bit(path), CaptureWriter::Format::Raw).isEmpty());
+    const QByteArray chunk = Random(1 << 20, 3);
+    qint64 handed = 0;
+    while (!writer.Failed() && handed <= 2 * CaptureWriter::kMaxWaiting) {
+        writer.Received(Span(chunk), 0);
+        writer.Flush();
+        handed += chunk.size();
+    }
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_TRUE(writer.FailureReason().contains(QStringLiteral("keep up")));
+    EXPECT_LE(handed, CaptureWriter::kMaxWaiting + 2 * chunk.size());
+    // The disk comes back: the write under way finishes, the rest is dropped, and it stops.
+    std::thread drain([reader] {
+        fcntl(reader, F_SETFL, 0);
+        char buffer[1 << 16];
+        while (::read(reader, buffer, sizeof buffer) > 0) {
+        }
+    });
+    writer.Stop();
+    drain.join();
+    ::close(reader);
+    EXPECT_FALSE(writer.Running());
+    EXPECT_LT(writer.Written(), static_cast<uint64_t>(handed));
 }
 
 }  // namespace

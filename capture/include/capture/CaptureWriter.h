@@ -37,8 +37,11 @@ class CaptureWriter {
     void Received(std::span<const uint8_t> bytes, qint64 msecsSinceEpoch);
     // Bytes that left; only a log records them.
     void Sent(std::span<const uint8_t> bytes, qint64 msecsSinceEpoch);
-    // Hands what was gathered to the writing thread (once per frame is enough).
+    // Hands what was gathered to the writing thread (once per frame is enough). When more
+    // than kMaxWaiting bytes already wait for a disk that does not keep up, the capture
+    // fails instead of holding ever more in memory.
     void Flush();
+    static constexpr qint64 kMaxWaiting = qint64(64) << 20;
     // Writes everything gathered, closes the file and ends the thread; returns when done.
     void Stop();
 
@@ -60,6 +63,7 @@ class CaptureWriter {
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<QByteArray> m_queue;  // guarded by m_mutex
+    qint64 m_waiting = 0;            // bytes in m_queue, guarded by m_mutex
     bool m_stopping = false;         // guarded by m_mutex
     QString m_failure;               // guarded by m_mutex
     std::atomic<bool> m_failed{false};
