@@ -82,7 +82,7 @@ fi
 
 WORK=$(mktemp -d /tmp/peer_bench.XXXXXX)
 STARTED=() # every process started here, stopped on any exit
-FEED_IN= FEED_OUT=
+FEED_IN= FEED_OUT= DEV=
 
 stop_pid() {
     local pid=$1
@@ -97,10 +97,18 @@ stop_pid() {
     return 0
 }
 
+drop_stale_lock() { # CuteCom's lock file for the run's pty, once its owner is gone
+    local lock=/run/lock/LCK..${DEV#/dev/} owner
+    [ -n "${DEV:-}" ] && [ -f "$lock" ] || return 0
+    owner=$(head -1 "$lock" | tr -dc 0-9)
+    [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null || rm -f "$lock"
+}
+
 cleanup() {
     local pid
     for pid in "${STARTED[@]}"; do stop_pid "$pid"; done
     STARTED=()
+    drop_stale_lock
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -282,7 +290,7 @@ finish_run() { # finish_run XSERVER [FEEDER [APP]]: stops the run's processes, p
     [ -n "$feeder" ] && { stop_pid "$feeder"; forget "$feeder"; }
     stop_pid "$xserver"
     forget "$xserver"
-    rm -f "/run/lock/LCK..${DEV#/dev/}" 2>/dev/null # CuteCom's lock, if it was killed
+    drop_stale_lock
     rm -rf "$RUN_DIR"
 }
 
