@@ -14,9 +14,8 @@
 #   --shots    keeps a screenshot of each run before and after the feed (to check the driving)
 #
 # The programs are driven with xdotool at fixed window positions (Xvfb has no window manager,
-# so each window sits where it asks to be):
-#   Vantori  --port DEV selects the port; the connect button opens it; the hex display box is
-#            ticked on a fresh start, so text clicks it off.
+# so each window sits where it asks to be); the state of a check box is read from the window's pixels:
+#   Vantori  --port DEV selects the port; the connect button opens it; the hex display box.
 #   GTKTerm  -p DEV -s 921600 with a written ~/.config/.gtktermrc (no first-start dialog);
 #            hex through View > Hexadecimal.
 #   CuteCom  a written session with the device; the Open button; the "Hex output" box.
@@ -63,8 +62,7 @@ for f in "$FEED" "$SHIM" "$VANTORI"; do
 done
 
 # The packages only this benchmark needs.
-packages=(xvfb xdotool gtkterm cutecom)
-[ -n "$SHOTS" ] && packages+=(imagemagick)
+packages=(xvfb xdotool imagemagick gtkterm cutecom)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -142,6 +140,25 @@ click() { # click WINDOW X Y (relative to the window)
     sleep 0.4
 }
 
+ticked() { # ticked X Y: the check box centred at X Y (relative to the window) shows its tick
+    local darkest
+    darkest=$(import -window "$WINDOW" png:- 2>/dev/null |
+        convert - -crop "7x7+$(($1 - 3))+$(($2 - 3))" -colorspace gray -format '%[fx:minima]' info: 2>/dev/null)
+    [ -n "$darkest" ] && awk -v v="$darkest" 'BEGIN { exit !(v < 0.8) }'
+}
+
+set_box() { # set_box X Y WANTED: clicks the check box at X Y until it is WANTED (1 ticked, 0 not)
+    local now attempt
+    for attempt in 1 2 3; do
+        now=0
+        ticked "$1" "$2" && now=1
+        [ "$now" = "$3" ] && return 0
+        [ "$attempt" = 3 ] || click "$WINDOW" "$1" "$2"
+    done
+    REASON="the check box at $1,$2 did not follow the clicks"
+    return 1
+}
+
 shot() {
     [ -n "$SHOTS" ] && DISPLAY=$DISPLAY_NAME import -window root "$SHOTS/$1.png" 2>/dev/null
     return 0
@@ -163,7 +180,7 @@ start_app() { # start_app CMD...: in the run's environment
 drive_vantori() {
     start_app "$VANTORI" --port "$DEV" || return 1
     click "$WINDOW" 84 176 # connect
-    [ "$HEX" = 1 ] || click "$WINDOW" 30 273 # hex display, ticked by default
+    set_box 30 273 "$HEX" # hex display
 }
 
 drive_gtkterm() {
@@ -171,10 +188,26 @@ drive_gtkterm() {
     printf '[default]\nport = %s\nspeed = 921600\nbits = 8\nstopbits = 1\nparity = none\nflow = none\n' \
         "$DEV" >"$HOME_DIR/.config/.gtktermrc"
     start_app env LD_PRELOAD="$SHIM" gtkterm -p "$DEV" -s 921600 || return 1
-    if [ "$HEX" = 1 ]; then
+    [ "$HEX" = 0 ] || gtkterm_hex
+}
+
+gtkterm_hex() { # View > Hexadecimal, read back from the radio item of the open menu
+    local attempt darkest X Y
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    for attempt in 1 2 3; do
         click "$WINDOW" 358 12 # View
-        click "$WINDOW" 406 62 # Hexadecimal
-    fi
+        darkest=$(import -window root png:- 2>/dev/null |
+            convert - -crop "5x5+$((X + 347))+$((Y + 60))" -colorspace gray -format '%[fx:minima]' info: 2>/dev/null)
+        if [ -n "$darkest" ] && awk -v v="$darkest" 'BEGIN { exit !(v < 0.5) }'; then
+            xdotool key Escape
+            sleep 0.3
+            return 0
+        fi
+        [ "$attempt" = 3 ] || click "$WINDOW" 406 62 # Hexadecimal
+    done
+    xdotool key Escape
+    REASON="View > Hexadecimal did not take"
+    return 1
 }
 
 drive_cutecom() {
@@ -196,15 +229,14 @@ size=1
 EOF
     start_app env LD_PRELOAD="$SHIM" cutecom || return 1
     click "$WINDOW" 50 43 # Open
-    [ "$HEX" = 1 ] && click "$WINDOW" 101 640 # Hex output
-    return 0
+    set_box 101 640 "$HEX" # Hex output
 }
 
 # run_once PROGRAM CASE N: one fresh X server, feed and program. Sets VALUE ("app x" CPU % for
 # paced, MB/s for burst) or REASON.
 run_once() {
     local program=$1 kind=${2% *} view=${2#* } n=$3
-    VALUE= REASON= DEV= APP=
+    VALUE= REASON= DEV= APP= BEHIND=
     RUN_DIR=$WORK/$program-${kind}-${view}-$n
     HOME_DIR=$RUN_DIR/home
     mkdir -p "$HOME_DIR/run" && chmod 700 "$HOME_DIR/run"
@@ -272,6 +304,9 @@ run_once() {
         elif [ "$kind" = paced ]; then
             VALUE=$(awk -v a="$((app1 - app0))" -v x="$((x1 - x0))" -v hz="$TICKS" -v w="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" \
                 'BEGIN { printf "%.2f %.2f", 100 * a / hz / w, 100 * x / hz / w }')
+            # The writes block when the program reads too slowly: the feed then takes longer.
+            awk -v s="$2" -v want="$PACED_SECONDS" 'BEGIN { exit !(s > want + 0.5) }' &&
+                BEHIND="the feed took $2 s instead of $PACED_SECONDS (the program fell behind)"
         else
             VALUE=$(awk -v bytes="$3" -v s="$2" 'BEGIN { printf "%.2f", bytes / s / 1e6 }')
         fi
@@ -327,6 +362,7 @@ for p in "${program_list[@]}"; do
             run_once "$p" "$c" "$n"
             if [ -n "$VALUE" ]; then
                 values+=("$VALUE")
+                [ -n "$BEHIND" ] && NOTES+=("$(label "$p"), $c, run $n: $BEHIND")
                 if [ "${c% *}" = paced ]; then
                     apps+=("${VALUE% *}")
                     xs+=("${VALUE#* }")
