@@ -19,9 +19,9 @@
 #   GTKTerm  -p DEV -s 921600 with a written ~/.config/.gtktermrc (no first-start dialog);
 #            hex through View > Hexadecimal.
 #   CuteCom  a written session with the device; the Open button; the "Hex output" box.
-# GTKTerm and CuteCom run with build-bench/bench/libpty_udev_shim.so preloaded: GTKTerm looks
-# its port up in udev and closes it when the lookup fails, as it does for every pty, and both
-# read the modem lines, which a pty has not (see bench/PtyUdevShim.cpp).
+# GTKTerm runs with BUILD_DIR/bench/libpty_udev_shim.so preloaded: it looks its port up in udev
+# and closes it when the lookup fails, as it does for every pty, and again when reading the
+# modem lines fails, which a pty has not (see bench/PtyUdevShim.cpp). CuteCom needs neither.
 set -u -o pipefail
 
 BUILD=build-bench
@@ -227,7 +227,7 @@ drive_cutecom() {
 1\\showTimestamp=false
 size=1
 EOF
-    start_app env LD_PRELOAD="$SHIM" cutecom || return 1
+    start_app cutecom || return 1
     click "$WINDOW" 50 43 # Open
     set_box 101 640 "$HEX" # Hex output
 }
