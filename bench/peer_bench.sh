@@ -19,9 +19,10 @@
 #   GTKTerm  -p DEV -s 921600 with a written ~/.config/.gtktermrc (no first-start dialog);
 #            hex through View > Hexadecimal.
 #   CuteCom  a written session with the device; the Open button; the "Hex output" box.
-# GTKTerm runs with BUILD_DIR/bench/libpty_udev_shim.so preloaded: it looks its port up in udev
-# and closes it when the lookup fails, as it does for every pty, and again when reading the
-# modem lines fails, which a pty has not (see bench/PtyUdevShim.cpp). CuteCom needs neither.
+# GTKTerm and CuteCom run with BUILD_DIR/bench/libpty_udev_shim.so preloaded (see
+# bench/PtyUdevShim.cpp): GTKTerm looks its port up in udev and closes it when the lookup fails,
+# as it does for every pty, and again when reading the modem lines fails, which a pty has not;
+# CuteCom shows a modal error box for the modem lines, which blocks the window.
 set -u -o pipefail
 
 BUILD=build-bench
@@ -227,7 +228,7 @@ drive_cutecom() {
 1\\showTimestamp=false
 size=1
 EOF
-    start_app cutecom || return 1
+    start_app env LD_PRELOAD="$SHIM" cutecom || return 1
     click "$WINDOW" 50 43 # Open
     set_box 101 640 "$HEX" # Hex output
 }
@@ -267,6 +268,7 @@ run_once() {
 
     APP=
     if ! "drive_$program"; then
+        shot "$program-$kind-$view-$n-failed"
         finish_run "$xserver" "$feeder" "$APP"
         return
     fi
