@@ -97,8 +97,9 @@ stop_pid() {
 }
 
 drop_stale_lock() { # CuteCom's lock file for the run's pty, once its owner is gone
-    local lock=/run/lock/LCK..${DEV#/dev/} owner
-    [ -n "${DEV:-}" ] && [ -f "$lock" ] || return 0
+    local name=${DEV#/dev/} lock owner
+    lock=/run/lock/LCK..${name//\//_}
+    [ -n "$DEV" ] && [ -f "$lock" ] || return 0
     owner=$(head -1 "$lock" | tr -dc 0-9)
     [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null || rm -f "$lock"
 }
