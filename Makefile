@@ -1,5 +1,6 @@
 # Entry points: `make check` (install, build, run every test), `make demo`, `make bench`,
-# `make fuzz`. Only check, demo and deps install packages; the others use what is there.
+# `make fuzz`. Only check, demo and deps install packages; the others use what is there, except
+# bench/peer_bench.sh, which installs the other terminal programs it compares with when missing.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -59,6 +60,7 @@ bench:
 	./build-bench/bench/net_bench
 	./build-bench/bench/transaction_bench --seconds $(TRANSACTION_BENCH_SECONDS)
 	bash bench/discover_bench.sh build-bench
+	bash bench/peer_bench.sh build-bench
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
