@@ -161,7 +161,7 @@ void CReceiveView::updateMetrics() {
     m_advance = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
     m_lineHeight = std::max(1, static_cast<int>(std::ceil(metrics.height())));
     m_ascent = static_cast<int>(std::round(metrics.ascent()));
-    m_glyphs.setFont(font(), m_advance, m_lineHeight, m_ascent);
+    m_glyphs.setFont(font(), m_advance);
 }
 
 void CReceiveView::relayout() {
@@ -206,11 +206,10 @@ void CReceiveView::paintRow(QPainter& painter, qint64 absRow, int y) const {
     const qint64 selEnd = std::max(m_anchor, m_cursor);
     const qint64 from = std::clamp(selBegin, row.begin, row.end);
     const qint64 to = std::clamp(selEnd, row.begin, row.end);
-    const QRgb base = palette().color(group, QPalette::Base).rgba();
-    const QRgb highlight = palette().color(group, QPalette::Highlight).rgba();
+    const int baseline = y + m_ascent;
 
     painter.setPen(normal);
-    int column = drawSpan(painter, row.begin, from, 0, y, base);
+    int column = drawSpan(painter, row.begin, from, 0, baseline);
     if (from < to || (selBegin <= row.end && selEnd > row.end)) {
         int end = column;
         for (qint64 p = from; p < to; ++p) {
@@ -223,25 +222,20 @@ void CReceiveView::paintRow(QPainter& painter, qint64 absRow, int y) const {
         painter.fillRect(QRectF(xOfColumn(column), y, (end - column) * m_advance, m_lineHeight),
                          palette().brush(group, QPalette::Highlight));
         painter.setPen(selected);
-        column = drawSpan(painter, from, to, column, y, highlight);
+        column = drawSpan(painter, from, to, column, baseline);
         painter.setPen(normal);
     }
-    drawSpan(painter, to, row.end, column, y, base);
+    drawSpan(painter, to, row.end, column, baseline);
 }
 
-int CReceiveView::drawSpan(QPainter& painter, qint64 from, qint64 to, int column, int top,
-                           QRgb background) const {
-    const int baseline = top + m_ascent;
-    const QRgb text = painter.pen().color().rgba();
+int CReceiveView::drawSpan(QPainter& painter, qint64 from, qint64 to, int column,
+                           int baseline) const {
     QString run;
     int runColumn = column;
     auto flush = [&] {
         if (!run.isEmpty()) {
-            const qreal x = xOfColumn(runColumn);
-            const QPointF origin(x, baseline);
-            if (!m_glyphs.drawCells(painter, QPoint(static_cast<int>(x), top), run.constData(),
-                                    run.size(), text, background) &&
-                !m_glyphs.draw(painter, origin, run.constData(), run.size()))
+            const QPointF origin(xOfColumn(runColumn), baseline);
+            if (!m_glyphs.draw(painter, origin, run.constData(), run.size()))
                 painter.drawText(origin, run);
             run.clear();
         }

@@ -122,10 +122,7 @@ class CReceiveView : public QAbstractScrollArea {
     void clampSelection();
     void selectWordAt(qint64 pos);
     void paintRow(QPainter& painter, qint64 absRow, int y) const;
-    // Draws units [from, to) from `column` on the row whose top is `top`, in the painter's
-    // pen on `background` (already painted); returns the column after them.
-    int drawSpan(QPainter& painter, qint64 from, qint64 to, int column, int top,
-                 QRgb background) const;
+    int drawSpan(QPainter& painter, qint64 from, qint64 to, int column, int baseline) const;
     qreal xOfColumn(int column) const;
 
     ReceiveBuffer m_buffer;
