@@ -1,6 +1,7 @@
 #include "terminal/LineStamper.h"
 
 #include <QDateTime>
+#include <utility>
 
 namespace vantori_app {
 
@@ -69,6 +70,8 @@ QString LineStamper::Mark(QStringView text, qint64 msecsSinceEpoch, QStringView 
 }
 
 QString LineStamper::Received(const QString& text, qint64 msecsSinceEpoch) {
+    if (!text.isEmpty())
+        m_afterSentLine = false;
     if (!m_timestamps && !m_marks) {
         Follow(text);
         return text;
@@ -87,10 +90,14 @@ QString LineStamper::Sent(const QString& text, qint64 msecsSinceEpoch) {
         out += kLineEnd;
     m_atLineStart = true;
     m_afterCr = false;
+    m_afterSentLine = true;
     return out;
 }
 
 QString LineStamper::LineBreak() {
+    // A sent line ends its own line; a quiet period after it would only add an empty one.
+    if (std::exchange(m_afterSentLine, false))
+        return {};
     m_atLineStart = true;
     m_afterCr = false;
     return kLineEnd;
@@ -99,6 +106,7 @@ QString LineStamper::LineBreak() {
 void LineStamper::Reset() {
     m_atLineStart = true;
     m_afterCr = false;
+    m_afterSentLine = false;
 }
 
 }  // namespace vantori_app

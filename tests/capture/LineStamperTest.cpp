@@ -100,6 +100,11 @@ TEST(LineStamper, SentFramesStandOnLinesOfTheirOwnAndAreMarked) {
     stamper.SetTimestamps(true);
     EXPECT_EQ(stamper.Sent(QStringLiteral("01 03 "), kT1), Expand("A→ 01 03 \r\n"));
     EXPECT_EQ(stamper.Received(QStringLiteral("x"), kT2), Expand("B← x"));
+    // The quiet period after a sent line adds no empty line: the sent line ended its own.
+    EXPECT_EQ(stamper.Sent(QStringLiteral("02 "), kT1), Expand("\r\nA→ 02 \r\n"));
+    EXPECT_EQ(stamper.LineBreak(), QString());
+    EXPECT_EQ(stamper.Received(QStringLiteral("y"), kT2), Expand("B← y"));
+    EXPECT_EQ(stamper.LineBreak(), QStringLiteral("\r\n"));
 }
 
 TEST(LineStamper, ResetStartsALine) {

@@ -22,7 +22,8 @@ class LineStamper {
     QString Received(const QString& text, qint64 msecsSinceEpoch);
     // A sent frame's text on a line of its own, marked "→ ".
     QString Sent(const QString& text, qint64 msecsSinceEpoch);
-    // The quiet period ended: "\r\n", and the next character starts a line.
+    // The quiet period ended: "\r\n", and the next character starts a line; nothing when
+    // the last thing shown was a sent line.
     QString LineBreak();
     // The next character starts a line (the box was cleared or the port opened).
     void Reset();
@@ -40,6 +41,7 @@ class LineStamper {
     bool m_marks = false;
     bool m_atLineStart = true;
     bool m_afterCr = false;  // the last character was "\r": a "\n" now completes that line end
+    bool m_afterSentLine = false;  // nothing was received since a sent line
     qint64 m_stampTime = -1;
     QString m_stamp;  // Stamp(m_stampTime): a chunk's lines share one arrival time
 };
