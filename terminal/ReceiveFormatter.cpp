@@ -7,6 +7,25 @@
 
 namespace vantori_app {
 
+namespace {
+
+// "%02X " per byte.
+QString HexList(std::span<const uint8_t> bytes) {
+    std::string text;
+    vantori::AppendByteList(text, bytes);
+    return FromAscii(text);
+}
+
+// The bytes with a zero byte shown as ".", ready to decode as text.
+QByteArray ZeroAsDot(std::span<const uint8_t> bytes) {
+    QByteArray out(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qsizetype>(bytes.size()));
+    out.replace('\0', '.');
+    return out;
+}
+
+}  // namespace
+
 QString ReceiveFormatter::Text(std::span<const uint8_t> chunk, bool hex) {
     if (hex) {
         // The start of a character left over from text mode would never be completed now.
@@ -14,15 +33,10 @@ QString ReceiveFormatter::Text(std::span<const uint8_t> chunk, bool hex) {
             m_decoder.resetState();
             m_pendingText = false;
         }
-        std::string text;
-        vantori::AppendByteList(text, chunk);
-        return FromAscii(text);
+        return HexList(chunk);
     }
-    QByteArray bytes(reinterpret_cast<const char*>(chunk.data()),
-                     static_cast<qsizetype>(chunk.size()));
-    bytes.replace('\0', '.');
     m_pendingText = !chunk.empty();
-    return m_decoder.decode(bytes);
+    return m_decoder.decode(ZeroAsDot(chunk));
 }
 
 QString ReceiveFormatter::Format(std::span<const uint8_t> chunk, bool hex, qint64 arrivalMs) {
@@ -30,17 +44,8 @@ QString ReceiveFormatter::Format(std::span<const uint8_t> chunk, bool hex, qint6
 }
 
 QString ReceiveFormatter::Sent(std::span<const uint8_t> frame, bool hex, qint64 sentMs) {
-    QString text;
-    if (hex) {
-        std::string list;
-        vantori::AppendByteList(list, frame);
-        text = FromAscii(list);
-    } else {
-        QByteArray bytes(reinterpret_cast<const char*>(frame.data()),
-                         static_cast<qsizetype>(frame.size()));
-        bytes.replace('\0', '.');
-        text = QString::fromLocal8Bit(bytes);
-    }
+    // A sent frame is whole: it is decoded on its own, not with the received text's state.
+    const QString text = hex ? HexList(frame) : QString::fromLocal8Bit(ZeroAsDot(frame));
     return m_stamper.Sent(text, sentMs);
 }
 

@@ -5,14 +5,12 @@
 #include <QTemporaryDir>
 
 #include "capture/AtomicSave.h"
+#include "support/FileBytes.h"
 #include "support/SmallFilesystem.h"
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using vantori::test::ReadAll;
 
 void Write(const QString& path, const QByteArray& data) {
     QFile f(path);

@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <random>
 #include <thread>
 
 #include "capture/CaptureLog.h"
 #include "capture/CaptureWriter.h"
+#include "support/FileBytes.h"
 #include "support/SmallFilesystem.h"
 
 namespace {
@@ -23,18 +23,8 @@ std::span<const uint8_t> Span(const QByteArray& b) {
     return {reinterpret_cast<const uint8_t*>(b.constData()), static_cast<size_t>(b.size())};
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray Random(qsizetype n, unsigned seed) {
-    std::mt19937 rng(seed);
-    QByteArray b(n, Qt::Uninitialized);
-    for (auto& c : b)
-        c = static_cast<char>(rng());
-    return b;
-}
+using vantori::test::ReadAll;
+using vantori::test::Random;
 
 TEST(CaptureLog, OneLinePerChunkWithLocalTimeDirectionAndHex) {
     const qint64 when = QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7, 42)).toMSecsSinceEpoch();

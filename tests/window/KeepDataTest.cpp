@@ -11,10 +11,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <random>
 
 #include "TerminalFixture.h"
 #include "protocol/HexText.h"
+#include "support/FileBytes.h"
 #include "support/SmallFilesystem.h"
 
 using namespace window_tests;
@@ -34,23 +34,13 @@ void TextSend(TerminalWindow& w) {
     Click(w.dlg->m_chkHexSend);  // starts checked; unchecking converts nothing
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using vantori::test::ReadAll;
+using vantori::test::Random;
 
 void Write(const QString& path, const QByteArray& data) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(data), data.size());
-}
-
-QByteArray Random(qsizetype n, unsigned seed) {
-    std::mt19937 rng(seed);
-    QByteArray b(n, Qt::Uninitialized);
-    for (auto& c : b)
-        c = static_cast<char>(rng());
-    return b;
 }
 
 QString HexOf(const QByteArray& bytes) {
