@@ -5,9 +5,9 @@
 //          RSS after the first minute (or at a sixth of a shorter run) and at the end, the
 //          longest gap of a 5 ms timer (how long the event loop was blocked) over the whole
 //          run and after the first minute, polls sent, values, failures, ticks skipped.
-//   table: 100,000 rows in the transaction window's table: the longest step of scrolling
-//          through it (100 jumps of the scroll bar, each painted), each choice of its 显示
-//          filter, and a row added to the full log while filtered.
+//   table: 100,000 rows in the transaction window's table: the memory they take, the longest
+//          step of scrolling through it (100 jumps of the scroll bar, each painted), each
+//          choice of its 显示 filter, and a row added to the full log while filtered.
 //   plot:  100,000 points: the chart taking them whole and painting, and taking a batch of
 //          100 new points (100 oldest dropped) and painting; median of 20. The chart draws
 //          the series thinned (PollSeries::Thinned), as the window does.
@@ -176,11 +176,13 @@ vantori::Transaction Row(size_t i) {
 int Table() {
     transactions::TransactionModel model(QDateTime::currentDateTime(),
                                          &CVantoriDlg::CommandCaption);
+    const double rssBefore = RssMiB();
     QElapsedTimer fill;
     fill.start();
     for (size_t i = 0; i < vantori::kTransactionLogCapacity; ++i)
         model.Add(Row(i));
     const double fillMs = double(fill.nsecsElapsed()) / 1e6;
+    const double rssFilled = RssMiB();
     const transactions::WindowLink link;
     transactions::Poller poller(link);
     transactions::TransactionWindow w(model, poller, link, &CVantoriDlg::CommandCaption);
@@ -197,8 +199,10 @@ int Table() {
         view.viewport()->repaint();
         steps.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("table: %d rows in the window's table (filled in %.0f ms)\n", model.rowCount(),
-                fillMs);
+    std::printf("table: %d rows in the window's table (filled in %.0f ms, RSS +%.1f MiB, %.0f bytes "
+                "a row)\n",
+                model.rowCount(), fillMs, rssFilled - rssBefore,
+                (rssFilled - rssBefore) * 1048576 / model.rowCount());
     std::printf("  scrolling, 100 jumps each painted: median %.2f ms, longest %.2f ms\n",
                 Median(steps), *std::max_element(steps.begin(), steps.end()));
     std::printf("  显示 filter, chosen and painted:");

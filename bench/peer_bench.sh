@@ -3,7 +3,8 @@
 # feed under Xvfb. Prints one table, fails nothing:
 #   paced text / paced hex: 92,160 bytes/s (921,600 baud) of text lines for S seconds; CPU of
 #       the program and of the X server, in % of one core;
-#   burst text / burst hex: 10 MiB written as fast as the program reads it; MB/s (10^6 bytes).
+#   burst text / burst hex: 10 MiB written as fast as the program reads it; MB/s (10^6 bytes)
+#       and the program's peak resident set (VmHWM) since it started, in MiB.
 # Each figure is the median of the runs; every run starts a fresh X server, a fresh program and
 # a throwaway HOME, so nothing remembered and no other client shares the X server's CPU time.
 #
@@ -121,6 +122,10 @@ forget() { # forget PID: it has been stopped
 }
 
 TICKS=$(getconf CLK_TCK)
+peak_rss() { # the highest resident set of PID so far, in KiB (VmHWM)
+    awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0
+}
+
 cpu_ticks() { # utime + stime of all threads of PID, in clock ticks
     local stat
     stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
@@ -295,6 +300,8 @@ run_once() {
         REASON="the feed did not end within $limit s"
     fi
     app1=$(cpu_ticks "$APP") x1=$(cpu_ticks "$xserver") t1=$EPOCHREALTIME
+    local peak
+    peak=$(peak_rss "$APP")
     shot "$program-$kind-$view-$n-after"
     if [ -z "$REASON" ]; then
         set -- $line
@@ -311,7 +318,7 @@ run_once() {
             awk -v s="$2" -v want="$PACED_SECONDS" 'BEGIN { exit !(s > want + 0.5) }' &&
                 BEHIND="the feed took $2 s instead of $PACED_SECONDS (the program fell behind)"
         else
-            VALUE=$(awk -v bytes="$3" -v s="$2" 'BEGIN { printf "%.2f", bytes / s / 1e6 }')
+            VALUE=$(awk -v bytes="$3" -v s="$2" -v peak="$peak" 'BEGIN { printf "%.2f %.1f", bytes / s / 1e6, peak / 1024 }')
         fi
     fi
     finish_run "$xserver" "$feeder" "$APP"
@@ -366,10 +373,9 @@ for p in "${program_list[@]}"; do
             if [ -n "$VALUE" ]; then
                 values+=("$VALUE")
                 [ -n "$BEHIND" ] && NOTES+=("$(label "$p"), $c, run $n: $BEHIND")
-                if [ "${c% *}" = paced ]; then
-                    apps+=("${VALUE% *}")
-                    xs+=("${VALUE#* }")
-                fi
+                # Paced: "app x" CPU %; burst: "MB/s peak-RSS-MiB".
+                apps+=("${VALUE% *}")
+                xs+=("${VALUE#* }")
                 echo "peer_bench: $p, $c, run $n: $VALUE" >&2
             else
                 reasons+=("$REASON")
@@ -384,7 +390,7 @@ for p in "${program_list[@]}"; do
         if [ "${c% *}" = paced ]; then
             CELL[$p,$c]=$(printf '%.1f %% + %.1f %%' "$(median "${apps[@]}")" "$(median "${xs[@]}")")
         else
-            CELL[$p,$c]=$(printf '%.1f MB/s' "$(median "${values[@]}")")
+            CELL[$p,$c]=$(printf '%.1f MB/s, %.0f MiB' "$(median "${apps[@]}")" "$(median "${xs[@]}")")
         fi
         [ ${#reasons[@]} -gt 0 ] &&
             NOTES+=("$(label "$p"), $c: ${#values[@]} of $RUNS runs, the others: ${reasons[0]}")
@@ -397,8 +403,8 @@ heading() {
     case $1 in
     "paced text") echo "paced text CPU (app + X server)" ;;
     "paced hex") echo "paced hex CPU (app + X server)" ;;
-    "burst text") echo "$size text burst" ;;
-    "burst hex") echo "$size hex burst" ;;
+    "burst text") echo "$size text burst, peak RSS" ;;
+    "burst hex") echo "$size hex burst, peak RSS" ;;
     esac
 }
 

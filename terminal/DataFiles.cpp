@@ -26,11 +26,6 @@ QString DataFolder() {
 void StoreDataFolder(const QString& chosenFile) {
     QSettings().setValue(kFolderKey, QFileInfo(chosenFile).absolutePath());
 }
-
-std::span<const uint8_t> Span(const QByteArray& bytes) {
-    return {reinterpret_cast<const uint8_t*>(bytes.constData()),
-            static_cast<size_t>(bytes.size())};
-}
 }  // namespace
 
 void CVantoriDlg::AddDataFileMenuEntries() {
@@ -134,7 +129,7 @@ void CVantoriDlg::LoadFile() {
         }
     }
     if (hex) {
-        text = FromAscii(vantori::FormatByteList(Span(data)));
+        text = FromAscii(vantori::FormatByteList(BytesOf(data)));
         // Hexadecimal text is sent as the bytes it spells.
         if (!m_chkHexSend.m_bChecked) {
             m_chkHexSend.m_bChecked = true;

@@ -1,7 +1,6 @@
 #include "transactions/Poller.h"
 
-#include <QSaveFile>
-
+#include "capture/AtomicSave.h"
 #include "protocol/PollPlan.h"
 
 namespace transactions {
@@ -87,13 +86,9 @@ void Poller::ClearResults() {
 }
 
 QString Poller::ExportCsv(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return tr("无法写入 %1：%2").arg(path, file.errorString());
-    const QByteArray bytes = m_series.Csv().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return tr("无法写入 %1：%2").arg(path, file.errorString());
-    return {};
+    // A failed export leaves an existing file as it was.
+    const capture::SaveResult saved = capture::SaveAtomically(path, m_series.Csv().toUtf8());
+    return saved.ok ? QString() : tr("无法写入 %1：%2").arg(path, saved.error);
 }
 
 }  // namespace transactions

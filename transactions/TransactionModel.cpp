@@ -60,20 +60,19 @@ TransactionModel::TransactionModel(QDateTime wallAtZero,
       m_log(capacity) {}
 
 void TransactionModel::Add(vantori::Transaction t) {
-    QStringList fields;
-    for (const vantori::ReplyField& f : m_decoder.Decode(t))
-        fields << QString::fromStdString(f.name + "=" + f.text);
+    const std::optional<uint16_t> pointBefore = m_decoder.PointCode();
+    m_decoder.Decode(t);  // only for the decimal point it may read
     if (m_log.Full()) {
         // The oldest row goes first, so the view never sees a row it was not told of.
         beginRemoveRows({}, 0, 0);
         m_log.DropOldest();
-        m_fields.pop_front();
+        m_pointBefore.pop_front();
         endRemoveRows();
     }
     const int row = int(m_log.Size());
     beginInsertRows({}, row, row);
     m_log.Add(std::move(t));
-    m_fields.push_back(fields.join(QLatin1Char(';')));
+    m_pointBefore.push_back(pointBefore ? int32_t(*pointBefore) : -1);
     endInsertRows();
     emit countersChanged();
 }
@@ -88,7 +87,7 @@ void TransactionModel::SetLanguage(vantori::Language language) {
 void TransactionModel::Clear() {
     beginResetModel();
     m_log.Clear();
-    m_fields.clear();
+    m_pointBefore.clear();
     endResetModel();
     emit countersChanged();
 }
@@ -102,7 +101,10 @@ int TransactionModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString TransactionModel::CellText(size_t row, int column) const {
-    const vantori::Transaction& t = m_log.At(row);
+    return CellText(m_log.At(row), row, column);
+}
+
+QString TransactionModel::CellText(const vantori::Transaction& t, size_t row, int column) const {
     switch (column) {
         case Time: {
             const vantori::TrackerTime at =
@@ -135,8 +137,15 @@ QString TransactionModel::CellText(size_t row, int column) const {
                                 : QString();
         case Verdict:
             return QString::fromStdString(vantori::VerdictText(t, m_language));
-        case Fields:
-            return m_fields[row];
+        case Fields: {
+            const int32_t point = m_pointBefore[row];
+            vantori::ReplyDecoder decoder(point < 0 ? std::nullopt
+                                                    : std::optional<uint16_t>(uint16_t(point)));
+            QStringList fields;
+            for (const vantori::ReplyField& f : decoder.Decode(t))
+                fields << QString::fromStdString(f.name + "=" + f.text);
+            return fields.join(QLatin1Char(';'));
+        }
         default:
             return {};
     }
@@ -148,7 +157,7 @@ QVariant TransactionModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole)
         return CellText(size_t(index.row()), index.column());
     if (role == Qt::ForegroundRole && index.column() == Verdict)
-        return QBrush(VerdictColour(m_log.At(size_t(index.row())).verdict));
+        return QBrush(VerdictColour(m_log.VerdictAt(size_t(index.row()))));
     return {};
 }
 
@@ -186,9 +195,10 @@ QString TransactionModel::Csv() const {
         header << CsvCell(headerData(c, Qt::Horizontal).toString());
     lines << header.join(QLatin1Char(','));
     for (size_t row = 0; row < m_log.Size(); ++row) {
+        const vantori::Transaction t = m_log.At(row);
         QStringList cells;
         for (int c = 0; c < ColumnCount; ++c)
-            cells << CsvCell(CellText(row, c));
+            cells << CsvCell(CellText(t, row, c));
         lines << cells.join(QLatin1Char(','));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

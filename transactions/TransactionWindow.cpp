@@ -7,12 +7,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "capture/AtomicSave.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/ReadBack.h"
 #include "transactions/PollPanel.h"
@@ -112,15 +112,9 @@ void TransactionWindow::ShowCounters() {
 }
 
 QString TransactionWindow::ExportCsv(const QString& path) const {
-    // Written beside the target and renamed over it when complete: a failed export leaves an
-    // existing file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return tr("无法写入 %1：%2").arg(path, file.errorString());
-    const QByteArray bytes = m_model.Csv().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return tr("无法写入 %1：%2").arg(path, file.errorString());
-    return {};
+    // A failed export leaves an existing file as it was.
+    const capture::SaveResult saved = capture::SaveAtomically(path, m_model.Csv().toUtf8());
+    return saved.ok ? QString() : tr("无法写入 %1：%2").arg(path, saved.error);
 }
 
 void TransactionWindow::FilterChosen() {
@@ -135,6 +129,9 @@ void TransactionWindow::FilterChosen() {
 
 QString TransactionWindow::ApplyReadBack() {
     const auto settingsOf = [this](size_t row) {
+        // Only a valid reply reads anything back; the others are not unpacked.
+        if (m_model.Log().VerdictAt(row) != vantori::Verdict::Valid)
+            return vantori::ReadBackSettings{};
         return vantori::ReadBackOf(m_model.Log().At(row));
     };
     vantori::ReadBackSettings settings;

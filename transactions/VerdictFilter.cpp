@@ -38,7 +38,7 @@ void VerdictFilter::SetKind(VerdictKind kind) {
 bool VerdictFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     if (m_kind == VerdictKind::All)
         return true;
-    return KindOf(m_model.Log().At(size_t(sourceRow)).verdict) == m_kind;
+    return KindOf(m_model.Log().VerdictAt(size_t(sourceRow))) == m_kind;
 }
 
 }  // namespace transactions

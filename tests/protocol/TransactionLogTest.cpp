@@ -50,5 +50,51 @@ TEST(TransactionLog, TheOldestGoAndTheCountersStayExact) {
     EXPECT_EQ(log.Counters(), LogCounters{});
 }
 
+// Rows are kept packed: what comes out is what went in, field for field, also after the
+// oldest rows (and their bytes) have gone and a row holds no times or an empty reply.
+TEST(TransactionLog, ARowComesBackAsItWasAdded) {
+    const auto made = [](uint8_t i) {
+        Transaction t;
+        t.mode = i % 3 == 0 ? MODE_RS232 : i % 3 == 1 ? MODE_RS485 : MODE_MODBUS;
+        t.request.assign(size_t(i) + 1, uint8_t(0xA0 + i));
+        t.label = std::string(i, char('a' + i)) + "扫描";
+        t.reply.assign(size_t(i) * 7 % 5, uint8_t(i));
+        t.frameStart = i;
+        t.sentAt = TrackerTime(1'000'000'000'000LL * i - 5);
+        if (i % 2)
+            t.toFirstByte = TrackerTime(-i);  // a stream frame's time may precede nothing
+        if (i != 3)
+            t.toLastByte = TrackerTime(3'000'000'000LL + i);
+        t.verdict = static_cast<Verdict>(i % 13);
+        t.exceptionCode = uint8_t(i * 17);
+        t.fromStream = i == 4;
+        return t;
+    };
+    TransactionLog log(3);
+    for (uint8_t i = 0; i < 6; ++i)
+        log.Add(made(i));
+    ASSERT_EQ(log.Size(), 3u);
+    for (size_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const Transaction want = made(uint8_t(row + 3));
+        const Transaction got = log.At(row);
+        EXPECT_EQ(got.mode, want.mode);
+        EXPECT_EQ(got.request, want.request);
+        EXPECT_EQ(got.label, want.label);
+        EXPECT_EQ(got.reply, want.reply);
+        EXPECT_EQ(got.frameStart, want.frameStart);
+        EXPECT_EQ(got.sentAt, want.sentAt);
+        EXPECT_EQ(got.toFirstByte, want.toFirstByte);
+        EXPECT_EQ(got.toLastByte, want.toLastByte);
+        EXPECT_EQ(got.verdict, want.verdict);
+        EXPECT_EQ(log.VerdictAt(row), want.verdict);
+        EXPECT_EQ(got.exceptionCode, want.exceptionCode);
+        EXPECT_EQ(got.fromStream, want.fromStream);
+    }
+    log.Clear();
+    log.Add(made(2));
+    EXPECT_EQ(log.At(0).request, made(2).request);
+}
+
 }  // namespace
 }  // namespace vantori

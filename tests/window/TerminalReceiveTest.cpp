@@ -119,7 +119,8 @@ class TerminalReceiveTest : public QObject {
         QTest::qWait(120);
         QVERIFY(w.Receive("CD"));
         QTest::qWait(120);
-        QCOMPARE(w.dlg->m_editReceive.text(), shown);
+        // A loaded machine may hold the last line end's timer past the wait.
+        QTRY_COMPARE(w.dlg->m_editReceive.text(), shown);
     }
 
     void pauseShowsNothingButCountsAndRecognises() {

@@ -33,6 +33,21 @@ vantori::Transaction Numbered(uint8_t n, vantori::Verdict verdict) {
     return t;
 }
 
+// A valid MODBUS-RTU read of one holding register from meter 01, and its reply.
+vantori::Transaction ReadOne(uint16_t reg, uint16_t value) {
+    vantori::Transaction t;
+    t.mode = vantori::MODE_MODBUS;
+    const auto hex = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')); };
+    const QByteArray request =
+        FrameWithCrc(QStringLiteral("01 03 00 %1 00 01").arg(hex(reg)).toLatin1().constData());
+    const QByteArray reply = FrameWithCrc(
+        QStringLiteral("01 03 02 %1 %2").arg(hex(value >> 8), hex(value & 0xFF)).toLatin1().constData());
+    t.request.assign(request.begin(), request.end());
+    t.reply.assign(reply.begin(), reply.end());
+    t.verdict = vantori::Verdict::Valid;
+    return t;
+}
+
 }  // namespace
 
 class TransactionWindowTest : public QObject {
@@ -209,6 +224,25 @@ class TransactionWindowTest : public QObject {
         QCOMPARE(w.CountersLabel()->text(),
                  QStringLiteral("请求 5 · 有效 4 · 异常 0 · 校验错误 0 · 超时 1 · 其他错误 0 · "
                                 "最早的 2 条已移出表格"));
+    }
+
+    // A row's decoded fields are those of its arrival: a measurement read under one decimal
+    // point keeps it when a later read of the point changes it, also once the row that read
+    // the first point has left the log.
+    void aRowKeepsTheDecimalPointOfItsArrival() {
+        transactions::TransactionModel model(QDateTime::currentDateTime(), {}, nullptr, 3);
+        model.Add(ReadOne(0x0005, 2));
+        model.Add(ReadOne(0x0000, 1234));
+        const QString asArrived = model.CellText(1, transactions::TransactionModel::Fields);
+        QVERIFY2(asArrived.startsWith(QStringLiteral("measurement=1234;point_in_force=")),
+                 qPrintable(asArrived));
+        model.Add(ReadOne(0x0005, 3));
+        model.Add(ReadOne(0x0000, 1234));
+        QCOMPARE(model.CellText(0, transactions::TransactionModel::Fields), asArrived);
+        const QString later = model.CellText(2, transactions::TransactionModel::Fields);
+        QVERIFY2(later.startsWith(QStringLiteral("measurement=1234;point_in_force=")) &&
+                     later != asArrived,
+                 qPrintable(later));
     }
 };
 

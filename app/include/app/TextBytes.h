@@ -20,6 +20,11 @@ inline std::span<const uint8_t> BytesOf(const std::string& bytes) {
     return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
 }
 
+inline std::span<const uint8_t> BytesOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const uint8_t*>(bytes.constData()),
+            static_cast<size_t>(bytes.size())};
+}
+
 // An ASCII text made by protocol/ as the window shows it.
 inline QString FromAscii(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));

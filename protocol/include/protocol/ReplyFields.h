@@ -27,6 +27,10 @@ ReplyField RegisterField(uint16_t reg, uint16_t value, bool written);
 
 class ReplyDecoder {
   public:
+    // `pointCode`: a decimal-point code already in force, as PointCode() gave it earlier
+    // (a row decoded again later decodes as it did when it arrived).
+    explicit ReplyDecoder(std::optional<uint16_t> pointCode = {}) : m_pointCode(pointCode) {}
+
     // The fields of a reply judged Valid (MODBUS-RTU: read 03 and write 06/10 against their
     // request, read 04 as one "input_NNNN" field per input register with its value;
     // request; VARNO: "length", "address", "data" as hexadecimal bytes) or Exception

@@ -50,6 +50,7 @@ class TransactionModel : public QAbstractTableModel {
 
     // The text of a cell as the table shows it.
     QString CellText(size_t row, int column) const;
+    QString CellText(const vantori::Transaction& t, size_t row, int column) const;
     // Every row as CSV, a header first, cells quoted where they hold a comma, quote or line end.
     QString Csv() const;
 
@@ -61,7 +62,9 @@ class TransactionModel : public QAbstractTableModel {
     std::function<QString(vantori::Command)> m_commandName;
     vantori::TransactionLog m_log;
     vantori::ReplyDecoder m_decoder;  // in order of arrival: a decimal point read stays in force
-    std::deque<QString> m_fields;     // each row's decoded fields, beside the log's rows
+    // Beside each row of the log, the decimal-point code in force when it arrived (-1 none):
+    // its fields are decoded again when shown, as they were then.
+    std::deque<int32_t> m_pointBefore;
     vantori::Language m_language = vantori::Language::Chinese;
 };
 
