@@ -199,10 +199,11 @@ int Table() {
         view.viewport()->repaint();
         steps.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("table: %d rows in the window's table (filled in %.0f ms, RSS +%.1f MiB, %.0f bytes "
-                "a row)\n",
-                model.rowCount(), fillMs, rssFilled - rssBefore,
-                (rssFilled - rssBefore) * 1048576 / model.rowCount());
+    std::printf(
+        "table: %d rows in the window's table (filled in %.0f ms, RSS +%.1f MiB, %.0f bytes "
+        "a row)\n",
+        model.rowCount(), fillMs, rssFilled - rssBefore,
+        (rssFilled - rssBefore) * 1048576 / model.rowCount());
     std::printf("  scrolling, 100 jumps each painted: median %.2f ms, longest %.2f ms\n",
                 Median(steps), *std::max_element(steps.begin(), steps.end()));
     std::printf("  显示 filter, chosen and painted:");

@@ -55,15 +55,17 @@ void CVantoriDlg::SaveData() {
     const uint64_t dropped = m_rawHistory.Dropped();
     const QStringList filters{
         tr("显示的文本，UTF-8 (*.txt)"),
-        dropped == 0 ? tr("接收的原始字节 (*.bin)")
-                     : tr("接收的原始字节，最早的 %1 字节已超出 64 MiB 而丢弃 (*.bin)").arg(dropped)};
+        dropped == 0
+            ? tr("接收的原始字节 (*.bin)")
+            : tr("接收的原始字节，最早的 %1 字节已超出 64 MiB 而丢弃 (*.bin)").arg(dropped)};
     const dialogkit::FileDialogAnswer answer =
         dialogkit::GetSaveFileName(this, tr("保存数据"), DataFolder(), filters);
     if (answer.path.isEmpty())
         return;
     StoreDataFolder(answer.path);
     // Taken now: what arrived while the dialog was open is in it too.
-    const QByteArray data = answer.filter == 1 ? m_rawHistory.Bytes() : m_editReceive.text().toUtf8();
+    const QByteArray data =
+        answer.filter == 1 ? m_rawHistory.Bytes() : m_editReceive.text().toUtf8();
     const capture::SaveResult saved = capture::SaveAtomically(answer.path, data);
     if (!saved.ok) {
         dialogkit::MessageBox(this,

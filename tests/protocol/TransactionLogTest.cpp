@@ -15,10 +15,10 @@ Transaction WithVerdict(Verdict verdict, uint8_t marker = 0) {
 
 TEST(TransactionLog, EveryVerdictCountsInItsColumn) {
     TransactionLog log;
-    for (const Verdict v : {Verdict::Valid, Verdict::Valid, Verdict::Exception, Verdict::BadCrc,
-                            Verdict::BadSum, Verdict::NoReply, Verdict::WrongAddress,
-                            Verdict::WrongFunction, Verdict::WrongCode, Verdict::BadLength,
-                            Verdict::NoEcho, Verdict::Truncated, Verdict::Unsolicited})
+    for (const Verdict v :
+         {Verdict::Valid, Verdict::Valid, Verdict::Exception, Verdict::BadCrc, Verdict::BadSum,
+          Verdict::NoReply, Verdict::WrongAddress, Verdict::WrongFunction, Verdict::WrongCode,
+          Verdict::BadLength, Verdict::NoEcho, Verdict::Truncated, Verdict::Unsolicited})
         log.Add(WithVerdict(v));
     LogCounters expected;
     expected.requests = 12;

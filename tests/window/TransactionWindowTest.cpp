@@ -40,8 +40,10 @@ vantori::Transaction ReadOne(uint16_t reg, uint16_t value) {
     const auto hex = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')); };
     const QByteArray request =
         FrameWithCrc(QStringLiteral("01 03 00 %1 00 01").arg(hex(reg)).toLatin1().constData());
-    const QByteArray reply = FrameWithCrc(
-        QStringLiteral("01 03 02 %1 %2").arg(hex(value >> 8), hex(value & 0xFF)).toLatin1().constData());
+    const QByteArray reply = FrameWithCrc(QStringLiteral("01 03 02 %1 %2")
+                                              .arg(hex(value >> 8), hex(value & 0xFF))
+                                              .toLatin1()
+                                              .constData());
     t.request.assign(request.begin(), request.end());
     t.reply.assign(reply.begin(), reply.end());
     t.verdict = vantori::Verdict::Valid;

@@ -21,8 +21,7 @@ inline std::span<const uint8_t> BytesOf(const std::string& bytes) {
 }
 
 inline std::span<const uint8_t> BytesOf(const QByteArray& bytes) {
-    return {reinterpret_cast<const uint8_t*>(bytes.constData()),
-            static_cast<size_t>(bytes.size())};
+    return {reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())};
 }
 
 // An ASCII text made by protocol/ as the window shows it.
