@@ -362,38 +362,48 @@ for p in "${program_list[@]}"; do
     declare -F "drive_$p" >/dev/null || { echo "peer_bench: unknown program '$p'" >&2; exit 2; }
 done
 
-declare -A CELL
-NOTES=()
+declare -A CELL APPS XS OK FAILED FIRST_REASON
+NOTES=() SPREAD=()
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-for p in "${program_list[@]}"; do
+# Run by run, each case for each program in turn: this machine has slow phases that double
+# every program's CPU time for minutes, and interleaved runs share them out fairly.
+for n in $(seq "$RUNS"); do
     for c in "${case_list[@]}"; do
-        apps=() xs=() values=() reasons=()
-        for n in $(seq "$RUNS"); do
+        for p in "${program_list[@]}"; do
             run_once "$p" "$c" "$n"
             if [ -n "$VALUE" ]; then
-                values+=("$VALUE")
-                [ -n "$BEHIND" ] && NOTES+=("$(label "$p"), $c, run $n: $BEHIND")
                 # Paced: "app x" CPU %; burst: "MB/s peak-RSS-MiB".
-                apps+=("${VALUE% *}")
-                xs+=("${VALUE#* }")
+                APPS[$p,$c]+=" ${VALUE% *}"
+                XS[$p,$c]+=" ${VALUE#* }"
+                OK[$p,$c]=$((${OK[$p,$c]:-0} + 1))
+                [ -n "$BEHIND" ] && NOTES+=("$(label "$p"), $c, run $n: $BEHIND")
                 echo "peer_bench: $p, $c, run $n: $VALUE" >&2
             else
-                reasons+=("$REASON")
+                FAILED[$p,$c]=$((${FAILED[$p,$c]:-0} + 1))
+                [ -n "${FIRST_REASON[$p,$c]:-}" ] || FIRST_REASON[$p,$c]=$REASON
                 echo "peer_bench: $p, $c, run $n: n/a ($REASON)" >&2
             fi
         done
-        if [ ${#values[@]} -eq 0 ]; then
+    done
+done
+for p in "${program_list[@]}"; do
+    for c in "${case_list[@]}"; do
+        if [ -z "${OK[$p,$c]:-}" ]; then
             CELL[$p,$c]="n/a"
-            NOTES+=("$(label "$p"), $c: n/a, ${reasons[0]}")
+            NOTES+=("$(label "$p"), $c: n/a, ${FIRST_REASON[$p,$c]}")
             continue
         fi
+        read -r -a apps <<<"${APPS[$p,$c]}"
+        read -r -a xs <<<"${XS[$p,$c]}"
         if [ "${c% *}" = paced ]; then
             CELL[$p,$c]=$(printf '%.1f %% + %.1f %%' "$(median "${apps[@]}")" "$(median "${xs[@]}")")
         else
             CELL[$p,$c]=$(printf '%.1f MB/s, %.0f MiB' "$(median "${apps[@]}")" "$(median "${xs[@]}")")
         fi
-        [ ${#reasons[@]} -gt 0 ] &&
-            NOTES+=("$(label "$p"), $c: ${#values[@]} of $RUNS runs, the others: ${reasons[0]}")
+        # The spread of the first figure, so a median is read with its noise.
+        SPREAD+=("$(label "$p"), $c: $(printf '%s\n' "${apps[@]}" | sort -g | paste -sd' ')")
+        [ -n "${FAILED[$p,$c]:-}" ] &&
+            NOTES+=("$(label "$p"), $c: ${OK[$p,$c]} of $RUNS runs, the others: ${FIRST_REASON[$p,$c]}")
     done
 done
 
@@ -426,4 +436,7 @@ for p in "${program_list[@]}"; do
     echo "$row"
 done
 for note in "${NOTES[@]}"; do echo "- $note"; done
+echo
+echo "Each run's app CPU % (paced) or MB/s (burst), lowest first:"
+for line in "${SPREAD[@]}"; do echo "- $line"; done
 exit 0

@@ -10,11 +10,12 @@ void CharStore::append(const QChar* s, qsizetype n) {
         const qint64 used = m_head + m_size;
         const qint64 inLast = used & kBlockMask;
         if (inLast == 0 && static_cast<size_t>(used >> kBlockBits) == m_blocks.size()) {
+            // A store's first block fills page by page: a quiet line never makes it large.
             m_blocks.push_back(m_spare ? std::move(m_spare)
-                                       : std::make_unique_for_overwrite<char16_t[]>(kBlockSize));
+                                       : largeblock::Allocate(!m_blocks.empty()));
         }
         const qint64 take = std::min<qint64>(n, kBlockSize - inLast);
-        std::memcpy(m_blocks.back().get() + inLast, s, static_cast<size_t>(take) * sizeof(QChar));
+        std::memcpy(units(m_blocks.back()) + inLast, s, static_cast<size_t>(take) * sizeof(QChar));
         s += take;
         n -= take;
         m_size += take;
@@ -57,7 +58,7 @@ QString CharStore::mid(qint64 from, qint64 to) const {
     while (left > 0) {
         const qint64 off = i & kBlockMask;
         const qint64 take = std::min(left, kBlockSize - off);
-        std::memcpy(dst, m_blocks[static_cast<size_t>(i >> kBlockBits)].get() + off,
+        std::memcpy(dst, units(m_blocks[static_cast<size_t>(i >> kBlockBits)]) + off,
                     static_cast<size_t>(take) * sizeof(char16_t));
         dst += take;
         i += take;

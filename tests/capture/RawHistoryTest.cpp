@@ -46,11 +46,11 @@ TEST(RawHistory, DropsTheOldestAndCountsThem) {
 }
 
 TEST(RawHistory, DropsWholeStoresOfOldBytesOverLongRuns) {
-    // Far more than the limit, in pieces that do not divide any store size.
-    const qsizetype limit = 100 * 1024 + 7;
+    // Far more than the limit (several stores of 2 MiB), in pieces that divide no store size.
+    const qsizetype limit = 3 * 1024 * 1024 + 7;
     capture::RawHistory history(limit);
     std::vector<uint8_t> all;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         const auto part = Counting(3001, static_cast<uint8_t>(i * 13));
         history.Append(part);
         all.insert(all.end(), part.begin(), part.end());

@@ -1,9 +1,11 @@
 // The receive view's text model: line breaks, wrapping, the bound, and column arithmetic.
 #include <QTest>
 
+#include "receiveview/CharStore.h"
 #include "receiveview/ReceiveBuffer.h"
 #include "receiveview/TextWidth.h"
 
+using receiveview::CharStore;
 using receiveview::ReceiveBuffer;
 
 namespace {
@@ -44,6 +46,7 @@ class ReceiveBufferTest : public QObject {
     void floodOfEmptyLinesIsBounded();
     void lowerBoundTrimsAtOnce();
     void clearRestartsEmpty();
+    void storeAcrossBlocks();
 };
 
 void ReceiveBufferTest::appends_data() {
@@ -246,6 +249,38 @@ void ReceiveBufferTest::clearRestartsEmpty() {
     buffer.append("\nxy");  // the "\r" before clear() has no say any more
     QCOMPARE(buffer.text(), "\nxy");
     QCOMPARE(rowTexts(buffer), (QStringList{"", "xy"}));
+}
+
+// The store under the buffer, past several of its 1 Mi unit blocks: chunks of a prime size
+// straddle each block boundary at a new offset while the front is dropped in other amounts.
+// Every unit is a function of its absolute position, so any misplaced copy shows.
+void ReceiveBufferTest::storeAcrossBlocks() {
+    const auto unit = [](qint64 pos) { return QChar(char16_t(0x20 + pos % 40009)); };
+    CharStore store;
+    QString chunk(65521, QChar());
+    qint64 written = 0;
+    while (written < 3 * CharStore::kBlockSize + 1000) {
+        for (qsizetype k = 0; k < chunk.size(); ++k)
+            chunk[k] = unit(written + k);
+        store.append(chunk.constData(), chunk.size());
+        written += chunk.size();
+        if (store.size() > 2 * CharStore::kBlockSize)
+            store.dropFront(store.size() - 2 * CharStore::kBlockSize + 40009);
+    }
+    QCOMPARE(store.end(), written);
+    QVERIFY(store.size() < 2 * CharStore::kBlockSize);
+    for (qint64 edge = CharStore::kBlockSize; edge < written; edge += CharStore::kBlockSize) {
+        for (const qint64 pos : {edge - 1, edge}) {
+            if (pos >= store.begin())
+                QCOMPARE(store.at(pos), unit(pos));
+        }
+    }
+    const qint64 from = store.end() - CharStore::kBlockSize - 17;
+    const QString span = store.mid(from, store.end());
+    QCOMPARE(span.size(), store.end() - from);
+    for (qsizetype k = 0; k < span.size(); k += 4099)
+        QCOMPARE(span[k], unit(from + k));
+    QCOMPARE(span.back(), unit(store.end() - 1));
 }
 
 QTEST_APPLESS_MAIN(ReceiveBufferTest)

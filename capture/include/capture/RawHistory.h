@@ -7,6 +7,8 @@
 #include <deque>
 #include <span>
 
+#include "largeblock/LargeBlock.h"
+
 namespace capture {
 
 class RawHistory {
@@ -28,11 +30,16 @@ class RawHistory {
 
   private:
     // Blocks of kBlock bytes, the last one filling: appending never moves what is kept and
-    // dropping the oldest frees whole blocks, so no append waits for a large copy.
-    static constexpr qsizetype kBlock = 64 * 1024;
+    // dropping the oldest frees whole blocks, so no append waits for a large copy. All but the
+    // first are backed by a large page (a burst faults once per block, not 512 times).
+    static constexpr qsizetype kBlock = qsizetype(largeblock::kBlockBytes);
+    struct Stored {
+        largeblock::Block bytes;
+        qsizetype size = 0;
+    };
     qsizetype m_limit;
-    std::deque<QByteArray> m_blocks;
-    qsizetype m_total = 0;    // bytes in m_blocks: up to one block more than the limit
+    std::deque<Stored> m_blocks;
+    qsizetype m_total = 0;   // bytes in m_blocks: up to one block more than the limit
     uint64_t m_dropped = 0;  // bytes of blocks freed
 };
 
