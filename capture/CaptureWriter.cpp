@@ -17,6 +17,7 @@ QString CaptureWriter::Start(const QString& path, Format format) {
     m_format = format;
     m_gathered.clear();
     m_written.store(0);
+    m_handed = 0;
     m_failed.store(false);
     {
         std::lock_guard lock(m_mutex);
@@ -59,6 +60,7 @@ void CaptureWriter::Flush() {
         }
         if (!m_failed.load(std::memory_order_relaxed)) {
             m_waiting += size;
+            m_handed += static_cast<uint64_t>(size);
             m_queue.push_back(std::move(m_gathered));
         }
     }

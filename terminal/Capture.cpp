@@ -32,8 +32,9 @@ void CVantoriDlg::StartCapture() {
         return;
     const bool log = answer.filter == 1 ||
                      QFileInfo(answer.path).suffix().compare(u"log", Qt::CaseInsensitive) == 0;
-    const QString error = m_captureWriter.Start(
-        answer.path, log ? capture::CaptureWriter::Format::Log : capture::CaptureWriter::Format::Raw);
+    const QString error =
+        m_captureWriter.Start(answer.path, log ? capture::CaptureWriter::Format::Log
+                                               : capture::CaptureWriter::Format::Raw);
     if (!error.isEmpty()) {
         dialogkit::MessageBox(
             this, tr("无法记录到 %1：%2").arg(QDir::toNativeSeparators(answer.path), error), {},
@@ -69,9 +70,17 @@ void CVantoriDlg::OnCaptureFrame() {
             {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
-    if (m_captureTitleShown.isValid() && m_captureTitleShown.elapsed() < kTitleFrameMs)
-        return;
-    ShowCaptureInTitle();
+    if (!m_captureTitleShown.isValid() || m_captureTitleShown.elapsed() >= kTitleFrameMs)
+        ShowCaptureInTitle();
+    // A quiet line wakes the window for nothing: the frames rest until the next bytes, once
+    // everything is written and the title shows it.
+    if (m_captureWriter.Settled() && m_captureShownSize == m_captureWriter.Written())
+        m_captureFrame.stop();
+}
+
+void CVantoriDlg::CaptureSoon() {
+    if (Capturing() && !m_captureFrame.isActive())
+        m_captureFrame.start(kCaptureFrameMs);
 }
 
 void CVantoriDlg::ShowCaptureInTitle() {

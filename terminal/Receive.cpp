@@ -21,6 +21,7 @@ long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
             // Kept and captured whatever the display does.
             m_rawHistory.Append(chunk);
             m_captureWriter.Received(chunk, arrivalMs);
+            CaptureSoon();
             // Every byte reaches the recognizer first, also while the display is paused.
             m_recognizer.Feed(chunk, Mode());
             TrackReceived(chunk);

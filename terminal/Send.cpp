@@ -73,6 +73,7 @@ qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
         const auto left = bytes.first(static_cast<size_t>(accepted));
         const qint64 sentMs = WallClockMs();
         m_captureWriter.Sent(left, sentMs);
+        CaptureSoon();
         if (m_bShowSent && !m_chkPause.m_bChecked)
             AppendReceiveText(m_receiveFormatter.Sent(left, m_chkHexDisplay.m_bChecked, sentMs));
     }

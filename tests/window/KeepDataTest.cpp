@@ -34,8 +34,8 @@ void TextSend(TerminalWindow& w) {
     Click(w.dlg->m_chkHexSend);  // starts checked; unchecking converts nothing
 }
 
-using vantori::test::ReadAll;
 using vantori::test::Random;
+using vantori::test::ReadAll;
 
 void Write(const QString& path, const QByteArray& data) {
     QFile f(path);
@@ -307,8 +307,8 @@ class KeepDataTest : public QObject {
         const QTime after2 = QTime::currentTime();
         QTest::qWait(150);
         const auto lines = StampedLines(w.dlg->m_editReceive.text());
-        const QStringList expected = hex ? QStringList{HexOf(first), HexOf(second)}
-                                         : QStringList{"a1", "b2", "c3"};
+        const QStringList expected =
+            hex ? QStringList{HexOf(first), HexOf(second)} : QStringList{"a1", "b2", "c3"};
         QCOMPARE(static_cast<qsizetype>(lines.size()), expected.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             QCOMPARE(lines[i].rest, expected[static_cast<qsizetype>(i)]);
@@ -347,10 +347,17 @@ class KeepDataTest : public QObject {
         QTRY_VERIFY(w.dlg->windowTitle().contains(QStringLiteral("capture.bin")));
         QTRY_VERIFY_WITH_TIMEOUT(
             w.dlg->windowTitle().contains(QLocale().toString(qulonglong(data.size()))), 3000);
+        // Written and shown, the capture's frames rest on a quiet line; bytes wake them.
+        QTRY_VERIFY(!w.dlg->CaptureFramesRunning());
+        const QByteArray more = Random(5000, 8);
+        QVERIFY(w.Receive(more));
+        QTRY_VERIFY_WITH_TIMEOUT(w.dlg->windowTitle().contains(
+                                     QLocale().toString(qulonglong(data.size() + more.size()))),
+                                 3000);
         w.dlg->StopCaptureAction()->trigger();
         QVERIFY(!w.dlg->Capturing());
         QVERIFY(!w.dlg->windowTitle().contains(QStringLiteral("capture.bin")));
-        QCOMPARE(ReadAll(path), data);
+        QCOMPARE(ReadAll(path), data + more);
         QVERIFY(w.boxes.empty());
     }
 
@@ -369,9 +376,10 @@ class KeepDataTest : public QObject {
         // Closing the port ends the capture, everything written.
         Click(w.dlg->m_btnOpen);
         QVERIFY(!w.dlg->Capturing());
-        const QStringList lines = QString::fromLatin1(ReadAll(path)).split(u'\n', Qt::SkipEmptyParts);
-        static const QRegularExpression form(
-            QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} (RX|TX)((?: [0-9A-F]{2})+)$)"));
+        const QStringList lines =
+            QString::fromLatin1(ReadAll(path)).split(u'\n', Qt::SkipEmptyParts);
+        static const QRegularExpression form(QStringLiteral(
+            R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} (RX|TX)((?: [0-9A-F]{2})+)$)"));
         QString received;
         QStringList sent;
         for (const QString& line : lines) {

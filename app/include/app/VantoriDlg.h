@@ -192,6 +192,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     void StartCapture();
     void StopCapture();
     bool Capturing() const { return m_captureWriter.Running(); }
+    // The capture's frame timer: it runs only while bytes wait to be written or shown.
+    bool CaptureFramesRunning() const { return m_captureFrame.isActive(); }
     // Received bytes since the last clear or opening, within 64 MiB.
     capture::RawHistory m_rawHistory;
     capture::CaptureWriter m_captureWriter;
@@ -267,10 +269,10 @@ class CVantoriDlg : public dialogkit::Dialog {
     bool m_bWriteFailureReported = false;  // a failed write is reported once per opening
     QString m_strExtraPort;                // --port
     ReceiveFormatter m_receiveFormatter;
-    uint32_t m_nTxBytes = 0;       // wraps at 2^32
-    uint32_t m_nRxBytes = 0;       // wraps at 2^32
-    QTimer m_counterRefresh;       // the deferred write of ShowByteCountersSoon
-    QElapsedTimer m_counterShown;  // since panes 2 and 3 were last written
+    uint32_t m_nTxBytes = 0;           // wraps at 2^32
+    uint32_t m_nRxBytes = 0;           // wraps at 2^32
+    QTimer m_counterRefresh;           // the deferred write of ShowByteCountersSoon
+    QElapsedTimer m_counterShown;      // since panes 2 and 3 were last written
     bool m_countersWithFrame = false;  // written when the receive box paints its next frame
     uint8_t m_byAddress = 0;
     // Reply buffer, its count and flags (m_pRxBuf, m_byRxLen, m_bSyncSeen, m_bInFrame,
@@ -381,6 +383,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     // Once per frame while a capture runs: gathered bytes to the writer, its size in the
     // window's title, a failure ends the capture and is told once.
     void OnCaptureFrame();
+    // Bytes went to the capture: its frames run until they are written.
+    void CaptureSoon();
     void ShowCaptureInTitle();
     // Milliseconds since the epoch, the arrival and sending time of bytes.
     static qint64 WallClockMs();

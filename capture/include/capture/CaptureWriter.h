@@ -47,6 +47,9 @@ class CaptureWriter {
 
     // Bytes in the file so far.
     uint64_t Written() const { return m_written.load(std::memory_order_relaxed); }
+    // Nothing gathered, and everything handed over is written (or the capture failed): until
+    // more bytes come, Flush has nothing to do and Written() stays.
+    bool Settled() const { return m_gathered.isEmpty() && (Written() == m_handed || Failed()); }
     // Set once a write failed: the system's reason. Later bytes are dropped.
     bool Failed() const { return m_failed.load(std::memory_order_acquire); }
     QString FailureReason() const;
@@ -58,6 +61,7 @@ class CaptureWriter {
     QString m_path;
     Format m_format = Format::Raw;
     QByteArray m_gathered;  // the caller's side, not yet handed over
+    uint64_t m_handed = 0;  // the caller's side: bytes handed to the thread since Start
 
     std::thread m_thread;
     mutable std::mutex m_mutex;
