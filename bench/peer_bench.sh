@@ -365,10 +365,13 @@ done
 declare -A CELL APPS XS OK FAILED FIRST_REASON
 NOTES=() SPREAD=()
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-# Run by run, each case for each program in turn: this machine has slow phases that double
-# every program's CPU time for minutes, and interleaved runs share them out fairly.
-for n in $(seq "$RUNS"); do
-    for c in "${case_list[@]}"; do
+# Case by case (the paced ones first), and within a case run by run, each program in turn.
+# In this virtual machine, memory that a process frees in bulk (a burst run of CuteCom leaves
+# 600 MiB) slows every process down for a while after: a paced run right after one cost the
+# window and the X server 1.5-2 times as much (6.1 and 7.3 % against 4.2 and 4.7 % 20 s later,
+# with the same work). Bursts come last, and the programs share whatever phases remain.
+for c in "${case_list[@]}"; do
+    for n in $(seq "$RUNS"); do
         for p in "${program_list[@]}"; do
             run_once "$p" "$c" "$n"
             if [ -n "$VALUE" ]; then
