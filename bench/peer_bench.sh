@@ -362,7 +362,7 @@ for p in "${program_list[@]}"; do
     declare -F "drive_$p" >/dev/null || { echo "peer_bench: unknown program '$p'" >&2; exit 2; }
 done
 
-declare -A CELL APPS XS OK FAILED FIRST_REASON
+declare -A CELL FIRST SECOND FIRST_REASON
 NOTES=() SPREAD=()
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 # Case by case (the paced ones first), and within a case run by run, each program in turn.
@@ -375,14 +375,12 @@ for c in "${case_list[@]}"; do
         for p in "${program_list[@]}"; do
             run_once "$p" "$c" "$n"
             if [ -n "$VALUE" ]; then
-                # Paced: "app x" CPU %; burst: "MB/s peak-RSS-MiB".
-                APPS[$p,$c]+=" ${VALUE% *}"
-                XS[$p,$c]+=" ${VALUE#* }"
-                OK[$p,$c]=$((${OK[$p,$c]:-0} + 1))
+                # Paced: app and X server CPU %; burst: MB/s and peak RSS in MiB.
+                FIRST[$p,$c]+=" ${VALUE% *}"
+                SECOND[$p,$c]+=" ${VALUE#* }"
                 [ -n "$BEHIND" ] && NOTES+=("$(label "$p"), $c, run $n: $BEHIND")
                 echo "peer_bench: $p, $c, run $n: $VALUE" >&2
             else
-                FAILED[$p,$c]=$((${FAILED[$p,$c]:-0} + 1))
                 [ -n "${FIRST_REASON[$p,$c]:-}" ] || FIRST_REASON[$p,$c]=$REASON
                 echo "peer_bench: $p, $c, run $n: n/a ($REASON)" >&2
             fi
@@ -391,22 +389,22 @@ for c in "${case_list[@]}"; do
 done
 for p in "${program_list[@]}"; do
     for c in "${case_list[@]}"; do
-        if [ -z "${OK[$p,$c]:-}" ]; then
+        if [ -z "${FIRST[$p,$c]:-}" ]; then
             CELL[$p,$c]="n/a"
             NOTES+=("$(label "$p"), $c: n/a, ${FIRST_REASON[$p,$c]}")
             continue
         fi
-        read -r -a apps <<<"${APPS[$p,$c]}"
-        read -r -a xs <<<"${XS[$p,$c]}"
+        read -r -a first <<<"${FIRST[$p,$c]}"
+        read -r -a second <<<"${SECOND[$p,$c]}"
         if [ "${c% *}" = paced ]; then
-            CELL[$p,$c]=$(printf '%.1f %% + %.1f %%' "$(median "${apps[@]}")" "$(median "${xs[@]}")")
+            CELL[$p,$c]=$(printf '%.1f %% + %.1f %%' "$(median "${first[@]}")" "$(median "${second[@]}")")
         else
-            CELL[$p,$c]=$(printf '%.1f MB/s, %.0f MiB' "$(median "${apps[@]}")" "$(median "${xs[@]}")")
+            CELL[$p,$c]=$(printf '%.1f MB/s, %.0f MiB' "$(median "${first[@]}")" "$(median "${second[@]}")")
         fi
         # The spread of the first figure, so a median is read with its noise.
-        SPREAD+=("$(label "$p"), $c: $(printf '%s\n' "${apps[@]}" | sort -g | paste -sd' ')")
-        [ -n "${FAILED[$p,$c]:-}" ] &&
-            NOTES+=("$(label "$p"), $c: ${OK[$p,$c]} of $RUNS runs, the others: ${FIRST_REASON[$p,$c]}")
+        SPREAD+=("$(label "$p"), $c: $(printf '%s\n' "${first[@]}" | sort -g | paste -sd' ')")
+        [ -n "${FIRST_REASON[$p,$c]:-}" ] &&
+            NOTES+=("$(label "$p"), $c: ${#first[@]} of $RUNS runs, the others: ${FIRST_REASON[$p,$c]}")
     done
 done
 
