@@ -5,64 +5,133 @@
 
 namespace receiveview {
 
+namespace {
+
+// Copies units while they are Latin-1 and returns how many it copied. Sixteen at a time when
+// they all are, which the compiler turns into a few vector instructions.
+qint64 copyNarrow(uint8_t* dst, const char16_t* src, qint64 n) {
+    constexpr qint64 kStep = 16;
+    qint64 i = 0;
+    for (; i + kStep <= n; i += kStep) {
+        char16_t any = 0;
+        for (qint64 k = 0; k < kStep; ++k)
+            any |= src[i + k];
+        if (any > 0xFF)
+            break;
+        for (qint64 k = 0; k < kStep; ++k)
+            dst[i + k] = static_cast<uint8_t>(src[i + k]);
+    }
+    for (; i < n && src[i] <= 0xFF; ++i)
+        dst[i] = static_cast<uint8_t>(src[i]);
+    return i;
+}
+
+void copyWide(char16_t* dst, const uint8_t* src, qint64 n) {
+    for (qint64 i = 0; i < n; ++i)
+        dst[i] = src[i];
+}
+
+}  // namespace
+
 void CharStore::append(const QChar* s, qsizetype n) {
+    const auto* src = reinterpret_cast<const char16_t*>(s);
     while (n > 0) {
-        const qint64 used = m_head + m_size;
-        const qint64 inLast = used & kBlockMask;
-        if (inLast == 0 && static_cast<size_t>(used >> kBlockBits) == m_blocks.size()) {
-            // A store's first block fills page by page: a quiet line never makes it large.
-            m_blocks.push_back(m_spare ? std::move(m_spare)
-                                       : largeblock::Allocate(!m_blocks.empty()));
+        if (m_parts.empty() || m_parts.back().closed ||
+            m_parts.back().count == capacity(m_parts.back()))
+            openPart(*src > 0xFF);
+        Part& part = m_parts.back();
+        qint64 take = std::min<qint64>(n, capacity(part) - part.count);
+        if (part.wide) {
+            std::memcpy(wideUnits(part) + part.count, src, static_cast<size_t>(take) * 2);
+        } else {
+            take = copyNarrow(narrowUnits(part) + part.count, src, take);
+            if (take == 0) {
+                // A unit beyond Latin-1 comes next.
+                if (part.count <= kWideUnits)
+                    widen(part);
+                else
+                    part.closed = true;
+                continue;
+            }
         }
-        const qint64 take = std::min<qint64>(n, kBlockSize - inLast);
-        std::memcpy(units(m_blocks.back()) + inLast, s, static_cast<size_t>(take) * sizeof(QChar));
-        s += take;
+        part.count += take;
+        m_end += take;
+        src += take;
         n -= take;
-        m_size += take;
     }
 }
 
+largeblock::Block CharStore::takeBlock(bool largePage) {
+    if (m_spare)
+        return std::move(m_spare);
+    return largeblock::Allocate(largePage);
+}
+
+void CharStore::openPart(bool wide) {
+    Part part;
+    // A store's first block fills page by page: a quiet line never makes a store large.
+    part.block = takeBlock(!m_parts.empty());
+    part.first = m_end;
+    part.wide = wide;
+    m_parts.push_back(std::move(part));
+}
+
+void CharStore::widen(Part& part) {
+    largeblock::Block block = takeBlock(m_parts.size() > 1);
+    // Units the front has already dropped are left behind unwritten.
+    const qint64 live = std::clamp<qint64>(m_begin - part.first, 0, part.count);
+    copyWide(reinterpret_cast<char16_t*>(block.get()) + live, narrowUnits(part) + live,
+             part.count - live);
+    m_spare = std::move(part.block);
+    part.block = std::move(block);
+    part.wide = true;
+}
+
 void CharStore::dropFront(qint64 n) {
-    n = std::min(n, m_size);
-    m_begin += n;
-    m_size -= n;
-    m_head += n;
-    while (m_head >= kBlockSize) {
-        m_spare = std::move(m_blocks.front());
-        m_blocks.pop_front();
-        m_head -= kBlockSize;
+    m_begin += std::clamp<qint64>(n, 0, size());
+    if (m_begin == m_end) {
+        // Empty: the next unit opens a block of its own kind.
+        if (!m_parts.empty())
+            m_spare = std::move(m_parts.front().block);
+        m_parts.clear();
+        return;
     }
-    if (m_size == 0) {
-        if (!m_blocks.empty())
-            m_spare = std::move(m_blocks.front());
-        m_blocks.clear();
-        m_head = 0;
+    while (m_parts.front().first + m_parts.front().count <= m_begin) {
+        m_spare = std::move(m_parts.front().block);
+        m_parts.pop_front();
     }
 }
 
 void CharStore::clear() {
-    dropFront(m_size);
+    dropFront(size());
+}
+
+const CharStore::Part& CharStore::findPart(qint64 pos) const {
+    const auto it = std::upper_bound(m_parts.begin(), m_parts.end(), pos,
+                                     [](qint64 p, const Part& part) { return p < part.first; });
+    m_hint = static_cast<size_t>(it - m_parts.begin()) - 1;
+    return m_parts[m_hint];
 }
 
 QString CharStore::mid(qint64 from, qint64 to) const {
     from = std::max(from, m_begin);
-    to = std::min(to, end());
+    to = std::min(to, m_end);
     QString out;
     if (to <= from) {
         return out;
     }
     out.resize(static_cast<qsizetype>(to - from));
     auto* dst = reinterpret_cast<char16_t*>(out.data());
-    qint64 i = from - m_begin + m_head;
-    qint64 left = to - from;
-    while (left > 0) {
-        const qint64 off = i & kBlockMask;
-        const qint64 take = std::min(left, kBlockSize - off);
-        std::memcpy(dst, units(m_blocks[static_cast<size_t>(i >> kBlockBits)]) + off,
-                    static_cast<size_t>(take) * sizeof(char16_t));
+    while (from < to) {
+        const Part& part = partOf(from);
+        const qint64 i = from - part.first;
+        const qint64 take = std::min(to, part.first + part.count) - from;
+        if (part.wide)
+            std::memcpy(dst, wideUnits(part) + i, static_cast<size_t>(take) * sizeof(char16_t));
+        else
+            copyWide(dst, narrowUnits(part) + i, take);
         dst += take;
-        i += take;
-        left -= take;
+        from += take;
     }
     return out;
 }

@@ -47,6 +47,7 @@ class ReceiveBufferTest : public QObject {
     void lowerBoundTrimsAtOnce();
     void clearRestartsEmpty();
     void storeAcrossBlocks();
+    void storeNarrowAndWide();
 };
 
 void ReceiveBufferTest::appends_data() {
@@ -251,7 +252,7 @@ void ReceiveBufferTest::clearRestartsEmpty() {
     QCOMPARE(rowTexts(buffer), (QStringList{"", "xy"}));
 }
 
-// The store under the buffer, past several of its 1 Mi unit blocks: chunks of a prime size
+// The store under the buffer, past several of its 1 Mi unit wide blocks: chunks of a prime size
 // straddle each block boundary at a new offset while the front is dropped in other amounts.
 // Every unit is a function of its absolute position, so any misplaced copy shows.
 void ReceiveBufferTest::storeAcrossBlocks() {
@@ -259,28 +260,82 @@ void ReceiveBufferTest::storeAcrossBlocks() {
     CharStore store;
     QString chunk(65521, QChar());
     qint64 written = 0;
-    while (written < 3 * CharStore::kBlockSize + 1000) {
+    while (written < 3 * CharStore::kWideUnits + 1000) {
         for (qsizetype k = 0; k < chunk.size(); ++k)
             chunk[k] = unit(written + k);
         store.append(chunk.constData(), chunk.size());
         written += chunk.size();
-        if (store.size() > 2 * CharStore::kBlockSize)
-            store.dropFront(store.size() - 2 * CharStore::kBlockSize + 40009);
+        if (store.size() > 2 * CharStore::kWideUnits)
+            store.dropFront(store.size() - 2 * CharStore::kWideUnits + 40009);
     }
     QCOMPARE(store.end(), written);
-    QVERIFY(store.size() < 2 * CharStore::kBlockSize);
-    for (qint64 edge = CharStore::kBlockSize; edge < written; edge += CharStore::kBlockSize) {
+    QVERIFY(store.size() < 2 * CharStore::kWideUnits);
+    for (qint64 edge = CharStore::kWideUnits; edge < written; edge += CharStore::kWideUnits) {
         for (const qint64 pos : {edge - 1, edge}) {
             if (pos >= store.begin())
                 QCOMPARE(store.at(pos), unit(pos));
         }
     }
-    const qint64 from = store.end() - CharStore::kBlockSize - 17;
+    const qint64 from = store.end() - CharStore::kWideUnits - 17;
     const QString span = store.mid(from, store.end());
     QCOMPARE(span.size(), store.end() - from);
     for (qsizetype k = 0; k < span.size(); k += 4099)
         QCOMPARE(span[k], unit(from + k));
     QCOMPARE(span.back(), unit(store.end() - 1));
+}
+
+// Latin-1 runs and wider units in one store. A narrow block fills to 2 Mi units; one that meets
+// a wide unit early is widened in place, one that meets it late is closed where it stands. Every
+// unit is a function of its absolute position, so a misplaced or badly widened copy shows.
+void ReceiveBufferTest::storeNarrowAndWide() {
+    constexpr qint64 M = CharStore::kWideUnits;
+    const auto wide = [](qint64 p) {
+        return (p >= 2 * M + 1000 && p < 2 * M + 1010) || (p >= 4 * M + M / 2 && p < 5 * M);
+    };
+    const auto unit = [&](qint64 p) {
+        return wide(p) ? QChar(char16_t(0x4E00 + p % 5003)) : QChar(char16_t(0x20 + p % 223));
+    };
+    const auto expected = [&](qint64 from, qint64 to) {
+        QString s(to - from, QChar());
+        for (qint64 p = from; p < to; ++p)
+            s[p - from] = unit(p);
+        return s;
+    };
+    CharStore store;
+    const qint64 total = 6 * M;
+    for (qint64 written = 0; written < total;) {
+        const qint64 n = std::min<qint64>(65521, total - written);
+        const QString chunk = expected(written, written + n);
+        store.append(chunk.constData(), chunk.size());
+        written += n;
+    }
+    // [0, 2M) narrow and full; [2M, 3M) widened after 1000 units; [3M, 4.5M) narrow, closed;
+    // [4.5M, 5.5M) wide; [5.5M, 6M) narrow. Wide throughout, the same units took six blocks.
+    QCOMPARE(store.blockCount(), 5);
+    QCOMPARE(store.size(), total);
+    QVERIFY(store.mid(0, total) == expected(0, total));
+    for (const qint64 p : {2 * M - 1, 2 * M, 2 * M + 999, 2 * M + 1000, 2 * M + 1010, 3 * M,
+                           4 * M + M / 2 - 1, 4 * M + M / 2, 5 * M + M / 2, total - 1})
+        QCOMPARE(store.at(p), unit(p));
+
+    store.dropFront(2 * M + 500);
+    QCOMPARE(store.blockCount(), 4);
+    QVERIFY(store.mid(0, total) == expected(2 * M + 500, total));
+    QCOMPARE(store.at(store.begin()), unit(2 * M + 500));
+
+    // A block widened after its front was dropped keeps the units still live.
+    CharStore small;
+    const QString latin(100, QLatin1Char('a'));
+    small.append(latin.constData(), latin.size());
+    small.dropFront(60);
+    const QChar han(char16_t(0x4E2D));
+    small.append(&han, 1);
+    QCOMPARE(small.blockCount(), 1);
+    QCOMPARE(small.mid(small.begin(), small.end()), QString(40, QLatin1Char('a')) + han);
+    small.clear();
+    QCOMPARE(small.blockCount(), 0);
+    small.append(latin.constData(), 3);
+    QCOMPARE(small.mid(small.begin(), small.end()), QStringLiteral("aaa"));
 }
 
 QTEST_APPLESS_MAIN(ReceiveBufferTest)

@@ -1,8 +1,10 @@
-// A FIFO of UTF-16 units in fixed-size blocks, addressed by absolute position.
+// A FIFO of UTF-16 units in large blocks, addressed by absolute position; Latin-1 text is kept
+// one byte a unit.
 #pragma once
 
 #include <QChar>
 #include <QString>
+#include <cstdint>
 #include <deque>
 
 #include "largeblock/LargeBlock.h"
@@ -11,16 +13,28 @@ namespace receiveview {
 
 // Units are appended at the end and dropped from the front; positions are absolute (counted
 // since construction or the last clear()), so dropping never renumbers what stays. Both ends
-// cost O(units moved); memory is the live size plus at most three blocks (one of them a spare
-// that the front hands to the back, so a full store that keeps scrolling allocates nothing).
-// Blocks are large (1 Mi units, 2 MiB): all but a store's first are backed by a large page.
+// cost O(units moved).
+//
+// Each block holds its units one of two ways: narrow, one byte a unit (2 Mi units of U+0000 to
+// U+00FF: hexadecimal and ASCII text, which is nearly everything a meter sends), or wide, as
+// UTF-16 (1 Mi units). A block starts narrow when the unit that opens it is narrow. A wider
+// unit arriving in a narrow block widens it in place when it holds no more than a wide block
+// would (once per block: it stays wide), and otherwise closes it where it stands, more than
+// half full, and opens a wide block. So no block holds fewer units than a wide block would,
+// except the newest and the one the front is leaving. Memory is the live units plus at most
+// three blocks (one of them a spare that the front hands to the back, so a full store that
+// keeps scrolling allocates nothing). All but a store's first block are backed by a large page.
 class CharStore {
   public:
+    CharStore() = default;
+    CharStore(const CharStore&) = delete;
+    CharStore& operator=(const CharStore&) = delete;
+
     // Absolute position of the first live unit; end() - begin() units are stored.
     qint64 begin() const { return m_begin; }
     // Absolute position one past the last live unit.
-    qint64 end() const { return m_begin + m_size; }
-    qint64 size() const { return m_size; }
+    qint64 end() const { return m_end; }
+    qint64 size() const { return m_end - m_begin; }
 
     // Appends `n` units copied from `s`.
     void append(const QChar* s, qsizetype n);
@@ -31,30 +45,55 @@ class CharStore {
 
     // The unit at absolute position `pos`, begin() <= pos < end().
     QChar at(qint64 pos) const {
-        const qint64 i = pos - m_begin + m_head;
-        return QChar(units(m_blocks[static_cast<size_t>(i >> kBlockBits)])[i & kBlockMask]);
+        const Part& part = partOf(pos);
+        const qint64 i = pos - part.first;
+        return part.wide ? QChar(wideUnits(part)[i]) : QChar(char16_t(narrowUnits(part)[i]));
     }
     // Units [from, to) as a string; the range is clamped to the live units.
     QString mid(qint64 from, qint64 to) const;
 
-    // Units in one block.
-    static constexpr qint64 kBlockSize = qint64(largeblock::kBlockBytes / sizeof(char16_t));
+    // Blocks in use (not counting the spare): what the store's memory is made of.
+    qsizetype blockCount() const { return static_cast<qsizetype>(m_parts.size()); }
+
+    // Units in one block, kept wide and kept narrow.
+    static constexpr qint64 kWideUnits = qint64(largeblock::kBlockBytes / sizeof(char16_t));
+    static constexpr qint64 kNarrowUnits = qint64(largeblock::kBlockBytes);
 
   private:
-    static constexpr int kBlockBits = 20;
-    static constexpr qint64 kBlockMask = kBlockSize - 1;
-    static_assert(kBlockSize == qint64(1) << kBlockBits);
+    struct Part {
+        largeblock::Block block;
+        qint64 first = 0;  // absolute position of the block's first unit (it may be dropped)
+        qint64 count = 0;  // units written to the block
+        bool wide = false;
+        bool closed = false;  // takes no more units although it has room
+    };
 
-    // char16_t, not QChar: a block is used without being zeroed first.
-    static char16_t* units(const largeblock::Block& block) {
-        return reinterpret_cast<char16_t*>(block.get());
+    // char16_t and uint8_t, not QChar: a block is used without being zeroed first.
+    static char16_t* wideUnits(const Part& part) {
+        return reinterpret_cast<char16_t*>(part.block.get());
     }
+    static uint8_t* narrowUnits(const Part& part) {
+        return reinterpret_cast<uint8_t*>(part.block.get());
+    }
+    static qint64 capacity(const Part& part) { return part.wide ? kWideUnits : kNarrowUnits; }
 
-    std::deque<largeblock::Block> m_blocks;
+    const Part& partOf(qint64 pos) const {
+        const Part* hint = m_hint < m_parts.size() ? &m_parts[m_hint] : nullptr;
+        if (hint && pos >= hint->first && pos < hint->first + hint->count)
+            return *hint;
+        return findPart(pos);
+    }
+    const Part& findPart(qint64 pos) const;
+    largeblock::Block takeBlock(bool largePage);
+    void openPart(bool wide);
+    void widen(Part& part);
+
+    std::deque<Part> m_parts;
     largeblock::Block m_spare;
-    qint64 m_head = 0;  // offset of the first live unit in m_blocks.front()
     qint64 m_begin = 0;
-    qint64 m_size = 0;
+    qint64 m_end = 0;
+    // The part the last lookup found: a row is read unit by unit, nearly always from one block.
+    mutable size_t m_hint = 0;
 };
 
 }  // namespace receiveview
