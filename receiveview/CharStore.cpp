@@ -3,30 +3,36 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace receiveview {
 
 namespace {
 
-// Copies units while they are Latin-1 and returns how many it copied. Sixteen at a time when
-// they all are, which the compiler turns into a few vector instructions.
+// Copies units while they are Latin-1 and returns how many it copied: sixteen at a time where
+// the processor has SSE2 (every x86-64 has), one at a time otherwise and for the rest.
 qint64 copyNarrow(uint8_t* dst, const char16_t* src, qint64 n) {
-    constexpr qint64 kStep = 16;
     qint64 i = 0;
-    for (; i + kStep <= n; i += kStep) {
-        char16_t any = 0;
-        for (qint64 k = 0; k < kStep; ++k)
-            any |= src[i + k];
-        if (any > 0xFF)
+#if defined(__SSE2__)
+    const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        const __m128i beyond = _mm_and_si128(_mm_or_si128(a, b), highByte);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
             break;
-        for (qint64 k = 0; k < kStep; ++k)
-            dst[i + k] = static_cast<uint8_t>(src[i + k]);
+        // Every unit is below 0x100, so packing with unsigned saturation keeps each as it is.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
     }
+#endif
     for (; i < n && src[i] <= 0xFF; ++i)
         dst[i] = static_cast<uint8_t>(src[i]);
     return i;
 }
 
-void copyWide(char16_t* dst, const uint8_t* src, qint64 n) {
+void copyWide(char16_t* __restrict dst, const uint8_t* __restrict src, qint64 n) {
     for (qint64 i = 0; i < n; ++i)
         dst[i] = src[i];
 }
@@ -85,10 +91,12 @@ void CharStore::widen(Part& part) {
     m_spare = std::move(part.block);
     part.block = std::move(block);
     part.wide = true;
+    m_hint = {};
 }
 
 void CharStore::dropFront(qint64 n) {
     m_begin += std::clamp<qint64>(n, 0, size());
+    m_hint = {};
     if (m_begin == m_end) {
         // Empty: the next unit opens a block of its own kind.
         if (!m_parts.empty())
@@ -106,11 +114,11 @@ void CharStore::clear() {
     dropFront(size());
 }
 
-const CharStore::Part& CharStore::findPart(qint64 pos) const {
+void CharStore::findPart(qint64 pos) const {
     const auto it = std::upper_bound(m_parts.begin(), m_parts.end(), pos,
                                      [](qint64 p, const Part& part) { return p < part.first; });
-    m_hint = static_cast<size_t>(it - m_parts.begin()) - 1;
-    return m_parts[m_hint];
+    const Part& part = *(it - 1);
+    m_hint = {part.block.get(), part.first, part.count, part.wide};
 }
 
 QString CharStore::mid(qint64 from, qint64 to) const {
@@ -123,13 +131,14 @@ QString CharStore::mid(qint64 from, qint64 to) const {
     out.resize(static_cast<qsizetype>(to - from));
     auto* dst = reinterpret_cast<char16_t*>(out.data());
     while (from < to) {
-        const Part& part = partOf(from);
-        const qint64 i = from - part.first;
-        const qint64 take = std::min(to, part.first + part.count) - from;
-        if (part.wide)
-            std::memcpy(dst, wideUnits(part) + i, static_cast<size_t>(take) * sizeof(char16_t));
+        findPart(from);
+        const qint64 i = from - m_hint.first;
+        const qint64 take = std::min(to, m_hint.first + m_hint.count) - from;
+        if (m_hint.wide)
+            std::memcpy(dst, static_cast<const char16_t*>(m_hint.units) + i,
+                        static_cast<size_t>(take) * sizeof(char16_t));
         else
-            copyWide(dst, narrowUnits(part) + i, take);
+            copyWide(dst, static_cast<const uint8_t*>(m_hint.units) + i, take);
         dst += take;
         from += take;
     }

@@ -292,8 +292,12 @@ void ReceiveBufferTest::storeNarrowAndWide() {
     const auto wide = [](qint64 p) {
         return (p >= 2 * M + 1000 && p < 2 * M + 1010) || (p >= 4 * M + M / 2 && p < 5 * M);
     };
+    // Latin-1 up to U+00FF; the wide units start at U+0100 and reach past U+8000, where a
+    // unit read as a signed number turns negative.
     const auto unit = [&](qint64 p) {
-        return wide(p) ? QChar(char16_t(0x4E00 + p % 5003)) : QChar(char16_t(0x20 + p % 223));
+        if (!wide(p))
+            return QChar(char16_t(0x20 + p % 224));
+        return QChar(char16_t(p < 3 * M ? 0x100 + p % 7 : 0x8000 + p % 0x7000));
     };
     const auto expected = [&](qint64 from, qint64 to) {
         QString s(to - from, QChar());
@@ -336,6 +340,15 @@ void ReceiveBufferTest::storeNarrowAndWide() {
     QCOMPARE(small.blockCount(), 0);
     small.append(latin.constData(), 3);
     QCOMPARE(small.mid(small.begin(), small.end()), QStringLiteral("aaa"));
+
+    // Whole groups of one wide unit after a Latin-1 group: each must be seen as wide, whichever
+    // bits of its high byte it sets.
+    for (const char16_t probe : {u'\u0100', u'\u01FF', u'\u8000', u'\u80FF', u'\uFFFF'}) {
+        const QString text = QString(16, QLatin1Char('b')) + QString(16, QChar(probe)) + u'c';
+        CharStore store;
+        store.append(text.constData(), text.size());
+        QCOMPARE(store.mid(store.begin(), store.end()), text);
+    }
 }
 
 QTEST_APPLESS_MAIN(ReceiveBufferTest)

@@ -45,9 +45,11 @@ class CharStore {
 
     // The unit at absolute position `pos`, begin() <= pos < end().
     QChar at(qint64 pos) const {
-        const Part& part = partOf(pos);
-        const qint64 i = pos - part.first;
-        return part.wide ? QChar(wideUnits(part)[i]) : QChar(char16_t(narrowUnits(part)[i]));
+        if (static_cast<quint64>(pos - m_hint.first) >= static_cast<quint64>(m_hint.count))
+            findPart(pos);
+        const qint64 i = pos - m_hint.first;
+        return m_hint.wide ? QChar(static_cast<const char16_t*>(m_hint.units)[i])
+                           : QChar(char16_t(static_cast<const uint8_t*>(m_hint.units)[i]));
     }
     // Units [from, to) as a string; the range is clamped to the live units.
     QString mid(qint64 from, qint64 to) const;
@@ -77,13 +79,8 @@ class CharStore {
     }
     static qint64 capacity(const Part& part) { return part.wide ? kWideUnits : kNarrowUnits; }
 
-    const Part& partOf(qint64 pos) const {
-        const Part* hint = m_hint < m_parts.size() ? &m_parts[m_hint] : nullptr;
-        if (hint && pos >= hint->first && pos < hint->first + hint->count)
-            return *hint;
-        return findPart(pos);
-    }
-    const Part& findPart(qint64 pos) const;
+    // Finds the part holding `pos` and keeps it in m_hint.
+    void findPart(qint64 pos) const;
     largeblock::Block takeBlock(bool largePage);
     void openPart(bool wide);
     void widen(Part& part);
@@ -92,8 +89,16 @@ class CharStore {
     largeblock::Block m_spare;
     qint64 m_begin = 0;
     qint64 m_end = 0;
-    // The part the last lookup found: a row is read unit by unit, nearly always from one block.
-    mutable size_t m_hint = 0;
+    // The part the last lookup found, copied out of the deque: a row is read unit by unit,
+    // nearly always from one block. Its count may lag behind the part's as units are appended;
+    // anything that moves or frees a block empties it.
+    struct Hint {
+        const void* units = nullptr;
+        qint64 first = 0;
+        qint64 count = 0;
+        bool wide = false;
+    };
+    mutable Hint m_hint;
 };
 
 }  // namespace receiveview
