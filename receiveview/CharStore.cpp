@@ -117,6 +117,7 @@ void CharStore::clear() {
 void CharStore::findPart(qint64 pos) const {
     const auto it = std::upper_bound(m_parts.begin(), m_parts.end(), pos,
                                      [](qint64 p, const Part& part) { return p < part.first; });
+    Q_ASSERT(it != m_parts.begin());  // begin() <= pos
     const Part& part = *(it - 1);
     m_hint = {part.block.get(), part.first, part.count, part.wide};
 }

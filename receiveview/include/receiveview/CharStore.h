@@ -20,10 +20,11 @@ namespace receiveview {
 // UTF-16 (1 Mi units). A block starts narrow when the unit that opens it is narrow. A wider
 // unit arriving in a narrow block widens it in place when it holds no more than a wide block
 // would (once per block: it stays wide), and otherwise closes it where it stands, more than
-// half full, and opens a wide block. So no block holds fewer units than a wide block would,
-// except the newest and the one the front is leaving. Memory is the live units plus at most
-// three blocks (one of them a spare that the front hands to the back, so a full store that
-// keeps scrolling allocates nothing). All but a store's first block are backed by a large page.
+// half full, and opens a wide block. So every block but the newest and the one the front is
+// leaving holds at least as many units as a wide block, and the store never takes more blocks
+// than the same units kept wide would: those the live units fill, plus at most three (one of
+// them a spare that the front hands to the back, so a full store that keeps scrolling
+// allocates nothing). All but a store's first block are backed by a large page.
 class CharStore {
   public:
     CharStore() = default;
