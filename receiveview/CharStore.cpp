@@ -48,7 +48,8 @@ void CharStore::append(const QChar* s, qsizetype n) {
         Part& part = m_parts.back();
         qint64 take = std::min<qint64>(n, capacity(part) - part.count);
         if (part.wide) {
-            std::memcpy(wideUnits(part) + part.count, src, static_cast<size_t>(take) * 2);
+            std::memcpy(wideUnits(part) + part.count, src,
+                        static_cast<size_t>(take) * sizeof(char16_t));
         } else {
             take = copyNarrow(narrowUnits(part) + part.count, src, take);
             if (take == 0) {

@@ -41,7 +41,7 @@ void CVantoriDlg::StartCapture() {
             dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
-    m_captureFrame.start(kCaptureFrameMs);
+    CaptureSoon();
     m_actStartCapture->setEnabled(false);
     m_actStopCapture->setEnabled(true);
     m_captureShownSize = UINT64_MAX;
