@@ -4,18 +4,23 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QTranslator>
 
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
-#include "transactions/TransactionModel.h"
+#include "app/WindowMenus.h"
+#include "keeping/DataKeeper.h"
+#include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
 
 namespace vantori_app {
 
 namespace {
 const char* const kCaptionSource = "vantori.caption";
 const char* const kTipSource = "vantori.tip";
+const QString kLanguageKey = QStringLiteral("language");
 
 QTranslator& WindowTranslator() {
     static QTranslator translator;
@@ -26,6 +31,29 @@ QTranslator& QtTranslator() {
     return translator;
 }
 }  // namespace
+
+QString LanguageCode(vantori::Language language) {
+    return language == vantori::Language::English ? QStringLiteral("en") : QStringLiteral("zh");
+}
+
+std::optional<vantori::Language> LanguageFromCode(const QString& code) {
+    if (code == QLatin1String("en")) {
+        return vantori::Language::English;
+    }
+    if (code == QLatin1String("zh")) {
+        return vantori::Language::Chinese;
+    }
+    return std::nullopt;
+}
+
+vantori::Language StoredLanguage() {
+    return LanguageFromCode(QSettings().value(kLanguageKey).toString())
+        .value_or(vantori::Language::Chinese);
+}
+
+void StoreLanguage(vantori::Language language) {
+    QSettings().setValue(kLanguageKey, LanguageCode(language));
+}
 
 void InstallLanguage(vantori::Language language) {
     QCoreApplication::removeTranslator(&WindowTranslator());
@@ -75,17 +103,19 @@ void CVantoriDlg::SetTip(QWidget* w, const char* source) {
 
 void CVantoriDlg::SetLanguage(vantori::Language language) {
     m_language = language;
-    LanguageAction(language)->setChecked(true);
+    m_menus->LanguageAction(language)->setChecked(true);
     InstallLanguage(language);
-    m_transactionModel->SetLanguage(language);
+    m_side->SetLanguage(language);
     if (IsCreated()) {
         Retranslate();
     }
 }
 
 void CVantoriDlg::Retranslate() {
-    ShowCaptureInTitle();  // the caption, and a capture's file and size while one runs
-    RetranslateMenus();
+    m_keeper->ShowCaptureInTitle();  // the caption, and a capture's file and size while one runs
+    m_menus->Retranslate();
+    m_keeper->Retranslate();
+    m_replies->Retranslate();
     for (QWidget* w : findChildren<QWidget*>()) {
         // The property holds a copy of the literal; tr() looks the text up by its bytes.
         const QByteArray caption = w->property(kCaptionSource).toByteArray();
@@ -99,7 +129,7 @@ void CVantoriDlg::Retranslate() {
     }
     NameDataBoxes();
     ShowAddressHints();
-    RetranslateSideWindows();
+    m_side->Retranslate();
 }
 
 }  // namespace vantori_app

@@ -3,10 +3,15 @@
 #include <QMenu>
 
 #include "app/VantoriTemplate.h"
+#include "app/WindowMenus.h"
 #include "controls/PointFont.h"
 #include "dialogkit/DataExchange.h"
+#include "keeping/DataKeeper.h"
 #include "protocol/LineSettings.h"
 #include "protocol/Settings.h"
+#include "protocol/TransactionTracker.h"
+#include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
 
 namespace vantori_app {
 
@@ -34,8 +39,8 @@ constexpr CommandEntry kCommandMap[] = {
     {IDC_CYCLE_SEND, &CVantoriDlg::OnBnClickedCycleSend},
     {IDC_SEND, &CVantoriDlg::OnBnClickedSend},
     {IDC_CLEAR_DISPLAY, &CVantoriDlg::OnBnClickedClearDisplay},
-    {IDC_SAVE_DATA, &CVantoriDlg::SaveData},
-    {IDC_LOAD_FILE, &CVantoriDlg::LoadFile},
+    {IDC_SAVE_DATA, &CVantoriDlg::OnSaveDataLabel},
+    {IDC_LOAD_FILE, &CVantoriDlg::OnLoadFileLabel},
     {IDC_CLEAR_SEND, &CVantoriDlg::OnBnClickedClearSend},
     {IDC_CONNECT_DEV, &CVantoriDlg::OnBnClickedConnectDev},
     {IDC_DISCONNECT_DEV, &CVantoriDlg::OnBnClickedDisconnectDev},
@@ -72,12 +77,16 @@ constexpr DeltaPosEntry kDeltaPosMap[] = {
 
 }  // namespace
 
-CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
+CVantoriDlg::CVantoriDlg()
+    : dialogkit::Dialog(TemplateSpec()), m_language(vantori::Language::Chinese) {
     m_hIcon = QIcon(QString::fromUtf8(kIconApp));
     m_hIconClosed = QIcon(QString::fromUtf8(kIconClosed));
     m_hIconOpen = QIcon(QString::fromUtf8(kIconOpen));
     BindControls();
-    SetMenuBar(CreateMenuBar());
+    MakeKeeper();
+    MakeSideWindows();
+    MakeReplyPane();
+    MakeMenus();
     connect(&m_serial, &vantori::SerialLine::Notify, this,
             [this](quint32 events, quint32 lineErrors) {
                 OnSerialNotify(events | lineErrors << 16, 0);
@@ -90,13 +99,8 @@ CVantoriDlg::CVantoriDlg() : dialogkit::Dialog(TemplateSpec()) {
         if (m_countersWithFrame)
             ShowByteCounters();
     });
-    m_trackerClock.start();
-    connect(&m_trackerTick, &QTimer::timeout, this, &CVantoriDlg::OnTrackerTick);
-    m_verdictShown.setSingleShot(true);
-    connect(&m_verdictShown, &QTimer::timeout, this, &CVantoriDlg::ShowProtocolStatus);
     connect(&m_editReceive, &controls::CGuiReceiveView::aboutToShowContextMenu, this,
             &CVantoriDlg::AddReceiveContextEntries);
-    connect(&m_captureFrame, &QTimer::timeout, this, &CVantoriDlg::OnCaptureFrame);
 }
 
 CVantoriDlg::~CVantoriDlg() {
@@ -227,8 +231,16 @@ bool CVantoriDlg::DestroyWindow() {
 void CVantoriDlg::OnBnClickedNoAction() {}
 
 void CVantoriDlg::ClosePort() {
-    StopCapture();
+    m_keeper->StopCapture();
     m_serial.Close();
+}
+
+void CVantoriDlg::OnSaveDataLabel() {
+    m_keeper->SaveData();
+}
+
+void CVantoriDlg::OnLoadFileLabel() {
+    m_keeper->LoadFile();
 }
 
 }  // namespace vantori_app

@@ -4,6 +4,7 @@
 
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
+#include "app/WindowMenus.h"
 #include "controls/PointFont.h"
 #include "protocol/Settings.h"
 
@@ -200,7 +201,7 @@ bool CVantoriDlg::OnInitDialog() {
     ShowProtocolStatus();
     ShowByteCounters();
 
-    HideEmptyMenus();
+    m_menus->HideEmptyMenus();
     return true;
 }
 

@@ -42,6 +42,7 @@
 #include "app/VantoriDlg.h"
 #include "dialogkit/FileDialog.h"
 #include "dialogkit/MessageBox.h"
+#include "keeping/DataKeeper.h"
 #include "protocol/HexText.h"
 
 namespace {
@@ -249,15 +250,16 @@ Result Run(const std::vector<char>& data, Options options, double rate) {
     }
 
     Result r;
-    dlg.m_receiveFormatter.Stamper().SetTimestamps(options.timestamps);
+    dlg.SetTimestamps(options.timestamps);
     QTemporaryDir captureDir;
     const QString capturePath = captureDir.filePath(QStringLiteral("capture.bin"));
     if (options.capture) {
-        dialogkit::SetFileDialogHook(
-            [&](const dialogkit::FileDialogRequest&) { return dialogkit::FileDialogAnswer{capturePath, 0}; });
-        dlg.StartCapture();
+        dialogkit::SetFileDialogHook([&](const dialogkit::FileDialogRequest&) {
+            return dialogkit::FileDialogAnswer{capturePath, 0};
+        });
+        dlg.Keeping().StartCapture();
         dialogkit::SetFileDialogHook({});
-        if (!dlg.Capturing()) {
+        if (!dlg.Keeping().Capturing()) {
             std::fprintf(stderr, "the capture to %s did not start\n", qPrintable(capturePath));
             std::exit(1);
         }
@@ -293,7 +295,7 @@ Result Run(const std::vector<char>& data, Options options, double rate) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The capture is complete once it is stopped and flushed: that time counts too.
     if (options.capture)
-        dlg.StopCapture();
+        dlg.Keeping().StopCapture();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpu = CpuSeconds() - cpu0;
     gauge.stop();
@@ -361,15 +363,14 @@ int main(int argc, char* argv[]) {
         Options options;
         double rate;
     };
-    const Case cases[] = {
-        {"burst hex", &burst, {true, false, false}, 0},
-        {"burst text", &burst, {false, false, false}, 0},
-        {"burst hex capture", &burst, {true, true, false}, 0},
-        {"burst text capture", &burst, {false, true, false}, 0},
-        {"burst hex stamps", &burst, {true, false, true}, 0},
-        {"burst text stamps", &burst, {false, false, true}, 0},
-        {"paced hex", &paced, {true, false, false}, kPacedRate},
-        {"paced text", &paced, {false, false, false}, kPacedRate}};
+    const Case cases[] = {{"burst hex", &burst, {true, false, false}, 0},
+                          {"burst text", &burst, {false, false, false}, 0},
+                          {"burst hex capture", &burst, {true, true, false}, 0},
+                          {"burst text capture", &burst, {false, true, false}, 0},
+                          {"burst hex stamps", &burst, {true, false, true}, 0},
+                          {"burst text stamps", &burst, {false, false, true}, 0},
+                          {"paced hex", &paced, {true, false, false}, kPacedRate},
+                          {"paced text", &paced, {false, false, false}, kPacedRate}};
     bool allComplete = true;
     const qsizetype only = args.indexOf(QStringLiteral("--case"));
     for (const Case& c : cases) {

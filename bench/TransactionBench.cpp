@@ -37,6 +37,7 @@
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/LineSettings.h"
+#include "sidewindows/SideWindows.h"
 #include "transactions/PlotView.h"
 #include "transactions/PollPanel.h"
 #include "transactions/PollSeries.h"
@@ -113,8 +114,8 @@ int Poll(double seconds) {
         std::fprintf(stderr, "the window could not open %s\n", sim.Path().c_str());
         return 1;
     }
-    dlg.OpenTransactions();
-    transactions::TransactionWindow& w = *dlg.TransactionsWindow();
+    dlg.Side().OpenTransactions();
+    transactions::TransactionWindow& w = *dlg.Side().TransactionsWindow();
     w.Tabs()->setCurrentWidget(w.Polling());
     transactions::PollPanel& panel = *w.Polling();
     panel.IntervalBox()->setValue(10);
@@ -124,7 +125,7 @@ int Poll(double seconds) {
     QElapsedTimer wall;
     wall.start();
     panel.StartButton()->click();
-    transactions::Poller& poller = *dlg.TransactionPoller();
+    transactions::Poller& poller = *dlg.Side().TransactionPoller();
     if (!poller.Running()) {
         std::fprintf(stderr, "the poll did not start\n");
         return 1;
@@ -147,7 +148,7 @@ int Poll(double seconds) {
         "table rows %d, plot points %lld\n",
         (unsigned long long)poller.Sent(), (unsigned long long)poller.Stats().Values(),
         (unsigned long long)poller.Stats().Failures(), (unsigned long long)poller.Skipped(),
-        dlg.TransactionLogModel()->rowCount(), (long long)panel.Plot()->Line()->count());
+        dlg.Side().TransactionLogModel()->rowCount(), (long long)panel.Plot()->Line()->count());
     std::printf("  RSS MiB: before %.1f, after %.0f s %.1f, at the end %.1f (growth %.1f)\n",
                 rssStart, firstMinute, rssAfterFirst, rssEnd, rssEnd - rssAfterFirst);
     std::printf(
@@ -175,7 +176,7 @@ vantori::Transaction Row(size_t i) {
 
 int Table() {
     transactions::TransactionModel model(QDateTime::currentDateTime(),
-                                         &CVantoriDlg::CommandCaption);
+                                         &sidewindows::SideWindows::CommandCaption);
     const double rssBefore = RssMiB();
     QElapsedTimer fill;
     fill.start();
@@ -185,7 +186,8 @@ int Table() {
     const double rssFilled = RssMiB();
     const transactions::WindowLink link;
     transactions::Poller poller(link);
-    transactions::TransactionWindow w(model, poller, link, &CVantoriDlg::CommandCaption);
+    transactions::TransactionWindow w(model, poller, link,
+                                      &sidewindows::SideWindows::CommandCaption);
     w.resize(960, 600);
     w.show();
     QTest::qWait(100);

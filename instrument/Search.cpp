@@ -4,6 +4,7 @@
 #include "app/VantoriDlg.h"
 #include "protocol/CommandSet.h"
 #include "protocol/HexText.h"
+#include "replies/ReplyPane.h"
 
 namespace vantori_app {
 
@@ -13,7 +14,7 @@ void CVantoriDlg::OnBnClickedConnectDev() {
         SendCommand(vantori::Command::RequestData, {});
         return;
     }
-    m_searchAnswered.clear();
+    m_replies->SearchStarted();
     const vantori::ScanProbe probe = m_search.Start(Mode(), m_recognizer);
     SendPayload(probe.payload);
     // A second start restarts the period as well as the address.
@@ -27,7 +28,7 @@ void CVantoriDlg::OnBnClickedDisconnectDev() {
     }
     if (m_search.Stop()) {
         KillTimer(TIMER_SCAN);
-        ShowSearchOutcome();
+        m_replies->ShowSearchOutcome();
     }
 }
 
@@ -42,7 +43,7 @@ void CVantoriDlg::ScanStep() {
         SendPayload(step.probe->payload);
     if (!m_search.IsScanning()) {
         KillTimer(TIMER_SCAN);
-        ShowSearchOutcome();
+        m_replies->ShowSearchOutcome();
     }
 }
 

@@ -3,28 +3,12 @@
 // the radios and the range list.
 #include "app/ControlIds.h"
 #include "app/VantoriDlg.h"
+#include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
+#include "protocol/ReadBack.h"
 #include "protocol/Settings.h"
 
 namespace vantori_app {
-
-void CVantoriDlg::MakeTransactionLink() {
-    m_transactionLink.portOpen = [this] { return m_bPortOpen; };
-    m_transactionLink.awaitingReply = [this] {
-        return m_tracker.Outstanding() || m_writer.Holding() || m_serial.PendingWriteBytes() > 0;
-    };
-    m_transactionLink.mode = [this] { return Mode(); };
-    m_transactionLink.checkAddress = [this]() -> std::optional<uint8_t> {
-        if (!ValidateAddress())
-            return std::nullopt;
-        return m_byAddress;
-    };
-    m_transactionLink.sendCommand = [this](vantori::Command c) { return SendPolledCommand(c); };
-    m_transactionLink.sendFrame = [this](const std::vector<uint8_t>& frame) { SendFrame(frame); };
-    m_transactionLink.applySettings = [this](const vantori::ReadBackSettings& s) {
-        return ApplyReadBackSettings(s);
-    };
-}
 
 std::vector<uint8_t> CVantoriDlg::SendPolledCommand(vantori::Command command) {
     // The address was checked as the button checks it when the poll started; from here on

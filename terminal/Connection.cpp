@@ -3,9 +3,9 @@
 
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
-#include "discovery/DiscoveryRunner.h"
+#include "keeping/DataKeeper.h"
 #include "protocol/LineSettings.h"
-#include "transactions/Poller.h"
+#include "sidewindows/SideWindows.h"
 
 namespace vantori_app {
 
@@ -58,7 +58,7 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
     m_bWriteFailureReported = false;
     m_writer.Clear();
     m_receiveFormatter.Reset();
-    m_rawHistory.Clear();
+    m_keeper->ClearHistory();
     ApplyLineSettings();
     m_staPortIcon.setPixmap(m_hIconOpen.pixmap(m_staPortIcon.size()));
     SetCaption(&m_btnOpen, QT_TR_NOOP("断开连接"));
@@ -67,14 +67,11 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
 
 void CVantoriDlg::ClosePortFromUser() {
     StopCycleSend();
-    StopCapture();  // everything received so far is in the file
-    m_writer.Clear();  // what had to wait for the line goes nowhere now
+    m_keeper->StopCapture();  // everything received so far is in the file
+    m_writer.Clear();         // what had to wait for the line goes nowhere now
     m_bPortOpen = false;
     // A discovery on this port ends with it; the settings go with the port.
-    if (m_discoveryRunner)
-        m_discoveryRunner->Stop(tr("串口已关闭"));
-    if (m_poller)
-        m_poller->PortClosed();
+    m_side->PortClosed(tr("串口已关闭"));
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
     SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
     m_btnOpen.setEnabled(true);
@@ -101,7 +98,7 @@ void CVantoriDlg::ApplyLineSettings() {
     const vantori::Parity parity = vantori::ParityByIndex(m_cboParity.currentIndex());
     const int32_t baud = vantori::LineSpeedByIndex(m_cboBaud.currentIndex());
     // A discovery holds the line: the window's settings come back when it ends.
-    if (!m_discoveryRunner || !m_discoveryRunner->IsRunning())
+    if (!m_side->DiscoveryRunning())
         m_serial.Setup(baud, 8, parity, vantori::StopBitsFor(Mode(), parity));
     m_writer.SetLine(Mode(), baud, parity);
 }

@@ -2,7 +2,9 @@
 #include <QDateTime>
 
 #include "app/VantoriDlg.h"
-#include "discovery/DiscoveryRunner.h"
+#include "keeping/DataKeeper.h"
+#include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
 
 namespace vantori_app {
 
@@ -19,14 +21,11 @@ long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
             const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(n));
             const qint64 arrivalMs = WallClockMs();
             // Kept and captured whatever the display does.
-            m_rawHistory.Append(chunk);
-            m_captureWriter.Received(chunk, arrivalMs);
-            CaptureSoon();
+            m_keeper->Received(chunk, arrivalMs);
             // Every byte reaches the recognizer first, also while the display is paused.
             m_recognizer.Feed(chunk, Mode());
-            TrackReceived(chunk);
-            if (m_discoveryRunner)
-                m_discoveryRunner->Receive(chunk);
+            m_replies->Received(chunk);
+            m_side->Received(chunk);
             if (n > 0 && !m_chkPause.m_bChecked) {
                 AppendReceiveText(
                     m_receiveFormatter.Format(chunk, m_chkHexDisplay.m_bChecked, arrivalMs));
@@ -65,7 +64,7 @@ qint64 CVantoriDlg::WallClockMs() {
 void CVantoriDlg::OnBnClickedClearDisplay() {
     m_editReceive.clear();
     m_receiveFormatter.Stamper().Reset();
-    m_rawHistory.Clear();
+    m_keeper->ClearHistory();
     UpdateData(true);
 }
 

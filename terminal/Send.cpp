@@ -1,8 +1,11 @@
 // The send box: once or cyclically, as text or as the bytes its hexadecimal digits spell.
 #include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
+#include "app/WindowMenus.h"
 #include "dialogkit/MessageBox.h"
+#include "keeping/DataKeeper.h"
 #include "protocol/HexText.h"
+#include "replies/ReplyPane.h"
 
 namespace vantori_app {
 
@@ -47,7 +50,7 @@ void CVantoriDlg::SendEditText() {
         if (parse.bytes > 0)
             WritePort(bytes);
     } else {
-        text += vantori::LineEndingBytes(m_lineEnding);
+        text += vantori::LineEndingBytes(m_menus->SendLineEnding());
         WritePort(BytesOf(text));
     }
     ShowByteCounters();
@@ -72,13 +75,12 @@ qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
     if (accepted > 0) {
         const auto left = bytes.first(static_cast<size_t>(accepted));
         const qint64 sentMs = WallClockMs();
-        m_captureWriter.Sent(left, sentMs);
-        CaptureSoon();
-        if (m_bShowSent && !m_chkPause.m_bChecked)
+        m_keeper->Sent(left, sentMs);
+        if (m_menus->ShowSent() && !m_chkPause.m_bChecked)
             AppendReceiveText(m_receiveFormatter.Sent(left, m_chkHexDisplay.m_bChecked, sentMs));
     }
     if (accepted == static_cast<qint64>(bytes.size())) {
-        TrackSent(bytes);
+        m_replies->Sent(bytes);
         return accepted;
     }
     if (!m_bWriteFailureReported) {
@@ -91,8 +93,6 @@ qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
 }
 
 void CVantoriDlg::ShowIgnoredHex(const std::string& text, size_t from, size_t count) {
-    if (!m_wndStatusBar)
-        return;
     // Counted in characters as the send box shows them, not in bytes of the encoding.
     const auto chars = [](std::string_view bytes) {
         return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())).size();
@@ -100,10 +100,9 @@ void CVantoriDlg::ShowIgnoredHex(const std::string& text, size_t from, size_t co
     const std::string_view all(text);
     const qsizetype position = chars(all.substr(0, from)) + 1;
     const qsizetype ignored = chars(all.substr(from, count));
-    m_wndStatusBar->SetPaneText(
-        0, tr("十六进制发送：从第 %1 个字符起忽略了 %2 个字符").arg(position).arg(ignored));
     // Pane 0 goes back to the protocol as after a verdict.
-    m_verdictShown.start(kVerdictShownMs);
+    m_replies->ShowNotice(
+        tr("十六进制发送：从第 %1 个字符起忽略了 %2 个字符").arg(position).arg(ignored));
 }
 
 void CVantoriDlg::OnBnClickedHexSend() {

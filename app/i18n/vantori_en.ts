@@ -17,6 +17,241 @@
     </message>
 </context>
 <context>
+    <name>discovery::DiscoveryDialog</name>
+    <message>
+        <source>设备发现</source>
+        <translation>Discover Devices</translation>
+    </message>
+    <message>
+        <source>接口模式</source>
+        <translation>Interface mode</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>地址范围（十进制）</source>
+        <translation>Address range (decimal)</translation>
+    </message>
+    <message>
+        <source>找出全部设备</source>
+        <translation>Find all devices</translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>使用此设置</source>
+        <translation>Use This Setting</translation>
+    </message>
+    <message>
+        <source>发现期间，主窗口的发送要等到发现结束后才发出；结束或停止后，串口恢复主窗口的设置。</source>
+        <translation>While discovery runs, the main window&apos;s sends wait until it ends; when it ends or is stopped, the port gets the main window&apos;s settings back.</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>有杂波的设置</source>
+        <translation>Settings with noise</translation>
+    </message>
+    <message>
+        <source>应答的设备：</source>
+        <translation>Devices that answered:</translation>
+    </message>
+    <message>
+        <source>听到杂波或跳过的设置：</source>
+        <translation>Settings with noise, or skipped:</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>请先打开串口。</source>
+        <translation>Open the port first.</translation>
+    </message>
+    <message>
+        <source>请至少选择一种接口模式。</source>
+        <translation>Choose at least one interface mode.</translation>
+    </message>
+    <message>
+        <source>请至少选择一个波特率。</source>
+        <translation>Choose at least one baud rate.</translation>
+    </message>
+    <message>
+        <source>请至少选择一种校验位。</source>
+        <translation>Choose at least one parity.</translation>
+    </message>
+    <message>
+        <source>地址范围为空。</source>
+        <translation>The address range is empty.</translation>
+    </message>
+    <message>
+        <source>最坏情况：%1 次探测，%2 秒</source>
+        <translation>Worst case: %1 probes, %2 s</translation>
+    </message>
+    <message>
+        <source>正在探测 %1 地址 %2 · 最多还需 %3 秒</source>
+        <translation>Probing %1 address %2 · at most %3 s left</translation>
+    </message>
+    <message>
+        <source>跳过 %1（%2）</source>
+        <translation>Skipped %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1：%2 次探测听到杂波</source>
+        <translation>%1: noise on %2 probes</translation>
+    </message>
+    <message>
+        <source>没有设备应答</source>
+        <translation>no device answered</translation>
+    </message>
+    <message>
+        <source>找到 %1 台设备</source>
+        <translation>%1 device(s) found</translation>
+    </message>
+    <message>
+        <source>发现结束：%1</source>
+        <translation>Discovery ended: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>已关闭</source>
+        <translation>Closed</translation>
+    </message>
+</context>
+<context>
+    <name>discovery::DiscoveryRunner</name>
+    <message>
+        <source>写入端口失败</source>
+        <translation>Writing to the port failed</translation>
+    </message>
+</context>
+<context>
+    <name>keeping::DataKeeper</name>
+    <message>
+        <source>保存数据(&amp;S)…</source>
+        <translation>&amp;Save Data…</translation>
+    </message>
+    <message>
+        <source>文件载入(&amp;O)…</source>
+        <translation>&amp;Load File…</translation>
+    </message>
+    <message>
+        <source>开始记录(&amp;R)…</source>
+        <translation>Start &amp;Capture…</translation>
+    </message>
+    <message>
+        <source>停止记录(&amp;E)</source>
+        <translation>Stop Captur&amp;e</translation>
+    </message>
+    <message>
+        <source>显示的文本，UTF-8 (*.txt)</source>
+        <translation>Text as shown, UTF-8 (*.txt)</translation>
+    </message>
+    <message>
+        <source>接收的原始字节 (*.bin)</source>
+        <translation>Raw received bytes (*.bin)</translation>
+    </message>
+    <message>
+        <source>接收的原始字节，最早的 %1 字节已超出 64 MiB 而丢弃 (*.bin)</source>
+        <translation>Raw received bytes, the oldest %1 bytes dropped beyond 64 MiB (*.bin)</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>无法保存到 %1：%2
+原有的文件没有改动。</source>
+        <translation>Cannot save to %1: %2
+The existing file is unchanged.</translation>
+    </message>
+    <message>
+        <source>文件载入</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>文件 %1 有 %2 字节，超过载入上限 %3 字节（1 MiB），没有载入。</source>
+        <translation>The file %1 has %2 bytes, more than the load limit of %3 bytes (1 MiB); it was not loaded.</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是系统编码的文本。
+改按十六进制载入吗？</source>
+        <translation>The file %1 is not text in the system encoding.
+Load it as hexadecimal instead?</translation>
+    </message>
+    <message>
+        <source>请先打开端口连接！</source>
+        <translation>Open the port first!</translation>
+    </message>
+    <message>
+        <source>带时间的十六进制记录，收发双向 (*.log)</source>
+        <translation>Timed hexadecimal log, both directions (*.log)</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start Capture</translation>
+    </message>
+    <message>
+        <source>无法记录到 %1：%2</source>
+        <translation>Cannot capture to %1: %2</translation>
+    </message>
+    <message>
+        <source>写入记录文件 %1 失败：%2
+记录已停止；此前的数据保留在文件中。</source>
+        <translation>Writing the capture file %1 failed: %2
+The capture has stopped; the data written before stays in the file.</translation>
+    </message>
+    <message>
+        <source>%1 — 记录中：%2，%3 字节</source>
+        <translation>%1 — capturing: %2, %3 bytes</translation>
+    </message>
+</context>
+<context>
     <name>receiveview::CReceiveView</name>
     <message>
         <source>复制</source>
@@ -28,64 +263,450 @@
     </message>
 </context>
 <context>
+    <name>replies::ReplyPane</name>
+    <message>
+        <source>应答超时(&amp;R)</source>
+        <translation>&amp;Reply Timeout</translation>
+    </message>
+    <message>
+        <source> · %1 ms</source>
+        <translation> · %1 ms</translation>
+    </message>
+    <message>
+        <source>搜索结束：没有设备应答</source>
+        <translation>Search ended: no device answered</translation>
+    </message>
+    <message>
+        <source>搜索结束：应答地址 %1</source>
+        <translation>Search ended: addresses that answered: %1</translation>
+    </message>
+</context>
+<context>
+    <name>sidewindows::SideWindows</name>
+    <message>
+        <source>请求数据</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>断开数据</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>获取信息</source>
+        <translation>Get info</translation>
+    </message>
+    <message>
+        <source>扫描数据</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>修改地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>设置量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>只显示值</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>采样率设置</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>小数点设置</source>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source>波特率设置</source>
+        <translation>Meter baud</translation>
+    </message>
+    <message>
+        <source>通信记录(&amp;T)</source>
+        <translation>&amp;Transactions</translation>
+    </message>
+    <message>
+        <source>设备发现(&amp;D)…</source>
+        <translation>&amp;Discover Devices…</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::PlotView</name>
+    <message>
+        <source>时间 s</source>
+        <translation>Time s</translation>
+    </message>
+    <message>
+        <source>测量值</source>
+        <translation>Measurement</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::PollPanel</name>
+    <message>
+        <source>轮询命令</source>
+        <translation>Poll command</translation>
+    </message>
+    <message>
+        <source>轮询间隔</source>
+        <translation>Poll interval</translation>
+    </message>
+    <message>
+        <source>开始轮询</source>
+        <translation>Start polling</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>清除曲线</source>
+        <translation>Clear plot</translation>
+    </message>
+    <message>
+        <source>导出曲线 CSV…</source>
+        <translation>Export plot CSV…</translation>
+    </message>
+    <message>
+        <source>轮询状态</source>
+        <translation>Poll state</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>正在轮询</source>
+        <translation>Polling</translation>
+    </message>
+    <message>
+        <source>最新 %1 · 最小 %2 · 最大 %3 · 平均 %4 · 失败 %5</source>
+        <translation>Last %1 · min %2 · max %3 · mean %4 · failed %5</translation>
+    </message>
+    <message>
+        <source>导出曲线</source>
+        <translation>Export Plot</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source> · %1 个有效应答不含测量值</source>
+        <translation> · %1 valid replies without a measurement</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::Poller</name>
+    <message>
+        <source>只能轮询读取命令</source>
+        <translation>Only read commands can be polled</translation>
+    </message>
+    <message>
+        <source>间隔至少 %1 ms</source>
+        <translation>The interval must be at least %1 ms</translation>
+    </message>
+    <message>
+        <source>端口未打开</source>
+        <translation>The port is not open</translation>
+    </message>
+    <message>
+        <source>地址无效，轮询未开始</source>
+        <translation>Invalid address: polling not started</translation>
+    </message>
+    <message>
+        <source>端口已关闭，轮询已停止</source>
+        <translation>The port closed: polling stopped</translation>
+    </message>
+    <message>
+        <source>此模式下无法发送该命令，轮询已停止</source>
+        <translation>This command cannot be sent in this mode: polling stopped</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::RegisterPanel</name>
+    <message>
+        <source>功能码</source>
+        <translation>Function code</translation>
+    </message>
+    <message>
+        <source>03 读保持寄存器</source>
+        <translation>03 read holding registers</translation>
+    </message>
+    <message>
+        <source>04 读输入寄存器</source>
+        <translation>04 read input registers</translation>
+    </message>
+    <message>
+        <source>06 写单个寄存器</source>
+        <translation>06 write single register</translation>
+    </message>
+    <message>
+        <source>16 写多个寄存器</source>
+        <translation>16 write multiple registers</translation>
+    </message>
+    <message>
+        <source>起始寄存器</source>
+        <translation>Start register</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>写入值</source>
+        <translation>Values to write</translation>
+    </message>
+    <message>
+        <source>以空格或逗号分隔</source>
+        <translation>separated by blanks or commas</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>寄存器信息</source>
+        <translation>Register message</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>起始 (0–65535)</source>
+        <translation>Start (0–65535)</translation>
+    </message>
+    <message>
+        <source>数量 (读 1–125)</source>
+        <translation>Count (reads 1–125)</translation>
+    </message>
+    <message>
+        <source>写入值 (0–65535)</source>
+        <translation>Values (0–65535)</translation>
+    </message>
+    <message>
+        <source>数制</source>
+        <translation>Radix</translation>
+    </message>
+    <message>
+        <source>发往主窗口地址框中的 MODBUS-RTU 地址，应答见通信记录表格。</source>
+        <translation>Sent to the MODBUS-RTU address in the main window&apos;s address box; the reply shows in the log table.</translation>
+    </message>
+    <message>
+        <source>寄存器请求只在 MODBUS-RTU 模式下发送，请先在主窗口选择该模式。</source>
+        <translation>Register requests are sent in MODBUS-RTU mode only: choose that mode in the main window first.</translation>
+    </message>
+    <message>
+        <source>未知的功能码</source>
+        <translation>Unknown function code</translation>
+    </message>
+    <message>
+        <source>起始寄存器须为 0–65535 的数</source>
+        <translation>The start register must be a number of 0–65535</translation>
+    </message>
+    <message>
+        <source>数量须为 1–%1，且不超过寄存器 65535</source>
+        <translation>The count must be 1–%1 and not run past register 65535</translation>
+    </message>
+    <message>
+        <source>第 %1 个写入值不是 0–65535 的数</source>
+        <translation>Value %1 is not a number of 0–65535</translation>
+    </message>
+    <message>
+        <source>请输入写入值</source>
+        <translation>Enter the values to write</translation>
+    </message>
+    <message>
+        <source>功能 06 只写一个值</source>
+        <translation>Function 06 writes one value only</translation>
+    </message>
+    <message>
+        <source>功能 16 最多写 %1 个值，且不超过寄存器 65535</source>
+        <translation>Function 16 writes at most %1 values and not past register 65535</translation>
+    </message>
+    <message>
+        <source>端口未打开</source>
+        <translation>The port is not open</translation>
+    </message>
+    <message>
+        <source>地址无效，未发送</source>
+        <translation>Invalid address: nothing sent</translation>
+    </message>
+    <message>
+        <source>已发送 %1</source>
+        <translation>Sent %1</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::TransactionModel</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>请求</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>往返 ms</source>
+        <translation>Round trip ms</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>解码</source>
+        <translation>Decoded</translation>
+    </message>
+</context>
+<context>
+    <name>transactions::TransactionWindow</name>
+    <message>
+        <source>通信记录</source>
+        <translation>Transactions</translation>
+    </message>
+    <message>
+        <source>计数</source>
+        <translation>Counters</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>请求 %1 · 有效 %2 · 异常 %3 · 校验错误 %4 · 超时 %5 · 其他错误 %6</source>
+        <translation>Requests %1 · valid %2 · exceptions %3 · checksum errors %4 · timeouts %5 · other errors %6</translation>
+    </message>
+    <message>
+        <source> · 最早的 %1 条已移出表格</source>
+        <translation> · the oldest %1 have left the table</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>导出通信记录</source>
+        <translation>Export Transactions</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>应用到主窗口</source>
+        <translation>Apply to main window</translation>
+    </message>
+    <message>
+        <source>把所选行（或最新一行）读回的设置显示到主窗口的单选框和量程列表</source>
+        <translation>Show the settings read back by the selected row (or the newest one) in the main window&apos;s radios and range list</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>轮询与曲线</source>
+        <translation>Polling and plot</translation>
+    </message>
+    <message>
+        <source>寄存器</source>
+        <translation>Registers</translation>
+    </message>
+    <message>
+        <source>所选行没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）</source>
+        <translation>The selected row read back no setting to apply (a valid get-information or register read reply is needed)</translation>
+    </message>
+    <message>
+        <source>记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）</source>
+        <translation>No row of the log read back a setting to apply (a valid get-information or register read reply is needed)</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>有效</source>
+        <translation>Valid</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Exceptions</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Checksum errors</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Timeouts</translation>
+    </message>
+    <message>
+        <source>其他错误</source>
+        <translation>Other errors</translation>
+    </message>
+</context>
+<context>
     <name>vantori_app::CVantoriDlg</name>
     <message>
         <source>VARNO翊澄仪表命令调试助手</source>
         <translation>VARNO Meter Command Assistant</translation>
-    </message>
-    <message>
-        <source>文件(&amp;F)</source>
-        <translation>&amp;File</translation>
-    </message>
-    <message>
-        <source>查看(&amp;V)</source>
-        <translation>&amp;View</translation>
-    </message>
-    <message>
-        <source>工具(&amp;T)</source>
-        <translation>&amp;Tools</translation>
-    </message>
-    <message>
-        <source>语言(&amp;L)</source>
-        <translation>&amp;Language</translation>
-    </message>
-    <message>
-        <source>帮助(&amp;H)</source>
-        <translation>&amp;Help</translation>
-    </message>
-    <message>
-        <source>退出(&amp;X)</source>
-        <translation>E&amp;xit</translation>
-    </message>
-    <message>
-        <source>发送(&amp;S)</source>
-        <translation>&amp;Send</translation>
-    </message>
-    <message>
-        <source>获取信息(&amp;I)</source>
-        <translation>Get &amp;Information</translation>
-    </message>
-    <message>
-        <source>关于 %1(&amp;A)</source>
-        <translation>&amp;About %1</translation>
-    </message>
-    <message>
-        <source>%1 %2
-串口数字面板表的终端与命令面板。
-%3
-Qt %4</source>
-        <translation>%1 %2
-Terminal and command panel for digital panel meters on a serial line.
-%3
-Qt %4</translation>
-    </message>
-    <message>
-        <source>本程序基于 Qt 6，Qt 按 GNU LGPL v3 许可使用。</source>
-        <translation>Built on Qt 6, which is used under the GNU LGPL v3.</translation>
-    </message>
-    <message>
-        <source>关于 %1</source>
-        <translation>About %1</translation>
     </message>
     <message>
         <source>连接设备</source>
@@ -440,32 +1061,8 @@ Qt %4</translation>
         <translation>Invalid MODBUS device address (01~F7)!</translation>
     </message>
     <message>
-        <source> · %1 ms</source>
-        <translation> · %1 ms</translation>
-    </message>
-    <message>
-        <source>搜索结束：没有设备应答</source>
-        <translation>Search ended: no device answered</translation>
-    </message>
-    <message>
-        <source>搜索结束：应答地址 %1</source>
-        <translation>Search ended: addresses that answered: %1</translation>
-    </message>
-    <message>
         <source>串口已关闭</source>
         <translation>Port closed</translation>
-    </message>
-    <message>
-        <source>应答超时(&amp;R)</source>
-        <translation>&amp;Reply Timeout</translation>
-    </message>
-    <message>
-        <source>通信记录(&amp;T)</source>
-        <translation>&amp;Transactions</translation>
-    </message>
-    <message>
-        <source>设备发现(&amp;D)…</source>
-        <translation>&amp;Discover Devices…</translation>
     </message>
     <message>
         <source>设备发现期间有 %1 帧发送被丢弃（只保留前 %2 帧）</source>
@@ -482,98 +1079,8 @@ System message: %2</translation>
         <translation>The custom command has %1 bytes; a MODBUS-RTU request without its CRC has at most %2 bytes. The command was not sent.</translation>
     </message>
     <message>
-        <source>接收的原始字节 (*.bin)</source>
-        <translation>Raw received bytes (*.bin)</translation>
-    </message>
-    <message>
-        <source>带时间的十六进制记录，收发双向 (*.log)</source>
-        <translation>Timed hexadecimal log, both directions (*.log)</translation>
-    </message>
-    <message>
-        <source>开始记录</source>
-        <translation>Start Capture</translation>
-    </message>
-    <message>
-        <source>无法记录到 %1：%2</source>
-        <translation>Cannot capture to %1: %2</translation>
-    </message>
-    <message>
-        <source>写入记录文件 %1 失败：%2
-记录已停止；此前的数据保留在文件中。</source>
-        <translation>Writing the capture file %1 failed: %2
-The capture has stopped; the data written before stays in the file.</translation>
-    </message>
-    <message>
-        <source>%1 — 记录中：%2，%3 字节</source>
-        <translation>%1 — capturing: %2, %3 bytes</translation>
-    </message>
-    <message>
         <source>正在连接…</source>
         <translation>Connecting…</translation>
-    </message>
-    <message>
-        <source>保存数据(&amp;S)…</source>
-        <translation>&amp;Save Data…</translation>
-    </message>
-    <message>
-        <source>文件载入(&amp;O)…</source>
-        <translation>&amp;Load File…</translation>
-    </message>
-    <message>
-        <source>开始记录(&amp;R)…</source>
-        <translation>Start &amp;Capture…</translation>
-    </message>
-    <message>
-        <source>停止记录(&amp;E)</source>
-        <translation>Stop Captur&amp;e</translation>
-    </message>
-    <message>
-        <source>显示的文本，UTF-8 (*.txt)</source>
-        <translation>Text as shown, UTF-8 (*.txt)</translation>
-    </message>
-    <message>
-        <source>接收的原始字节，最早的 %1 字节已超出 64 MiB 而丢弃 (*.bin)</source>
-        <translation>Raw received bytes, the oldest %1 bytes dropped beyond 64 MiB (*.bin)</translation>
-    </message>
-    <message>
-        <source>无法保存到 %1：%2
-原有的文件没有改动。</source>
-        <translation>Cannot save to %1: %2
-The existing file is unchanged.</translation>
-    </message>
-    <message>
-        <source>所有文件 (*)</source>
-        <translation>All files (*)</translation>
-    </message>
-    <message>
-        <source>无法读取 %1：%2</source>
-        <translation>Cannot read %1: %2</translation>
-    </message>
-    <message>
-        <source>文件 %1 有 %2 字节，超过载入上限 %3 字节（1 MiB），没有载入。</source>
-        <translation>The file %1 has %2 bytes, more than the load limit of %3 bytes (1 MiB); it was not loaded.</translation>
-    </message>
-    <message>
-        <source>文件 %1 不是系统编码的文本。
-改按十六进制载入吗？</source>
-        <translation>The file %1 is not text in the system encoding.
-Load it as hexadecimal instead?</translation>
-    </message>
-    <message>
-        <source>时间戳(&amp;M)</source>
-        <translation>Ti&amp;mestamps</translation>
-    </message>
-    <message>
-        <source>显示发送数据(&amp;D)</source>
-        <translation>Show Sent &amp;Data</translation>
-    </message>
-    <message>
-        <source>文本发送的行尾(&amp;E)</source>
-        <translation>Line &amp;End for Text Sends</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
     </message>
     <message>
         <source>十六进制发送：从第 %1 个字符起忽略了 %2 个字符</source>
@@ -609,519 +1116,76 @@ Load it as hexadecimal instead?</translation>
     </message>
 </context>
 <context>
-    <name>discovery::DiscoveryDialog</name>
+    <name>vantori_app::WindowMenus</name>
     <message>
-        <source>设备发现</source>
-        <translation>Discover Devices</translation>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
     </message>
     <message>
-        <source>接口模式</source>
-        <translation>Interface mode</translation>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
     </message>
     <message>
-        <source>校验位</source>
-        <translation>Parity</translation>
+        <source>工具(&amp;T)</source>
+        <translation>&amp;Tools</translation>
     </message>
     <message>
-        <source>波特率</source>
-        <translation>Baud rate</translation>
+        <source>语言(&amp;L)</source>
+        <translation>&amp;Language</translation>
     </message>
     <message>
-        <source>地址范围（十进制）</source>
-        <translation>Address range (decimal)</translation>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
     </message>
     <message>
-        <source>找出全部设备</source>
-        <translation>Find all devices</translation>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
     </message>
     <message>
-        <source>从</source>
-        <translation>From</translation>
+        <source>发送(&amp;S)</source>
+        <translation>&amp;Send</translation>
     </message>
     <message>
-        <source>到</source>
-        <translation>To</translation>
+        <source>获取信息(&amp;I)</source>
+        <translation>Get &amp;Information</translation>
     </message>
     <message>
-        <source>开始</source>
-        <translation>Start</translation>
+        <source>时间戳(&amp;M)</source>
+        <translation>Ti&amp;mestamps</translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation>Stop</translation>
+        <source>显示发送数据(&amp;D)</source>
+        <translation>Show Sent &amp;Data</translation>
     </message>
     <message>
-        <source>使用此设置</source>
-        <translation>Use This Setting</translation>
+        <source>文本发送的行尾(&amp;E)</source>
+        <translation>Line &amp;End for Text Sends</translation>
     </message>
     <message>
-        <source>发现期间，主窗口的发送要等到发现结束后才发出；结束或停止后，串口恢复主窗口的设置。</source>
-        <translation>While discovery runs, the main window's sends wait until it ends; when it ends or is stopped, the port gets the main window's settings back.</translation>
+        <source>无</source>
+        <translation>None</translation>
     </message>
     <message>
-        <source>模式</source>
-        <translation>Mode</translation>
+        <source>关于 %1(&amp;A)</source>
+        <translation>&amp;About %1</translation>
     </message>
     <message>
-        <source>地址</source>
-        <translation>Address</translation>
+        <source>%1 %2
+串口数字面板表的终端与命令面板。
+%3
+Qt %4</source>
+        <translation>%1 %2
+Terminal and command panel for digital panel meters on a serial line.
+%3
+Qt %4</translation>
     </message>
     <message>
-        <source>结果</source>
-        <translation>Result</translation>
+        <source>本程序基于 Qt 6，Qt 按 GNU LGPL v3 许可使用。</source>
+        <translation>Built on Qt 6, which is used under the GNU LGPL v3.</translation>
     </message>
     <message>
-        <source>应答</source>
-        <translation>Reply</translation>
-    </message>
-    <message>
-        <source>有杂波的设置</source>
-        <translation>Settings with noise</translation>
-    </message>
-    <message>
-        <source>应答的设备：</source>
-        <translation>Devices that answered:</translation>
-    </message>
-    <message>
-        <source>听到杂波或跳过的设置：</source>
-        <translation>Settings with noise, or skipped:</translation>
-    </message>
-    <message>
-        <source>已停止</source>
-        <translation>Stopped</translation>
-    </message>
-    <message>
-        <source>请先打开串口。</source>
-        <translation>Open the port first.</translation>
-    </message>
-    <message>
-        <source>请至少选择一种接口模式。</source>
-        <translation>Choose at least one interface mode.</translation>
-    </message>
-    <message>
-        <source>请至少选择一个波特率。</source>
-        <translation>Choose at least one baud rate.</translation>
-    </message>
-    <message>
-        <source>请至少选择一种校验位。</source>
-        <translation>Choose at least one parity.</translation>
-    </message>
-    <message>
-        <source>地址范围为空。</source>
-        <translation>The address range is empty.</translation>
-    </message>
-    <message>
-        <source>最坏情况：%1 次探测，%2 秒</source>
-        <translation>Worst case: %1 probes, %2 s</translation>
-    </message>
-    <message>
-        <source>正在探测 %1 地址 %2 · 最多还需 %3 秒</source>
-        <translation>Probing %1 address %2 · at most %3 s left</translation>
-    </message>
-    <message>
-        <source>跳过 %1（%2）</source>
-        <translation>Skipped %1 (%2)</translation>
-    </message>
-    <message>
-        <source>%1：%2 次探测听到杂波</source>
-        <translation>%1: noise on %2 probes</translation>
-    </message>
-    <message>
-        <source>没有设备应答</source>
-        <translation>no device answered</translation>
-    </message>
-    <message>
-        <source>找到 %1 台设备</source>
-        <translation>%1 device(s) found</translation>
-    </message>
-    <message>
-        <source>发现结束：%1</source>
-        <translation>Discovery ended: %1</translation>
-    </message>
-    <message>
-        <source>%1：%2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>已关闭</source>
-        <translation>Closed</translation>
-    </message>
-</context>
-<context>
-    <name>discovery::DiscoveryRunner</name>
-    <message>
-        <source>写入端口失败</source>
-        <translation>Writing to the port failed</translation>
-    </message>
-</context>
-<context>
-    <name>transactions::TransactionModel</name>
-    <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>模式</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <source>地址</source>
-        <translation>Address</translation>
-    </message>
-    <message>
-        <source>命令</source>
-        <translation>Command</translation>
-    </message>
-    <message>
-        <source>请求</source>
-        <translation>Request</translation>
-    </message>
-    <message>
-        <source>应答</source>
-        <translation>Reply</translation>
-    </message>
-    <message>
-        <source>往返 ms</source>
-        <translation>Round trip ms</translation>
-    </message>
-    <message>
-        <source>结果</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>解码</source>
-        <translation>Decoded</translation>
-    </message>
-</context>
-<context>
-    <name>transactions::TransactionWindow</name>
-    <message>
-        <source>通信记录</source>
-        <translation>Transactions</translation>
-    </message>
-    <message>
-        <source>计数</source>
-        <translation>Counters</translation>
-    </message>
-    <message>
-        <source>清除</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导出 CSV…</source>
-        <translation>Export CSV…</translation>
-    </message>
-    <message>
-        <source>请求 %1 · 有效 %2 · 异常 %3 · 校验错误 %4 · 超时 %5 · 其他错误 %6</source>
-        <translation>Requests %1 · valid %2 · exceptions %3 · checksum errors %4 · timeouts %5 · other errors %6</translation>
-    </message>
-    <message>
-        <source> · 最早的 %1 条已移出表格</source>
-        <translation> · the oldest %1 have left the table</translation>
-    </message>
-    <message>
-        <source>无法写入 %1：%2</source>
-        <translation>Cannot write %1: %2</translation>
-    </message>
-    <message>
-        <source>导出通信记录</source>
-        <translation>Export Transactions</translation>
-    </message>
-    <message>
-        <source>CSV 文件 (*.csv)</source>
-        <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>应用到主窗口</source>
-        <translation>Apply to main window</translation>
-    </message>
-    <message>
-        <source>把所选行（或最新一行）读回的设置显示到主窗口的单选框和量程列表</source>
-        <translation>Show the settings read back by the selected row (or the newest one) in the main window's radios and range list</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>记录</source>
-        <translation>Log</translation>
-    </message>
-    <message>
-        <source>轮询与曲线</source>
-        <translation>Polling and plot</translation>
-    </message>
-    <message>
-        <source>寄存器</source>
-        <translation>Registers</translation>
-    </message>
-    <message>
-        <source>所选行没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）</source>
-        <translation>The selected row read back no setting to apply (a valid get-information or register read reply is needed)</translation>
-    </message>
-    <message>
-        <source>记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）</source>
-        <translation>No row of the log read back a setting to apply (a valid get-information or register read reply is needed)</translation>
-    </message>
-    <message>
-        <source>显示</source>
-        <translation>Show</translation>
-    </message>
-    <message>
-        <source>全部</source>
-        <translation>All</translation>
-    </message>
-    <message>
-        <source>有效</source>
-        <translation>Valid</translation>
-    </message>
-    <message>
-        <source>异常</source>
-        <translation>Exceptions</translation>
-    </message>
-    <message>
-        <source>校验错误</source>
-        <translation>Checksum errors</translation>
-    </message>
-    <message>
-        <source>超时</source>
-        <translation>Timeouts</translation>
-    </message>
-    <message>
-        <source>其他错误</source>
-        <translation>Other errors</translation>
-    </message>
-</context>
-<context>
-    <name>transactions::Poller</name>
-    <message>
-        <source>只能轮询读取命令</source>
-        <translation>Only read commands can be polled</translation>
-    </message>
-    <message>
-        <source>间隔至少 %1 ms</source>
-        <translation>The interval must be at least %1 ms</translation>
-    </message>
-    <message>
-        <source>端口未打开</source>
-        <translation>The port is not open</translation>
-    </message>
-    <message>
-        <source>地址无效，轮询未开始</source>
-        <translation>Invalid address: polling not started</translation>
-    </message>
-    <message>
-        <source>端口已关闭，轮询已停止</source>
-        <translation>The port closed: polling stopped</translation>
-    </message>
-    <message>
-        <source>此模式下无法发送该命令，轮询已停止</source>
-        <translation>This command cannot be sent in this mode: polling stopped</translation>
-    </message>
-    <message>
-        <source>无法写入 %1：%2</source>
-        <translation>Cannot write %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>transactions::PollPanel</name>
-    <message>
-        <source>轮询命令</source>
-        <translation>Poll command</translation>
-    </message>
-    <message>
-        <source>轮询间隔</source>
-        <translation>Poll interval</translation>
-    </message>
-    <message>
-        <source>开始轮询</source>
-        <translation>Start polling</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>清除曲线</source>
-        <translation>Clear plot</translation>
-    </message>
-    <message>
-        <source>导出曲线 CSV…</source>
-        <translation>Export plot CSV…</translation>
-    </message>
-    <message>
-        <source>轮询状态</source>
-        <translation>Poll state</translation>
-    </message>
-    <message>
-        <source>统计</source>
-        <translation>Statistics</translation>
-    </message>
-    <message>
-        <source>命令</source>
-        <translation>Command</translation>
-    </message>
-    <message>
-        <source>间隔</source>
-        <translation>Interval</translation>
-    </message>
-    <message>
-        <source>已停止</source>
-        <translation>Stopped</translation>
-    </message>
-    <message>
-        <source>正在轮询</source>
-        <translation>Polling</translation>
-    </message>
-    <message>
-        <source>最新 %1 · 最小 %2 · 最大 %3 · 平均 %4 · 失败 %5</source>
-        <translation>Last %1 · min %2 · max %3 · mean %4 · failed %5</translation>
-    </message>
-    <message>
-        <source>导出曲线</source>
-        <translation>Export Plot</translation>
-    </message>
-    <message>
-        <source>CSV 文件 (*.csv)</source>
-        <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source> · %1 个有效应答不含测量值</source>
-        <translation> · %1 valid replies without a measurement</translation>
-    </message>
-</context>
-<context>
-    <name>transactions::PlotView</name>
-    <message>
-        <source>时间 s</source>
-        <translation>Time s</translation>
-    </message>
-    <message>
-        <source>测量值</source>
-        <translation>Measurement</translation>
-    </message>
-</context>
-<context>
-    <name>transactions::RegisterPanel</name>
-    <message>
-        <source>功能码</source>
-        <translation>Function code</translation>
-    </message>
-    <message>
-        <source>03 读保持寄存器</source>
-        <translation>03 read holding registers</translation>
-    </message>
-    <message>
-        <source>04 读输入寄存器</source>
-        <translation>04 read input registers</translation>
-    </message>
-    <message>
-        <source>06 写单个寄存器</source>
-        <translation>06 write single register</translation>
-    </message>
-    <message>
-        <source>16 写多个寄存器</source>
-        <translation>16 write multiple registers</translation>
-    </message>
-    <message>
-        <source>起始寄存器</source>
-        <translation>Start register</translation>
-    </message>
-    <message>
-        <source>数量</source>
-        <translation>Count</translation>
-    </message>
-    <message>
-        <source>写入值</source>
-        <translation>Values to write</translation>
-    </message>
-    <message>
-        <source>以空格或逗号分隔</source>
-        <translation>separated by blanks or commas</translation>
-    </message>
-    <message>
-        <source>十进制</source>
-        <translation>Decimal</translation>
-    </message>
-    <message>
-        <source>十六进制</source>
-        <translation>Hexadecimal</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
-    </message>
-    <message>
-        <source>寄存器信息</source>
-        <translation>Register message</translation>
-    </message>
-    <message>
-        <source>功能</source>
-        <translation>Function</translation>
-    </message>
-    <message>
-        <source>起始 (0–65535)</source>
-        <translation>Start (0–65535)</translation>
-    </message>
-    <message>
-        <source>数量 (读 1–125)</source>
-        <translation>Count (reads 1–125)</translation>
-    </message>
-    <message>
-        <source>写入值 (0–65535)</source>
-        <translation>Values (0–65535)</translation>
-    </message>
-    <message>
-        <source>数制</source>
-        <translation>Radix</translation>
-    </message>
-    <message>
-        <source>发往主窗口地址框中的 MODBUS-RTU 地址，应答见通信记录表格。</source>
-        <translation>Sent to the MODBUS-RTU address in the main window's address box; the reply shows in the log table.</translation>
-    </message>
-    <message>
-        <source>寄存器请求只在 MODBUS-RTU 模式下发送，请先在主窗口选择该模式。</source>
-        <translation>Register requests are sent in MODBUS-RTU mode only: choose that mode in the main window first.</translation>
-    </message>
-    <message>
-        <source>未知的功能码</source>
-        <translation>Unknown function code</translation>
-    </message>
-    <message>
-        <source>起始寄存器须为 0–65535 的数</source>
-        <translation>The start register must be a number of 0–65535</translation>
-    </message>
-    <message>
-        <source>数量须为 1–%1，且不超过寄存器 65535</source>
-        <translation>The count must be 1–%1 and not run past register 65535</translation>
-    </message>
-    <message>
-        <source>第 %1 个写入值不是 0–65535 的数</source>
-        <translation>Value %1 is not a number of 0–65535</translation>
-    </message>
-    <message>
-        <source>请输入写入值</source>
-        <translation>Enter the values to write</translation>
-    </message>
-    <message>
-        <source>功能 06 只写一个值</source>
-        <translation>Function 06 writes one value only</translation>
-    </message>
-    <message>
-        <source>功能 16 最多写 %1 个值，且不超过寄存器 65535</source>
-        <translation>Function 16 writes at most %1 values and not past register 65535</translation>
-    </message>
-    <message>
-        <source>端口未打开</source>
-        <translation>The port is not open</translation>
-    </message>
-    <message>
-        <source>地址无效，未发送</source>
-        <translation>Invalid address: nothing sent</translation>
-    </message>
-    <message>
-        <source>已发送 %1</source>
-        <translation>Sent %1</translation>
+        <source>关于 %1</source>
+        <translation>About %1</translation>
     </message>
 </context>
 </TS>

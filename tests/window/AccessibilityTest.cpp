@@ -12,6 +12,7 @@
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
+#include "dialogkit/StatusBar.h"
 
 using vantori_app::CVantoriDlg;
 using namespace vantori_app;  // the window's control ids

@@ -17,6 +17,7 @@
 #include "controls/GuiButton.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/PointFont.h"
+#include "protocol/TransactionTracker.h"
 
 using vantori_app::CVantoriDlg;
 using namespace vantori_app;  // the window's control ids

@@ -13,6 +13,7 @@
 #include "PanelOnPty.h"
 #include "discovery/DiscoveryDialog.h"
 #include "e2e/Process.h"
+#include "sidewindows/SideWindows.h"
 
 using namespace window_tests;
 using namespace vantori_app;
@@ -26,8 +27,8 @@ struct WindowOnSim {
         panel.Click(IDC_OPEN);
     }
     discovery::DiscoveryDialog* Dialog() {
-        panel.dlg->DiscoverAction()->trigger();
-        return panel.dlg->DiscoveryWindow();
+        panel.dlg->Side().DiscoverAction()->trigger();
+        return panel.dlg->Side().DiscoveryWindow();
     }
     vantori::test::SimProcess sim;
     PanelOnPty panel;

@@ -17,6 +17,8 @@
 #include "app/CommandLine.h"
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
+#include "app/WindowMenus.h"
+#include "dialogkit/StatusBar.h"
 
 using vantori::Language;
 using vantori_app::CVantoriDlg;
@@ -54,7 +56,7 @@ QStringList VisibleTexts(CVantoriDlg& dlg) {
         texts << QStringLiteral("menu: ") + menu->text();
         for (QAction* entry : menu->menu()->actions()) {
             // Each language is named in itself in the language menu.
-            if (entry != dlg.LanguageAction(Language::Chinese))
+            if (entry != dlg.Menus().LanguageAction(Language::Chinese))
                 texts << QStringLiteral("menu entry: ") + entry->text();
         }
     }
@@ -121,7 +123,7 @@ class EnglishTest : public QObject {
         QTest::newRow("get info tip")
             << d.m_btnGetInfo.toolTip() << "Get the device's type, range, number and address";
         QTest::newRow("receive box name") << d.m_editReceive.accessibleName() << "Received data";
-        QTest::newRow("file menu") << d.FileMenu()->title() << "&File";
+        QTest::newRow("file menu") << d.Menus().FileMenu()->title() << "&File";
         QTest::newRow("status pane") << d.m_wndStatusBar->PaneText(0) << "Protocol: TTL or RS232";
         QTest::newRow("range item kept") << d.m_cboRange.itemText(0) << ".AUTO";
     }
@@ -171,7 +173,7 @@ class EnglishTest : public QObject {
         const QString received = d.m_editReceive.text();
         QCOMPARE(d.m_btnOpen.text(), QStringLiteral("断开连接"));
 
-        d.LanguageAction(Language::English)->trigger();
+        d.Menus().LanguageAction(Language::English)->trigger();
         QCOMPARE(d.Language(), Language::English);
         QCOMPARE(d.m_btnOpen.text(), QStringLiteral("Close"));
         QCOMPARE(d.m_btnConnectDev.text(), QStringLiteral("Search"));
@@ -186,7 +188,7 @@ class EnglishTest : public QObject {
         QCOMPARE(d.m_editSend.toPlainText(), QStringLiteral("01 03 发送"));  // the user's own text
         QCOMPARE(d.m_editAddress.text(), QStringLiteral("12"));
 
-        d.LanguageAction(Language::Chinese)->trigger();
+        d.Menus().LanguageAction(Language::Chinese)->trigger();
         QCOMPARE(d.m_btnOpen.text(), QStringLiteral("断开连接"));
         QCOMPARE(d.m_btnConnectDev.text(), QStringLiteral("扫描设备"));
         QCOMPARE(d.GetDlgItem(IDC_PORT_GROUP)->property("title").toString(),

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include "TerminalFixture.h"
+#include "app/WindowMenus.h"
+#include "keeping/DataKeeper.h"
 #include "protocol/HexText.h"
 #include "support/FileBytes.h"
 #include "support/SmallFilesystem.h"
@@ -107,10 +109,10 @@ class KeepDataTest : public QObject {
         w.files.Answer(viaMenu);
         w.files.Answer(viaContext);
         QTest::mouseClick(w.dlg->GetDlgItem(IDC_SAVE_DATA), Qt::LeftButton);
-        QCOMPARE(w.dlg->SaveDataAction()->shortcut(), QKeySequence(QKeySequence::Save));
-        w.dlg->SaveDataAction()->trigger();
+        QCOMPARE(w.dlg->Keeping().SaveDataAction()->shortcut(), QKeySequence(QKeySequence::Save));
+        w.dlg->Keeping().SaveDataAction()->trigger();
         std::unique_ptr<QMenu> menu(w.dlg->CreateReceiveContextMenu());
-        QAction* save = ContextEntry(*menu, w.dlg->SaveDataAction());
+        QAction* save = ContextEntry(*menu, w.dlg->Keeping().SaveDataAction());
         QVERIFY(save);
         save->trigger();
         QCOMPARE(w.files.requests.size(), size_t{3});
@@ -133,7 +135,7 @@ class KeepDataTest : public QObject {
         QVERIFY(w.Receive(QByteArray("\0\xFF", 2)));
         const QString path = dir.filePath(QStringLiteral("raw.bin"));
         w.files.Answer(path, 1);
-        w.dlg->SaveDataAction()->trigger();
+        w.dlg->Keeping().SaveDataAction()->trigger();
         QCOMPARE(ReadAll(path), data + QByteArray("\0\xFF", 2));
         QVERIFY(!w.files.requests[0].filters.value(1).contains(QStringLiteral("丢弃")));
     }
@@ -158,7 +160,7 @@ class KeepDataTest : public QObject {
         TerminalWindow w;
         QVERIFY(w.Receive(QByteArray("data")));
         w.files.Answer(target);
-        w.dlg->SaveDataAction()->trigger();
+        w.dlg->Keeping().SaveDataAction()->trigger();
         QCOMPARE(w.boxes.size(), size_t{1});
         const QString text = w.boxes[0].text;
         QVERIFY2(text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
@@ -179,7 +181,7 @@ class KeepDataTest : public QObject {
         TerminalWindow w;
         QVERIFY(ReceiveInPieces(w, Random(100 * 1024, 4)));
         w.files.Answer(path, 1);
-        w.dlg->SaveDataAction()->trigger();
+        w.dlg->Keeping().SaveDataAction()->trigger();
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY(w.boxes[0].text.contains(path));
         QCOMPARE(ReadAll(path), old);
@@ -199,8 +201,8 @@ class KeepDataTest : public QObject {
         QCOMPARE(w.dlg->m_editSend.toPlainText(), HexOf(QByteArray("AT+V?\r\n测")));
         TextSend(w);
         w.files.Answer(path);
-        QCOMPARE(w.dlg->LoadFileAction()->shortcut(), QKeySequence(QKeySequence::Open));
-        w.dlg->LoadFileAction()->trigger();
+        QCOMPARE(w.dlg->Keeping().LoadFileAction()->shortcut(), QKeySequence(QKeySequence::Open));
+        w.dlg->Keeping().LoadFileAction()->trigger();
         // The send box holds its lines with "\n", as for typed or pasted text.
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("AT+V?\n测"));
         QVERIFY(!w.dlg->m_chkHexSend.m_bChecked);
@@ -210,21 +212,21 @@ class KeepDataTest : public QObject {
     void refusesAFileOverTheLimit() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.bin"));
-        const qint64 size = vantori_app::CVantoriDlg::kMaxLoadBytes + 1;
+        const qint64 size = keeping::DataKeeper::kMaxLoadBytes + 1;
         Write(path, QByteArray(size, 'A'));
         TerminalWindow w(false);
         w.SetSendText(QStringLiteral("kept"));
         w.files.Answer(path);
-        w.dlg->LoadFileAction()->trigger();
+        w.dlg->Keeping().LoadFileAction()->trigger();
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("kept"));
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY2(w.boxes[0].text.contains(QString::number(size)), qPrintable(w.boxes[0].text));
-        QVERIFY2(w.boxes[0].text.contains(QString::number(vantori_app::CVantoriDlg::kMaxLoadBytes)),
+        QVERIFY2(w.boxes[0].text.contains(QString::number(keeping::DataKeeper::kMaxLoadBytes)),
                  qPrintable(w.boxes[0].text));
         // Exactly the limit is taken.
         Write(path, QByteArray(size - 1, 'A'));
         w.files.Answer(path);
-        w.dlg->LoadFileAction()->trigger();
+        w.dlg->Keeping().LoadFileAction()->trigger();
         QCOMPARE(w.dlg->m_editSend.toPlainText().size(), 3 * (size - 1));
         QCOMPARE(w.boxes.size(), size_t{1});
     }
@@ -239,7 +241,7 @@ class KeepDataTest : public QObject {
         w.SetSendText(QStringLiteral("kept"));
         w.recorder.answer = dialogkit::kIdCancel;
         w.files.Answer(path);
-        w.dlg->LoadFileAction()->trigger();
+        w.dlg->Keeping().LoadFileAction()->trigger();
         QCOMPARE(w.boxes.size(), size_t{1});
         QCOMPARE(w.boxes[0].buttons, dialogkit::MbButtons::OkCancel);
         QVERIFY(w.boxes[0].text.contains(path));
@@ -247,7 +249,7 @@ class KeepDataTest : public QObject {
         QVERIFY(!w.dlg->m_chkHexSend.m_bChecked);
         w.recorder.answer = dialogkit::kIdOk;
         w.files.Answer(path);
-        w.dlg->LoadFileAction()->trigger();
+        w.dlg->Keeping().LoadFileAction()->trigger();
         QCOMPARE(w.boxes.size(), size_t{2});
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("01 03 00 FE C0 "));
         QVERIFY(w.dlg->m_chkHexSend.m_bChecked);
@@ -259,7 +261,7 @@ class KeepDataTest : public QObject {
         w.SetSendText(QStringLiteral("kept"));
         const QString path = dir.filePath(QStringLiteral("gone.txt"));
         w.files.Answer(path);
-        w.dlg->LoadFileAction()->trigger();
+        w.dlg->Keeping().LoadFileAction()->trigger();
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("kept"));
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY(w.boxes[0].text.contains(path));
@@ -270,19 +272,19 @@ class KeepDataTest : public QObject {
     void timestampsAreOffByDefaultAndRemembered() {
         {
             TerminalWindow w(false);
-            QVERIFY(!w.dlg->TimestampsAction()->isChecked());
-            QVERIFY(!w.dlg->ShowSentAction()->isChecked());
-            QVERIFY(w.dlg->LineEndingAction(vantori::LineEnding::None)->isChecked());
+            QVERIFY(!w.dlg->Menus().TimestampsAction()->isChecked());
+            QVERIFY(!w.dlg->Menus().ShowSentAction()->isChecked());
+            QVERIFY(w.dlg->Menus().LineEndingAction(vantori::LineEnding::None)->isChecked());
             std::unique_ptr<QMenu> menu(w.dlg->CreateReceiveContextMenu());
-            QAction* stamps = ContextEntry(*menu, w.dlg->TimestampsAction());
+            QAction* stamps = ContextEntry(*menu, w.dlg->Menus().TimestampsAction());
             QVERIFY(stamps);
             stamps->trigger();
-            w.dlg->LineEndingAction(vantori::LineEnding::CrLf)->trigger();
+            w.dlg->Menus().LineEndingAction(vantori::LineEnding::CrLf)->trigger();
         }
         TerminalWindow w(false);
-        QVERIFY(w.dlg->TimestampsAction()->isChecked());
-        QVERIFY(w.dlg->LineEndingAction(vantori::LineEnding::CrLf)->isChecked());
-        QCOMPARE(w.dlg->SendLineEnding(), vantori::LineEnding::CrLf);
+        QVERIFY(w.dlg->Menus().TimestampsAction()->isChecked());
+        QVERIFY(w.dlg->Menus().LineEndingAction(vantori::LineEnding::CrLf)->isChecked());
+        QCOMPARE(w.dlg->Menus().SendLineEnding(), vantori::LineEnding::CrLf);
     }
 
     void timestampsAtLineStartsWithControlledGaps_data() {
@@ -295,7 +297,7 @@ class KeepDataTest : public QObject {
         TerminalWindow w;
         if (!hex)
             TextDisplay(w);
-        w.dlg->TimestampsAction()->trigger();
+        w.dlg->Menus().TimestampsAction()->trigger();
         // A line end inside the first burst; the 50 ms quiet line break after each burst.
         const QByteArray first("a1\r\nb2"), second("c3");
         const QTime before1 = QTime::currentTime();
@@ -333,10 +335,10 @@ class KeepDataTest : public QObject {
         TerminalWindow w;
         QVERIFY(w.Receive(QByteArray("before")));
         w.files.Answer(path, 0);
-        w.dlg->StartCaptureAction()->trigger();
-        QVERIFY(w.dlg->Capturing());
-        QVERIFY(!w.dlg->StartCaptureAction()->isEnabled());
-        QVERIFY(w.dlg->StopCaptureAction()->isEnabled());
+        w.dlg->Keeping().StartCaptureAction()->trigger();
+        QVERIFY(w.dlg->Keeping().Capturing());
+        QVERIFY(!w.dlg->Keeping().StartCaptureAction()->isEnabled());
+        QVERIFY(w.dlg->Keeping().StopCaptureAction()->isEnabled());
         const QByteArray data = Random(200 * 1024, 5);
         // Paused and scrolled displays do not stop the capture.
         Click(w.dlg->m_chkPause);
@@ -348,14 +350,14 @@ class KeepDataTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             w.dlg->windowTitle().contains(QLocale().toString(qulonglong(data.size()))), 3000);
         // Written and shown, the capture's frames rest on a quiet line; bytes wake them.
-        QTRY_VERIFY(!w.dlg->CaptureFramesRunning());
+        QTRY_VERIFY(!w.dlg->Keeping().CaptureFramesRunning());
         const QByteArray more = Random(5000, 8);
         QVERIFY(w.Receive(more));
         QTRY_VERIFY_WITH_TIMEOUT(w.dlg->windowTitle().contains(
                                      QLocale().toString(qulonglong(data.size() + more.size()))),
                                  3000);
-        w.dlg->StopCaptureAction()->trigger();
-        QVERIFY(!w.dlg->Capturing());
+        w.dlg->Keeping().StopCaptureAction()->trigger();
+        QVERIFY(!w.dlg->Keeping().Capturing());
         QVERIFY(!w.dlg->windowTitle().contains(QStringLiteral("capture.bin")));
         QCOMPARE(ReadAll(path), data + more);
         QVERIFY(w.boxes.empty());
@@ -366,8 +368,8 @@ class KeepDataTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("capture.log"));
         TerminalWindow w;
         w.files.Answer(path, 1);
-        w.dlg->StartCaptureAction()->trigger();
-        QVERIFY(w.dlg->Capturing());
+        w.dlg->Keeping().StartCaptureAction()->trigger();
+        QVERIFY(w.dlg->Keeping().Capturing());
         w.SetSendText(QStringLiteral("01 03 00 00"));
         Click(w.dlg->m_btnSend);
         QCOMPARE(w.Read(4).size(), 4);
@@ -375,7 +377,7 @@ class KeepDataTest : public QObject {
         QVERIFY(ReceiveInPieces(w, reply, 1000));
         // Closing the port ends the capture, everything written.
         Click(w.dlg->m_btnOpen);
-        QVERIFY(!w.dlg->Capturing());
+        QVERIFY(!w.dlg->Keeping().Capturing());
         const QStringList lines =
             QString::fromLatin1(ReadAll(path)).split(u'\n', Qt::SkipEmptyParts);
         static const QRegularExpression form(QStringLiteral(
@@ -402,15 +404,15 @@ class KeepDataTest : public QObject {
         const QString path = QString::fromStdString(fs.Path()) + QStringLiteral("/capture.bin");
         TerminalWindow w;
         w.files.Answer(path, 0);
-        w.dlg->StartCaptureAction()->trigger();
-        QVERIFY(w.dlg->Capturing());
+        w.dlg->Keeping().StartCaptureAction()->trigger();
+        QVERIFY(w.dlg->Keeping().Capturing());
         const QByteArray data = Random(256 * 1024, 7);
         QVERIFY(ReceiveInPieces(w, data));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->Capturing(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dlg->Keeping().Capturing(), 5000);
         QTest::qWait(200);
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY(w.boxes[0].text.contains(path));
-        QVERIFY(w.dlg->StartCaptureAction()->isEnabled());
+        QVERIFY(w.dlg->Keeping().StartCaptureAction()->isEnabled());
         const QByteArray kept = ReadAll(path);
         QVERIFY(kept.size() > 0 && kept.size() < data.size());
         QCOMPARE(kept, data.left(kept.size()));
@@ -421,8 +423,8 @@ class KeepDataTest : public QObject {
     void captureNeedsAnOpenPort() {
         TerminalWindow w(false);
         w.files.Answer(QStringLiteral("/tmp/never.bin"));
-        w.dlg->StartCaptureAction()->trigger();
-        QVERIFY(!w.dlg->Capturing());
+        w.dlg->Keeping().StartCaptureAction()->trigger();
+        QVERIFY(!w.dlg->Keeping().Capturing());
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY(w.files.requests.empty());
     }
@@ -434,16 +436,16 @@ class KeepDataTest : public QObject {
         NoLineEnds(w);
         TextDisplay(w);
         TextSend(w);
-        w.dlg->ShowSentAction()->trigger();
-        w.dlg->LineEndingAction(vantori::LineEnding::CrLf)->trigger();
+        w.dlg->Menus().ShowSentAction()->trigger();
+        w.dlg->Menus().LineEndingAction(vantori::LineEnding::CrLf)->trigger();
         w.SetSendText(QStringLiteral("MEAS?"));
         Click(w.dlg->m_btnSend);
         QCOMPARE(w.Read(7), QByteArray("MEAS?\r\n"));
         QVERIFY(w.Receive(QByteArray("21.5\r\n")));
         QCOMPARE(w.dlg->m_editReceive.text(), QStringLiteral("→ MEAS?\n← 21.5\n"));
         // With timestamps both directions carry them.
-        w.dlg->TimestampsAction()->trigger();
-        w.dlg->LineEndingAction(vantori::LineEnding::None)->trigger();
+        w.dlg->Menus().TimestampsAction()->trigger();
+        w.dlg->Menus().LineEndingAction(vantori::LineEnding::None)->trigger();
         Click(w.dlg->m_btnSend);
         QCOMPARE(w.Read(5), QByteArray("MEAS?"));
         const auto lines = StampedLines(w.dlg->m_editReceive.text());

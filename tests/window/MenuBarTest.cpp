@@ -15,8 +15,13 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
+#include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
+#include "app/WindowMenus.h"
+#include "keeping/DataKeeper.h"
+#include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
 
 using vantori_app::CVantoriDlg;
 using namespace vantori_app;  // the window's control ids
@@ -73,31 +78,33 @@ class MenuBarTest : public QObject {
             if (action->isVisible())
                 titles << action->text();
         }
-        QCOMPARE(titles,
-                 (QStringList{"文件(&F)", "查看(&V)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
-        const QList<QAction*> view = dlg->ViewMenu()->actions();
+        QCOMPARE(titles, (QStringList{"文件(&F)", "查看(&V)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
+        const QList<QAction*> view = dlg->Menus().ViewMenu()->actions();
         QCOMPARE(view.size(), 5);
-        QCOMPARE(view[0], dlg->TransactionsAction());
+        QCOMPARE(view[0], dlg->Side().TransactionsAction());
         QVERIFY(view[1]->isSeparator());
-        QCOMPARE(view.mid(2, 2), (QList<QAction*>{dlg->TimestampsAction(), dlg->ShowSentAction()}));
+        QCOMPARE(view.mid(2, 2),
+                 (QList<QAction*>{dlg->Menus().TimestampsAction(), dlg->Menus().ShowSentAction()}));
         QCOMPARE(view[4]->menu()->actions().size(), 4);
-        const QList<QAction*> file = dlg->FileMenu()->actions();
+        const QList<QAction*> file = dlg->Menus().FileMenu()->actions();
         QCOMPARE(file.size(), 7);
-        QCOMPARE(file.mid(0, 2), (QList<QAction*>{dlg->SaveDataAction(), dlg->LoadFileAction()}));
-        QCOMPARE(file.mid(3, 2),
-                 (QList<QAction*>{dlg->StartCaptureAction(), dlg->StopCaptureAction()}));
+        QCOMPARE(file.mid(0, 2), (QList<QAction*>{dlg->Keeping().SaveDataAction(),
+                                                  dlg->Keeping().LoadFileAction()}));
+        QCOMPARE(file.mid(3, 2), (QList<QAction*>{dlg->Keeping().StartCaptureAction(),
+                                                  dlg->Keeping().StopCaptureAction()}));
         QVERIFY(file[2]->isSeparator() && file[5]->isSeparator());
-        QCOMPARE(file[6], dlg->ExitAction());
-        QCOMPARE(dlg->HelpMenu()->actions(), QList<QAction*>{dlg->AboutAction()});
-        const QList<QAction*> tools = dlg->ToolsMenu()->actions();
+        QCOMPARE(file[6], dlg->Menus().ExitAction());
+        QCOMPARE(dlg->Menus().HelpMenu()->actions(), QList<QAction*>{dlg->Menus().AboutAction()});
+        const QList<QAction*> tools = dlg->Menus().ToolsMenu()->actions();
         QCOMPARE(tools.size(), 5);
-        QCOMPARE(tools.mid(0, 2), (QList<QAction*>{dlg->SendAction(), dlg->GetInfoAction()}));
+        QCOMPARE(tools.mid(0, 2),
+                 (QList<QAction*>{dlg->Menus().SendAction(), dlg->Menus().GetInfoAction()}));
         QVERIFY(tools[2]->isSeparator());
-        QCOMPARE(tools[3], dlg->DiscoverAction());
+        QCOMPARE(tools[3], dlg->Side().DiscoverAction());
         QCOMPARE(tools[3]->text(), QStringLiteral("设备发现(&D)…"));
-        QCOMPARE(tools[4], dlg->ReplyTimeoutMenu()->menuAction());
+        QCOMPARE(tools[4], dlg->Replies().ReplyTimeoutMenu()->menuAction());
         QCOMPARE(tools[4]->text(), QStringLiteral("应答超时(&R)"));
-        QCOMPARE(dlg->ViewMenu()->menuAction()->text(), QStringLiteral("查看(&V)"));
+        QCOMPARE(dlg->Menus().ViewMenu()->menuAction()->text(), QStringLiteral("查看(&V)"));
     }
 
     void controlsKeepTheirPlaceBelowTheMenuBar() {
@@ -208,13 +215,13 @@ class MenuBarTest : public QObject {
     }
 
     void exitEndsTheModalLoop() {
-        QTimer::singleShot(0, dlg.get(), [this] { dlg->ExitAction()->trigger(); });
+        QTimer::singleShot(0, dlg.get(), [this] { dlg->Menus().ExitAction()->trigger(); });
         QCOMPARE(dlg->DoModal(), int(QDialog::Rejected));
         QVERIFY(!dlg->isVisible());
     }
 
     void aboutNamesVersionLicenceAndQt() {
-        dlg->AboutAction()->trigger();
+        dlg->Menus().AboutAction()->trigger();
         QCOMPARE(boxes->boxes.size(), size_t(1));
         const dialogkit::MessageBoxRequest& box = boxes->boxes.front();
         QCOMPARE(box.caption, QStringLiteral("关于 Vantori"));
@@ -235,9 +242,10 @@ class MenuBarTest : public QObject {
     void shortcutsShownInTheMenus() {
         QFETCH(QString, which);
         QFETCH(QKeySequence, keys);
-        QAction* action = which == QLatin1String("send") ? dlg->SendAction() : dlg->GetInfoAction();
+        QAction* action = which == QLatin1String("send") ? dlg->Menus().SendAction()
+                                                         : dlg->Menus().GetInfoAction();
         QCOMPARE(action->shortcut(), keys);
-        QVERIFY(dlg->ToolsMenu()->actions().contains(action));
+        QVERIFY(dlg->Menus().ToolsMenu()->actions().contains(action));
     }
 
     void ctrlReturnSendsTheSendBox() {
@@ -266,13 +274,13 @@ class MenuBarTest : public QObject {
 
     void languageChoiceIsRemembered() {
         QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::Chinese);
-        QVERIFY(dlg->LanguageAction(vantori::Language::Chinese)->isChecked());
-        dlg->LanguageAction(vantori::Language::English)->trigger();
+        QVERIFY(dlg->Menus().LanguageAction(vantori::Language::Chinese)->isChecked());
+        dlg->Menus().LanguageAction(vantori::Language::English)->trigger();
         QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("en"));
         QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::English);
-        QVERIFY(dlg->LanguageAction(vantori::Language::English)->isChecked());
-        QVERIFY(!dlg->LanguageAction(vantori::Language::Chinese)->isChecked());
-        dlg->LanguageAction(vantori::Language::Chinese)->trigger();
+        QVERIFY(dlg->Menus().LanguageAction(vantori::Language::English)->isChecked());
+        QVERIFY(!dlg->Menus().LanguageAction(vantori::Language::Chinese)->isChecked());
+        dlg->Menus().LanguageAction(vantori::Language::Chinese)->trigger();
         QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::Chinese);
     }
 

@@ -15,6 +15,7 @@
 #include "Process.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
+#include "dialogkit/StatusBar.h"
 #include "support/Ser2Net.h"
 #include "support/SilentPort.h"
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "dialogkit/StatusBar.h"
 #include "dialogkit/UpDown.h"
 #include "support/CrcOracle.h"
 

@@ -15,6 +15,9 @@
 
 #include "PanelOnPty.h"
 #include "Process.h"
+#include "protocol/TransactionTracker.h"
+#include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
 #include "transactions/PlotView.h"
 #include "transactions/PollPanel.h"
 #include "transactions/PollSeries.h"
@@ -31,8 +34,8 @@ using transactions::TransactionModel;
 namespace {
 
 PollPanel& OpenPolling(CVantoriDlg& dlg) {
-    dlg.TransactionsAction()->trigger();
-    transactions::TransactionWindow* w = dlg.TransactionsWindow();
+    dlg.Side().TransactionsAction()->trigger();
+    transactions::TransactionWindow* w = dlg.Side().TransactionsWindow();
     w->Tabs()->setCurrentWidget(w->Polling());
     return *w->Polling();
 }
@@ -51,7 +54,7 @@ struct WindowOnSim {
         dlg->m_btnOpen.click();
         qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_MODBUS))->click();
         dlg->m_editAddress.setText(QStringLiteral("05"));
-        dlg->ReplyTimeoutAction(200)->trigger();
+        dlg->Replies().ReplyTimeoutAction(200)->trigger();
     }
     MessageBoxRecorder boxes;
     vantori::test::SimProcess sim;
@@ -101,7 +104,7 @@ class PollingWindowTest : public QObject {
         WindowOnSim w("321");
         QVERIFY(w.dlg->m_bPortOpen);
         PollPanel& p = OpenPolling(*w.dlg);
-        Poller& poller = *w.dlg->TransactionPoller();
+        Poller& poller = *w.dlg->Side().TransactionPoller();
         ChooseCommand(p, vantori::Command::ScanData);
         p.IntervalBox()->setValue(20);
         p.StartButton()->click();
@@ -119,7 +122,7 @@ class PollingWindowTest : public QObject {
 
         // One transaction per poll, each the button's own request, all valid: no poll went
         // out over another.
-        const TransactionModel& model = *w.dlg->TransactionLogModel();
+        const TransactionModel& model = *w.dlg->Side().TransactionLogModel();
         QCOMPARE(uint64_t(model.rowCount()), sent);
         for (int row = 0; row < model.rowCount(); ++row) {
             QCOMPARE(model.CellText(size_t(row), TransactionModel::Command),
@@ -177,7 +180,7 @@ class PollingWindowTest : public QObject {
         for (const bool vanish : {false, true}) {
             WindowOnSim w("5");
             PollPanel& p = OpenPolling(*w.dlg);
-            Poller& poller = *w.dlg->TransactionPoller();
+            Poller& poller = *w.dlg->Side().TransactionPoller();
             p.IntervalBox()->setValue(10);
             p.StartButton()->click();
             QTRY_VERIFY(poller.Stats().Values() >= 3);
@@ -202,9 +205,9 @@ class PollingWindowTest : public QObject {
         PanelOnPty panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
-        panel.dlg->ReplyTimeoutAction(500)->trigger();
+        panel.dlg->Replies().ReplyTimeoutAction(500)->trigger();
         PollPanel& p = OpenPolling(*panel.dlg);
-        Poller& poller = *panel.dlg->TransactionPoller();
+        Poller& poller = *panel.dlg->Side().TransactionPoller();
         p.IntervalBox()->setValue(10);
         p.StartButton()->click();
         const QByteArray scan = FrameWithCrc("01 03 00 00 00 01");
@@ -236,7 +239,7 @@ class PollingWindowTest : public QObject {
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
         PollPanel& p = OpenPolling(*panel.dlg);
-        Poller& poller = *panel.dlg->TransactionPoller();
+        Poller& poller = *panel.dlg->Side().TransactionPoller();
         p.IntervalBox()->setValue(9);
         p.StartButton()->click();
         QVERIFY(!poller.Running());
@@ -255,7 +258,7 @@ class PollingWindowTest : public QObject {
     void pollsGetInformationInTtlMode() {
         PanelOnPty panel;
         panel.ChooseMode(0);
-        panel.dlg->ReplyTimeoutAction(100)->trigger();
+        panel.dlg->Replies().ReplyTimeoutAction(100)->trigger();
         PollPanel& p = OpenPolling(*panel.dlg);
         ChooseCommand(p, vantori::Command::GetInfo);
         p.IntervalBox()->setValue(10);
@@ -264,7 +267,7 @@ class PollingWindowTest : public QObject {
         QCOMPARE(panel.Wire(6), info);
         panel.Answer(Bytes(QStringLiteral("AA 55 04 F3 00 00 00 F7")));
         QCOMPARE(panel.Wire(6), info);
-        Poller& poller = *panel.dlg->TransactionPoller();
+        Poller& poller = *panel.dlg->Side().TransactionPoller();
         // A valid reply without a measurement is no failure and no point.
         QCOMPARE(poller.Stats().Failures(), uint64_t{0});
         QCOMPARE(poller.Stats().Values(), uint64_t{0});
@@ -278,13 +281,14 @@ class PollingWindowTest : public QObject {
     void aLanguageSwitchKeepsThePollAndItsPlot() {
         WindowOnSim w("77");
         PollPanel* p = &OpenPolling(*w.dlg);
-        Poller& poller = *w.dlg->TransactionPoller();
+        Poller& poller = *w.dlg->Side().TransactionPoller();
         p->IntervalBox()->setValue(20);
         p->StartButton()->click();
         QTRY_VERIFY(poller.Stats().Values() >= 3);
         w.dlg->SetLanguage(vantori::Language::English);
-        QTRY_VERIFY(w.dlg->TransactionsWindow() && w.dlg->TransactionsWindow()->isVisible());
-        p = w.dlg->TransactionsWindow()->Polling();
+        QTRY_VERIFY(w.dlg->Side().TransactionsWindow() &&
+                    w.dlg->Side().TransactionsWindow()->isVisible());
+        p = w.dlg->Side().TransactionsWindow()->Polling();
         QVERIFY(poller.Running());
         QCOMPARE(p->StateLabel()->text(), QStringLiteral("Polling"));
         QVERIFY(!p->StartButton()->isEnabled());

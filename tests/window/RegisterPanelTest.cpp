@@ -14,6 +14,7 @@
 #include "PanelOnPty.h"
 #include "Process.h"
 #include "protocol/Settings.h"
+#include "sidewindows/SideWindows.h"
 #include "transactions/RegisterPanel.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
@@ -26,8 +27,8 @@ using transactions::TransactionModel;
 namespace {
 
 RegisterPanel& OpenRegisters(CVantoriDlg& dlg) {
-    dlg.TransactionsAction()->trigger();
-    transactions::TransactionWindow* w = dlg.TransactionsWindow();
+    dlg.Side().TransactionsAction()->trigger();
+    transactions::TransactionWindow* w = dlg.Side().TransactionsWindow();
     w->Tabs()->setCurrentWidget(w->Registers());
     return *w->Registers();
 }
@@ -42,12 +43,12 @@ void Fill(RegisterPanel& r, int function, const QString& start, const QString& c
 }
 
 QString LastFields(CVantoriDlg& dlg) {
-    const TransactionModel& m = *dlg.TransactionLogModel();
+    const TransactionModel& m = *dlg.Side().TransactionLogModel();
     return m.CellText(size_t(m.rowCount() - 1), TransactionModel::Fields);
 }
 
 QString LastVerdict(CVantoriDlg& dlg) {
-    const TransactionModel& m = *dlg.TransactionLogModel();
+    const TransactionModel& m = *dlg.Side().TransactionLogModel();
     return m.CellText(size_t(m.rowCount() - 1), TransactionModel::Verdict);
 }
 
@@ -126,7 +127,7 @@ class RegisterPanelTest : public QObject {
         QCOMPARE(panel.SendBox(), SendBoxText(QString::fromLatin1(frame.toHex(' ').toUpper())));
         QVERIFY(r.MessageLabel()->text().startsWith(QStringLiteral("已发送 ") + request));
         panel.Answer(FrameWithCrc(reply.toLatin1().constData()));
-        QTRY_COMPARE(panel.dlg->TransactionLogModel()->rowCount(), 1);
+        QTRY_COMPARE(panel.dlg->Side().TransactionLogModel()->rowCount(), 1);
         QCOMPARE(LastVerdict(*panel.dlg), QStringLiteral("有效"));
         QCOMPARE(LastFields(*panel.dlg), fields);
     }
@@ -238,7 +239,7 @@ class RegisterPanelTest : public QObject {
                  QString::fromLatin1(s.values), false);
             QVERIFY(r.Send());
             ++rows;
-            QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), rows);
+            QTRY_COMPARE(dlg.Side().TransactionLogModel()->rowCount(), rows);
             QVERIFY2(LastVerdict(dlg).startsWith(QString::fromUtf8(s.verdict)),
                      qPrintable(LastVerdict(dlg)));
             QCOMPARE(LastFields(dlg), QString::fromUtf8(s.fields));
@@ -258,7 +259,7 @@ class RegisterPanelTest : public QObject {
         qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_MODBUS))->click();
         dlg.m_editAddress.setText(QStringLiteral("07"));
         RegisterPanel& r = OpenRegisters(dlg);
-        transactions::TransactionWindow& w = *dlg.TransactionsWindow();
+        transactions::TransactionWindow& w = *dlg.Side().TransactionsWindow();
         QCOMPARE(
             w.ApplyReadBack(),
             QStringLiteral("记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）"));
@@ -267,13 +268,13 @@ class RegisterPanelTest : public QObject {
         // range I.10A, point code 2.
         Fill(r, 16, QStringLiteral("1"), {}, QStringLiteral("4"), false);
         QVERIFY(r.Send());
-        QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), 1);
+        QTRY_COMPARE(dlg.Side().TransactionLogModel()->rowCount(), 1);
         Fill(r, 16, QStringLiteral("3"), {}, QStringLiteral("5 182 2"), false);
         QVERIFY(r.Send());
-        QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), 2);
+        QTRY_COMPARE(dlg.Side().TransactionLogModel()->rowCount(), 2);
         Fill(r, 3, QStringLiteral("1"), QStringLiteral("5"), {}, false);
         QVERIFY(r.Send());
-        QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), 3);
+        QTRY_COMPARE(dlg.Side().TransactionLogModel()->rowCount(), 3);
         QCOMPARE(LastVerdict(dlg), QStringLiteral("有效"));
         // The reply alone changes nothing.
         QCOMPARE(Checked(dlg, IDC_RATE_03_04), 0);
@@ -297,7 +298,7 @@ class RegisterPanelTest : public QObject {
 
         // Get information in MODBUS-RTU reads baud, model and rate; the selected row applies.
         dlg.m_btnGetInfo.click();
-        QTRY_COMPARE(dlg.TransactionLogModel()->rowCount(), 4);
+        QTRY_COMPARE(dlg.Side().TransactionLogModel()->rowCount(), 4);
         w.Tabs()->setCurrentWidget(w.Table());
         w.Table()->selectRow(0);  // the first write: it read nothing back
         QCOMPARE(

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PanelOnPty.h"
+#include "replies/ReplyPane.h"
 
 using namespace window_tests;
 using namespace vantori_app;
@@ -98,7 +99,7 @@ class RepliesTest : public QObject {
     void silenceIsNoReplyAfterTheChosenWait() {
         PanelOnPty panel;
         ModbusAt01(panel);
-        panel.dlg->ReplyTimeoutAction(200)->trigger();
+        panel.dlg->Replies().ReplyTimeoutAction(200)->trigger();
         QElapsedTimer waited;
         panel.Click(IDC_GET_INFO);
         waited.start();
@@ -112,24 +113,24 @@ class RepliesTest : public QObject {
         QSettings().remove(kTimeoutKey);
         {
             PanelOnPty panel;
-            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(1000));
-            QVERIFY(panel.dlg->ReplyTimeoutAction(1000)->isChecked());
-            panel.dlg->ReplyTimeoutAction(5000)->trigger();
-            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(5000));
-            QVERIFY(!panel.dlg->ReplyTimeoutAction(1000)->isChecked());
+            QCOMPARE(panel.dlg->Replies().ReplyTimeout(), std::chrono::milliseconds(1000));
+            QVERIFY(panel.dlg->Replies().ReplyTimeoutAction(1000)->isChecked());
+            panel.dlg->Replies().ReplyTimeoutAction(5000)->trigger();
+            QCOMPARE(panel.dlg->Replies().ReplyTimeout(), std::chrono::milliseconds(5000));
+            QVERIFY(!panel.dlg->Replies().ReplyTimeoutAction(1000)->isChecked());
         }
         {
             PanelOnPty panel;
-            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(5000));
-            QVERIFY(panel.dlg->ReplyTimeoutAction(5000)->isChecked());
+            QCOMPARE(panel.dlg->Replies().ReplyTimeout(), std::chrono::milliseconds(5000));
+            QVERIFY(panel.dlg->Replies().ReplyTimeoutAction(5000)->isChecked());
         }
         // A stored value the menu does not offer (edited by hand) gives the default.
         for (const QVariant& stored :
              {QVariant("abc"), QVariant(0), QVariant(150), QVariant(100000000)}) {
             QSettings().setValue(kTimeoutKey, stored);
             PanelOnPty panel;
-            QCOMPARE(panel.dlg->m_tracker.Timeout(), std::chrono::milliseconds(1000));
-            QVERIFY(panel.dlg->ReplyTimeoutAction(1000)->isChecked());
+            QCOMPARE(panel.dlg->Replies().ReplyTimeout(), std::chrono::milliseconds(1000));
+            QVERIFY(panel.dlg->Replies().ReplyTimeoutAction(1000)->isChecked());
         }
         QSettings().remove(kTimeoutKey);
     }

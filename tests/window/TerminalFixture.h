@@ -12,6 +12,7 @@
 
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
+#include "dialogkit/StatusBar.h"
 #include "support/PtyPair.h"
 
 namespace window_tests {

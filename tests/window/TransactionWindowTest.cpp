@@ -16,6 +16,9 @@
 
 #include "PanelOnPty.h"
 #include "discovery/DiscoveryDialog.h"
+#include "protocol/TransactionTracker.h"
+#include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
 #include "transactions/Poller.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
@@ -62,11 +65,11 @@ class TransactionWindowTest : public QObject {
         PanelOnPty panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
-        panel.dlg->ReplyTimeoutAction(100)->trigger();
-        panel.dlg->TransactionsAction()->trigger();
-        transactions::TransactionWindow* w = panel.dlg->TransactionsWindow();
+        panel.dlg->Replies().ReplyTimeoutAction(100)->trigger();
+        panel.dlg->Side().TransactionsAction()->trigger();
+        transactions::TransactionWindow* w = panel.dlg->Side().TransactionsWindow();
         QVERIFY(w && w->isVisible());
-        QCOMPARE(panel.dlg->TransactionsAction()->shortcut(),
+        QCOMPARE(panel.dlg->Side().TransactionsAction()->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+T")));
 
         const struct {
@@ -87,7 +90,7 @@ class TransactionWindowTest : public QObject {
                 panel.Answer(e.reply);
             QTRY_VERIFY(panel.StatusPane(0).startsWith(QString::fromUtf8(e.verdict)));
         }
-        transactions::TransactionModel& model = *panel.dlg->TransactionLogModel();
+        transactions::TransactionModel& model = *panel.dlg->Side().TransactionLogModel();
         QCOMPARE(model.rowCount(), 4);
         for (int row = 0; row < 4; ++row) {
             QCOMPARE(model.CellText(size_t(row), transactions::TransactionModel::Mode),
@@ -136,12 +139,12 @@ class TransactionWindowTest : public QObject {
     void sideWindowsFollowTheLanguage() {
         PanelOnPty panel;
         panel.dlg->SetLanguage(vantori::Language::English);
-        panel.dlg->TransactionLogModel()->Add(Numbered(1, vantori::Verdict::NoReply));
-        panel.dlg->OpenTransactions();
-        panel.dlg->OpenDiscovery();
+        panel.dlg->Side().TransactionLogModel()->Add(Numbered(1, vantori::Verdict::NoReply));
+        panel.dlg->Side().OpenTransactions();
+        panel.dlg->Side().OpenDiscovery();
         QStringList texts;
-        for (QWidget* top : {static_cast<QWidget*>(panel.dlg->TransactionsWindow()),
-                             static_cast<QWidget*>(panel.dlg->DiscoveryWindow())}) {
+        for (QWidget* top : {static_cast<QWidget*>(panel.dlg->Side().TransactionsWindow()),
+                             static_cast<QWidget*>(panel.dlg->Side().DiscoveryWindow())}) {
             texts << top->windowTitle();
             for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
                 texts << b->text();
@@ -150,19 +153,20 @@ class TransactionWindowTest : public QObject {
             for (QGroupBox* g : top->findChildren<QGroupBox*>())
                 texts << g->title();
         }
-        const transactions::TransactionModel& model = *panel.dlg->TransactionLogModel();
+        const transactions::TransactionModel& model = *panel.dlg->Side().TransactionLogModel();
         for (int c = 0; c < model.columnCount(); ++c) {
             texts << model.headerData(c, Qt::Horizontal).toString();
             texts << model.CellText(0, c);
         }
-        texts << panel.dlg->TransactionsAction()->text() << panel.dlg->DiscoverAction()->text();
+        texts << panel.dlg->Side().TransactionsAction()->text()
+              << panel.dlg->Side().DiscoverAction()->text();
         const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
         for (const QString& text : texts)
             QVERIFY2(!cjk.match(text).hasMatch(), qPrintable(text));
         QVERIFY(texts.contains(QStringLiteral("Transactions")));
         QVERIFY(texts.contains(QStringLiteral("no reply")));
         panel.dlg->SetLanguage(vantori::Language::Chinese);
-        QCOMPARE(panel.dlg->TransactionsWindow()->windowTitle(), QStringLiteral("通信记录"));
+        QCOMPARE(panel.dlg->Side().TransactionsWindow()->windowTitle(), QStringLiteral("通信记录"));
     }
 
     // 显示 narrows the table to one kind of verdict, as the counters group them; new rows
@@ -178,7 +182,8 @@ class TransactionWindowTest : public QObject {
             model.Add(Numbered(++n, v));
         const transactions::WindowLink link;
         transactions::Poller poller(link);
-        transactions::TransactionWindow w(model, poller, link, &CVantoriDlg::CommandCaption);
+        transactions::TransactionWindow w(model, poller, link,
+                                          &sidewindows::SideWindows::CommandCaption);
         QComboBox* box = w.FilterBox();
         const struct {
             const char* item;
@@ -222,7 +227,8 @@ class TransactionWindowTest : public QObject {
                  QStringLiteral("03"));
         const transactions::WindowLink link;
         transactions::Poller poller(link);
-        transactions::TransactionWindow w(model, poller, link, &CVantoriDlg::CommandCaption);
+        transactions::TransactionWindow w(model, poller, link,
+                                          &sidewindows::SideWindows::CommandCaption);
         QCOMPARE(w.CountersLabel()->text(),
                  QStringLiteral("请求 5 · 有效 4 · 异常 0 · 校验错误 0 · 超时 1 · 其他错误 0 · "
                                 "最早的 2 条已移出表格"));

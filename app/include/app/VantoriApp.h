@@ -14,6 +14,13 @@ inline constexpr const char* kAppName = "Vantori";
 // Installs the translators of `language` for the whole application: the window's English
 // translation, or Qt's own Chinese one (standard buttons read 确定 and 取消).
 void InstallLanguage(vantori::Language language);
+// The language setting's text ("zh", "en") and back; nullopt for any other text.
+QString LanguageCode(vantori::Language language);
+std::optional<vantori::Language> LanguageFromCode(const QString& code);
+// The language chosen in the 语言 menu, remembered in the user's settings; Chinese when none
+// was chosen (whatever the locale).
+vantori::Language StoredLanguage();
+void StoreLanguage(vantori::Language language);
 
 class CVantoriApp {
   public:

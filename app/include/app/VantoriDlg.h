@@ -1,7 +1,9 @@
-// CVantoriDlg: the main window and holder of all state. Its member functions are split by
-// concern: app/ (state, start-up, data exchange, message map, timers, closing),
-// terminal/ (status bar, port list and connection, receive and send paths) and
-// instrument/ (frame sending, command buttons, interface mode and address, search).
+// CVantoriDlg: the main window and holder of the terminal's and the instrument panel's state.
+// Its member functions are split by concern: app/ (state, start-up, data exchange, message map,
+// timers, closing), terminal/ (status bar, port list and connection, receive and send paths)
+// and instrument/ (frame sending, command buttons, interface mode and address, search). What
+// goes beyond the template lives in objects it owns, each reaching back through a link of its
+// own: the menu bar (WindowMenus), the reply pane, data keeping and the side windows.
 #pragma once
 
 #include <QComboBox>
@@ -13,60 +15,50 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "app/ControlIds.h"
-#include "capture/CaptureWriter.h"
-#include "capture/RawHistory.h"
 #include "controls/GuiButton.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/GuiEdit.h"
 #include "controls/GuiReceiveView.h"
 #include "dialogkit/Dialog.h"
-#include "dialogkit/StatusBar.h"
 #include "protocol/AddressSearch.h"
-#include "protocol/CommandSet.h"
-#include "protocol/Discovery.h"
-#include "protocol/Frame.h"
 #include "protocol/InterfaceMode.h"
-#include "protocol/LineEnding.h"
 #include "protocol/ReplyRecognizer.h"
-#include "protocol/TransactionTracker.h"
 #include "serial/SerialLine.h"
 #include "terminal/PacedWriter.h"
 #include "terminal/ReceiveFormatter.h"
-#include "transactions/WindowLink.h"
 
-class QAction;
 class QMenu;
-class QMenuBar;
 
-namespace discovery {
-class DiscoveryDialog;
-class DiscoveryRunner;
-}  // namespace discovery
-namespace transactions {
-class Poller;
-class TransactionModel;
-class TransactionWindow;
-}  // namespace transactions
+namespace dialogkit {
+class StatusBar;
+}
+namespace keeping {
+class DataKeeper;
+}
+namespace replies {
+class ReplyPane;
+}
+namespace sidewindows {
+class SideWindows;
+}
+namespace vantori {
+struct CommandParams;
+struct DiscoveryFind;
+struct Payload;
+struct ReadBackSettings;
+enum class Command;
+enum class Language;
+}  // namespace vantori
 
 namespace vantori_app {
 
-// The language setting's text ("zh", "en") and back; nullopt for any other text.
-QString LanguageCode(vantori::Language language);
-std::optional<vantori::Language> LanguageFromCode(const QString& code);
-// The language chosen in the 语言 menu, remembered in the user's settings; Chinese when none
-// was chosen (whatever the locale).
-vantori::Language StoredLanguage();
-void StoreLanguage(vantori::Language language);
-
-// The reply timeouts 工具 → 应答超时 offers, in milliseconds.
-inline constexpr int kReplyTimeoutChoicesMs[] = {100, 200, 500, 1000, 2000, 5000};
-// The stored reply timeout; 1000 ms when none is stored or the stored one is no choice.
-int StoredReplyTimeoutMs();
+class WindowMenus;
 
 class CVantoriDlg : public dialogkit::Dialog {
     Q_OBJECT
@@ -103,6 +95,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     void OnBnClickedSend();
     void OnBnClickedClearDisplay();
     void OnBnClickedClearSend();
+    void OnSaveDataLabel();  // 保存数据, as 文件 → 保存数据…
+    void OnLoadFileLabel();  // 文件载入, as 文件 → 文件载入…
     void OnBnClickedConnectDev();
     void OnBnClickedDisconnectDev();
     void OnBnClickedGetInfo();
@@ -137,79 +131,30 @@ class CVantoriDlg : public dialogkit::Dialog {
     bool ValidateAddress();
     void ScanStep();  // the TIMER_SCAN branch of OnTimer
 
-    // ---- menu bar (app/MenuBar.cpp) ----
-    // The menus later work adds its entries to; each exists from construction on. An entry
-    // added before Create() shows a menu that was hidden for being empty.
-    QMenu* FileMenu() const { return m_menuFile; }
-    QMenu* ViewMenu() const { return m_menuView; }
-    QMenu* ToolsMenu() const { return m_menuTools; }
-    QMenu* LanguageMenu() const { return m_menuLanguage; }
-    QMenu* HelpMenu() const { return m_menuHelp; }
-    QAction* ExitAction() const { return m_actExit; }
-    QAction* AboutAction() const { return m_actAbout; }
-    QAction* SendAction() const { return m_actSend; }        // Ctrl+Return
-    QAction* GetInfoAction() const { return m_actGetInfo; }  // F5
-    // 工具 → 应答超时 and its entry for `ms` (nullptr when `ms` is no choice).
-    QMenu* ReplyTimeoutMenu() const { return m_menuReplyTimeout; }
-    QAction* ReplyTimeoutAction(int ms) const;
-    // 查看 → 通信记录 (Ctrl+T), the window it opens (nullptr until first opened), and the log.
-    QAction* TransactionsAction() const { return m_actTransactions; }
-    void OpenTransactions();
-    transactions::TransactionWindow* TransactionsWindow() const { return m_transactionWindow; }
-    transactions::TransactionModel* TransactionLogModel() const { return m_transactionModel; }
-    // The transaction window's poll loop (made with the log, so it outlives the window).
-    transactions::Poller* TransactionPoller() const { return m_poller; }
-    // A meter command's name as the window's button (or group) calls it.
-    static QString CommandCaption(vantori::Command command);
-    // 工具 → 设备发现…, and the dialog it opens (nullptr until first opened).
-    QAction* DiscoverAction() const { return m_actDiscover; }
-    void OpenDiscovery();
-    discovery::DiscoveryDialog* DiscoveryWindow() const { return m_discoveryDialog; }
-    QAction* LanguageAction(vantori::Language language) const {
-        return language == vantori::Language::English ? m_actEnglish : m_actChinese;
-    }
-    // The 帮助 → 关于 text: name and version, the licence line, the Qt version in use.
-    QString AboutText() const;
+    // ---- what the window owns beyond the template ----
+    // The menu bar with its own entries (文件 → 退出, 查看's receive options, 工具 → 发送, 语言,
+    // 帮助 → 关于) and the menus the others add to.
+    WindowMenus& Menus() const { return *m_menus; }
+    // Replies judged, the verdict in pane 0, 工具 → 应答超时.
+    replies::ReplyPane& Replies() const { return *m_replies; }
+    // 文件 → 保存数据…, 文件载入…, 开始记录… / 停止记录 (also labels IDC_SAVE_DATA and
+    // IDC_LOAD_FILE).
+    keeping::DataKeeper& Keeping() const { return *m_keeper; }
+    // 查看 → 通信记录 and 工具 → 设备发现….
+    sidewindows::SideWindows& Side() const { return *m_side; }
+
+    // The receive box's context menu with the window's entries; the caller owns it.
+    QMenu* CreateReceiveContextMenu();
     // The language the window shows.
     vantori::Language Language() const { return m_language; }
     // Shows the window in `language` (Qt's translators and every text of the window) without
     // changing any state; the setting is not changed.
     void SetLanguage(vantori::Language language);
-
-    // ---- keeping data: save, load, capture (terminal/DataFiles.cpp, terminal/Capture.cpp) ----
-    // 文件 → 保存数据… (Ctrl+S), also label 1018 and the receive box's menu: the receive
-    // box's text in UTF-8, or the raw bytes received since the last clear or opening.
-    QAction* SaveDataAction() const { return m_actSaveData; }
-    void SaveData();
-    // 文件 → 文件载入… (Ctrl+O), also label 1027: a file into the send box.
-    QAction* LoadFileAction() const { return m_actLoadFile; }
-    void LoadFile();
-    // The largest file LoadFile takes.
-    static constexpr qint64 kMaxLoadBytes = 1024 * 1024;
-    // 文件 → 开始记录… / 停止记录: every received byte to a file as it arrives.
-    QAction* StartCaptureAction() const { return m_actStartCapture; }
-    QAction* StopCaptureAction() const { return m_actStopCapture; }
-    void StartCapture();
-    void StopCapture();
-    bool Capturing() const { return m_captureWriter.Running(); }
-    // The capture's frame timer: it runs only while bytes wait to be written or shown.
-    bool CaptureFramesRunning() const { return m_captureFrame.isActive(); }
-    // Received bytes since the last clear or opening, within 64 MiB.
-    capture::RawHistory m_rawHistory;
-    capture::CaptureWriter m_captureWriter;
-
-    // ---- how received and sent data show (terminal/ReceiveOptions.cpp) ----
-    // 查看 → 时间戳, 查看 → 显示发送数据, 查看 → 发送行尾 (remembered).
-    QAction* TimestampsAction() const { return m_actTimestamps; }
-    QAction* ShowSentAction() const { return m_actShowSent; }
-    QAction* LineEndingAction(vantori::LineEnding ending) const;
-    vantori::LineEnding SendLineEnding() const { return m_lineEnding; }
-    // The receive box's context menu with the window's entries; the caller owns it.
-    QMenu* CreateReceiveContextMenu();
-
     // A device given on the command line (--port): listed and selected by EnumeratePorts.
     // Call before the window is created.
     void SetCommandLinePort(const QString& device) { m_strExtraPort = device; }
+    // Receive-box timestamps at line starts, as 查看 → 时间戳 switches them.
+    void SetTimestamps(bool on);
 
     // ---- state: the port and the status bar ----
     vantori::SerialLine m_serial;
@@ -266,43 +211,13 @@ class CVantoriDlg : public dialogkit::Dialog {
     bool m_bNewlineDisplay = false;  // OnInitDialog sets it
     bool m_bCycleSend = false;
     bool m_bCycleSending = false;
-    bool m_bWriteFailureReported = false;  // a failed write is reported once per opening
-    QString m_strExtraPort;                // --port
-    ReceiveFormatter m_receiveFormatter;
-    uint32_t m_nTxBytes = 0;           // wraps at 2^32
-    uint32_t m_nRxBytes = 0;           // wraps at 2^32
-    QTimer m_counterRefresh;           // the deferred write of ShowByteCountersSoon
-    QElapsedTimer m_counterShown;      // since panes 2 and 3 were last written
-    bool m_countersWithFrame = false;  // written when the receive box paints its next frame
+    uint32_t m_nTxBytes = 0;  // wraps at 2^32
+    uint32_t m_nRxBytes = 0;  // wraps at 2^32
     uint8_t m_byAddress = 0;
     // Reply buffer, its count and flags (m_pRxBuf, m_byRxLen, m_bSyncSeen, m_bInFrame,
     // m_byReplyLen) live in the recognizer; m_bScanning and m_byScanAddr in the search.
     vantori::ReplyRecognizer m_recognizer;
     vantori::AddressSearch m_search;
-
-    // ---- replies judged (instrument/Replies.cpp) ----
-    // Every frame that leaves and every byte that arrives, paired and judged beside the
-    // recognizer; it changes nothing the recognizer or the search do.
-    vantori::TransactionTracker m_tracker;
-    QElapsedTimer m_trackerClock;
-    QTimer m_trackerTick;                   // timeouts and silences while a reply is awaited
-    QTimer m_verdictShown;                  // gives pane 0 back to the protocol after a verdict
-    QString m_strLastVerdict;               // the last verdict's words, as pane 0 showed them
-    std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
-    static constexpr int kVerdictShownMs = 3000;
-    QMenu* m_menuReplyTimeout = nullptr;  // 工具 → 应答超时: one checkable entry per choice
-
-    // ---- discovery (instrument/Discover.cpp); made when 工具 → 设备发现… is first chosen ----
-    QAction* m_actDiscover = nullptr;
-    discovery::DiscoveryRunner* m_discoveryRunner = nullptr;
-    discovery::DiscoveryDialog* m_discoveryDialog = nullptr;
-
-    // ---- transaction log (instrument/Transactions.cpp); the window is made when first opened
-    QAction* m_actTransactions = nullptr;
-    transactions::TransactionModel* m_transactionModel = nullptr;
-    transactions::TransactionWindow* m_transactionWindow = nullptr;
-    transactions::Poller* m_poller = nullptr;
-    transactions::WindowLink m_transactionLink;  // what the transaction window may ask
 
     // ---- fonts (nullopt: neither the face nor its fallback exists; controls keep theirs) ----
     std::optional<QFont> m_fontButton;
@@ -330,31 +245,15 @@ class CVantoriDlg : public dialogkit::Dialog {
     virtual bool CreateStatusBar();
 
   private:
+    // ---- app/ ----
     void BindControls();
-    QMenuBar* CreateMenuBar();
-    void AddFileMenuEntries();
-    void AddToolsMenuEntries();
-    void AddLanguageMenuEntries();
-    void AddHelpMenuEntries();
-    void RetranslateMenus();
-    void HideEmptyMenus();
+    // The owned objects and their links, and the menu bar in their order.
+    void MakeMenus();
+    void MakeReplyPane();
+    void MakeKeeper();
+    void MakeSideWindows();
     // The 语言 menu: remembers the choice, then shows it.
     void ChooseLanguage(vantori::Language language);
-    QString LicenceLine() const;
-    void ShowAbout();
-
-    QMenu* m_menuFile = nullptr;
-    QMenu* m_menuView = nullptr;
-    QMenu* m_menuTools = nullptr;
-    QMenu* m_menuLanguage = nullptr;
-    QMenu* m_menuHelp = nullptr;
-    QAction* m_actExit = nullptr;
-    QAction* m_actSend = nullptr;
-    QAction* m_actGetInfo = nullptr;
-    QAction* m_actChinese = nullptr;
-    QAction* m_actEnglish = nullptr;
-    QAction* m_actAbout = nullptr;
-    vantori::Language m_language = vantori::Language::Chinese;
     void SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
                      const char* caption, const char* toolTip);
     // Shows tr(source) as the caption (or tooltip) of `w` and keeps `source`, so a change of
@@ -370,37 +269,11 @@ class CVantoriDlg : public dialogkit::Dialog {
     void ClosePort();
 
     // ---- terminal/ ----
-    void AddDataFileMenuEntries();
-    void RetranslateDataFileMenuEntries();
-    void AddReceiveOptionMenuEntries();
-    void RetranslateReceiveOptionMenuEntries();
     void AddReceiveContextEntries(QMenu* menu);
-    void SetTimestamps(bool on);
-    void SetShowSent(bool on);
-    void SetLineEnding(vantori::LineEnding ending);
     // The hex send text's characters the parse left: said in pane 0 for a few seconds.
     void ShowIgnoredHex(const std::string& text, size_t from, size_t count);
-    // Once per frame while a capture runs: gathered bytes to the writer, its size in the
-    // window's title, a failure ends the capture and is told once.
-    void OnCaptureFrame();
-    // Bytes went to the capture: its frames run until they are written.
-    void CaptureSoon();
-    void ShowCaptureInTitle();
     // Milliseconds since the epoch, the arrival and sending time of bytes.
     static qint64 WallClockMs();
-    QAction* m_actSaveData = nullptr;
-    QAction* m_actLoadFile = nullptr;
-    QAction* m_actStartCapture = nullptr;
-    QAction* m_actStopCapture = nullptr;
-    QAction* m_actTimestamps = nullptr;
-    QAction* m_actShowSent = nullptr;
-    QMenu* m_menuLineEnding = nullptr;
-    QAction* m_actLineEndings[4] = {};
-    vantori::LineEnding m_lineEnding = vantori::LineEnding::None;
-    bool m_bShowSent = false;
-    QTimer m_captureFrame;
-    QElapsedTimer m_captureTitleShown;
-    uint64_t m_captureShownSize = UINT64_MAX;
     // Stops cyclic sending, closes the port and shows it closed: what the open button
     // (IDC_OPEN) does.
     void ClosePortFromUser();
@@ -418,43 +291,16 @@ class CVantoriDlg : public dialogkit::Dialog {
     // Hands bytes to the port at once; TX counts what the port accepted, a failure is
     // reported once. Returns the count accepted, negative for none.
     qint64 WriteToPort(std::span<const uint8_t> bytes);
-    PacedWriter m_writer{[this](std::span<const uint8_t> bytes) { return WriteToPort(bytes); },
-                         [this] { ShowByteCounters(); }};
 
     // ---- instrument/ ----
-    // The tracker's time: microseconds since the window was made.
-    vantori::TrackerTime TrackerNow() const;
-    // A write that reached the port: a whole request frame of the mode starts a transaction.
-    void TrackSent(std::span<const uint8_t> bytes);
-    // Received bytes go to the tracker with their arrival time.
-    void TrackReceived(std::span<const uint8_t> bytes);
-    // Timer: timeouts and silences, then what they decided.
-    void OnTrackerTick();
-    // Shows each judged transaction and acts on what it tells.
-    void TakeTransactions();
-    // Pane 0 says how the search ended: which addresses answered, or that none did.
-    void ShowSearchOutcome();
-    // 工具 → 应答超时: how long a request waits for the first byte of its reply, chosen from
-    // kReplyTimeoutChoicesMs, remembered, and in force from the stored choice at start.
-    void AddReplyTimeoutMenu();
-    void RetranslateReplyTimeoutMenu();
-    void SetReplyTimeout(int ms);
-    void AddDiscoveryMenuEntry();
-    void AddTransactionsMenuEntry();
-    void RetranslateTransactionsMenuEntry();
-    // The transaction log and the side windows in the window's language.
-    void RetranslateSideWindows();
-    // Every judged transaction but bytes nobody asked for goes into the log.
-    void LogTransaction(const vantori::Transaction& t);
-    // ---- the transaction window's requests (instrument/TransactionLink.cpp) ----
-    void MakeTransactionLink();
+    // The transaction window's requests (instrument/TransactionLink.cpp).
     std::vector<uint8_t> SendPolledCommand(vantori::Command command);
     QString ApplyReadBackSettings(const vantori::ReadBackSettings& settings);
-    void RetranslateDiscoveryMenuEntry();
-    // The window's line settings back and its held sends out, once a discovery has ended.
+    // Discovery on the window's port (instrument/Discover.cpp): the probes' line, the
+    // window's line settings back and its held sends out once it ended, and 使用此设置.
     void OnDiscoveryFinished();
-    // 使用此设置: the mode, address, speed and parity of `find` in the window and on the line.
     void UseDiscoveredSetting(const vantori::DiscoveryFind& find);
+    std::optional<uint8_t> LikelyAddress();
     void SendPayload(const vantori::Payload& payload);
     // Shows the frame in the send box and writes it when the port is open.
     void SendFrame(const std::vector<uint8_t>& frame);
@@ -468,6 +314,21 @@ class CVantoriDlg : public dialogkit::Dialog {
     void ShowAddressHints();
     // One spin step of an address box bound to `member`.
     void StepAddressBox(QString& member, int iDelta);
+
+    // ---- state no template names ----
+    bool m_bWriteFailureReported = false;  // a failed write is reported once per opening
+    QString m_strExtraPort;                // --port
+    ReceiveFormatter m_receiveFormatter;
+    QTimer m_counterRefresh;           // the deferred write of ShowByteCountersSoon
+    QElapsedTimer m_counterShown;      // since panes 2 and 3 were last written
+    bool m_countersWithFrame = false;  // written when the receive box paints its next frame
+    vantori::Language m_language;
+    PacedWriter m_writer{[this](std::span<const uint8_t> bytes) { return WriteToPort(bytes); },
+                         [this] { ShowByteCounters(); }};
+    std::unique_ptr<WindowMenus> m_menus;
+    std::unique_ptr<replies::ReplyPane> m_replies;
+    std::unique_ptr<keeping::DataKeeper> m_keeper;
+    std::unique_ptr<sidewindows::SideWindows> m_side;
 };
 
 }  // namespace vantori_app

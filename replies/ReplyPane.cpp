@@ -1,26 +1,28 @@
-// Replies judged: every request the window sends is paired with what comes back, and the
-// verdict shows in the status bar's first pane for a few seconds, in words. A change of
-// address the meter accepted moves the address box along; a search says who answered.
+#include "replies/ReplyPane.h"
+
+#include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QSettings>
+#include <QStringList>
 #include <algorithm>
 
-#include "app/TextBytes.h"
-#include "app/VantoriDlg.h"
-#include "dialogkit/StatusBar.h"
 #include "protocol/Address.h"
 #include "protocol/TransactionFacts.h"
 
-namespace vantori_app {
+namespace replies {
 
 namespace {
 // Timeouts and silences are decided no later than this after they fall due.
-constexpr int kTrackerTickMs = 20;
+constexpr int kTickMs = 20;
 // The label of a search's probes: their verdicts are judged after the search may have ended.
 constexpr std::string_view kSearchProbe = "search";
 const char* const kReplyTimeoutKey = "replies/timeout_ms";
 constexpr int kDefaultReplyTimeoutMs = 1000;
+
+QString AddressText(vantori::InterfaceMode mode, uint8_t address) {
+    return QString::fromStdString(vantori::FormatDeviceAddress(mode, address));
+}
 }  // namespace
 
 int StoredReplyTimeoutMs() {
@@ -33,13 +35,21 @@ int StoredReplyTimeoutMs() {
     return ok && offered ? ms : kDefaultReplyTimeoutMs;
 }
 
-void CVantoriDlg::AddReplyTimeoutMenu() {
-    m_menuReplyTimeout = m_menuTools->addMenu(QString());
-    auto* group = new QActionGroup(m_menuReplyTimeout);
+ReplyPane::ReplyPane(PaneLink link, QObject* parent) : QObject(parent), m_link(std::move(link)) {
+    m_clock.start();
+    connect(&m_tick, &QTimer::timeout, this, &ReplyPane::OnTick);
+    m_shown.setSingleShot(true);
+    connect(&m_shown, &QTimer::timeout, this, [this] { m_link.restorePane(); });
+    SetReplyTimeout(StoredReplyTimeoutMs());
+}
+
+void ReplyPane::AddTimeoutMenu(QMenu* tools) {
+    m_menuTimeout = tools->addMenu(QString());
+    auto* group = new QActionGroup(m_menuTimeout);
     group->setExclusive(true);
     const int stored = StoredReplyTimeoutMs();
     for (const int ms : kReplyTimeoutChoicesMs) {
-        QAction* action = m_menuReplyTimeout->addAction(QStringLiteral("%1 ms").arg(ms));
+        QAction* action = m_menuTimeout->addAction(QStringLiteral("%1 ms").arg(ms));
         action->setCheckable(true);
         action->setChecked(ms == stored);
         action->setData(ms);
@@ -50,61 +60,67 @@ void CVantoriDlg::AddReplyTimeoutMenu() {
         });
     }
     SetReplyTimeout(stored);
+    Retranslate();
 }
 
-void CVantoriDlg::RetranslateReplyTimeoutMenu() {
-    m_menuReplyTimeout->setTitle(tr("应答超时(&R)"));
+void ReplyPane::Retranslate() {
+    if (m_menuTimeout)
+        m_menuTimeout->setTitle(tr("应答超时(&R)"));
 }
 
-QAction* CVantoriDlg::ReplyTimeoutAction(int ms) const {
-    for (QAction* action : m_menuReplyTimeout->actions()) {
+QAction* ReplyPane::ReplyTimeoutAction(int ms) const {
+    for (QAction* action : m_menuTimeout->actions()) {
         if (action->data().toInt() == ms)
             return action;
     }
     return nullptr;
 }
 
-void CVantoriDlg::SetReplyTimeout(int ms) {
+std::chrono::milliseconds ReplyPane::ReplyTimeout() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_tracker.Timeout());
+}
+
+void ReplyPane::SetReplyTimeout(int ms) {
     // In force at once: a request under way is judged against the new wait.
     m_tracker.SetTimeout(std::chrono::milliseconds(ms));
 }
 
-vantori::TrackerTime CVantoriDlg::TrackerNow() const {
-    return vantori::TrackerTime{m_trackerClock.nsecsElapsed() / 1000};
+vantori::TrackerTime ReplyPane::Now() const {
+    return vantori::TrackerTime{m_clock.nsecsElapsed() / 1000};
 }
 
-void CVantoriDlg::TrackSent(std::span<const uint8_t> bytes) {
-    if (!vantori::IsWholeFrame(bytes, Mode()))
+void ReplyPane::Sent(std::span<const uint8_t> bytes) {
+    const vantori::InterfaceMode mode = m_link.mode();
+    if (!vantori::IsWholeFrame(bytes, mode))
         return;
-    m_tracker.OnSent(bytes, Mode(), TrackerNow(),
-                     m_search.IsScanning() ? kSearchProbe : std::string_view{});
+    m_tracker.OnSent(bytes, mode, Now(), m_link.searching() ? kSearchProbe : std::string_view{});
     TakeTransactions();
-    if (!m_trackerTick.isActive())
-        m_trackerTick.start(kTrackerTickMs);
+    if (!m_tick.isActive())
+        m_tick.start(kTickMs);
 }
 
-void CVantoriDlg::TrackReceived(std::span<const uint8_t> bytes) {
+void ReplyPane::Received(std::span<const uint8_t> bytes) {
     if (bytes.empty())
         return;
-    m_tracker.OnReceived(bytes, TrackerNow());
+    m_tracker.OnReceived(bytes, Now());
     TakeTransactions();
     // Bytes nobody asked for need no clock: the next byte, frame or tick judges them, so a
     // terminal that only receives wakes up no more often than before.
-    if (m_tracker.Outstanding() && !m_trackerTick.isActive())
-        m_trackerTick.start(kTrackerTickMs);
+    if (m_tracker.Outstanding() && !m_tick.isActive())
+        m_tick.start(kTickMs);
 }
 
-void CVantoriDlg::OnTrackerTick() {
-    m_tracker.OnTick(TrackerNow());
+void ReplyPane::OnTick() {
+    m_tracker.OnTick(Now());
     TakeTransactions();
     // Nothing awaited: no reason to wake up until the next frame.
     if (!m_tracker.Outstanding())
-        m_trackerTick.stop();
+        m_tick.stop();
 }
 
-void CVantoriDlg::TakeTransactions() {
+void ReplyPane::TakeTransactions() {
     for (const vantori::Transaction& t : m_tracker.TakeCompleted()) {
-        LogTransaction(t);
+        m_link.judged(t);
         if (t.label == kSearchProbe) {
             // A search probes every address: only who answered is news, told when it ends.
             if (const auto from = vantori::ReplyAddress(t);
@@ -117,33 +133,28 @@ void CVantoriDlg::TakeTransactions() {
         // Bytes nobody asked for are what a terminal mostly receives: no verdict to show.
         if (t.verdict == vantori::Verdict::Unsolicited)
             continue;
-        if (const auto moved = vantori::AddressChangedBy(t)) {
-            // The meter now listens at the new address: the next command must go there.
-            m_byAddress = *moved;
-            m_strAddress = FromAscii(vantori::FormatDeviceAddress(t.mode, *moved));
-            m_editAddress.setText(m_strAddress);
-        }
-        QString words = QString::fromStdString(vantori::VerdictText(t, m_language));
+        if (const auto moved = vantori::AddressChangedBy(t))
+            m_link.addressMoved(t.mode, *moved);
+        QString words = QString::fromStdString(vantori::VerdictText(t, m_link.language()));
         if (t.toLastByte)
             words += tr(" · %1 ms").arg(t.toLastByte->count() / 1000);
-        m_strLastVerdict = words;
-        if (m_wndStatusBar) {
-            m_wndStatusBar->SetPaneText(0, words);
-            m_verdictShown.start(kVerdictShownMs);
-        }
+        ShowNotice(words);
     }
 }
 
-void CVantoriDlg::ShowSearchOutcome() {
+void ReplyPane::ShowSearchOutcome() {
     QStringList found;
     for (uint8_t a : m_searchAnswered)
-        found << FromAscii(vantori::FormatDeviceAddress(Mode(), a));
-    m_strLastVerdict = found.isEmpty() ? tr("搜索结束：没有设备应答")
-                                       : tr("搜索结束：应答地址 %1").arg(found.join(u' '));
-    if (m_wndStatusBar) {
-        m_wndStatusBar->SetPaneText(0, m_strLastVerdict);
-        m_verdictShown.start(2 * kVerdictShownMs);
-    }
+        found << AddressText(m_link.mode(), a);
+    ShowNotice(found.isEmpty() ? tr("搜索结束：没有设备应答")
+                               : tr("搜索结束：应答地址 %1").arg(found.join(u' ')),
+               2 * kNoticeMs);
 }
 
-}  // namespace vantori_app
+void ReplyPane::ShowNotice(const QString& text, int ms) {
+    m_lastNotice = text;
+    if (m_link.showInPane(text))
+        m_shown.start(ms);
+}
+
+}  // namespace replies

@@ -1,0 +1,161 @@
+// What the window owns beyond the template, and what each of those may ask of it: the menu
+// bar, the reply pane, data keeping and the side windows, each through a link of its own.
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/TextBytes.h"
+#include "app/VantoriApp.h"
+#include "app/VantoriDlg.h"
+#include "app/VantoriTemplate.h"
+#include "app/WindowMenus.h"
+#include "dialogkit/MessageBox.h"
+#include "dialogkit/StatusBar.h"
+#include "keeping/DataKeeper.h"
+#include "protocol/Address.h"
+#include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
+
+namespace vantori_app {
+
+void CVantoriDlg::MakeKeeper() {
+    keeping::KeeperLink link;
+    link.portOpen = [this] { return m_bPortOpen; };
+    link.shownText = [this] { return m_editReceive.text(); };
+    link.hexSend = [this] { return m_chkHexSend.m_bChecked; };
+    link.loadSendText = [this](const QString& text, bool hex) {
+        // Hexadecimal text is sent as the bytes it spells.
+        if (hex && !m_chkHexSend.m_bChecked) {
+            m_chkHexSend.m_bChecked = true;
+            m_chkHexSend.update();
+        }
+        m_strSendData = text;
+        m_editSend.setPlainText(text);
+    };
+    link.caption = [this] { return tr(kWindowCaption); };
+    m_keeper = std::make_unique<keeping::DataKeeper>(std::move(link), this);
+}
+
+void CVantoriDlg::MakeSideWindows() {
+    sidewindows::SideLink link;
+    link.transactions.portOpen = [this] { return m_bPortOpen; };
+    link.transactions.awaitingReply = [this] {
+        return m_replies->Outstanding() || m_writer.Holding() || m_serial.PendingWriteBytes() > 0;
+    };
+    link.transactions.mode = [this] { return Mode(); };
+    link.transactions.checkAddress = [this]() -> std::optional<uint8_t> {
+        if (!ValidateAddress())
+            return std::nullopt;
+        return m_byAddress;
+    };
+    link.transactions.sendCommand = [this](vantori::Command c) { return SendPolledCommand(c); };
+    link.transactions.sendFrame = [this](const std::vector<uint8_t>& frame) { SendFrame(frame); };
+    link.transactions.applySettings = [this](const vantori::ReadBackSettings& s) {
+        return ApplyReadBackSettings(s);
+    };
+    // While a discovery runs the port is lent to it: its probes set the line and go out
+    // directly, the window's own sends wait, and received bytes go to it as well.
+    link.probeLine.apply = [this](const vantori::DiscoverySetting& s) {
+        return m_serial.Setup(s.baud, 8, s.parity, s.Stops()) ? QString() : m_serial.ErrorString();
+    };
+    link.probeLine.write = [this](std::span<const uint8_t> bytes) {
+        const qint64 n = m_serial.Write(reinterpret_cast<const char*>(bytes.data()),
+                                        static_cast<qint64>(bytes.size()));
+        if (n > 0)
+            m_nTxBytes += static_cast<uint32_t>(n);
+        ShowByteCountersSoon();
+        return n == static_cast<qint64>(bytes.size());
+    };
+    link.discoveryProbing = [this] {
+        if (!m_writer.Paused())
+            m_writer.SetPaused(true);
+    };
+    link.discoveryFinished = [this] { OnDiscoveryFinished(); };
+    link.useSetting = [this](const vantori::DiscoveryFind& find) { UseDiscoveredSetting(find); };
+    link.likelyAddress = [this] { return LikelyAddress(); };
+    link.language = [this] { return m_language; };
+    m_side = std::make_unique<sidewindows::SideWindows>(std::move(link), this);
+}
+
+void CVantoriDlg::MakeReplyPane() {
+    replies::PaneLink link;
+    link.mode = [this] { return Mode(); };
+    link.searching = [this] { return m_search.IsScanning(); };
+    link.showInPane = [this](const QString& text) {
+        if (!m_wndStatusBar)
+            return false;
+        m_wndStatusBar->SetPaneText(0, text);
+        return true;
+    };
+    link.restorePane = [this] { ShowProtocolStatus(); };
+    link.addressMoved = [this](vantori::InterfaceMode mode, uint8_t moved) {
+        // The meter now listens at the new address: the next command must go there.
+        m_byAddress = moved;
+        m_strAddress = FromAscii(vantori::FormatDeviceAddress(mode, moved));
+        m_editAddress.setText(m_strAddress);
+    };
+    link.judged = [this](const vantori::Transaction& t) { m_side->Log(t); };
+    link.language = [this] { return m_language; };
+    m_replies = std::make_unique<replies::ReplyPane>(std::move(link), this);
+}
+
+void CVantoriDlg::MakeMenus() {
+    MenuLink link;
+    link.sendButton = &m_btnSend;
+    link.getInfoButton = &m_btnGetInfo;
+    link.chooseLanguage = [this](vantori::Language language) { ChooseLanguage(language); };
+    link.timestamps = [this](bool on) { SetTimestamps(on); };
+    link.showSent = [this](bool on) { m_receiveFormatter.Stamper().SetMarks(on); };
+    m_menus = std::make_unique<WindowMenus>(std::move(link), this);
+    // The entries in the order the menus show them.
+    m_keeper->AddMenuEntries(m_menus->FileMenu());
+    m_menus->AddExit();
+    m_side->AddTransactionsEntry(m_menus->ViewMenu());
+    m_menus->AddReceiveOptions();
+    m_menus->AddSendEntries();
+    m_side->AddDiscoveryEntry(m_menus->ToolsMenu());
+    m_replies->AddTimeoutMenu(m_menus->ToolsMenu());
+    m_menus->AddLanguagesAndHelp();
+    m_menus->Retranslate();
+    m_keeper->Retranslate();
+    SetMenuBar(m_menus->Bar());
+}
+
+void CVantoriDlg::SetTimestamps(bool on) {
+    m_receiveFormatter.Stamper().SetTimestamps(on);
+}
+
+void CVantoriDlg::ChooseLanguage(vantori::Language language) {
+    StoreLanguage(language);
+    SetLanguage(language);
+}
+
+QMenu* CVantoriDlg::CreateReceiveContextMenu() {
+    return m_editReceive.CreateFullContextMenu();
+}
+
+void CVantoriDlg::AddReceiveContextEntries(QMenu* menu) {
+    // The window's own actions: the same state, shortcuts and texts as in the menu bar.
+    menu->addSeparator();
+    menu->addAction(m_menus->TimestampsAction());
+    menu->addAction(m_keeper->SaveDataAction());
+    QAction* clear = menu->addAction(tr("清除显示"));
+    connect(clear, &QAction::triggered, this, &CVantoriDlg::OnBnClickedClearDisplay);
+}
+
+void CVantoriDlg::OnOK() {
+    // Enter in a box that does not take it must not close the window: the port, the received
+    // text and everything typed would go with it. The close box and 文件 → 退出 close.
+}
+
+void CVantoriDlg::OnCancel() {
+    // Esc closes menus, pop-ups and dialogs, which take it first; the main window stays.
+}
+
+void CVantoriDlg::OnClose() {
+    m_keeper->StopCapture();  // flushed and closed before the window goes
+    EndDialog(QDialog::Rejected);
+}
+
+}  // namespace vantori_app

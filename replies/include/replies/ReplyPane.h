@@ -1,0 +1,97 @@
+// The reply pane: every whole request frame the window writes is paired with the bytes that
+// come back and judged by the transaction tracker; the verdict is told in the status bar's
+// first pane for a few seconds, in words, with its round trip. A change of address the meter
+// accepted is passed on; a search says who answered when it ends. 工具 → 应答超时 sets how long
+// a request waits for its reply.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "protocol/InterfaceMode.h"
+#include "protocol/TransactionTracker.h"
+
+class QAction;
+class QMenu;
+
+namespace replies {
+
+// The reply timeouts 工具 → 应答超时 offers, in milliseconds.
+inline constexpr int kReplyTimeoutChoicesMs[] = {100, 200, 500, 1000, 2000, 5000};
+// The stored reply timeout; 1000 ms when none is stored or the stored one is no choice.
+int StoredReplyTimeoutMs();
+
+// What the pane may ask of the window. The window fills it in before the pane is used.
+struct PaneLink {
+    // The interface mode in force.
+    std::function<vantori::InterfaceMode()> mode;
+    // Whether an address search runs (its probes are judged, but only who answered is told).
+    std::function<bool()> searching;
+    // Writes pane 0 of the status bar; false when the window has no status bar.
+    std::function<bool(const QString&)> showInPane;
+    // Gives pane 0 back to the protocol text.
+    std::function<void()> restorePane;
+    // The meter at the mode's `address` accepted a change to `moved`: the next command goes there.
+    std::function<void(vantori::InterfaceMode mode, uint8_t moved)> addressMoved;
+    // Every judged transaction, bytes nobody asked for included.
+    std::function<void(const vantori::Transaction&)> judged;
+    // The language verdict words are told in.
+    std::function<vantori::Language()> language;
+};
+
+class ReplyPane : public QObject {
+    Q_OBJECT
+  public:
+    // How long pane 0 tells a verdict or a notice before the protocol text comes back.
+    static constexpr int kNoticeMs = 3000;
+
+    ReplyPane(PaneLink link, QObject* parent);
+
+    // Adds 工具 → 应答超时 to `tools`, the stored choice checked and in force.
+    void AddTimeoutMenu(QMenu* tools);
+    void Retranslate();
+    QMenu* ReplyTimeoutMenu() const { return m_menuTimeout; }
+    // The menu's entry for `ms`; nullptr when `ms` is no choice.
+    QAction* ReplyTimeoutAction(int ms) const;
+    // How long a request now waits for the first byte of its reply.
+    std::chrono::milliseconds ReplyTimeout() const;
+
+    // Bytes the port accepted whole: a whole request frame of the mode starts a transaction.
+    void Sent(std::span<const uint8_t> bytes);
+    // Bytes read from the line, as they arrived.
+    void Received(std::span<const uint8_t> bytes);
+    // A request awaits its reply (or a stream runs).
+    bool Outstanding() const { return m_tracker.Outstanding(); }
+
+    // A search starts: who answers is gathered until ShowSearchOutcome.
+    void SearchStarted() { m_searchAnswered.clear(); }
+    // Pane 0 says how the search ended: which addresses answered, or that none did.
+    void ShowSearchOutcome();
+    // Pane 0 tells `text` for `ms`, then the protocol text comes back.
+    void ShowNotice(const QString& text, int ms = kNoticeMs);
+    // The last verdict or notice the pane told, as pane 0 showed it.
+    const QString& LastNotice() const { return m_lastNotice; }
+
+  private:
+    vantori::TrackerTime Now() const;
+    void SetReplyTimeout(int ms);
+    void OnTick();
+    void TakeTransactions();
+
+    PaneLink m_link;
+    vantori::TransactionTracker m_tracker;
+    QElapsedTimer m_clock;
+    QTimer m_tick;   // timeouts and silences while a reply is awaited
+    QTimer m_shown;  // gives pane 0 back to the protocol after a notice
+    QString m_lastNotice;
+    std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
+    QMenu* m_menuTimeout = nullptr;
+};
+
+}  // namespace replies

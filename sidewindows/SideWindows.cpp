@@ -1,0 +1,159 @@
+#include "sidewindows/SideWindows.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QMenu>
+#include <QWidget>
+
+#include "discovery/DiscoveryDialog.h"
+#include "transactions/Poller.h"
+#include "transactions/TransactionModel.h"
+#include "transactions/TransactionWindow.h"
+
+namespace sidewindows {
+
+SideWindows::SideWindows(SideLink link, QWidget* window)
+    : m_link(std::move(link)), m_window(window) {
+    // The tracker's clock starts with the window, a moment after this: its zero is now.
+    m_transactionModel = new transactions::TransactionModel(
+        QDateTime::currentDateTime(),
+        [](vantori::Command command) { return CommandCaption(command); }, this);
+    m_poller = new transactions::Poller(m_link.transactions, this);
+}
+
+SideWindows::~SideWindows() {
+    // The windows show the log and the runner: they go first.
+    delete m_transactionWindow;
+    delete m_discoveryDialog;
+}
+
+QString SideWindows::CommandCaption(vantori::Command command) {
+    // As the button (or its group, for the three 设置 buttons) is captioned.
+    switch (command) {
+        case vantori::Command::RequestData:
+            return tr("请求数据");
+        case vantori::Command::StopData:
+            return tr("断开数据");
+        case vantori::Command::GetInfo:
+            return tr("获取信息");
+        case vantori::Command::ScanData:
+            return tr("扫描数据");
+        case vantori::Command::ChangeAddress:
+            return tr("修改地址");
+        case vantori::Command::SetRange:
+            return tr("设置量程");
+        case vantori::Command::ShowValue:
+            return tr("只显示值");
+        case vantori::Command::SetRate:
+            return tr("采样率设置");
+        case vantori::Command::SetPoint:
+            return tr("小数点设置");
+        case vantori::Command::SetBaud:
+            return tr("波特率设置");
+    }
+    return {};
+}
+
+void SideWindows::AddTransactionsEntry(QMenu* view) {
+    m_actTransactions = view->addAction(QString());
+    m_actTransactions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(m_actTransactions, &QAction::triggered, this, &SideWindows::OpenTransactions);
+    RetranslateEntries();
+}
+
+void SideWindows::AddDiscoveryEntry(QMenu* tools) {
+    m_actDiscover = tools->addAction(QString());
+    connect(m_actDiscover, &QAction::triggered, this, &SideWindows::OpenDiscovery);
+    RetranslateEntries();
+}
+
+void SideWindows::RetranslateEntries() {
+    if (m_actTransactions)
+        m_actTransactions->setText(tr("通信记录(&T)"));
+    if (m_actDiscover)
+        m_actDiscover->setText(tr("设备发现(&D)…"));
+}
+
+void SideWindows::SetLanguage(vantori::Language language) {
+    m_transactionModel->SetLanguage(language);
+}
+
+void SideWindows::Retranslate() {
+    RetranslateEntries();
+    // The side windows take their texts when they are made: made again in the new language,
+    // and shown again if they were. A discovery under way keeps its dialog until it ends.
+    if (m_transactionWindow) {
+        const bool shown = m_transactionWindow->isVisible();
+        m_transactionWindow->deleteLater();
+        m_transactionWindow = nullptr;
+        if (shown)
+            OpenTransactions();
+    }
+    if (m_discoveryDialog && !m_discoveryRunner->IsRunning()) {
+        const bool shown = m_discoveryDialog->isVisible();
+        m_discoveryDialog->deleteLater();
+        m_discoveryDialog = nullptr;
+        if (shown)
+            OpenDiscovery();
+    }
+}
+
+void SideWindows::OpenTransactions() {
+    if (!m_transactionWindow)
+        m_transactionWindow = new transactions::TransactionWindow(
+            *m_transactionModel, *m_poller, m_link.transactions,
+            [](vantori::Command command) { return CommandCaption(command); }, m_window);
+    m_transactionWindow->show();
+    m_transactionWindow->raise();
+    m_transactionWindow->activateWindow();
+}
+
+void SideWindows::OpenDiscovery() {
+    if (!m_discoveryRunner) {
+        m_discoveryRunner = new discovery::DiscoveryRunner(m_link.probeLine, this);
+        connect(m_discoveryRunner, &discovery::DiscoveryRunner::probing, this,
+                [this] { m_link.discoveryProbing(); });
+        connect(m_discoveryRunner, &discovery::DiscoveryRunner::finished, this,
+                [this] { m_link.discoveryFinished(); });
+    }
+    if (!m_discoveryDialog) {
+        m_discoveryDialog = new discovery::DiscoveryDialog(*m_discoveryRunner,
+                                                           m_link.transactions.portOpen, m_window);
+        m_discoveryDialog->SetVerdictLanguage(m_link.language());
+        connect(m_discoveryDialog, &discovery::DiscoveryDialog::useSetting, this,
+                [this](const vantori::DiscoveryFind& find) {
+                    if (!m_discoveryRunner->IsRunning())
+                        m_link.useSetting(find);
+                });
+    }
+    if (const auto address = m_link.likelyAddress())
+        m_discoveryDialog->SetLikelyAddress(*address);
+    m_discoveryDialog->show();
+    m_discoveryDialog->raise();
+    m_discoveryDialog->activateWindow();
+}
+
+void SideWindows::Log(const vantori::Transaction& t) {
+    // Bytes nobody asked for are the terminal's, not the conversation with a meter.
+    if (t.verdict != vantori::Verdict::Unsolicited) {
+        m_transactionModel->Add(t);
+        m_poller->Observe(t);
+    }
+}
+
+void SideWindows::Received(std::span<const uint8_t> bytes) {
+    if (m_discoveryRunner)
+        m_discoveryRunner->Receive(bytes);
+}
+
+void SideWindows::PortClosed(const QString& reason) {
+    if (m_discoveryRunner)
+        m_discoveryRunner->Stop(reason);
+    m_poller->PortClosed();
+}
+
+bool SideWindows::DiscoveryRunning() const {
+    return m_discoveryRunner && m_discoveryRunner->IsRunning();
+}
+
+}  // namespace sidewindows

@@ -1,0 +1,106 @@
+// The side windows of the main window: 查看 → 通信记录 (Ctrl+T), the transaction log with its
+// poll loop, and 工具 → 设备发现…, the discovery dialog on the window's port. Each window is
+// made when first opened and made again in a new language; the log and the poll loop live as
+// long as the main window.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "discovery/DiscoveryRunner.h"
+#include "protocol/CommandSet.h"
+#include "protocol/Discovery.h"
+#include "protocol/TransactionTracker.h"
+#include "transactions/WindowLink.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace discovery {
+class DiscoveryDialog;
+}
+namespace transactions {
+class Poller;
+class TransactionModel;
+class TransactionWindow;
+}  // namespace transactions
+
+namespace sidewindows {
+
+// What the side windows may ask of the main window. It fills it in before they are made.
+struct SideLink {
+    // What the transaction window and its poll loop may ask.
+    transactions::WindowLink transactions;
+    // The port lent to a discovery: its probes set the line and go out directly.
+    discovery::ProbeLine probeLine;
+    // A discovery's first probe took the line: the window's own sends wait from here on.
+    std::function<void()> discoveryProbing;
+    // A discovery ended or was stopped: the line gets the window's settings back.
+    std::function<void()> discoveryFinished;
+    // 使用此设置 on a find, while no discovery runs.
+    std::function<void(const vantori::DiscoveryFind&)> useSetting;
+    // The address the address box holds when it is valid in the mode, else nullopt.
+    std::function<std::optional<uint8_t>()> likelyAddress;
+    // The language verdicts are told in.
+    std::function<vantori::Language()> language;
+};
+
+class SideWindows : public QObject {
+    Q_OBJECT
+  public:
+    // `window` is the side windows' parent: closing it closes them.
+    SideWindows(SideLink link, QWidget* window);
+    ~SideWindows() override;
+
+    // A meter command's name as the window's button (or group) calls it.
+    static QString CommandCaption(vantori::Command command);
+
+    // Adds 通信记录 to `view` and 设备发现… to `tools`.
+    void AddTransactionsEntry(QMenu* view);
+    void AddDiscoveryEntry(QMenu* tools);
+    // The log's words in `language`.
+    void SetLanguage(vantori::Language language);
+    // The menu entries' texts, and the windows made again in the language now installed (a
+    // discovery under way keeps its dialog until it ends).
+    void Retranslate();
+
+    QAction* TransactionsAction() const { return m_actTransactions; }
+    QAction* DiscoverAction() const { return m_actDiscover; }
+    void OpenTransactions();
+    void OpenDiscovery();
+    // nullptr until first opened.
+    transactions::TransactionWindow* TransactionsWindow() const { return m_transactionWindow; }
+    discovery::DiscoveryDialog* DiscoveryWindow() const { return m_discoveryDialog; }
+    transactions::TransactionModel* TransactionLogModel() const { return m_transactionModel; }
+    transactions::Poller* TransactionPoller() const { return m_poller; }
+
+    // A judged transaction of the window: logged and seen by the poll loop, unless it is
+    // bytes nobody asked for.
+    void Log(const vantori::Transaction& t);
+    // Bytes read from the line, for a discovery under way.
+    void Received(std::span<const uint8_t> bytes);
+    // The port closed: a discovery on it ends with `reason`, a poll stops.
+    void PortClosed(const QString& reason);
+    // A discovery holds the line.
+    bool DiscoveryRunning() const;
+
+  private:
+    void RetranslateEntries();
+
+    SideLink m_link;
+    QWidget* m_window;
+    QAction* m_actTransactions = nullptr;
+    QAction* m_actDiscover = nullptr;
+    transactions::TransactionModel* m_transactionModel = nullptr;
+    transactions::TransactionWindow* m_transactionWindow = nullptr;
+    transactions::Poller* m_poller = nullptr;
+    discovery::DiscoveryRunner* m_discoveryRunner = nullptr;
+    discovery::DiscoveryDialog* m_discoveryDialog = nullptr;
+};
+
+}  // namespace sidewindows
