@@ -31,12 +31,12 @@
 #include <cstring>
 #include <vector>
 
-#include "Process.h"
 #include "app/ControlIds.h"
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/LineSettings.h"
+#include "support/Process.h"
 #include "transactions/PlotView.h"
 #include "transactions/PollPanel.h"
 #include "transactions/PollSeries.h"

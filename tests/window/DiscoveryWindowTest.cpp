@@ -12,7 +12,7 @@
 
 #include "PanelOnPty.h"
 #include "discovery/DiscoveryDialog.h"
-#include "e2e/Process.h"
+#include "support/Process.h"
 
 using namespace window_tests;
 using namespace vantori_app;

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "PanelOnPty.h"
-#include "Process.h"
+#include "support/Process.h"
 #include "transactions/PlotView.h"
 #include "transactions/PollPanel.h"
 #include "transactions/PollSeries.h"

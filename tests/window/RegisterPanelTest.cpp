@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "PanelOnPty.h"
-#include "Process.h"
 #include "protocol/Settings.h"
+#include "support/Process.h"
 #include "transactions/RegisterPanel.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
