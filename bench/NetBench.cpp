@@ -34,9 +34,9 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "cli/LinePort.h"
 #include "serial/SerialLine.h"
+#include "support/Process.h"
 #include "support/Ser2Net.h"
 
 namespace {

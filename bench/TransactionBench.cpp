@@ -31,13 +31,13 @@
 #include <cstring>
 #include <vector>
 
-#include "Process.h"
 #include "app/ControlIds.h"
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/LineSettings.h"
 #include "sidewindows/SideWindows.h"
+#include "support/Process.h"
 #include "transactions/PlotView.h"
 #include "transactions/PollPanel.h"
 #include "transactions/PollSeries.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "OutputText.h"
-#include "Process.h"
 #include "protocol/LineSettings.h"
+#include "support/Process.h"
 
 namespace vantori::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Process.h"
+#include "support/Process.h"
 
 namespace vantori::test {
 namespace {

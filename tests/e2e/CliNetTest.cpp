@@ -1,7 +1,6 @@
 // vantori-cli against vantori-sim behind a real ser2net on loopback, in raw TCP and in Telnet
 // with the COM port control option: every command of one mode, the scan, the poll, and the
 // line speed reaching the meter's pseudo-terminal.
-#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,20 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
+#include "support/Process.h"
+#include "support/PtySpeed.h"
 #include "support/Ser2Net.h"
 #include "support/SilentPort.h"
 
 namespace vantori::test {
 namespace {
-
-speed_t DeviceSpeed(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios tio{};
-    tcgetattr(fd, &tio);
-    ::close(fd);
-    return cfgetospeed(&tio);
-}
 
 class CliThroughSer2Net : public testing::TestWithParam<bool> {
   protected:
@@ -95,19 +87,20 @@ TEST_P(CliThroughSer2Net, PollRunsAndTheSpeedReachesTheMeter) {
         done = true;
     });
     // While the cli holds the line, the meter's side reads the speed it runs at.
-    speed_t seen = 0;
-    while (!done && seen != B115200) {
-        seen = DeviceSpeed(sim.Path());
+    PtySpeed seen;
+    while (!done && seen.Ok() && !(seen == B115200)) {
+        seen = ReadPtySpeed(sim.Path());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     poll.join();
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.err.find("30 commands: 30 valid"), std::string::npos) << r.err;
+    ASSERT_TRUE(seen.Ok()) << seen.error;
     // Raw TCP leaves the line as the server set it; Telnet sets what --baud says.
     if (GetParam())
-        EXPECT_EQ(seen, speed_t(B115200));
+        EXPECT_EQ(seen.speed, speed_t(B115200));
     else
-        EXPECT_NE(seen, speed_t(B115200));
+        EXPECT_NE(seen.speed, speed_t(B115200));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliThroughSer2Net, testing::Values(false, true),

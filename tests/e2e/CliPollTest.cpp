@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "OutputText.h"
-#include "Process.h"
+#include "support/Process.h"
 
 namespace vantori::test {
 namespace {

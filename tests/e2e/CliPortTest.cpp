@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "support/ByteList.h"
+#include "support/Process.h"
 #include "support/PtyPair.h"
 
 namespace vantori::test {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "protocol/ReplyRecognizer.h"
+#include "support/Process.h"
 
 namespace vantori::test {
 namespace {

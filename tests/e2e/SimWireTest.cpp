@@ -9,13 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "Process.h"
 #include "cli/TermiosPort.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/VarnoReader.h"
 #include "support/ByteList.h"
+#include "support/Process.h"
 
 namespace vantori::test {
 namespace {

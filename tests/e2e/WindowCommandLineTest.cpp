@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Process.h"
 #include "app/CommandLine.h"
+#include "support/Process.h"
 
 namespace {
 

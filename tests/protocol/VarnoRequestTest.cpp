@@ -68,23 +68,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever the command set builds, the meter side reads back: the two can never drift apart.
+// Each command's VARNO code is written out as the simulator's reply table in tools/README.md
+// lists it, not read from the command table the code builds from.
 TEST(VarnoRequest, DecodesEveryBodyTheCommandSetBuilds) {
-    const Command all[] = {Command::RequestData, Command::StopData,      Command::GetInfo,
-                           Command::ScanData,    Command::ChangeAddress, Command::SetRange,
-                           Command::ShowValue,   Command::SetRate,       Command::SetPoint,
-                           Command::SetBaud};
+    const struct {
+        Command command;
+        uint8_t code;
+    } all[] = {
+        {Command::RequestData, 0xF1}, {Command::StopData, 0xF2},      {Command::GetInfo, 0xF4},
+        {Command::ScanData, 0xFE},    {Command::ChangeAddress, 0xFA}, {Command::SetRange, 0xA1},
+        {Command::ShowValue, 0xA0},   {Command::SetRate, 0xF8},       {Command::SetPoint, 0xF7},
+        {Command::SetBaud, 0xF9},
+    };
     int decoded = 0;
     for (InterfaceMode mode : {MODE_RS232, MODE_RS485}) {
-        for (Command command : all) {
+        for (const auto& c : all) {
+            EXPECT_EQ(VarnoCode(c.command), c.code);
             for (int32_t value : {1000, -1999, 50000, kDisplayValueMin}) {
                 CommandParams params{42, 7, 0xB6, value};
-                const auto payload = BuildCommand(command, mode, params);
+                const auto payload = BuildCommand(c.command, mode, params);
                 if (!payload)
                     continue;
                 const auto got = DecodeVarnoRequest(payload->bytes, mode);
                 ASSERT_TRUE(got.has_value()) << FormatByteList(payload->bytes);
-                EXPECT_EQ(got->command, command);
-                EXPECT_EQ(VarnoCode(command), payload->bytes[1]);
+                EXPECT_EQ(got->command, c.command);
+                EXPECT_EQ(payload->bytes[1], c.code);
                 EXPECT_EQ(got->address.has_value(), mode == MODE_RS485);
                 const size_t head = mode == MODE_RS485 ? 4 : 2;
                 EXPECT_EQ(got->params, std::vector<uint8_t>(payload->bytes.begin() + head,

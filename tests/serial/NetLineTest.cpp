@@ -1,6 +1,5 @@
 // The port adapter behind network names: through a real ser2net to a pseudo-terminal where
 // the test answers, and against small servers of the test's own that misbehave.
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,11 +15,13 @@
 
 #include "serial/SerialLine.h"
 #include "support/PtyPair.h"
+#include "support/PtySpeed.h"
 #include "support/Ser2Net.h"
 #include "support/SilentPort.h"
 
 using vantori::SerialLine;
 using vantori::test::PtyPair;
+using vantori::test::ReadPtySpeed;
 using vantori::test::Ser2Net;
 using P = vantori::Parity;
 using S = vantori::StopBits;
@@ -61,15 +62,6 @@ std::vector<uint8_t> ReadAll(SerialLine& line, size_t count, int waitMs = 5000) 
         },
         waitMs);
     return got;
-}
-
-// The speed the device end of the pseudo-terminal runs at, read as the meter's side would.
-speed_t DeviceSpeed(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios tio{};
-    tcgetattr(fd, &tio);
-    ::close(fd);
-    return cfgetospeed(&tio);
 }
 
 // A server of the test's own on loopback; `onConnect` decides what the client meets.
@@ -272,7 +264,7 @@ class NetLineTest : public QObject {
         QCOMPARE(pty.Read(all.size(), std::chrono::seconds(5), kPump), all);
         pty.Write(all, kPump);
         QCOMPARE(ReadAll(line, all.size()), all);
-        QCOMPARE(DeviceSpeed(pty.Path()), speed_t(B9600));  // the server's setting stays
+        QCOMPARE(ReadPtySpeed(pty.Path()), speed_t(B9600));  // the server's setting stays
     }
 
     void telnetThroughSer2NetSetsTheLine() {
@@ -288,7 +280,7 @@ class NetLineTest : public QObject {
         for (const auto& [baud, speed] :
              {std::pair{19200, B19200}, std::pair{115200, B115200}, std::pair{2400, B2400}}) {
             QVERIFY(line.Setup(baud, 8, P::None, S::One));
-            QTRY_COMPARE_WITH_TIMEOUT(DeviceSpeed(pty.Path()), speed_t(speed), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(ReadPtySpeed(pty.Path()), speed_t(speed), 5000);
         }
         // 0xFF travels doubled on the wire and arrives single at both ends.
         std::vector<uint8_t> all(256);

@@ -10,15 +10,17 @@
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
-#include "protocol/ModbusRtu.h"
 #include "protocol/ReplyRecognizer.h"
 #include "protocol/VarnoReader.h"
 #include "support/ByteList.h"
+#include "support/CrcOracle.h"
 
 namespace vantori::sim {
 namespace {
 
+using test::BitwiseCrc16;
 using test::Bytes;
+using test::BytesWithCrc;
 
 std::vector<uint8_t> Frame(Command command, InterfaceMode mode, CommandParams params = {}) {
     return BuildFrame(*BuildCommand(command, mode, params));
@@ -68,7 +70,12 @@ TEST(Meter, EachProtocolAnswersOnlyItsOwnRequests) {
 
 TEST(Meter, VarnoRepliesPassTheWindowsRecognizer) {
     Meter meter(Protocol::Auto, 5);
-    for (Command command : {Command::GetInfo, Command::ScanData, Command::SetRate}) {
+    // A reply names the request it answers by its VARNO code (tools/README.md's table).
+    const struct {
+        Command command;
+        uint8_t code;
+    } requests[] = {{Command::GetInfo, 0xF4}, {Command::ScanData, 0xFE}, {Command::SetRate, 0xF8}};
+    for (const auto& [command, code] : requests) {
         CommandParams params{5, 0, 3, 0};
         const auto reply = Ask(meter, Frame(command, MODE_RS485, params));
         ReplyRecognizer recognizer;
@@ -76,7 +83,7 @@ TEST(Meter, VarnoRepliesPassTheWindowsRecognizer) {
         EXPECT_EQ(recognizer.Feed(reply, MODE_RS485).valid, 1u) << FormatByteList(reply);
         const auto body = ReplyBody(reply);
         ASSERT_GE(body.size(), 4u);
-        EXPECT_EQ(body[3], BuildCommand(command, MODE_RS232, params)->bytes[1]);
+        EXPECT_EQ(body[3], code);
     }
 }
 
@@ -295,8 +302,7 @@ TEST(Meter, ModbusExceptionsAndSilence) {
     };
     for (const auto& c : cases) {
         Meter meter(Protocol::Modbus, 5);
-        auto frame = Bytes(c.request);
-        AppendModbusCrc(frame);
+        const auto frame = BytesWithCrc(c.request);
         const auto reply = Ask(meter, frame);
         if (c.exception < 0) {
             EXPECT_TRUE(reply.empty()) << c.request;
@@ -312,14 +318,13 @@ TEST(Meter, ModbusExceptionsAndSilence) {
 // codes in force, read with 04 beside the holding registers the commands use.
 TEST(Meter, ModbusInputRegistersCarryTheMeasurementAndStatus) {
     Meter meter(Protocol::Modbus, 5, Measurement::Fixed(-1234));
-    auto scan = Bytes("05 03 00 00 00 01");
-    AppendModbusCrc(scan);
+    const auto scan = BytesWithCrc("05 03 00 00 00 01");
     const auto held = Ask(meter, scan);
-    auto input = Bytes("05 04 00 00 00 04");
-    AppendModbusCrc(input);
+    const auto input = BytesWithCrc("05 04 00 00 00 04");
     const auto reply = Ask(meter, input);
     ASSERT_EQ(reply.size(), 5u + 8);
-    EXPECT_TRUE(ModbusCrcOk(reply));
+    EXPECT_EQ(BitwiseCrc16(std::span(reply).first(reply.size() - 2)),
+              reply[reply.size() - 2] | reply[reply.size() - 1] << 8);
     EXPECT_EQ(FormatByteList(std::span(reply).first(3)), "05 04 08 ");
     // The reading the holding register gives: -1234 is FB 2E.
     EXPECT_EQ(reply[3], 0xFB);
@@ -330,24 +335,21 @@ TEST(Meter, ModbusInputRegistersCarryTheMeasurementAndStatus) {
     EXPECT_EQ(reply[8], meter.State().pointCode);
     EXPECT_EQ(reply[10], meter.State().rangeCode);
     // Written settings show in the input registers at once.
-    auto point = Bytes("05 06 00 05 00 04");
-    AppendModbusCrc(point);
+    const auto point = BytesWithCrc("05 06 00 05 00 04");
     Ask(meter, point);
     EXPECT_EQ(Ask(meter, input).at(8), 4);
     // Input registers cannot be written: their numbers are no holding registers.
-    auto write = Bytes("05 06 00 06 00 01");
-    AppendModbusCrc(write);
+    const auto write = BytesWithCrc("05 06 00 06 00 01");
     EXPECT_EQ(Ask(meter, write).at(2), 0x02);
 }
 
 TEST(Meter, ModbusWriteOfSeveralRegistersIsAllOrNothing) {
     Meter meter(Protocol::Modbus, 5);
-    auto bad = Bytes("05 10 00 03 00 03 06 00 02 00 B6 00 09");  // rate, range ok; point 9 bad
-    AppendModbusCrc(bad);
+    const auto bad =
+        BytesWithCrc("05 10 00 03 00 03 06 00 02 00 B6 00 09");  // rate, range ok; point 9 bad
     EXPECT_EQ(Ask(meter, bad).at(2), 0x03);
     EXPECT_EQ(meter.State().rateCode, 1);
-    auto good = Bytes("05 10 00 03 00 03 06 00 02 00 B6 00 04");
-    AppendModbusCrc(good);
+    const auto good = BytesWithCrc("05 10 00 03 00 03 06 00 02 00 B6 00 04");
     const auto reply = Ask(meter, good);
     EXPECT_EQ(FormatByteList(std::span(reply).first(6)), "05 10 00 03 00 03 ");
     EXPECT_EQ(meter.State().rateCode, 2);
@@ -358,16 +360,14 @@ TEST(Meter, ModbusWriteOfSeveralRegistersIsAllOrNothing) {
 TEST(Meter, ModbusReadsShowTheState) {
     Meter meter(Protocol::Modbus, 5);
     Ask(meter, Frame(Command::ShowValue, MODE_MODBUS, {5, 0, 0, -5000}));
-    auto read = Bytes("05 03 00 01 00 05");
-    AppendModbusCrc(read);
+    const auto read = BytesWithCrc("05 03 00 01 00 05");
     const auto info = Ask(meter, read);
     const MeterState& s = meter.State();
     EXPECT_EQ(FormatByteList(std::span(info).first(13)),
               FormatByteList(std::vector<uint8_t>{5, 3, 10, 0, s.baudCode, kSimModel >> 8,
                                                   kSimModel & 0xFF, 0, s.rateCode, 0, s.rangeCode,
                                                   0, s.pointCode}));
-    auto value = Bytes("05 03 00 10 00 02");
-    AppendModbusCrc(value);
+    const auto value = BytesWithCrc("05 03 00 10 00 02");
     const auto reply = Ask(meter, value);
     EXPECT_EQ(FormatByteList(std::span(reply).subspan(3, 4)), "EC 78 FF FF ");
 }

@@ -12,8 +12,8 @@
 
 #include "PanelOnPty.h"
 #include "discovery/DiscoveryDialog.h"
-#include "e2e/Process.h"
 #include "sidewindows/SideWindows.h"
+#include "support/Process.h"
 
 using namespace window_tests;
 using namespace vantori_app;

@@ -5,11 +5,11 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "Process.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
-#include "protocol/Checksum.h"
 #include "protocol/ReplyRecognizer.h"
+#include "support/CrcOracle.h"
+#include "support/Process.h"
 
 using vantori::test::SimProcess;
 using vantori_app::CVantoriDlg;
@@ -74,7 +74,7 @@ class InstrumentSimTest : public QObject {
             const auto& rx = dlg.m_recognizer.Buffer();
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(rx.data()), 3),
                      QByteArray("\x05\x03\x06", 3));
-            QCOMPARE(vantori::ModbusCrc16(std::span<const uint8_t>(rx.data(), 9)),
+            QCOMPARE(vantori::test::BitwiseCrc16(std::span<const uint8_t>(rx.data(), 9)),
                      uint16_t(rx[9] | rx[10] << 8));
         }
         QCOMPARE(dlg.m_nTxBytes, uint32_t(sent.size() / 3));

@@ -1,7 +1,6 @@
 // The window against vantori-sim behind a real ser2net on loopback, in raw TCP and in Telnet
 // with the COM port control option: the open that does not block, every MODBUS-RTU command,
 // the status bar, a server that goes away and one that refuses.
-#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,27 +11,21 @@
 
 #include <memory>
 
-#include "Process.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
+#include "support/Process.h"
+#include "support/PtySpeed.h"
 #include "support/Ser2Net.h"
 #include "support/SilentPort.h"
 
+using vantori::test::PtySpeed;
+using vantori::test::ReadPtySpeed;
 using vantori::test::Ser2Net;
 using vantori::test::SimProcess;
 using vantori_app::CVantoriDlg;
 
 namespace {
-
-// The speed the meter's end of the pseudo-terminal runs at.
-speed_t DeviceSpeed(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios tio{};
-    tcgetattr(fd, &tio);
-    ::close(fd);
-    return cfgetospeed(&tio);
-}
 
 // Clicks connect on `name` and waits for the attempt to end; the caption meanwhile.
 QString ConnectTo(CVantoriDlg& dlg, const QString& name) {
@@ -80,9 +73,11 @@ class NetPortSimTest : public QObject {
         dlg.m_cboBaud.setCurrentIndex(3);  // 19200
         dlg.OnCbnSelchangeLine();
         if (telnet)
-            QTRY_COMPARE_WITH_TIMEOUT(DeviceSpeed(sim.Path()), speed_t(B19200), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(ReadPtySpeed(sim.Path()), speed_t(B19200), 5000);
         QTest::qWait(100);
-        QCOMPARE(DeviceSpeed(sim.Path()) == B19200, telnet);
+        const PtySpeed after = ReadPtySpeed(sim.Path());
+        QVERIFY2(after.Ok(), after.error.c_str());
+        QCOMPARE(after.speed == B19200, telnet);
 
         qobject_cast<QAbstractButton*>(dlg.GetDlgItem(vantori_app::IDC_MODE_MODBUS))->click();
         dlg.m_editAddress.setText(QStringLiteral("05"));

@@ -14,10 +14,10 @@
 #include <cmath>
 
 #include "PanelOnPty.h"
-#include "Process.h"
 #include "protocol/TransactionTracker.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
+#include "support/Process.h"
 #include "transactions/PlotView.h"
 #include "transactions/PollPanel.h"
 #include "transactions/PollSeries.h"

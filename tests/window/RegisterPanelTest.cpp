@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "PanelOnPty.h"
-#include "Process.h"
 #include "protocol/Settings.h"
 #include "sidewindows/SideWindows.h"
+#include "support/Process.h"
 #include "transactions/RegisterPanel.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"

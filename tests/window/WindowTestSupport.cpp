@@ -1,13 +1,13 @@
 #include "WindowTestSupport.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include "app/VantoriApp.h"
 #include "serial/SerialLine.h"
+#include "support/WidgetLook.h"
 
 namespace {
 // Runs as the application object is made, before any test function: no window test reads or
@@ -25,21 +25,12 @@ Q_COREAPP_STARTUP_FUNCTION(IsolateSettings)
 namespace window_tests {
 
 QPalette TestPalette() {
-    QPalette pal = QApplication::palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Button, QColor(240, 240, 240));
-        pal.setColor(group, QPalette::Window, QColor(240, 240, 240));
-        pal.setColor(group, QPalette::Light, QColor(255, 255, 255));
-        pal.setColor(group, QPalette::Dark, QColor(160, 160, 160));
-        pal.setColor(group, QPalette::Highlight, QColor(0, 120, 215));
-        pal.setColor(group, QPalette::ButtonText, QColor(0, 0, 0));
-    }
-    return pal;
+    return vantori::test::TestPalette();
 }
 
 void SetUpApplicationForTests() {
     vantori_app::CVantoriApp::SetUpApplication();
-    QApplication::setPalette(TestPalette());
+    vantori::test::UseTestPalette();
     // The machine's own serial ports would change the start state; the window tests see none.
     vantori::SerialLine::SetPortLister([] { return QStringList{}; });
 }
@@ -71,7 +62,7 @@ FileDialogAnswerer::~FileDialogAnswerer() {
 }
 
 QImage Grab(QWidget& widget) {
-    return widget.grab().toImage();
+    return vantori::test::Grab(widget);
 }
 
 }  // namespace window_tests

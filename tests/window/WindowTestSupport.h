@@ -15,7 +15,7 @@ class QWidget;
 namespace window_tests {
 
 // The application's own set-up (name, fonts, translation) and a fixed palette, so pixels
-// are the same on every machine: Button 240, Light 255, Dark 160, Highlight (0, 120, 215).
+// are the same on every machine: support/WidgetLook.h's, which the widget tests share.
 void SetUpApplicationForTests();
 QPalette TestPalette();
 

@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "WindowTestSupport.h"
 #include "controls/GuiButton.h"
 #include "controls/SystemColors.h"
+#include "support/WidgetLook.h"
 
 using controls::CGuiButton;
 
@@ -38,7 +38,7 @@ class GuiButtonTest : public QObject {
     Q_OBJECT
     CGuiButton* button = nullptr;
 
-    QImage Grab() { return window_tests::Grab(*button); }
+    QImage Grab() { return vantori::test::Grab(*button); }
     void MoveInside() {
         QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), button->mapToGlobal(QPointF(10, 10)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -46,7 +46,7 @@ class GuiButtonTest : public QObject {
     }
 
   private slots:
-    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+    void initTestCase() { vantori::test::UseTestPalette(); }
     void init() {
         button = new CGuiButton;
         button->setText(QStringLiteral("OK"));

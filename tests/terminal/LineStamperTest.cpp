@@ -48,8 +48,8 @@ TEST_P(LineStarts, EachLineStartGetsTheStampOfItsFirstByte) {
     stamper.SetTimestamps(true);
     for (const Chunk& c : GetParam().chunks) {
         const QString text = QString::fromLatin1(c.text);
-        const QString out = text == QLatin1String("|") ? stamper.LineBreak()
-                                                        : stamper.Received(text, c.time);
+        const QString out =
+            text == QLatin1String("|") ? stamper.LineBreak() : stamper.Received(text, c.time);
         EXPECT_EQ(out, Expand(c.expected)) << GetParam().name << ": " << c.text;
     }
 }
@@ -65,10 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"line goes on", {{"ab", kT1, "Aab"}, {"cd", kT2, "cd"}}},
         StampCase{"next chunk's time", {{"ab\r\n", kT1, "Aab\r\n"}, {"cd", kT2, "Bcd"}}},
         StampCase{"quiet break", {{"ab", kT1, "Aab"}, {"|", 0, "\r\n"}, {"cd", kT2, "Bcd"}}},
-        StampCase{"hex display", {{"41 42 ", kT1, "A41 42 "}, {"|", 0, "\r\n"},
-                                  {"43 ", kT2, "B43 "}, {"44 ", kT2, "44 "}}},
-        StampCase{"break after line end", {{"ab\n", kT1, "Aab\n"}, {"|", 0, "\r\n"},
-                                           {"c", kT2, "Bc"}}}),
+        StampCase{"hex display",
+                  {{"41 42 ", kT1, "A41 42 "},
+                   {"|", 0, "\r\n"},
+                   {"43 ", kT2, "B43 "},
+                   {"44 ", kT2, "44 "}}},
+        StampCase{"break after line end",
+                  {{"ab\n", kT1, "Aab\n"}, {"|", 0, "\r\n"}, {"c", kT2, "Bc"}}}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (auto& ch : n)

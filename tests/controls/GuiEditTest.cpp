@@ -6,15 +6,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "WindowTestSupport.h"
 #include "controls/GuiEdit.h"
+#include "support/WidgetLook.h"
 
 using controls::CGuiEdit;
 
 class GuiEditTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+    void initTestCase() { vantori::test::UseTestPalette(); }
 
     void frame_data() {
         QTest::addColumn<QColor>("highlight");
@@ -30,7 +30,7 @@ class GuiEditTest : public QObject {
         pal.setColor(QPalette::Highlight, highlight);
         edit.setPalette(pal);
         edit.resize(100, 40);
-        const QImage img = window_tests::Grab(edit);
+        const QImage img = vantori::test::Grab(edit);
         const QColor face(240, 240, 240);
         QCOMPARE(img.pixelColor(0, 0), face);
         QCOMPARE(img.pixelColor(50, 39), face);

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "WindowTestSupport.h"
 #include "controls/GuiCheckBox.h"
+#include "support/WidgetLook.h"
 
 using controls::CGuiCheckBox;
 
@@ -26,7 +26,7 @@ class GuiCheckBoxTest : public QObject {
     Q_OBJECT
     CGuiCheckBox* box = nullptr;
 
-    QImage Grab() { return window_tests::Grab(*box); }
+    QImage Grab() { return vantori::test::Grab(*box); }
     void Move(QPoint p) {
         QMouseEvent move(QEvent::MouseMove, QPointF(p), box->mapToGlobal(QPointF(p)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
@@ -38,7 +38,7 @@ class GuiCheckBoxTest : public QObject {
     }
 
   private slots:
-    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+    void initTestCase() { vantori::test::UseTestPalette(); }
     void init() {
         box = new CGuiCheckBox;
         box->setText(QStringLiteral("十六进制显示"));
