@@ -152,7 +152,6 @@ void ReplyPane::ShowSearchOutcome() {
 }
 
 void ReplyPane::ShowNotice(const QString& text, int ms) {
-    m_lastNotice = text;
     if (m_link.showInPane(text))
         m_shown.start(ms);
 }

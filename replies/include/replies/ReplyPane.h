@@ -75,8 +75,6 @@ class ReplyPane : public QObject {
     void ShowSearchOutcome();
     // Pane 0 tells `text` for `ms`, then the protocol text comes back.
     void ShowNotice(const QString& text, int ms = kNoticeMs);
-    // The last verdict or notice the pane told, as pane 0 showed it.
-    const QString& LastNotice() const { return m_lastNotice; }
 
   private:
     vantori::TrackerTime Now() const;
@@ -89,7 +87,6 @@ class ReplyPane : public QObject {
     QElapsedTimer m_clock;
     QTimer m_tick;   // timeouts and silences while a reply is awaited
     QTimer m_shown;  // gives pane 0 back to the protocol after a notice
-    QString m_lastNotice;
     std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
     QMenu* m_menuTimeout = nullptr;
 };
