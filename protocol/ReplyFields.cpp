@@ -10,6 +10,7 @@
 #include "protocol/HexText.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/Settings.h"
+#include "protocol/VarnoFrame.h"
 
 namespace vantori {
 namespace {
@@ -95,15 +96,18 @@ std::vector<ReplyField> ReplyDecoder::Decode(const Transaction& t) {
     if (t.verdict != Verdict::Valid)
         return fields;
 
-    if (t.mode != MODE_MODBUS) {
-        // A valid frame has its code at body offset 1; the rest is the meter's own.
-        const auto body = reply.subspan(t.frameStart + wire::kVarnoHeaderSize);
-        const size_t length = body[0];
+    if (t.mode != InterfaceMode::MODE_MODBUS) {
+        // A valid reply has its code F3 after the length; the rest is the meter's own.
+        const auto body = reply.subspan(t.bodyStart);
+        const size_t length = body[varno::kLengthAt];
         fields.push_back({"length", std::to_string(length), static_cast<int64_t>(length)});
-        if (length > 2)
-            fields.push_back({"address", std::to_string(body[2]), body[2]});
-        if (length > 3) {
-            std::string data = FormatByteList(body.subspan(3, length - 3));
+        if (length > varno::kAddressAt) {
+            const uint8_t address = body[varno::kAddressAt];
+            fields.push_back({"address", std::to_string(address), address});
+        }
+        if (length > varno::kReplyHead) {
+            std::string data =
+                FormatByteList(body.subspan(varno::kReplyHead, length - varno::kReplyHead));
             if (!data.empty() && data.back() == ' ')
                 data.pop_back();
             fields.push_back({"data", std::move(data), std::nullopt});

@@ -115,14 +115,9 @@ QString TransactionModel::CellText(const vantori::Transaction& t, size_t row, in
         case Mode:
             return QLatin1String(ModeName(t.mode));
         case Address: {
-            if (t.mode == vantori::MODE_RS232 || t.request.empty())
-                return {};
-            // The address the request went to: MODBUS-RTU's first byte, VARNO RS485's after L
-            // and the code.
-            const size_t at = t.mode == vantori::MODE_MODBUS ? 0 : 4;
-            return t.request.size() > at
-                       ? QString::fromStdString(vantori::FormatDeviceAddress(t.mode, t.request[at]))
-                       : QString();
+            const auto address = vantori::RequestAddress(t);
+            return address ? QString::fromStdString(vantori::FormatDeviceAddress(t.mode, *address))
+                           : QString();
         }
         case Command: {
             const auto command = vantori::CommandOfRequest(t);

@@ -891,6 +891,10 @@ Load it as hexadecimal instead?</translation>
         <source>其他错误</source>
         <translation>Other errors</translation>
     </message>
+    <message>
+        <source>多余数据</source>
+        <translation>Unsolicited</translation>
+    </message>
 </context>
 <context>
     <name>transactions::Poller</name>

@@ -15,7 +15,7 @@ namespace {
 
 using std::chrono::microseconds;
 using test::Bytes;
-using Verdict = vantori::Verdict;  // the tracker's, not ReplyJudge's
+using Verdict = vantori::Verdict;
 
 TEST(JsonString, EscapesWhatJsonRequires) {
     const struct {
