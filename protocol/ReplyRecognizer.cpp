@@ -20,7 +20,7 @@ uint8_t ModbusProbeReplyLen() {
 }  // namespace
 
 ReplyEvent ReplyRecognizer::Feed(uint8_t b, InterfaceMode mode) {
-    if (mode == MODE_MODBUS) {
+    if (mode == InterfaceMode::MODE_MODBUS) {
         m_pRxBuf[m_byRxLen++] = b;
         return ReplyEvent::None;
     }
@@ -69,7 +69,7 @@ bool ReplyRecognizer::CheckVarnoReply(InterfaceMode mode) {
 
 void ReplyRecognizer::BeginProbe(InterfaceMode mode) {
     m_byRxLen = 0;
-    if (mode != MODE_RS485)
+    if (mode != InterfaceMode::MODE_RS485)
         m_byReplyLen = ModbusProbeReplyLen();
 }
 

@@ -10,7 +10,7 @@
 namespace vantori {
 
 bool IsWholeFrame(std::span<const uint8_t> bytes, InterfaceMode mode) {
-    if (mode == MODE_MODBUS)
+    if (mode == InterfaceMode::MODE_MODBUS)
         return ModbusCrcOk(bytes);
     const auto body = VarnoBodyAt(bytes, 0);
     if (!body || body->empty() || body->size() + wire::kVarnoOverhead != bytes.size())
@@ -32,7 +32,7 @@ std::optional<uint8_t> RequestAddress(const Transaction& t) {
 std::optional<uint8_t> ReplyAddress(const Transaction& t) {
     if (t.verdict != Verdict::Valid || t.reply.empty())
         return std::nullopt;
-    if (t.mode == MODE_MODBUS)
+    if (t.mode == InterfaceMode::MODE_MODBUS)
         return t.reply[0];
     if (t.mode != InterfaceMode::MODE_RS485 || t.bodyStart >= t.reply.size())
         return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
     if (t.verdict != Verdict::Valid)
         return std::nullopt;
     const CommandRow& change = RowOf(Command::ChangeAddress);
-    if (t.mode == MODE_MODBUS) {
+    if (t.mode == InterfaceMode::MODE_MODBUS) {
         const DecodedModbusRequest decoded = DecodeModbusRequest(t.request);
         if (decoded.status != ModbusRequestStatus::Ok ||
             decoded.request.function != kModbusWriteSingle || decoded.request.reg != change.reg)
@@ -64,7 +64,7 @@ std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
 
 std::optional<Command> CommandOfRequest(const Transaction& t) {
     const std::span<const uint8_t> request = t.request;
-    if (t.mode == MODE_MODBUS) {
+    if (t.mode == InterfaceMode::MODE_MODBUS) {
         constexpr size_t kRegisterAt = 2;
         if (request.size() < kRegisterAt + 2)
             return std::nullopt;

@@ -171,7 +171,7 @@ size_t TransactionTracker::Take(std::span<const uint8_t> bytes, TrackerTime now)
         return n;
     }
     const std::optional<size_t> end =
-        m_current.mode == MODE_MODBUS ? ModbusReplyEnd() : VarnoFrameEnd();
+        m_current.mode == InterfaceMode::MODE_MODBUS ? ModbusReplyEnd() : VarnoFrameEnd();
     if (end && *end <= reply.size()) {
         // What follows the reply is not part of it: handed back to be taken on its own.
         const size_t used = *end > before ? *end - before : 0;
@@ -207,7 +207,7 @@ std::optional<size_t> TransactionTracker::VarnoFrameEnd() {
 void TransactionTracker::Judge() {
     const auto& request = m_current.request;
     const auto& reply = m_current.reply;
-    if (m_current.mode == MODE_MODBUS) {
+    if (m_current.mode == InterfaceMode::MODE_MODBUS) {
         const Judged j = JudgeModbus(request, reply);
         Conclude(j.verdict, j.exceptionCode);
         return;

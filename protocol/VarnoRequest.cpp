@@ -13,12 +13,12 @@ uint8_t VarnoCode(Command command) {
 }
 
 std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, InterfaceMode mode) {
-    if (mode != MODE_RS232 && mode != MODE_RS485)
+    if (mode != InterfaceMode::MODE_RS232 && mode != InterfaceMode::MODE_RS485)
         return std::nullopt;
-    const size_t head = mode == MODE_RS485 ? varno::kRs485Head : varno::kRs232Head;
+    const size_t head = mode == InterfaceMode::MODE_RS485 ? varno::kRs485Head : varno::kRs232Head;
     if (body.size() < head || body[varno::kLengthAt] != body.size())
         return std::nullopt;
-    if (mode == MODE_RS485 && body[varno::kMarkerAt] != wire::kVarnoAddressMarker)
+    if (mode == InterfaceMode::MODE_RS485 && body[varno::kMarkerAt] != wire::kVarnoAddressMarker)
         return std::nullopt;
     const CommandRow* row = RowByVarnoCode(body[varno::kCodeAt]);
     if (row == nullptr)
@@ -29,7 +29,7 @@ std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, In
         return std::nullopt;
     VarnoRequest request;
     request.command = row->command;
-    if (mode == MODE_RS485)
+    if (mode == InterfaceMode::MODE_RS485)
         request.address = body[varno::kAddressAt];
     request.params.assign(body.begin() + static_cast<std::ptrdiff_t>(head), body.end());
     return request;

@@ -33,9 +33,9 @@ TEST_F(CliAgainstSim, GetInfoIsAnsweredValidlyInEachProtocol) {
         std::vector<std::string> args;
         const char* verdict;
     } cases[] = {
-        {MODE_RS232, {"--mode", "rs232", "get-info"}, "valid"},
-        {MODE_RS485, {"--mode", "rs485", "--address", "5", "get-info"}, "valid"},
-        {MODE_MODBUS, {"--mode", "modbus", "--address", "05", "get-info"}, "valid"},
+        {InterfaceMode::MODE_RS232, {"--mode", "rs232", "get-info"}, "valid"},
+        {InterfaceMode::MODE_RS485, {"--mode", "rs485", "--address", "5", "get-info"}, "valid"},
+        {InterfaceMode::MODE_MODBUS, {"--mode", "modbus", "--address", "05", "get-info"}, "valid"},
     };
     for (const auto& c : cases) {
         const RunResult r = Send(sim, c.args);
@@ -44,12 +44,12 @@ TEST_F(CliAgainstSim, GetInfoIsAnsweredValidlyInEachProtocol) {
         // The reply also passes the window's own recognizer.
         const auto reply = BytesOnLine(r.out, "reply");
         ReplyRecognizer recognizer;
-        if (c.mode == MODE_MODBUS) {
-            recognizer.BeginProbe(MODE_MODBUS);
-            recognizer.Feed(reply, MODE_MODBUS);
+        if (c.mode == InterfaceMode::MODE_MODBUS) {
+            recognizer.BeginProbe(InterfaceMode::MODE_MODBUS);
+            recognizer.Feed(reply, InterfaceMode::MODE_MODBUS);
             EXPECT_EQ(recognizer.CheckScanReply(), 5);
         } else {
-            if (c.mode == MODE_RS485)
+            if (c.mode == InterfaceMode::MODE_RS485)
                 recognizer.SetExpectedAddress(5);
             EXPECT_EQ(recognizer.Feed(reply, c.mode).valid, 1u) << r.out;
         }

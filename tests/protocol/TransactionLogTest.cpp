@@ -55,7 +55,9 @@ TEST(TransactionLog, TheOldestGoAndTheCountersStayExact) {
 TEST(TransactionLog, ARowComesBackAsItWasAdded) {
     const auto made = [](uint8_t i) {
         Transaction t;
-        t.mode = i % 3 == 0 ? MODE_RS232 : i % 3 == 1 ? MODE_RS485 : MODE_MODBUS;
+        t.mode = i % 3 == 0   ? InterfaceMode::MODE_RS232
+                 : i % 3 == 1 ? InterfaceMode::MODE_RS485
+                              : InterfaceMode::MODE_MODBUS;
         t.request.assign(size_t(i) + 1, uint8_t(0xA0 + i));
         t.label = std::string(i, char('a' + i)) + "扫描";
         t.reply.assign(size_t(i) * 7 % 5, uint8_t(i));

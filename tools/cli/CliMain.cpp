@@ -187,12 +187,12 @@ int main(int argc, char** argv) {
     // The meter the command names: the address we gave, or for custom the one in the bytes
     // (none in rs232).
     std::optional<uint8_t> address;
-    if (a.mode == MODE_MODBUS)
+    if (a.mode == InterfaceMode::MODE_MODBUS)
         address = frame[0];
-    if (a.mode == MODE_RS485 && built.payload->bytes.size() > 2)
+    if (a.mode == InterfaceMode::MODE_RS485 && built.payload->bytes.size() > 2)
         address = built.payload->bytes[2];
     CommandNames names{ModeText(a.mode), std::nullopt, a.command};
-    if (address && a.mode != MODE_RS232)
+    if (address && a.mode != InterfaceMode::MODE_RS232)
         names.address = FormatDeviceAddress(a.mode, *address);
     if (a.action == Action::Poll) {
         return Poll(

@@ -20,7 +20,7 @@ namespace vantori {
 using TrackerTime = std::chrono::microseconds;
 
 struct Transaction {
-    InterfaceMode mode = MODE_RS232;
+    InterfaceMode mode = InterfaceMode::MODE_RS232;
     std::vector<uint8_t> request;  // the frame as sent (header, sum, CRC); empty for Unsolicited
     std::string label;             // as given to OnSent
     std::vector<uint8_t> reply;    // the bytes received for it, at most kTrackerMaxHeld
@@ -95,7 +95,7 @@ class TransactionTracker {
     TrackerTime m_timeout = std::chrono::milliseconds(1000);
     TrackerTime m_silence = std::chrono::milliseconds(50);
     State m_state = State::Idle;
-    InterfaceMode m_lastMode = MODE_RS232;
+    InterfaceMode m_lastMode = InterfaceMode::MODE_RS232;
     Transaction m_current;  // request and reply under way (or unsolicited bytes)
     // VARNO: the hunt for a header (VarnoHuntStep) over the reply under way, as far as it went,
     // and where the body begins once one is found.

@@ -33,7 +33,7 @@ struct PollTally {
 std::string PollSummary(const PollTally& tally);
 
 struct PollPlan {
-    InterfaceMode mode = MODE_RS232;
+    InterfaceMode mode = InterfaceMode::MODE_RS232;
     std::vector<uint8_t> frame;
     CommandNames names;
     Output output = Output::Text;
