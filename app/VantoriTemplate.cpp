@@ -3,10 +3,16 @@
 #include <QtGlobal>
 
 #include "app/ControlIds.h"
+#include "protocol/Names.h"
 
 namespace vantori_app {
 
 using dialogkit::ControlKind;
+using vantori::kMeterBaudNames;
+using vantori::kModeNames;
+using vantori::kParityNames;
+using vantori::kPointNames;
+using vantori::kRateNames;
 using K = dialogkit::ControlKind;
 
 namespace {
@@ -29,7 +35,8 @@ constexpr uint32_t kEditCenter = 0x50811001;
 constexpr uint32_t kEdit = 0x50811000;
 }  // namespace
 
-// Captions are source texts: the window shows them through tr().
+// Captions are source texts: the window shows them through tr(). The radios of the modes and
+// the meter's codes are captioned from protocol's names table.
 const std::array<dialogkit::ControlSpec, 71> kTemplate{{
     // Port settings
     {IDC_PORT_GROUP, K::GroupBox, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "端口设置"), 6, 6,
@@ -119,37 +126,28 @@ const std::array<dialogkit::ControlSpec, 71> kTemplate{{
     {IDC_VALUE, K::Edit, "", 382, 174, 50, 12, kEdit},
     {IDC_VALUE_SPIN, K::UpDown, "", 426, 173, 10, 14, kUpDown},
     // Interface mode radios
-    {IDC_MODE_RS232, K::RadioButton, "TTL - RS232", 99, 20, 60, 10, kRadioFirst},
-    {IDC_MODE_RS485, K::RadioButton, "VN - RS485", 162, 20, 60, 10, kRadio},
-    {IDC_MODE_MODBUS, K::RadioButton, "MODBUS - RTU", 225, 20, 60, 10, kRadio},
+    {IDC_MODE_RS232, K::RadioButton, kModeNames[0].radio, 99, 20, 60, 10, kRadioFirst},
+    {IDC_MODE_RS485, K::RadioButton, kModeNames[1].radio, 162, 20, 60, 10, kRadio},
+    {IDC_MODE_MODBUS, K::RadioButton, kModeNames[2].radio, 225, 20, 60, 10, kRadio},
     // Sample rate
-    {IDC_RATE_03_04, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "03_04 次"), 308,
-     21, 39, 10, kRadioFirst},
-    {IDC_RATE_06_10, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "06_10 次"), 308,
-     36, 39, 10, kRadio},
-    {IDC_RATE_12_20, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "12_20 次"), 308,
-     51, 43, 10, kRadio},
-    {IDC_RATE_00_33, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "00_33 次"), 308,
-     66, 43, 10, kRadio},
-    {IDC_RATE_00_50, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "00_50 次"), 308,
-     81, 43, 10, kRadio},
+    {IDC_RATE_03_04, K::RadioButton, kRateNames[0].caption, 308, 21, 39, 10, kRadioFirst},
+    {IDC_RATE_06_10, K::RadioButton, kRateNames[1].caption, 308, 36, 39, 10, kRadio},
+    {IDC_RATE_12_20, K::RadioButton, kRateNames[2].caption, 308, 51, 43, 10, kRadio},
+    {IDC_RATE_00_33, K::RadioButton, kRateNames[3].caption, 308, 66, 43, 10, kRadio},
+    {IDC_RATE_00_50, K::RadioButton, kRateNames[4].caption, 308, 81, 43, 10, kRadio},
     // Decimal point
-    {IDC_POINT_1, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "第 1 位"), 374, 21,
-     36, 10, kRadioFirst},
-    {IDC_POINT_2, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "第 2 位"), 374, 36,
-     36, 10, kRadio},
-    {IDC_POINT_3, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "第 3 位"), 374, 51,
-     36, 10, kRadio},
-    {IDC_POINT_4, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "第 4 位"), 374, 66,
-     36, 10, kRadio},
-    {IDC_POINT_5, K::RadioButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "第 5 位"), 374, 81,
-     36, 10, kRadio},
+    {IDC_POINT_1, K::RadioButton, kPointNames[0].caption, 374, 21, 36, 10, kRadioFirst},
+    {IDC_POINT_2, K::RadioButton, kPointNames[1].caption, 374, 36, 36, 10, kRadio},
+    {IDC_POINT_3, K::RadioButton, kPointNames[2].caption, 374, 51, 36, 10, kRadio},
+    {IDC_POINT_4, K::RadioButton, kPointNames[3].caption, 374, 66, 36, 10, kRadio},
+    {IDC_POINT_5, K::RadioButton, kPointNames[4].caption, 374, 81, 36, 10, kRadio},
     // Device baud rate
-    {IDC_DEVICE_BAUD_9600, K::RadioButton, "9600", 434, 21, 32, 10, kRadioFirst},
-    {IDC_DEVICE_BAUD_19200, K::RadioButton, "19200", 434, 36, 36, 10, kRadio},
-    {IDC_DEVICE_BAUD_38400, K::RadioButton, "38400", 434, 51, 36, 10, kRadio},
-    {IDC_DEVICE_BAUD_57600, K::RadioButton, "57600", 434, 66, 36, 10, kRadio},
-    {IDC_DEVICE_BAUD_115200, K::RadioButton, "115200", 434, 81, 40, 10, kRadio},
+    {IDC_DEVICE_BAUD_9600, K::RadioButton, kMeterBaudNames[0].caption, 434, 21, 32, 10,
+     kRadioFirst},
+    {IDC_DEVICE_BAUD_19200, K::RadioButton, kMeterBaudNames[1].caption, 434, 36, 36, 10, kRadio},
+    {IDC_DEVICE_BAUD_38400, K::RadioButton, kMeterBaudNames[2].caption, 434, 51, 36, 10, kRadio},
+    {IDC_DEVICE_BAUD_57600, K::RadioButton, kMeterBaudNames[3].caption, 434, 66, 36, 10, kRadio},
+    {IDC_DEVICE_BAUD_115200, K::RadioButton, kMeterBaudNames[4].caption, 434, 81, 40, 10, kRadio},
     // The three "设置" buttons of the settings groups
     {IDC_SET_RATE, K::PushButton, QT_TRANSLATE_NOOP("vantori_app::CVantoriDlg", "设置"), 311, 99,
      38, 18, kPush},
@@ -168,6 +166,7 @@ const std::array<dialogkit::ControlSpec, 71> kTemplate{{
      252, 52, 10, kPush},
 }};
 
-const std::array<const char*, 3> kParityItems{"NONE", "ODD", "EVEN"};
+const std::array<const char*, 3> kParityItems{kParityNames[0].caption, kParityNames[1].caption,
+                                              kParityNames[2].caption};
 
 }  // namespace vantori_app

@@ -70,9 +70,9 @@ void BM_Recognizer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(BM_Recognizer)
-    ->Arg(vantori::MODE_RS232)
-    ->Arg(vantori::MODE_RS485)
-    ->Arg(vantori::MODE_MODBUS);
+    ->Arg(static_cast<int>(vantori::InterfaceMode::MODE_RS232))
+    ->Arg(static_cast<int>(vantori::InterfaceMode::MODE_RS485))
+    ->Arg(static_cast<int>(vantori::InterfaceMode::MODE_MODBUS));
 
 // Inputs for the VARNO reader: false starts that make it resume the hunt again and again, and
 // a line as a meter sees it (requests back to back, now and then a noise byte).
@@ -157,14 +157,14 @@ std::vector<TrackerEvent> TrackerScript(TrackerInput kind) {
     size_t received = 0;
     const auto receive = [&](std::vector<uint8_t> bytes) {
         received += bytes.size();
-        script.push_back({false, MODE_RS232, std::move(bytes)});
+        script.push_back({false, InterfaceMode::MODE_RS232, std::move(bytes)});
     };
     switch (kind) {
         case kModbusExchanges:
         case kVarnoExchanges: {
             // Get information and its reply; the MODBUS-RTU reply's CRC is FD 74.
             const bool modbus = kind == kModbusExchanges;
-            const auto mode = modbus ? MODE_MODBUS : MODE_RS485;
+            const auto mode = modbus ? InterfaceMode::MODE_MODBUS : InterfaceMode::MODE_RS485;
             const std::vector<uint8_t> request =
                 modbus ? std::vector<uint8_t>{0x01, 0x03, 0x00, 0x01, 0x00, 0x03, 0x54, 0x0B}
                        : std::vector<uint8_t>{0xAA, 0x55, 0x04, 0xF4, 0x01, 0x80, 0x01, 0x79};
@@ -179,7 +179,8 @@ std::vector<TrackerEvent> TrackerScript(TrackerInput kind) {
             break;
         }
         case kVarnoStream: {
-            script.push_back({true, MODE_RS232, {0xAA, 0x55, 0x02, 0xF1, 0x00, 0xF3}});
+            script.push_back(
+                {true, InterfaceMode::MODE_RS232, {0xAA, 0x55, 0x02, 0xF1, 0x00, 0xF3}});
             const std::vector<uint8_t> frame{0xAA, 0x55, 0x04, 0xF3, 0x00, 0x10, 0x01, 0x07};
             std::vector<uint8_t> line;
             while (line.size() < kSize)
@@ -196,11 +197,13 @@ std::vector<TrackerEvent> TrackerScript(TrackerInput kind) {
             const auto noise = RandomBytes(kSize);
             for (size_t at = 0; at < noise.size(); at += 4096) {
                 if (kind == kGarbageAnswersVarno)
-                    script.push_back(
-                        {true, MODE_RS485, {0xAA, 0x55, 0x04, 0xF4, 0x01, 0x80, 0x01, 0x79}});
+                    script.push_back({true,
+                                      InterfaceMode::MODE_RS485,
+                                      {0xAA, 0x55, 0x04, 0xF4, 0x01, 0x80, 0x01, 0x79}});
                 if (kind == kGarbageAnswersModbus)
-                    script.push_back(
-                        {true, MODE_MODBUS, {0x01, 0x03, 0x00, 0x01, 0x00, 0x03, 0x54, 0x0B}});
+                    script.push_back({true,
+                                      InterfaceMode::MODE_MODBUS,
+                                      {0x01, 0x03, 0x00, 0x01, 0x00, 0x03, 0x54, 0x0B}});
                 receive({noise.begin() + static_cast<long>(at),
                          noise.begin() + static_cast<long>(at + 4096)});
             }

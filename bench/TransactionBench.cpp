@@ -164,7 +164,7 @@ int Poll(double seconds) {
 
 vantori::Transaction Row(size_t i) {
     vantori::Transaction t;
-    t.mode = vantori::MODE_MODBUS;
+    t.mode = vantori::InterfaceMode::MODE_MODBUS;
     t.request = {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A};
     const auto v = static_cast<uint16_t>(i);
     t.reply = {0x01, 0x03, 0x02, uint8_t(v >> 8), uint8_t(v), 0x00, 0x00};

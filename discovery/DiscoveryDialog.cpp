@@ -18,24 +18,30 @@
 
 #include "protocol/Address.h"
 #include "protocol/HexText.h"
+#include "protocol/Names.h"
 
 namespace discovery {
 namespace {
 
-const char* ParityName(vantori::Parity parity) {
-    switch (parity) {
-        case vantori::Parity::Odd:
-            return "ODD";
-        case vantori::Parity::Even:
-            return "EVEN";
-        case vantori::Parity::None:
-            break;
-    }
-    return "NONE";
+QString ModeName(vantori::InterfaceMode mode) {
+    const vantori::ModeNames* names = vantori::NamesOf(mode);
+    return names ? QLatin1String(names->caption) : QString();
 }
 
-const char* ModeName(vantori::InterfaceMode mode) {
-    return mode == vantori::MODE_MODBUS ? "MODBUS-RTU" : "VN-RS485";
+QString Key(std::string_view key) {
+    return QString::fromLatin1(key.data(), qsizetype(key.size()));
+}
+
+QString Key(vantori::InterfaceMode mode) {
+    return Key(vantori::NamesOf(mode)->key);
+}
+
+QString Key(vantori::Parity parity) {
+    return Key(vantori::NamesOf(parity).key);
+}
+
+QString Caption(vantori::Parity parity) {
+    return QLatin1String(vantori::NamesOf(parity).caption);
 }
 
 QString Seconds(std::chrono::microseconds us) {
@@ -47,7 +53,7 @@ QString Seconds(std::chrono::microseconds us) {
 QString SettingName(const vantori::DiscoverySetting& s) {
     return QStringLiteral("%1 %2 %3")
         .arg(s.baud)
-        .arg(QLatin1String(ParityName(s.parity)), QLatin1String(ModeName(s.mode)));
+        .arg(QLatin1String(vantori::NamesOf(s.parity).caption), ModeName(s.mode));
 }
 
 DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> portOpen,
@@ -57,8 +63,8 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     setModal(false);
 
     auto* modes = new QGroupBox(tr("接口模式"));
-    m_modbus = new QCheckBox(QStringLiteral("MODBUS-RTU"));
-    m_rs485 = new QCheckBox(QStringLiteral("VN-RS485"));
+    m_modbus = new QCheckBox(ModeName(vantori::InterfaceMode::MODE_MODBUS));
+    m_rs485 = new QCheckBox(ModeName(vantori::InterfaceMode::MODE_RS485));
     m_modbus->setChecked(true);
     m_rs485->setChecked(true);
     auto* modesLayout = new QVBoxLayout(modes);
@@ -66,9 +72,9 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     modesLayout->addWidget(m_rs485);
 
     auto* parities = new QGroupBox(tr("校验位"));
-    m_none = new QCheckBox(QStringLiteral("NONE"));
-    m_odd = new QCheckBox(QStringLiteral("ODD"));
-    m_even = new QCheckBox(QStringLiteral("EVEN"));
+    m_none = new QCheckBox(Caption(vantori::Parity::None));
+    m_odd = new QCheckBox(Caption(vantori::Parity::Odd));
+    m_even = new QCheckBox(Caption(vantori::Parity::Even));
     auto* paritiesLayout = new QVBoxLayout(parities);
     for (QCheckBox* box : {m_none, m_even, m_odd}) {
         box->setChecked(true);
@@ -163,7 +169,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
 }
 
 QCheckBox* DiscoveryDialog::ModeBox(vantori::InterfaceMode mode) const {
-    return mode == vantori::MODE_MODBUS ? m_modbus : m_rs485;
+    return mode == vantori::InterfaceMode::MODE_MODBUS ? m_modbus : m_rs485;
 }
 
 QCheckBox* DiscoveryDialog::ParityBox(vantori::Parity parity) const {
@@ -176,9 +182,9 @@ vantori::DiscoveryChoice DiscoveryDialog::Choice() const {
     vantori::DiscoveryChoice c;
     c.modes.clear();
     if (m_modbus->isChecked())
-        c.modes.push_back(vantori::MODE_MODBUS);
+        c.modes.push_back(vantori::InterfaceMode::MODE_MODBUS);
     if (m_rs485->isChecked())
-        c.modes.push_back(vantori::MODE_RS485);
+        c.modes.push_back(vantori::InterfaceMode::MODE_RS485);
     c.speeds.clear();
     for (int i = 0; i < m_speeds->count(); ++i) {
         if (m_speeds->item(i)->checkState() == Qt::Checked)
@@ -207,23 +213,27 @@ const char* const kFindAllKey = "discovery/find_all";
 }  // namespace
 
 void DiscoveryDialog::SaveChoice() const {
-    const auto checked = [](std::initializer_list<std::pair<const QCheckBox*, const char*>> boxes) {
+    const auto checked = [](std::initializer_list<std::pair<const QCheckBox*, QString>> boxes) {
         QStringList words;
         for (const auto& [box, word] : boxes) {
             if (box->isChecked())
-                words << QLatin1String(word);
+                words << word;
         }
         return words;
     };
     QSettings settings;
-    settings.setValue(kModesKey, checked({{m_modbus, "modbus"}, {m_rs485, "rs485"}}));
+    using vantori::InterfaceMode;
+    settings.setValue(kModesKey, checked({{m_modbus, Key(InterfaceMode::MODE_MODBUS)},
+                                          {m_rs485, Key(InterfaceMode::MODE_RS485)}}));
     QStringList speeds;
     for (int i = 0; i < m_speeds->count(); ++i) {
         if (m_speeds->item(i)->checkState() == Qt::Checked)
             speeds << m_speeds->item(i)->text();
     }
     settings.setValue(kSpeedsKey, speeds);
-    settings.setValue(kParitiesKey, checked({{m_none, "none"}, {m_odd, "odd"}, {m_even, "even"}}));
+    settings.setValue(kParitiesKey, checked({{m_none, Key(vantori::Parity::None)},
+                                             {m_odd, Key(vantori::Parity::Odd)},
+                                             {m_even, Key(vantori::Parity::Even)}}));
     settings.setValue(kFirstKey, m_first->value());
     settings.setValue(kLastKey, m_last->value());
     settings.setValue(kFindAllKey, m_findAll->isChecked());
@@ -234,8 +244,8 @@ void DiscoveryDialog::RestoreChoice() {
     const QSettings settings;
     if (settings.contains(kModesKey)) {
         const QStringList modes = settings.value(kModesKey).toStringList();
-        m_modbus->setChecked(modes.contains(QStringLiteral("modbus")));
-        m_rs485->setChecked(modes.contains(QStringLiteral("rs485")));
+        m_modbus->setChecked(modes.contains(Key(vantori::InterfaceMode::MODE_MODBUS)));
+        m_rs485->setChecked(modes.contains(Key(vantori::InterfaceMode::MODE_RS485)));
     }
     if (settings.contains(kSpeedsKey)) {
         const QStringList speeds = settings.value(kSpeedsKey).toStringList();
@@ -246,9 +256,9 @@ void DiscoveryDialog::RestoreChoice() {
     }
     if (settings.contains(kParitiesKey)) {
         const QStringList parities = settings.value(kParitiesKey).toStringList();
-        m_none->setChecked(parities.contains(QStringLiteral("none")));
-        m_odd->setChecked(parities.contains(QStringLiteral("odd")));
-        m_even->setChecked(parities.contains(QStringLiteral("even")));
+        m_none->setChecked(parities.contains(Key(vantori::Parity::None)));
+        m_odd->setChecked(parities.contains(Key(vantori::Parity::Odd)));
+        m_even->setChecked(parities.contains(Key(vantori::Parity::Even)));
     }
     // The spin boxes keep a stored number within their range.
     m_first->setValue(settings.value(kFirstKey, m_first->value()).toInt());
@@ -310,10 +320,10 @@ void DiscoveryDialog::OnFound(const vantori::DiscoveryFind& find) {
     t.verdict = find.verdict;
     t.exceptionCode = find.exceptionCode;
     const QStringList cells{
-        QLatin1String(ModeName(find.setting.mode)),
+        ModeName(find.setting.mode),
         QString::fromStdString(vantori::FormatDeviceAddress(find.setting.mode, find.address)),
         QString::number(find.setting.baud),
-        QLatin1String(ParityName(find.setting.parity)),
+        Caption(find.setting.parity),
         QString::fromStdString(vantori::VerdictText(t, m_language)),
         QString::fromStdString(vantori::FormatByteList(find.reply)).trimmed()};
     for (int column = 0; column < cells.size(); ++column)

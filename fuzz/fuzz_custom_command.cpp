@@ -12,10 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<uint8_t> parsed;
     vantori::ParseHexText(text, parsed);
-    for (auto mode : {vantori::MODE_RS232, vantori::MODE_RS485, vantori::MODE_MODBUS}) {
+    for (auto mode : {vantori::InterfaceMode::MODE_RS232, vantori::InterfaceMode::MODE_RS485,
+                      vantori::InterfaceMode::MODE_MODBUS}) {
         const vantori::CustomCommand c = vantori::BuildCustomCommand(mode, text);
         if (c.status == vantori::CustomStatus::TooLong &&
-            (mode != vantori::MODE_MODBUS || parsed.size() <= vantori::kCustomModbusMax)) {
+            (mode != vantori::InterfaceMode::MODE_MODBUS ||
+             parsed.size() <= vantori::kCustomModbusMax)) {
             std::abort();
         }
         if (c.status != vantori::CustomStatus::Ready) {
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto frame = vantori::BuildFrame(c.payload);
         if (static_cast<size_t>(c.bytesGiven) != parsed.size())
             std::abort();
-        if (mode == vantori::MODE_MODBUS) {
+        if (mode == vantori::InterfaceMode::MODE_MODBUS) {
             // A request is sent whole or not at all, and never beyond one RTU frame.
             if (frame.size() != parsed.size() + 2 || frame.size() > 256 || c.bytesLeftOut != 0)
                 std::abort();

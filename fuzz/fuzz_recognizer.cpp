@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t half = bytes.size() / 2;
     rx.Feed(bytes.first(half), modeOf(data[0]));
     const auto step = search.Tick(modeOf(data[0] >> 2), rx);
-    const bool collected = modeOf(data[0]) == vantori::MODE_MODBUS;
+    const bool collected = modeOf(data[0]) == vantori::InterfaceMode::MODE_MODBUS;
     if (step.found && collected && (step.found != bytes[0] || half != 11))
         std::abort();
     rx.Feed(bytes.subspan(half), modeOf(data[0] >> 4));

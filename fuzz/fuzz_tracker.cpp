@@ -27,7 +27,7 @@ void Drain(vantori::TransactionTracker& tracker, vantori::ReplyDecoder& decoder)
         Check(!t.toFirstByte ||
               (*t.toFirstByte >= TrackerTime(0) && *t.toFirstByte <= *t.toLastByte));
         Check(t.verdict != vantori::Verdict::Unsolicited || t.request.empty());
-        Check(t.reply.empty() || t.frameStart < t.reply.size());
+        Check(t.reply.empty() || t.bodyStart < t.reply.size());
         Check(!vantori::VerdictText(t, vantori::Language::English).empty());
         Check(!vantori::VerdictText(t, vantori::Language::Chinese).empty());
         for (const auto& field : decoder.Decode(t))

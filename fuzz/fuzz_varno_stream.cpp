@@ -27,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
             if (!body.empty() && body[0] != body.size())
                 std::abort();
-            for (auto mode : {vantori::MODE_RS232, vantori::MODE_RS485}) {
+            for (auto mode :
+                 {vantori::InterfaceMode::MODE_RS232, vantori::InterfaceMode::MODE_RS485}) {
                 if (auto request = vantori::DecodeVarnoRequest(body, mode)) {
-                    if (request->params.size() + (mode == vantori::MODE_RS485 ? 4 : 2) !=
+                    if (request->params.size() +
+                            (mode == vantori::InterfaceMode::MODE_RS485 ? 4 : 2) !=
                         body.size()) {
                         std::abort();
                     }

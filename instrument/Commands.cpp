@@ -100,7 +100,7 @@ void CVantoriDlg::OnBnClickedChangeAddr() {
         vantori::CheckDeviceAddress(mode, Local8Bit(m_strNewAddress));
     if (check.status == vantori::AddressStatus::Invalid) {
         dialogkit::MessageBox(this,
-                              mode == vantori::MODE_RS485
+                              mode == vantori::InterfaceMode::MODE_RS485
                                   ? tr("设置RS485设备地址范围(1~100)错误！")
                                   : tr("设置MODBUS设备地址(01~F7)输入错误！"),
                               caption, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);

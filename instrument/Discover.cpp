@@ -32,7 +32,7 @@ void CVantoriDlg::OnDiscoveryFinished() {
 
 void CVantoriDlg::UseDiscoveredSetting(const vantori::DiscoveryFind& find) {
     UpdateData(true);
-    m_nMode = find.setting.mode;
+    m_nMode = static_cast<int>(find.setting.mode);
     m_strAddress = FromAscii(vantori::FormatDeviceAddress(find.setting.mode, find.address));
     UpdateData(false);
     if (const auto index = vantori::LineSpeedIndex(find.setting.baud))

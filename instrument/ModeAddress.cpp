@@ -16,7 +16,7 @@ void CVantoriDlg::OnBnClickedModeAddressed() {
 
 void CVantoriDlg::ApplyInterfaceMode() {
     UpdateData(true);
-    const bool addressed = Mode() != vantori::MODE_RS232;
+    const bool addressed = Mode() != vantori::InterfaceMode::MODE_RS232;
     m_editAddress.setEnabled(addressed);
     m_editNewAddress.setEnabled(addressed);
     m_btnChangeAddr.setEnabled(addressed);
@@ -40,10 +40,10 @@ void CVantoriDlg::ShowAddressHints() {
     // The same box takes decimal in one mode and hexadecimal in the other: say which.
     QString hint;
     switch (Mode()) {
-        case vantori::MODE_RS485:
+        case vantori::InterfaceMode::MODE_RS485:
             hint = tr("VN-RS485 设备地址：十进制，1~100");
             break;
-        case vantori::MODE_MODBUS:
+        case vantori::InterfaceMode::MODE_MODBUS:
             hint = tr("MODBUS-RTU 设备地址：十六进制，01~F7");
             break;
         default:
@@ -72,7 +72,7 @@ bool CVantoriDlg::ValidateAddress() {
             dialogkit::MessageBox(this, tr("请先输入RS485/MODBUS设备地址！"));
             return false;
         case vantori::AddressStatus::Invalid:
-            dialogkit::MessageBox(this, mode == vantori::MODE_RS485
+            dialogkit::MessageBox(this, mode == vantori::InterfaceMode::MODE_RS485
                                             ? tr("RS485设备地址范围(1~100)错误！")
                                             : tr("MODBUS设备地址(01~F7)输入错误！"));
             return false;

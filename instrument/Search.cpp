@@ -10,7 +10,7 @@ namespace vantori_app {
 
 void CVantoriDlg::OnBnClickedConnectDev() {
     // No data exchange here: the mode is the one the radios last set.
-    if (Mode() == vantori::MODE_RS232) {
+    if (Mode() == vantori::InterfaceMode::MODE_RS232) {
         SendCommand(vantori::Command::RequestData, {});
         return;
     }
@@ -22,7 +22,7 @@ void CVantoriDlg::OnBnClickedConnectDev() {
 }
 
 void CVantoriDlg::OnBnClickedDisconnectDev() {
-    if (Mode() == vantori::MODE_RS232) {
+    if (Mode() == vantori::InterfaceMode::MODE_RS232) {
         SendCommand(vantori::Command::StopData, {});
         return;
     }

@@ -8,11 +8,11 @@
 namespace vantori {
 
 AddressCheck CheckDeviceAddress(InterfaceMode mode, std::string_view text) {
-    if (mode != MODE_RS485 && mode != MODE_MODBUS)
+    if (mode != InterfaceMode::MODE_RS485 && mode != InterfaceMode::MODE_MODBUS)
         return {AddressStatus::NotNeeded, 0};
     if (text.empty())
         return {AddressStatus::Empty, 0};
-    if (mode == MODE_RS485) {
+    if (mode == InterfaceMode::MODE_RS485) {
         const int32_t value = ParseLeadingInt(text).value_or(0);
         if (value < 1 || value > kMaxRs485Address)
             return {AddressStatus::Invalid, 0};
@@ -29,7 +29,7 @@ AddressStep StepAddressText(InterfaceMode mode, std::string_view text, int propo
     if (text.empty())
         return {"01", false};
     const bool down = proposedChange == 1;
-    if (mode == MODE_MODBUS) {
+    if (mode == InterfaceMode::MODE_MODBUS) {
         const HexTextValue parsed = HexTextToInt(text);
         uint32_t v = parsed.value;
         if (down) {
@@ -50,7 +50,7 @@ AddressStep StepAddressText(InterfaceMode mode, std::string_view text, int propo
 }
 
 std::string FormatDeviceAddress(InterfaceMode mode, uint8_t address) {
-    return mode == MODE_MODBUS ? FormatAddress(address) : FormatUnsigned2(address);
+    return mode == InterfaceMode::MODE_MODBUS ? FormatAddress(address) : FormatUnsigned2(address);
 }
 
 }  // namespace vantori

@@ -7,7 +7,8 @@ namespace vantori {
 ScanProbe MakeScanProbe(InterfaceMode mode, uint8_t s) {
     // The probe is the get-information command: a VARNO body in mode 1, a MODBUS-RTU request
     // in every other mode (mode 0 included, should the mode change during a search).
-    const InterfaceMode frameMode = mode == MODE_RS485 ? MODE_RS485 : MODE_MODBUS;
+    const InterfaceMode frameMode =
+        mode == InterfaceMode::MODE_RS485 ? InterfaceMode::MODE_RS485 : InterfaceMode::MODE_MODBUS;
     CommandParams params;
     params.address = s;
     return {s, *BuildCommand(Command::GetInfo, frameMode, params)};
@@ -29,8 +30,8 @@ AddressSearch::Step AddressSearch::Tick(InterfaceMode mode, ReplyRecognizer& rec
     if (!m_bScanning)
         return step;
     ++m_byScanAddr;
-    const uint8_t last = mode == MODE_MODBUS ? 0xF7 : 100;
-    if (mode == MODE_MODBUS)
+    const uint8_t last = mode == InterfaceMode::MODE_MODBUS ? 0xF7 : 100;
+    if (mode == InterfaceMode::MODE_MODBUS)
         step.found = recognizer.CheckScanReply();
     if (m_byScanAddr <= last) {
         step.probe = SendScanProbe(mode, recognizer);

@@ -63,7 +63,7 @@ std::vector<uint8_t> ParamBytes(const CommandRow& row, const CommandParams& para
 
 Payload VarnoBody(const CommandRow& row, InterfaceMode mode, const CommandParams& params) {
     std::vector<uint8_t> body{0, row.varnoCode};
-    if (mode == MODE_RS485) {
+    if (mode == InterfaceMode::MODE_RS485) {
         body.push_back(params.address);
         body.push_back(wire::kVarnoAddressMarker);
     }
@@ -145,15 +145,15 @@ std::optional<Payload> BuildCommand(Command command, InterfaceMode mode,
         return std::nullopt;
     const CommandRow* row = &kCommands[index];
     switch (mode) {
-        case MODE_RS232:
+        case InterfaceMode::MODE_RS232:
             if (!row->inRs232)
                 return std::nullopt;
             return VarnoBody(*row, mode, params);
-        case MODE_RS485:
+        case InterfaceMode::MODE_RS485:
             if (!row->inRs485)
                 return std::nullopt;
             return VarnoBody(*row, mode, params);
-        case MODE_MODBUS:
+        case InterfaceMode::MODE_MODBUS:
             if (row->modbus == ModbusAccess::None)
                 return std::nullopt;
             return ModbusRequestOf(*row, params);

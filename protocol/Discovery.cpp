@@ -31,7 +31,7 @@ size_t RankIn(const T (&list)[N], T value) {
 }
 
 AddressRange RangeOf(const DiscoveryChoice& choice, InterfaceMode mode) {
-    return mode == MODE_MODBUS ? choice.modbusAddresses : choice.rs485Addresses;
+    return mode == InterfaceMode::MODE_MODBUS ? choice.modbusAddresses : choice.rs485Addresses;
 }
 
 bool InRange(AddressRange range, unsigned address) {
@@ -56,12 +56,12 @@ std::string DiscoveryRefusal(const DiscoveryChoice& choice) {
     if (choice.modes.empty())
         return "no interface mode chosen";
     for (const InterfaceMode mode : choice.modes) {
-        if (mode != MODE_MODBUS && mode != MODE_RS485)
+        if (mode != InterfaceMode::MODE_MODBUS && mode != InterfaceMode::MODE_RS485)
             return "only MODBUS-RTU and VN-RS485 meters have an address to find";
         const AddressRange range = RangeOf(choice, mode);
         if (range.first > range.last)
             return "the address range is empty";
-        if (mode == MODE_MODBUS && range.last > 0xF7)
+        if (mode == InterfaceMode::MODE_MODBUS && range.last > 0xF7)
             return "MODBUS-RTU addresses end at F7";
     }
     if (choice.speeds.empty())
@@ -105,8 +105,8 @@ DiscoveryPlanner::DiscoveryPlanner(DiscoveryChoice choice) : m_choice(std::move(
                         p.likely.push_back(a);
                 }
                 const size_t request = BuildFrame(MakeScanProbe(mode, 1).payload).size();
-                const size_t reply =
-                    mode == MODE_MODBUS ? ModbusProbeReplyBytes() : kVarnoProbeReplyBytes;
+                const size_t reply = mode == InterfaceMode::MODE_MODBUS ? ModbusProbeReplyBytes()
+                                                                        : kVarnoProbeReplyBytes;
                 p.wait = ProbeWait(p.setting, request, reply, m_choice.turnaround);
                 m_settings.push_back(std::move(p));
             }

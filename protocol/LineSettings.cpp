@@ -31,7 +31,8 @@ Parity ParityByIndex(int index) {
 }
 
 StopBits StopBitsFor(InterfaceMode mode, Parity parity) {
-    return mode == MODE_MODBUS && parity == Parity::None ? StopBits::Two : StopBits::One;
+    return mode == InterfaceMode::MODE_MODBUS && parity == Parity::None ? StopBits::Two
+                                                                        : StopBits::One;
 }
 
 int BitsPerCharacter(Parity parity, StopBits stopBits) {
@@ -48,9 +49,9 @@ std::chrono::microseconds InterFrameGap(InterfaceMode mode, int32_t baud, Parity
     constexpr int64_t kFixedRtuGapMicros = 1750;
     const int64_t bits = BitsPerCharacter(parity, StopBitsFor(mode, parity));
     // Half characters count: 3.5 characters are 7 half characters.
-    const int64_t halfChars = mode == MODE_MODBUS ? 7 : 2;
+    const int64_t halfChars = mode == InterfaceMode::MODE_MODBUS ? 7 : 2;
     const int64_t micros = (halfChars * bits * 1'000'000 + 2 * baud - 1) / (2 * int64_t{baud});
-    if (mode == MODE_MODBUS && baud > 19200)
+    if (mode == InterfaceMode::MODE_MODBUS && baud > 19200)
         return std::chrono::microseconds{std::max(micros, kFixedRtuGapMicros)};
     return std::chrono::microseconds{micros};
 }

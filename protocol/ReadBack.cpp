@@ -39,8 +39,8 @@ ReadBackSettings SettingsOfFields(const std::vector<ReplyField>& fields) {
 }
 
 ReadBackSettings ReadBackOf(const Transaction& t) {
-    if (t.verdict != Verdict::Valid || t.mode != MODE_MODBUS || t.request.size() < 2 ||
-        t.request[1] != kModbusReadHolding)
+    if (t.verdict != Verdict::Valid || t.mode != InterfaceMode::MODE_MODBUS ||
+        t.request.size() < 2 || t.request[1] != kModbusReadHolding)
         return {};
     ReplyDecoder decoder;
     return SettingsOfFields(decoder.Decode(t));

@@ -9,27 +9,22 @@
 #include "protocol/CommandSet.h"
 #include "protocol/HexText.h"
 #include "protocol/ModbusRtu.h"
+#include "protocol/Names.h"
 #include "protocol/Settings.h"
+#include "protocol/VarnoFrame.h"
 
 namespace vantori {
 namespace {
-
-// The radios' captions by code 1..5 (code = radio index + 1).
-constexpr std::array<std::string_view, 5> kRateCaptions{"03_04 次", "06_10 次", "12_20 次",
-                                                        "00_33 次", "00_50 次"};
-constexpr std::array<std::string_view, 5> kPointCaptions{"第 1 位", "第 2 位", "第 3 位", "第 4 位",
-                                                         "第 5 位"};
-// The meter's line speed by baud code 1..5 (the radios count the other way: 9600 is 5).
-constexpr std::array<std::string_view, 5> kBaudSpeeds{"115200", "57600", "38400", "19200", "9600"};
 
 std::string CodeText(uint16_t code) {
     return "code " + std::to_string(code);
 }
 
-std::string ByCode(const std::array<std::string_view, 5>& table, uint16_t code) {
-    if (code >= 1 && code <= table.size())
-        return std::string(table[code - 1]);
-    return CodeText(code);
+// A code named by one of the names tables: its key, and its caption for people.
+ReplyField Named(std::string name, std::span<const CodeNames> table, uint16_t code) {
+    if (const CodeNames* names = NamesOfCode(table, code))
+        return {std::move(name), std::string(names->key), code, names->caption};
+    return {std::move(name), CodeText(code), code};
 }
 
 std::string Hex(uint32_t value, int digits) {
@@ -39,11 +34,8 @@ std::string Hex(uint32_t value, int digits) {
 }
 
 std::string RangeText(uint16_t code) {
-    for (const RangeItem& item : kRangeItems) {
-        if (item.code == code)
-            return std::string(item.name);
-    }
-    return CodeText(code);
+    const RangeItem* item = RangeOfCode(code);
+    return item ? std::string(item->name) : CodeText(code);
 }
 
 ReplyField Signed(std::string name, int64_t value) {
@@ -62,15 +54,15 @@ ReplyField RegisterField(uint16_t reg, uint16_t value, bool written) {
             }
             return Signed("measurement", static_cast<int16_t>(value));
         case kRegBaud:
-            return {"baud", ByCode(kBaudSpeeds, value), value};
+            return Named("baud", kMeterBaudNames, value);
         case kRegModel:
             return {"model", Hex(value, 4), value};
         case kRegRate:
-            return {"rate", ByCode(kRateCaptions, value), value};
+            return Named("rate", kRateNames, value);
         case kRegRange:
             return {"range", RangeText(value), value};
         case kRegPoint:
-            return {"point", ByCode(kPointCaptions, value), value};
+            return Named("point", kPointNames, value);
         case kRegValueLow:
             return Signed("display_value", static_cast<int16_t>(value));
         case kRegValueHigh:
@@ -95,15 +87,18 @@ std::vector<ReplyField> ReplyDecoder::Decode(const Transaction& t) {
     if (t.verdict != Verdict::Valid)
         return fields;
 
-    if (t.mode != MODE_MODBUS) {
-        // A valid frame has its code at body offset 1; the rest is the meter's own.
-        const auto body = reply.subspan(t.frameStart + wire::kVarnoHeaderSize);
-        const size_t length = body[0];
+    if (t.mode != InterfaceMode::MODE_MODBUS) {
+        // A valid reply has its code F3 after the length; the rest is the meter's own.
+        const auto body = reply.subspan(t.bodyStart);
+        const size_t length = body[varno::kLengthAt];
         fields.push_back({"length", std::to_string(length), static_cast<int64_t>(length)});
-        if (length > 2)
-            fields.push_back({"address", std::to_string(body[2]), body[2]});
-        if (length > 3) {
-            std::string data = FormatByteList(body.subspan(3, length - 3));
+        if (length > varno::kAddressAt) {
+            const uint8_t address = body[varno::kAddressAt];
+            fields.push_back({"address", std::to_string(address), address});
+        }
+        if (length > varno::kReplyHead) {
+            std::string data =
+                FormatByteList(body.subspan(varno::kReplyHead, length - varno::kReplyHead));
             if (!data.empty() && data.back() == ' ')
                 data.pop_back();
             fields.push_back({"data", std::move(data), std::nullopt});
@@ -170,8 +165,7 @@ std::vector<ReplyField> ReplyDecoder::Decode(const Transaction& t) {
         }
         fields.push_back(RegisterField(reg, values[i], written));
         if (reg == kRegMeasurement && !written && m_pointCode)
-            fields.push_back(
-                {"point_in_force", ByCode(kPointCaptions, *m_pointCode), *m_pointCode});
+            fields.push_back(Named("point_in_force", kPointNames, *m_pointCode));
     }
     return fields;
 }

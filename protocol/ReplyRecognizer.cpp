@@ -6,6 +6,7 @@
 #include "protocol/Checksum.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
+#include "protocol/VarnoFrame.h"
 
 namespace vantori {
 namespace {
@@ -19,19 +20,17 @@ uint8_t ModbusProbeReplyLen() {
 }  // namespace
 
 ReplyEvent ReplyRecognizer::Feed(uint8_t b, InterfaceMode mode) {
-    if (mode == MODE_MODBUS) {
+    if (mode == InterfaceMode::MODE_MODBUS) {
         m_pRxBuf[m_byRxLen++] = b;
         return ReplyEvent::None;
     }
     if (m_bInFrame) {
         m_pRxBuf[m_byRxLen++] = b;
-        // Compared as integers: a length byte of FE or FF is never reached, the count wraps.
-        if (int{m_byRxLen} == int{m_pRxBuf[0]} + 2) {
+        // A length byte of FE or FF is never reached: the count wraps first.
+        if (VarnoReplySize(m_pRxBuf[varno::kLengthAt]) == m_byRxLen) {
             return CheckVarnoReply(mode) ? ReplyEvent::VarnoValid : ReplyEvent::VarnoInvalid;
         }
-    } else if (b == wire::kVarnoSync1) {
-        m_bSyncSeen = true;
-    } else if (b == wire::kVarnoSync2 && m_bSyncSeen) {
+    } else if (VarnoHuntStep(m_bSyncSeen, b)) {
         m_bInFrame = true;
         m_byRxLen = 0;
     }
@@ -57,12 +56,12 @@ ReplyRecognizer::FeedCounts ReplyRecognizer::Feed(std::span<const uint8_t> bytes
 }
 
 bool ReplyRecognizer::CheckVarnoReply(InterfaceMode mode) {
-    const size_t length = m_pRxBuf[0];
-    const uint16_t sum = VarnoSum(std::span<const uint8_t>(m_pRxBuf.data(), length));
-    const uint16_t sent = wire::ReadBe16(m_pRxBuf, length);
-    const bool addressOk =
-        mode != MODE_RS485 || !m_expectedAddress || m_pRxBuf[2] == *m_expectedAddress;
-    const bool valid = sum == sent && m_pRxBuf[1] == kVarnoReplyCode && addressOk;
+    const size_t length = m_pRxBuf[varno::kLengthAt];
+    const std::optional<uint8_t> address =
+        mode == InterfaceMode::MODE_RS485 ? m_expectedAddress : std::nullopt;
+    const bool valid =
+        VarnoReplyFaultOf(std::span<const uint8_t>(m_pRxBuf).first(length + wire::kVarnoSumSize),
+                          address) == VarnoReplyFault::None;
     m_lastVarnoReply = valid ? ReplyEvent::VarnoValid : ReplyEvent::VarnoInvalid;
     Reset();
     return valid;
@@ -70,7 +69,7 @@ bool ReplyRecognizer::CheckVarnoReply(InterfaceMode mode) {
 
 void ReplyRecognizer::BeginProbe(InterfaceMode mode) {
     m_byRxLen = 0;
-    if (mode != MODE_RS485)
+    if (mode != InterfaceMode::MODE_RS485)
         m_byReplyLen = ModbusProbeReplyLen();
 }
 

@@ -4,25 +4,13 @@
 #include "protocol/Checksum.h"
 #include "protocol/CommandSet.h"
 #include "protocol/ModbusRtu.h"
+#include "protocol/VarnoFrame.h"
 #include "protocol/VarnoRequest.h"
 
 namespace vantori {
-namespace {
-
-// The body of the VARNO frame at `at` (L bytes, L first), when a whole frame stands there.
-std::optional<std::span<const uint8_t>> VarnoBodyAt(std::span<const uint8_t> bytes, size_t at) {
-    if (!wire::IsVarnoHeader(bytes, at) || at + wire::kVarnoHeaderSize >= bytes.size())
-        return std::nullopt;
-    const size_t length = bytes[at + wire::kVarnoHeaderSize];
-    if (at + length + wire::kVarnoOverhead > bytes.size())
-        return std::nullopt;
-    return bytes.subspan(at + wire::kVarnoHeaderSize, length);
-}
-
-}  // namespace
 
 bool IsWholeFrame(std::span<const uint8_t> bytes, InterfaceMode mode) {
-    if (mode == MODE_MODBUS)
+    if (mode == InterfaceMode::MODE_MODBUS)
         return ModbusCrcOk(bytes);
     const auto body = VarnoBodyAt(bytes, 0);
     if (!body || body->empty() || body->size() + wire::kVarnoOverhead != bytes.size())
@@ -30,24 +18,35 @@ bool IsWholeFrame(std::span<const uint8_t> bytes, InterfaceMode mode) {
     return VarnoSum(*body) == wire::ReadBe16(bytes, bytes.size() - wire::kVarnoSumSize);
 }
 
+std::optional<uint8_t> RequestAddress(const Transaction& t) {
+    if (t.mode == InterfaceMode::MODE_MODBUS)
+        return t.request.empty() ? std::nullopt : std::optional(t.request[0]);
+    if (t.mode != InterfaceMode::MODE_RS485)
+        return std::nullopt;
+    const auto body = VarnoBodyAt(t.request, 0);
+    if (!body || body->size() <= varno::kAddressAt)
+        return std::nullopt;
+    return (*body)[varno::kAddressAt];
+}
+
 std::optional<uint8_t> ReplyAddress(const Transaction& t) {
     if (t.verdict != Verdict::Valid || t.reply.empty())
         return std::nullopt;
-    if (t.mode == MODE_MODBUS)
+    if (t.mode == InterfaceMode::MODE_MODBUS)
         return t.reply[0];
-    if (t.mode != MODE_RS485)
+    if (t.mode != InterfaceMode::MODE_RS485 || t.bodyStart >= t.reply.size())
         return std::nullopt;
-    const auto body = VarnoBodyAt(t.reply, t.frameStart);
-    if (!body || body->size() < 3)
+    const auto body = std::span<const uint8_t>(t.reply).subspan(t.bodyStart);
+    if (body[varno::kLengthAt] <= varno::kAddressAt || body.size() <= varno::kAddressAt)
         return std::nullopt;
-    return (*body)[2];
+    return body[varno::kAddressAt];
 }
 
 std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
     if (t.verdict != Verdict::Valid)
         return std::nullopt;
     const CommandRow& change = RowOf(Command::ChangeAddress);
-    if (t.mode == MODE_MODBUS) {
+    if (t.mode == InterfaceMode::MODE_MODBUS) {
         const DecodedModbusRequest decoded = DecodeModbusRequest(t.request);
         if (decoded.status != ModbusRequestStatus::Ok ||
             decoded.request.function != kModbusWriteSingle || decoded.request.reg != change.reg)
@@ -65,7 +64,7 @@ std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
 
 std::optional<Command> CommandOfRequest(const Transaction& t) {
     const std::span<const uint8_t> request = t.request;
-    if (t.mode == MODE_MODBUS) {
+    if (t.mode == InterfaceMode::MODE_MODBUS) {
         constexpr size_t kRegisterAt = 2;
         if (request.size() < kRegisterAt + 2)
             return std::nullopt;
@@ -84,9 +83,9 @@ std::optional<Command> CommandOfRequest(const Transaction& t) {
         return std::nullopt;
     }
     const auto body = VarnoBodyAt(request, 0);
-    if (!body || body->size() < 2)
+    if (!body || body->size() <= varno::kCodeAt)
         return std::nullopt;
-    if (const CommandRow* row = RowByVarnoCode((*body)[1]))
+    if (const CommandRow* row = RowByVarnoCode((*body)[varno::kCodeAt]))
         return row->command;
     return std::nullopt;
 }

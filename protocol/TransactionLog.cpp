@@ -8,28 +8,27 @@ namespace vantori {
 TransactionLog::TransactionLog(size_t capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
 
 void TransactionLog::Add(Transaction t) {
-    switch (t.verdict) {
-        case Verdict::Unsolicited:
-            ++m_counters.unsolicited;
-            break;
-        case Verdict::Valid:
+    switch (GroupOf(t.verdict)) {
+        case VerdictGroup::Valid:
             ++m_counters.valid;
             break;
-        case Verdict::Exception:
+        case VerdictGroup::Exception:
             ++m_counters.exceptions;
             break;
-        case Verdict::BadCrc:
-        case Verdict::BadSum:
+        case VerdictGroup::Checksum:
             ++m_counters.checksumErrors;
             break;
-        case Verdict::NoReply:
+        case VerdictGroup::Timeout:
             ++m_counters.timeouts;
             break;
-        default:
+        case VerdictGroup::OtherError:
             ++m_counters.otherErrors;
             break;
+        case VerdictGroup::Unsolicited:
+            ++m_counters.unsolicited;
+            break;
     }
-    if (t.verdict != Verdict::Unsolicited)
+    if (GroupOf(t.verdict) != VerdictGroup::Unsolicited)
         ++m_counters.requests;
     if (Full())
         DropOldest();
@@ -44,7 +43,7 @@ void TransactionLog::Add(Transaction t) {
         .requestSize = static_cast<uint32_t>(t.request.size()),
         .labelSize = static_cast<uint32_t>(t.label.size()),
         .replySize = static_cast<uint32_t>(t.reply.size()),
-        .frameStart = static_cast<uint16_t>(std::min<size_t>(t.frameStart, UINT16_MAX)),
+        .bodyStart = static_cast<uint16_t>(std::min<size_t>(t.bodyStart, UINT16_MAX)),
         .mode = static_cast<uint8_t>(t.mode),
         .verdict = static_cast<uint8_t>(t.verdict),
         .exceptionCode = t.exceptionCode,
@@ -68,7 +67,7 @@ Transaction TransactionLog::At(size_t i) const {
     t.label.assign(at, at + row.labelSize);
     at += row.labelSize;
     t.reply.assign(at, at + row.replySize);
-    t.frameStart = row.frameStart;
+    t.bodyStart = row.bodyStart;
     t.sentAt = TrackerTime(row.sentAt);
     t.toFirstByte = time(row.toFirstByte);
     t.toLastByte = time(row.toLastByte);

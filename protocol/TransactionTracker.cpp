@@ -8,14 +8,10 @@
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/ModbusRtu.h"
+#include "protocol/VarnoFrame.h"
 
 namespace vantori {
 namespace {
-
-// Offsets in a VARNO frame as it travels: AA 55 L code [address 80] ...
-constexpr size_t kVarnoLengthAt = wire::kVarnoHeaderSize;
-constexpr size_t kVarnoCodeAt = kVarnoLengthAt + 1;
-constexpr size_t kVarnoAddressAt = kVarnoCodeAt + 1;
 
 bool SameWords(std::span<const uint8_t> a, std::span<const uint8_t> b, size_t from, size_t to) {
     return a.size() >= to && b.size() >= to &&
@@ -74,25 +70,28 @@ Judged JudgeModbus(std::span<const uint8_t> request, std::span<const uint8_t> re
     return {Verdict::Valid};
 }
 
-// The complete VARNO frame at `at` in `reply` against the request that was sent.
+// The complete VARNO reply whose body starts at `at` in `reply` against the request sent.
 Verdict JudgeVarno(std::span<const uint8_t> request, InterfaceMode mode,
                    std::span<const uint8_t> reply, size_t at) {
-    const size_t length = reply[at + kVarnoLengthAt];
-    // A body of L = 0 has no byte of its own: the sum sits where the length byte would.
-    const auto body = reply.subspan(at + kVarnoLengthAt, length);
-    if (VarnoSum(body) != wire::ReadBe16(reply, at + kVarnoLengthAt + length))
-        return Verdict::BadSum;
-    if (length < 2 || body[1] != kVarnoReplyCode)
-        return Verdict::WrongCode;
-    // Only RS485 replies are addressed; the request names the meter at the same offset when
-    // its body carries the address and the marker (a custom body need not).
-    constexpr size_t kAddressedBody = 4;  // L, code, address, 80
-    const bool addressed = request.size() > kVarnoAddressAt + 1 &&
-                           request[kVarnoLengthAt] >= kAddressedBody &&
-                           request[kVarnoAddressAt + 1] == wire::kVarnoAddressMarker;
-    if (mode == MODE_RS485 && addressed) {
-        if (length < 3 || body[2] != request[kVarnoAddressAt])
+    // Only RS485 replies are addressed; the request names the meter when its body carries the
+    // address and the marker (a custom body need not).
+    std::optional<uint8_t> address;
+    if (mode == InterfaceMode::MODE_RS485) {
+        const auto body = VarnoBodyAt(request, 0);
+        if (body && body->size() >= varno::kRs485Head &&
+            (*body)[varno::kMarkerAt] == wire::kVarnoAddressMarker)
+            address = (*body)[varno::kAddressAt];
+    }
+    const auto collected = reply.subspan(at, *VarnoReplySize(reply[at]));
+    switch (VarnoReplyFaultOf(collected, address)) {
+        case VarnoReplyFault::BadSum:
+            return Verdict::BadSum;
+        case VarnoReplyFault::WrongCode:
+            return Verdict::WrongCode;
+        case VarnoReplyFault::WrongAddress:
             return Verdict::WrongAddress;
+        case VarnoReplyFault::None:
+            break;
     }
     return Verdict::Valid;
 }
@@ -100,8 +99,9 @@ Verdict JudgeVarno(std::span<const uint8_t> request, InterfaceMode mode,
 }  // namespace
 
 bool StartsStream(std::span<const uint8_t> frame, InterfaceMode mode) {
-    return mode == MODE_RS232 && wire::IsVarnoHeader(frame, 0) && frame.size() > kVarnoCodeAt &&
-           frame[kVarnoCodeAt] == RowOf(Command::RequestData).varnoCode;
+    const auto body = VarnoBodyAt(frame, 0);
+    return mode == InterfaceMode::MODE_RS232 && body && body->size() > varno::kCodeAt &&
+           (*body)[varno::kCodeAt] == RowOf(Command::RequestData).varnoCode;
 }
 
 void TransactionTracker::OnSent(std::span<const uint8_t> frame, InterfaceMode mode, TrackerTime now,
@@ -171,7 +171,7 @@ size_t TransactionTracker::Take(std::span<const uint8_t> bytes, TrackerTime now)
         return n;
     }
     const std::optional<size_t> end =
-        m_current.mode == MODE_MODBUS ? ModbusReplyEnd() : VarnoFrameEnd();
+        m_current.mode == InterfaceMode::MODE_MODBUS ? ModbusReplyEnd() : VarnoFrameEnd();
     if (end && *end <= reply.size()) {
         // What follows the reply is not part of it: handed back to be taken on its own.
         const size_t used = *end > before ? *end - before : 0;
@@ -190,43 +190,40 @@ std::optional<size_t> TransactionTracker::ModbusReplyEnd() const {
 
 std::optional<size_t> TransactionTracker::VarnoFrameEnd() {
     const auto& reply = m_current.reply;
-    if (!m_header) {
-        // A pair split between two reads is found: the scan looks back one byte.
-        for (size_t i = std::max<size_t>(m_scanned, 1); i < reply.size(); ++i) {
-            if (reply[i] == wire::kVarnoSync2 && reply[i - 1] == wire::kVarnoSync1) {
-                m_header = i - 1;
-                break;
-            }
-        }
-        m_scanned = reply.size();
-        if (!m_header)
-            return std::nullopt;
+    // The recognizer's hunt, carried on across reads: a header split between two is found.
+    for (; !m_body && m_scanned < reply.size(); ++m_scanned) {
+        if (VarnoHuntStep(m_syncSeen, reply[m_scanned]))
+            m_body = m_scanned + 1;
     }
-    if (reply.size() <= *m_header + kVarnoLengthAt)
+    if (!m_body || reply.size() <= *m_body)
         return std::nullopt;
-    return *m_header + reply[*m_header + kVarnoLengthAt] + wire::kVarnoOverhead;
+    // A length the recognizer never completes is judged, cut short, when the line falls silent.
+    const auto size = VarnoReplySize(reply[*m_body]);
+    if (!size)
+        return std::nullopt;
+    return *m_body + *size;
 }
 
 void TransactionTracker::Judge() {
     const auto& request = m_current.request;
     const auto& reply = m_current.reply;
-    if (m_current.mode == MODE_MODBUS) {
+    if (m_current.mode == InterfaceMode::MODE_MODBUS) {
         const Judged j = JudgeModbus(request, reply);
         Conclude(j.verdict, j.exceptionCode);
         return;
     }
-    if (!m_header) {
+    const auto end = VarnoFrameEnd();
+    if (!m_body) {
         // Bytes without a frame header are no answer; in a stream they are stray bytes.
         Conclude(m_state == State::Streaming ? Verdict::Unsolicited : Verdict::NoReply);
         return;
     }
-    m_current.frameStart = *m_header;
-    const auto end = VarnoFrameEnd();
+    m_current.bodyStart = *m_body;
     if (!end || *end > reply.size()) {
         Conclude(Verdict::Truncated);
         return;
     }
-    Conclude(JudgeVarno(request, m_current.mode, reply, *m_header));
+    Conclude(JudgeVarno(request, m_current.mode, reply, *m_body));
 }
 
 void TransactionTracker::Advance(TrackerTime now) {
@@ -244,7 +241,8 @@ void TransactionTracker::Advance(TrackerTime now) {
             if (noBytes) {
                 if (timedOut)
                     Conclude(Verdict::NoReply);
-            } else if ((m_current.mode == MODE_MODBUS || m_header) ? quiet : timedOut) {
+            } else if ((m_current.mode == InterfaceMode::MODE_MODBUS || m_body) ? quiet
+                                                                                : timedOut) {
                 // A VARNO reply begins at its header: stray bytes before one wait for the
                 // timeout, not for the line to fall silent.
                 Judge();
@@ -303,12 +301,12 @@ void TransactionTracker::Conclude(Verdict verdict, uint8_t exceptionCode) {
         t.label = m_current.label;
         t.sentAt = m_current.sentAt;
         t.reply = std::move(m_current.reply);
-        t.frameStart = m_current.frameStart;
+        t.bodyStart = m_current.bodyStart;
         t.toFirstByte = m_current.toFirstByte;
         t.toLastByte = m_current.toLastByte;
         t.fromStream = true;
         m_current.reply.clear();
-        m_current.frameStart = 0;
+        m_current.bodyStart = varno::kHeaderSize;
         m_current.toFirstByte.reset();
         m_current.toLastByte.reset();
         m_streamJudged = true;
@@ -339,7 +337,8 @@ void TransactionTracker::Store(Transaction&& t) {
 
 void TransactionTracker::ResetFraming() {
     m_scanned = 0;
-    m_header.reset();
+    m_syncSeen = false;
+    m_body.reset();
 }
 
 }  // namespace vantori

@@ -2,6 +2,7 @@
 
 #include "Wire.h"
 #include "protocol/Checksum.h"
+#include "protocol/VarnoFrame.h"
 
 namespace vantori {
 
@@ -26,15 +27,12 @@ std::optional<VarnoFrame> VarnoReader::Next() {
             ++start;
             continue;
         }
-        const size_t lengthAt = start + wire::kVarnoHeaderSize;
-        if (lengthAt >= buf.size())
-            break;  // the length byte has not arrived yet
-        const size_t length = buf[lengthAt];
-        if (start + length + wire::kVarnoOverhead > buf.size())
-            break;
-        const auto body = buf.subspan(lengthAt, length);
-        const uint16_t sent = wire::ReadBe16(buf, lengthAt + length);
-        VarnoFrame frame{{body.begin(), body.end()}, VarnoSum(body) == sent};
+        const auto body = VarnoBodyAt(buf, start);
+        if (!body)
+            break;  // the rest of the frame has not arrived yet
+        const size_t length = body->size();
+        const uint16_t sent = wire::ReadBe16(buf, start + wire::kVarnoHeaderSize + length);
+        VarnoFrame frame{{body->begin(), body->end()}, VarnoSum(*body) == sent};
         // A bad frame may have swallowed the header of a good one: look again from the 55.
         m_read = frame.sumOk ? start + length + wire::kVarnoOverhead : start + 1;
         return frame;

@@ -4,6 +4,7 @@
 
 #include "Wire.h"
 #include "protocol/Frame.h"
+#include "protocol/VarnoFrame.h"
 
 namespace vantori {
 
@@ -12,14 +13,14 @@ uint8_t VarnoCode(Command command) {
 }
 
 std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, InterfaceMode mode) {
-    if (mode != MODE_RS232 && mode != MODE_RS485)
+    if (mode != InterfaceMode::MODE_RS232 && mode != InterfaceMode::MODE_RS485)
         return std::nullopt;
-    const size_t head = mode == MODE_RS485 ? 4 : 2;
-    if (body.size() < head || body[0] != body.size())
+    const size_t head = mode == InterfaceMode::MODE_RS485 ? varno::kRs485Head : varno::kRs232Head;
+    if (body.size() < head || body[varno::kLengthAt] != body.size())
         return std::nullopt;
-    if (mode == MODE_RS485 && body[3] != wire::kVarnoAddressMarker)
+    if (mode == InterfaceMode::MODE_RS485 && body[varno::kMarkerAt] != wire::kVarnoAddressMarker)
         return std::nullopt;
-    const CommandRow* row = RowByVarnoCode(body[1]);
+    const CommandRow* row = RowByVarnoCode(body[varno::kCodeAt]);
     if (row == nullptr)
         return std::nullopt;
     const size_t paramCount = body.size() - head;
@@ -28,19 +29,19 @@ std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, In
         return std::nullopt;
     VarnoRequest request;
     request.command = row->command;
-    if (mode == MODE_RS485)
-        request.address = body[2];
+    if (mode == InterfaceMode::MODE_RS485)
+        request.address = body[varno::kAddressAt];
     request.params.assign(body.begin() + static_cast<std::ptrdiff_t>(head), body.end());
     return request;
 }
 
 std::vector<uint8_t> BuildVarnoReplyBody(uint8_t address, std::span<const uint8_t> data) {
-    const size_t kept = std::min<size_t>(data.size(), 255 - 3);
-    std::vector<uint8_t> body(kept + 3);
-    body[0] = static_cast<uint8_t>(kept + 3);
-    body[1] = kVarnoReplyCode;
-    body[2] = address;
-    std::copy_n(data.begin(), kept, body.begin() + 3);
+    const size_t kept = std::min<size_t>(data.size(), UINT8_MAX - varno::kReplyHead);
+    std::vector<uint8_t> body(kept + varno::kReplyHead);
+    body[varno::kLengthAt] = static_cast<uint8_t>(body.size());
+    body[varno::kCodeAt] = kVarnoReplyCode;
+    body[varno::kAddressAt] = address;
+    std::copy_n(data.begin(), kept, body.begin() + varno::kReplyHead);
     return body;
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "protocol/VarnoFrame.h"
+
 namespace vantori::wire {
 
 // The two bytes that open every VARNO frame.
@@ -15,7 +17,7 @@ inline constexpr uint8_t kVarnoSync2 = 0x55;
 // The byte after the address in an addressed (RS485) VARNO request body: L code address 80.
 inline constexpr uint8_t kVarnoAddressMarker = 0x80;
 // Header and sum around the body: a body of L bytes makes a frame of L + 4.
-inline constexpr size_t kVarnoHeaderSize = 2;
+inline constexpr size_t kVarnoHeaderSize = varno::kHeaderSize;
 inline constexpr size_t kVarnoSumSize = 2;
 inline constexpr size_t kVarnoOverhead = kVarnoHeaderSize + kVarnoSumSize;
 

@@ -4,6 +4,7 @@
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
 #include "protocol/LineSettings.h"
+#include "protocol/Names.h"
 
 namespace vantori_app {
 
@@ -50,17 +51,8 @@ void CVantoriDlg::ShowProtocolStatus() {
         return;
     }
     QString protocol;
-    switch (Mode()) {
-        case vantori::MODE_RS232:
-            protocol = QStringLiteral("Protocol: TTL or RS232");
-            break;
-        case vantori::MODE_RS485:
-            protocol = QStringLiteral("Protocol: VARNO RS485");
-            break;
-        case vantori::MODE_MODBUS:
-            protocol = QStringLiteral("Protocol: MODBUS-RTU");
-            break;
-    }
+    if (const vantori::ModeNames* names = vantori::NamesOf(Mode()))
+        protocol = QStringLiteral("Protocol: ") + QLatin1String(names->protocol);
     // The same rule the port is set up with, so the pane shows what the line runs at; a mode
     // outside the three (no radio checked) names neither.
     QString stopBits;

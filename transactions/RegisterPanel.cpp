@@ -73,7 +73,7 @@ void RegisterPanel::Say(const QString& text, bool error) {
 }
 
 bool RegisterPanel::Send() {
-    if (m_link.mode() != vantori::MODE_MODBUS) {
+    if (m_link.mode() != vantori::InterfaceMode::MODE_MODBUS) {
         Say(tr("寄存器请求只在 MODBUS-RTU 模式下发送，请先在主窗口选择该模式。"), true);
         return false;
     }

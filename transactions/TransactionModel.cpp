@@ -2,9 +2,11 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 
 #include "protocol/Address.h"
 #include "protocol/HexText.h"
+#include "protocol/Names.h"
 #include "protocol/TransactionFacts.h"
 
 namespace transactions {
@@ -38,15 +40,9 @@ QColor VerdictColour(vantori::Verdict verdict) {
     }
 }
 
-const char* ModeName(vantori::InterfaceMode mode) {
-    switch (mode) {
-        case vantori::MODE_RS232:
-            return "TTL-RS232";
-        case vantori::MODE_RS485:
-            return "VN-RS485";
-        default:
-            return "MODBUS-RTU";
-    }
+QString ModeName(vantori::InterfaceMode mode) {
+    const vantori::ModeNames* names = vantori::NamesOf(mode);
+    return names ? QLatin1String(names->caption) : QString();
 }
 
 }  // namespace
@@ -81,7 +77,7 @@ void TransactionModel::SetLanguage(vantori::Language language) {
     m_language = language;
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
     if (rowCount() > 0)
-        emit dataChanged(index(0, Verdict), index(rowCount() - 1, Verdict));
+        emit dataChanged(index(0, Verdict), index(rowCount() - 1, Fields));
 }
 
 void TransactionModel::Clear() {
@@ -113,16 +109,11 @@ QString TransactionModel::CellText(const vantori::Transaction& t, size_t row, in
                 .toString(QStringLiteral("HH:mm:ss.zzz"));
         }
         case Mode:
-            return QLatin1String(ModeName(t.mode));
+            return ModeName(t.mode);
         case Address: {
-            if (t.mode == vantori::MODE_RS232 || t.request.empty())
-                return {};
-            // The address the request went to: MODBUS-RTU's first byte, VARNO RS485's after L
-            // and the code.
-            const size_t at = t.mode == vantori::MODE_MODBUS ? 0 : 4;
-            return t.request.size() > at
-                       ? QString::fromStdString(vantori::FormatDeviceAddress(t.mode, t.request[at]))
-                       : QString();
+            const auto address = vantori::RequestAddress(t);
+            return address ? QString::fromStdString(vantori::FormatDeviceAddress(t.mode, *address))
+                           : QString();
         }
         case Command: {
             const auto command = vantori::CommandOfRequest(t);
@@ -137,18 +128,27 @@ QString TransactionModel::CellText(const vantori::Transaction& t, size_t row, in
                                 : QString();
         case Verdict:
             return QString::fromStdString(vantori::VerdictText(t, m_language));
-        case Fields: {
-            const int32_t point = m_pointBefore[row];
-            vantori::ReplyDecoder decoder(point < 0 ? std::nullopt
-                                                    : std::optional<uint16_t>(uint16_t(point)));
-            QStringList fields;
-            for (const vantori::ReplyField& f : decoder.Decode(t))
-                fields << QString::fromStdString(f.name + "=" + f.text);
-            return fields.join(QLatin1Char(';'));
-        }
+        case Fields:
+            return FieldsText(t, row, true);
         default:
             return {};
     }
+}
+
+QString TransactionModel::FieldsText(const vantori::Transaction& t, size_t row,
+                                     bool forPeople) const {
+    const int32_t point = m_pointBefore[row];
+    vantori::ReplyDecoder decoder(point < 0 ? std::nullopt
+                                            : std::optional<uint16_t>(uint16_t(point)));
+    QStringList fields;
+    for (const vantori::ReplyField& f : decoder.Decode(t)) {
+        // People read a value's caption in the window's language; machines read its key.
+        const QString value = forPeople && f.caption
+                                  ? QCoreApplication::translate(vantori::kCaptionContext, f.caption)
+                                  : QString::fromStdString(f.text);
+        fields << QString::fromStdString(f.name) + QLatin1Char('=') + value;
+    }
+    return fields.join(QLatin1Char(';'));
 }
 
 QVariant TransactionModel::data(const QModelIndex& index, int role) const {
@@ -198,7 +198,7 @@ QString TransactionModel::Csv() const {
         const vantori::Transaction t = m_log.At(row);
         QStringList cells;
         for (int c = 0; c < ColumnCount; ++c)
-            cells << CsvCell(CellText(t, row, c));
+            cells << CsvCell(c == Fields ? FieldsText(t, row, false) : CellText(t, row, c));
         lines << cells.join(QLatin1Char(','));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

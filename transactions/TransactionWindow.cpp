@@ -44,12 +44,15 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     m_filter = new VerdictFilter(m_model, this);
     m_filterBox = new QComboBox;
     m_filterBox->setAccessibleName(tr("显示"));
-    m_filterBox->addItem(tr("全部"), int(VerdictKind::All));
-    m_filterBox->addItem(tr("有效"), int(VerdictKind::Valid));
-    m_filterBox->addItem(tr("异常"), int(VerdictKind::Exception));
-    m_filterBox->addItem(tr("校验错误"), int(VerdictKind::Checksum));
-    m_filterBox->addItem(tr("超时"), int(VerdictKind::Timeout));
-    m_filterBox->addItem(tr("其他错误"), int(VerdictKind::Other));
+    // Item data: a VerdictGroup, or -1 for every row.
+    using Group = vantori::VerdictGroup;
+    m_filterBox->addItem(tr("全部"), -1);
+    m_filterBox->addItem(tr("有效"), int(Group::Valid));
+    m_filterBox->addItem(tr("异常"), int(Group::Exception));
+    m_filterBox->addItem(tr("校验错误"), int(Group::Checksum));
+    m_filterBox->addItem(tr("超时"), int(Group::Timeout));
+    m_filterBox->addItem(tr("其他错误"), int(Group::OtherError));
+    m_filterBox->addItem(tr("多余数据"), int(Group::Unsolicited));
     m_note = new QLabel;
     m_note->setAccessibleName(tr("提示"));
     m_poll = new PollPanel(poller, commandName);
@@ -118,11 +121,12 @@ QString TransactionWindow::ExportCsv(const QString& path) const {
 }
 
 void TransactionWindow::FilterChosen() {
-    const auto kind = static_cast<VerdictKind>(m_filterBox->currentData().toInt());
-    m_filter->SetKind(kind);
+    const int chosen = m_filterBox->currentData().toInt();
+    const auto group =
+        chosen < 0 ? std::nullopt : std::optional(static_cast<vantori::VerdictGroup>(chosen));
+    m_filter->SetGroup(group);
     // Unfiltered the table reads the log directly: nothing sits between a long run and it.
-    QAbstractItemModel* shown =
-        kind == VerdictKind::All ? static_cast<QAbstractItemModel*>(&m_model) : m_filter;
+    QAbstractItemModel* shown = group ? static_cast<QAbstractItemModel*>(m_filter) : &m_model;
     if (m_table->model() != shown)
         m_table->setModel(shown);
 }

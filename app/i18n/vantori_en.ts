@@ -701,6 +701,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>其他错误</source>
         <translation>Other errors</translation>
     </message>
+    <message>
+        <source>多余数据</source>
+        <translation>Unsolicited</translation>
+    </message>
 </context>
 <context>
     <name>vantori_app::CVantoriDlg</name>

@@ -31,8 +31,8 @@ TEST(SimAtItsOwnSpeed, AnswersOnlyALineSetToIt) {
         int exitCode;
         const char* outHas;
     } cases[] = {
-        {"own speed", {}, "19200", 0, "valid CRC"},
-        {"other speed: silence", {}, "9600", 1, "timeout: no reply"},
+        {"own speed", {}, "19200", 0, "valid"},
+        {"other speed: silence", {}, "9600", 1, "no reply"},
         {"other speed: garbage", {"--garbage"}, "9600", 1, "reply FF 00 F8 80"},
     };
     for (const auto& c : cases) {

@@ -64,7 +64,7 @@ TEST_P(CliThroughSer2Net, EveryModbusCommandIsAnswered) {
         const RunResult r = Send(args);
         EXPECT_EQ(r.exitCode, 0) << c.command[0] << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find(c.reply), std::string::npos) << c.command[0] << "\n" << r.out;
-        EXPECT_NE(r.out.find("\nvalid CRC\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\nvalid\n"), std::string::npos) << r.out;
     }
     // The settings took: the meter now answers at 07 with what was set.
     const RunResult info = Send({"--mode", "modbus", "--address", "07", "get-info"});

@@ -33,9 +33,9 @@ TEST_F(CliAgainstSim, GetInfoIsAnsweredValidlyInEachProtocol) {
         std::vector<std::string> args;
         const char* verdict;
     } cases[] = {
-        {MODE_RS232, {"--mode", "rs232", "get-info"}, "valid sum"},
-        {MODE_RS485, {"--mode", "rs485", "--address", "5", "get-info"}, "valid sum"},
-        {MODE_MODBUS, {"--mode", "modbus", "--address", "05", "get-info"}, "valid CRC"},
+        {InterfaceMode::MODE_RS232, {"--mode", "rs232", "get-info"}, "valid"},
+        {InterfaceMode::MODE_RS485, {"--mode", "rs485", "--address", "5", "get-info"}, "valid"},
+        {InterfaceMode::MODE_MODBUS, {"--mode", "modbus", "--address", "05", "get-info"}, "valid"},
     };
     for (const auto& c : cases) {
         const RunResult r = Send(sim, c.args);
@@ -44,12 +44,12 @@ TEST_F(CliAgainstSim, GetInfoIsAnsweredValidlyInEachProtocol) {
         // The reply also passes the window's own recognizer.
         const auto reply = BytesOnLine(r.out, "reply");
         ReplyRecognizer recognizer;
-        if (c.mode == MODE_MODBUS) {
-            recognizer.BeginProbe(MODE_MODBUS);
-            recognizer.Feed(reply, MODE_MODBUS);
+        if (c.mode == InterfaceMode::MODE_MODBUS) {
+            recognizer.BeginProbe(InterfaceMode::MODE_MODBUS);
+            recognizer.Feed(reply, InterfaceMode::MODE_MODBUS);
             EXPECT_EQ(recognizer.CheckScanReply(), 5);
         } else {
-            if (c.mode == MODE_RS485)
+            if (c.mode == InterfaceMode::MODE_RS485)
                 recognizer.SetExpectedAddress(5);
             EXPECT_EQ(recognizer.Feed(reply, c.mode).valid, 1u) << r.out;
         }
@@ -65,7 +65,7 @@ TEST_F(CliAgainstSim, AnotherAddressStaysSilent) {
         const RunResult r = Send(sim, args);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(BytesOnLine(r.out, "reply").size(), 0u) << r.out;
-        EXPECT_NE(r.out.find("timeout: no reply in 400 ms\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("no reply\n"), std::string::npos) << r.out;
     }
 }
 
@@ -74,10 +74,10 @@ TEST_F(CliAgainstSim, ModbusExceptionsAreNamed) {
         const char* request;
         const char* verdict;
     } cases[] = {
-        {"05 05 00 00 FF 00", "exception 01 (illegal function)"},
-        {"05 04 00 04 00 01", "exception 02 (illegal data address)"},
-        {"05 03 00 07 00 01", "exception 02 (illegal data address)"},
-        {"05 06 00 03 00 09", "exception 03 (illegal data value)"},
+        {"05 05 00 00 FF 00", "exception 01 illegal function"},
+        {"05 04 00 04 00 01", "exception 02 illegal data address"},
+        {"05 03 00 07 00 01", "exception 02 illegal data address"},
+        {"05 06 00 03 00 09", "exception 03 illegal data value"},
     };
     for (const auto& c : cases) {
         const RunResult r = Send(sim, {"--mode", "modbus", "custom", c.request});
@@ -226,15 +226,13 @@ std::vector<std::string> WithRetries(const char* n, std::vector<std::string> com
 INSTANTIATE_TEST_SUITE_P(
     Table, CliRetries,
     testing::Values(
-        RetryCase{"None", kDropHalf, kRs232Info, 1, 1, "timeout: no reply in 300 ms"},
-        RetryCase{"OneIsTooFew", kDropHalf, WithRetries("1", kRs232Info), 1, 2,
-                  "timeout: no reply in 300 ms"},
-        RetryCase{"TwoGetThrough", kDropHalf, WithRetries("2", kRs232Info), 0, 3, "valid sum"},
-        RetryCase{"UnusedOnesAreNotSent", kDropHalf, WithRetries("10", kRs232Info), 0, 3,
-                  "valid sum"},
+        RetryCase{"None", kDropHalf, kRs232Info, 1, 1, "no reply"},
+        RetryCase{"OneIsTooFew", kDropHalf, WithRetries("1", kRs232Info), 1, 2, "no reply"},
+        RetryCase{"TwoGetThrough", kDropHalf, WithRetries("2", kRs232Info), 0, 3, "valid"},
+        RetryCase{"UnusedOnesAreNotSent", kDropHalf, WithRetries("10", kRs232Info), 0, 3, "valid"},
         RetryCase{"ModbusToo", kDropHalf,
                   WithRetries("2", {"--mode", "modbus", "--address", "05", "get-info"}), 0, 3,
-                  "valid CRC"},
+                  "valid"},
         // A damaged reply is an answer: the meter heard us, and would answer the same again.
         RetryCase{"NotAfterABadReply",
                   {"--corrupt-rate", "1", "--seed", "1"},
@@ -247,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                   WithRetries("3", {"--mode", "modbus", "custom", "05 03 00 07 00 01"}),
                   1,
                   1,
-                  "exception 02 (illegal data address)"}),
+                  "exception 02 illegal data address"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sim, SignalsEndItCleanlyAndTakeTheLinkAway) {

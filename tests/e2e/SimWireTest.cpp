@@ -111,7 +111,7 @@ TEST_F(Wire, VarnoFramesAreFoundAmongNoiseAndBadSumsIgnored) {
 }
 
 TEST_F(SlowWire, AVarnoFrameSplitAcrossWritesStillCompletes) {
-    const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, MODE_RS232, {}));
+    const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, InterfaceMode::MODE_RS232, {}));
     ASSERT_TRUE(line->WriteAll(std::span(frame).first(3)));
     std::this_thread::sleep_for(milliseconds(30));  // well inside the line's silence
     ASSERT_TRUE(line->WriteAll(std::span(frame).subspan(3)));
@@ -120,7 +120,7 @@ TEST_F(SlowWire, AVarnoFrameSplitAcrossWritesStillCompletes) {
 }
 
 TEST_F(Wire, ASilenceDropsAPartialVarnoFrame) {
-    const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, MODE_RS232, {}));
+    const auto frame = BuildFrame(*BuildCommand(Command::GetInfo, InterfaceMode::MODE_RS232, {}));
     // Cut by a silence (4 ms at 9600 baud), the frame is two broken pieces: no answer.
     ASSERT_TRUE(line->WriteAll(std::span(frame).first(3)));
     std::this_thread::sleep_for(milliseconds(30));
@@ -154,13 +154,15 @@ TEST_F(Wire, ModbusFramesEndAtASilenceAndNeedTheirCrc) {
 }
 
 TEST_F(Wire, RequestDataStreamsMeasurementsUntilStopData) {
-    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::RequestData, MODE_RS232, {}))));
+    ASSERT_TRUE(line->WriteAll(
+        BuildFrame(*BuildCommand(Command::RequestData, InterfaceMode::MODE_RS232, {}))));
     const auto streamed = Frames(Collect(milliseconds(450)));
     ASSERT_GE(streamed.size(), 3u);  // the first at once, then one per 100 ms
     for (const auto& body : streamed)
         EXPECT_EQ(body[3], 0xFE);
 
-    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::StopData, MODE_RS232, {}))));
+    ASSERT_TRUE(line->WriteAll(
+        BuildFrame(*BuildCommand(Command::StopData, InterfaceMode::MODE_RS232, {}))));
     const auto stopping = Frames(Collect(milliseconds(150)));
     ASSERT_FALSE(stopping.empty());
     EXPECT_EQ(stopping.back()[3], 0xF2);  // the acknowledgement ends the stream
@@ -168,9 +170,11 @@ TEST_F(Wire, RequestDataStreamsMeasurementsUntilStopData) {
 }
 
 TEST_F(Wire, AStreamShowsTheMeasurementMove) {
-    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::RequestData, MODE_RS232, {}))));
+    ASSERT_TRUE(line->WriteAll(
+        BuildFrame(*BuildCommand(Command::RequestData, InterfaceMode::MODE_RS232, {}))));
     const auto streamed = Frames(Collect(milliseconds(2000)));
-    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::StopData, MODE_RS232, {}))));
+    ASSERT_TRUE(line->WriteAll(
+        BuildFrame(*BuildCommand(Command::StopData, InterfaceMode::MODE_RS232, {}))));
     // Over 1.4 s the slow wave moves more than its noise, wherever it is in its period: even
     // astride the crest it falls 12 counts 0.7 s either side.
     ASSERT_GE(streamed.size(), 15u);
@@ -187,9 +191,11 @@ TEST_F(Wire, AStreamShowsTheMeasurementMove) {
 }
 
 TEST_F(FixedWire, AFixedMeasurementNeverMoves) {
-    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::RequestData, MODE_RS232, {}))));
+    ASSERT_TRUE(line->WriteAll(
+        BuildFrame(*BuildCommand(Command::RequestData, InterfaceMode::MODE_RS232, {}))));
     const auto streamed = Frames(Collect(milliseconds(450)));
-    ASSERT_TRUE(line->WriteAll(BuildFrame(*BuildCommand(Command::StopData, MODE_RS232, {}))));
+    ASSERT_TRUE(line->WriteAll(
+        BuildFrame(*BuildCommand(Command::StopData, InterfaceMode::MODE_RS232, {}))));
     ASSERT_GE(streamed.size(), 3u);
     for (const auto& body : streamed)
         EXPECT_EQ(MeasurementOf(body), -1234);
@@ -205,10 +211,10 @@ TEST_F(FixedWire, AFixedMeasurementNeverMoves) {
 TEST_F(Wire, EveryRequestGetsOneReplyInOrder) {
     // Back-to-back requests of both kinds, each after the previous reply's silence.
     for (int i = 0; i < 20; ++i) {
-        const InterfaceMode mode = i % 2 ? MODE_MODBUS : MODE_RS485;
+        const InterfaceMode mode = i % 2 ? InterfaceMode::MODE_MODBUS : InterfaceMode::MODE_RS485;
         ASSERT_TRUE(
             line->WriteAll(BuildFrame(*BuildCommand(Command::GetInfo, mode, {5, 0, 0, 0}))));
-        const size_t expected = mode == MODE_MODBUS ? 11u : 14u;
+        const size_t expected = mode == InterfaceMode::MODE_MODBUS ? 11u : 14u;
         // A second reply, or one too long, shows up as the wrong size in the next round.
         const auto reply = CollectAtLeast(expected, milliseconds(2000));
         EXPECT_EQ(reply.size(), expected) << "request " << i;

@@ -52,14 +52,14 @@ Run RunSearch(InterfaceMode mode, Respond respond) {
 
 TEST(AddressSearch, ProbesEveryAddressOfTheMode) {
     const auto silent = [](uint8_t, ReplyRecognizer&) {};
-    const auto rs485 = RunSearch(MODE_RS485, silent);
+    const auto rs485 = RunSearch(InterfaceMode::MODE_RS485, silent);
     ASSERT_EQ(rs485.probed.size(), 101u);
     EXPECT_EQ(rs485.probed.front(), 0);
     EXPECT_EQ(rs485.probed.back(), 100);
     EXPECT_EQ(rs485.frames[1], Bytes("AA 55 04 F4 01 80 01 79"));
     EXPECT_EQ(rs485.ticks, 101);
 
-    const auto modbus = RunSearch(MODE_MODBUS, silent);
+    const auto modbus = RunSearch(InterfaceMode::MODE_MODBUS, silent);
     ASSERT_EQ(modbus.probed.size(), 248u);
     EXPECT_EQ(modbus.probed.back(), 247);
     EXPECT_EQ(modbus.frames[0], Bytes("00 03 00 01 00 03 55 DA"));
@@ -79,29 +79,31 @@ TEST(AddressSearch, ValidRepliesAreAdoptedToTheEnd) {
         {{0xF7}, {0xF7}},              // checked on the tick that stops the search
     };
     for (const auto& c : cases) {
-        const auto run = RunSearch(MODE_MODBUS, [&](uint8_t address, ReplyRecognizer& rx) {
-            for (uint8_t a : c.answering) {
-                if (a == address)
-                    rx.Feed(ProbeReply(a), MODE_MODBUS);
-            }
-        });
+        const auto run =
+            RunSearch(InterfaceMode::MODE_MODBUS, [&](uint8_t address, ReplyRecognizer& rx) {
+                for (uint8_t a : c.answering) {
+                    if (a == address)
+                        rx.Feed(ProbeReply(a), InterfaceMode::MODE_MODBUS);
+                }
+            });
         EXPECT_EQ(run.found, c.found);
         EXPECT_EQ(run.probed.size(), 248u);  // the search goes on after a find
     }
 }
 
 TEST(AddressSearch, BadRepliesAreIgnored) {
-    const auto run = RunSearch(MODE_MODBUS, [](uint8_t address, ReplyRecognizer& rx) {
-        auto reply = ProbeReply(address);
-        if (address == 5)
-            reply.back() ^= 0xFF;  // bad CRC
-        if (address == 6)
-            reply.pop_back();  // 10 bytes
-        if (address == 7)
-            reply.push_back(0);  // 12 bytes
-        if (address >= 5 && address <= 7)
-            rx.Feed(reply, MODE_MODBUS);
-    });
+    const auto run =
+        RunSearch(InterfaceMode::MODE_MODBUS, [](uint8_t address, ReplyRecognizer& rx) {
+            auto reply = ProbeReply(address);
+            if (address == 5)
+                reply.back() ^= 0xFF;  // bad CRC
+            if (address == 6)
+                reply.pop_back();  // 10 bytes
+            if (address == 7)
+                reply.push_back(0);  // 12 bytes
+            if (address >= 5 && address <= 7)
+                rx.Feed(reply, InterfaceMode::MODE_MODBUS);
+        });
     EXPECT_TRUE(run.found.empty());
 }
 
@@ -109,28 +111,29 @@ TEST(AddressSearch, StopRestartAndModeChange) {
     ReplyRecognizer rx;
     AddressSearch search;
     EXPECT_FALSE(search.Stop());
-    EXPECT_FALSE(search.Tick(MODE_MODBUS, rx).probe);
+    EXPECT_FALSE(search.Tick(InterfaceMode::MODE_MODBUS, rx).probe);
 
-    search.Start(MODE_MODBUS, rx);
+    search.Start(InterfaceMode::MODE_MODBUS, rx);
     for (int i = 0; i < 10; ++i)
-        search.Tick(MODE_MODBUS, rx);
+        search.Tick(InterfaceMode::MODE_MODBUS, rx);
     EXPECT_EQ(search.ScanAddress(), 10);
-    EXPECT_EQ(search.Start(MODE_MODBUS, rx).address, 0);  // a second start begins again
+    EXPECT_EQ(search.Start(InterfaceMode::MODE_MODBUS, rx).address,
+              0);  // a second start begins again
     EXPECT_TRUE(search.Stop());
     EXPECT_FALSE(search.IsScanning());
 
     // Each tick uses the mode in force: a MODBUS search past 100 ends on a tick in mode 1.
-    search.Start(MODE_MODBUS, rx);
+    search.Start(InterfaceMode::MODE_MODBUS, rx);
     for (int i = 0; i < 120; ++i)
-        search.Tick(MODE_MODBUS, rx);
-    const auto step = search.Tick(MODE_RS485, rx);
+        search.Tick(InterfaceMode::MODE_MODBUS, rx);
+    const auto step = search.Tick(InterfaceMode::MODE_RS485, rx);
     EXPECT_TRUE(step.finished);
     EXPECT_FALSE(step.probe);
 
     // In mode 1 the probe is a VARNO body; mode 0 falls back to the MODBUS request.
-    search.Start(MODE_RS485, rx);
-    EXPECT_EQ(search.Tick(MODE_RS485, rx).probe->payload.kind, FrameKind::Varno);
-    EXPECT_EQ(search.Tick(MODE_RS232, rx).probe->payload.kind, FrameKind::Modbus);
+    search.Start(InterfaceMode::MODE_RS485, rx);
+    EXPECT_EQ(search.Tick(InterfaceMode::MODE_RS485, rx).probe->payload.kind, FrameKind::Varno);
+    EXPECT_EQ(search.Tick(InterfaceMode::MODE_RS232, rx).probe->payload.kind, FrameKind::Modbus);
 }
 
 TEST(AddressSearch, TickPeriodBySpeedIndex) {

@@ -40,30 +40,30 @@ TEST(DeviceAddress, PerMode) {
         uint8_t address;
     };
     const Case cases[] = {
-        {MODE_RS232, "", AddressStatus::NotNeeded, 0},
-        {MODE_RS232, "anything", AddressStatus::NotNeeded, 0},
-        {MODE_RS485, "", AddressStatus::Empty, 0},
-        {MODE_RS485, "0", AddressStatus::Invalid, 0},
-        {MODE_RS485, "101", AddressStatus::Invalid, 0},
-        {MODE_RS485, "-5", AddressStatus::Invalid, 0},
-        {MODE_RS485, "abc", AddressStatus::Invalid, 0},
-        {MODE_RS485, "99999999999", AddressStatus::Invalid, 0},
-        {MODE_RS485, "12abc", AddressStatus::Ok, 12},
-        {MODE_RS485, "100", AddressStatus::Ok, 100},
-        {MODE_RS485, " 1", AddressStatus::Ok, 1},
-        {MODE_RS485, "10", AddressStatus::Ok, 10},
-        {MODE_MODBUS, "", AddressStatus::Empty, 0},
-        {MODE_MODBUS, "F7", AddressStatus::Ok, 0xF7},
-        {MODE_MODBUS, "f7", AddressStatus::Ok, 0xF7},
-        {MODE_MODBUS, "a", AddressStatus::Ok, 0x0A},
-        {MODE_MODBUS, "10", AddressStatus::Ok, 0x10},
-        {MODE_MODBUS, " 01 ", AddressStatus::Ok, 0x01},
-        {MODE_MODBUS, "F8", AddressStatus::Invalid, 0},
-        {MODE_MODBUS, "00", AddressStatus::Invalid, 0},
-        {MODE_MODBUS, "1 2", AddressStatus::Invalid, 0},
-        {MODE_MODBUS, "0x01", AddressStatus::Invalid, 0},
-        {MODE_MODBUS, "  ", AddressStatus::Invalid, 0},
-        {MODE_MODBUS, "123", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_RS232, "", AddressStatus::NotNeeded, 0},
+        {InterfaceMode::MODE_RS232, "anything", AddressStatus::NotNeeded, 0},
+        {InterfaceMode::MODE_RS485, "", AddressStatus::Empty, 0},
+        {InterfaceMode::MODE_RS485, "0", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_RS485, "101", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_RS485, "-5", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_RS485, "abc", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_RS485, "99999999999", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_RS485, "12abc", AddressStatus::Ok, 12},
+        {InterfaceMode::MODE_RS485, "100", AddressStatus::Ok, 100},
+        {InterfaceMode::MODE_RS485, " 1", AddressStatus::Ok, 1},
+        {InterfaceMode::MODE_RS485, "10", AddressStatus::Ok, 10},
+        {InterfaceMode::MODE_MODBUS, "", AddressStatus::Empty, 0},
+        {InterfaceMode::MODE_MODBUS, "F7", AddressStatus::Ok, 0xF7},
+        {InterfaceMode::MODE_MODBUS, "f7", AddressStatus::Ok, 0xF7},
+        {InterfaceMode::MODE_MODBUS, "a", AddressStatus::Ok, 0x0A},
+        {InterfaceMode::MODE_MODBUS, "10", AddressStatus::Ok, 0x10},
+        {InterfaceMode::MODE_MODBUS, " 01 ", AddressStatus::Ok, 0x01},
+        {InterfaceMode::MODE_MODBUS, "F8", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_MODBUS, "00", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_MODBUS, "1 2", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_MODBUS, "0x01", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_MODBUS, "  ", AddressStatus::Invalid, 0},
+        {InterfaceMode::MODE_MODBUS, "123", AddressStatus::Invalid, 0},
     };
     for (const auto& c : cases) {
         const AddressCheck check = CheckDeviceAddress(c.mode, c.text);
@@ -82,16 +82,26 @@ TEST(AddressSpin, StepsAndWrapsOnlyAtTheEnds) {
         bool tooLong;
     };
     const Case cases[] = {
-        {MODE_MODBUS, "", -1, "01", false},         {MODE_RS485, "", 1, "01", false},
-        {MODE_MODBUS, "F7", -1, "01", false},       {MODE_MODBUS, "01", 1, "F7", false},
-        {MODE_MODBUS, "0a", -1, "0B", false},       {MODE_MODBUS, "FF", -1, "100", false},
-        {MODE_MODBUS, "00", 1, "FFFFFFFF", false},  {MODE_MODBUS, "FFFFFFFF", -1, "00", false},
-        {MODE_MODBUS, "123456789", -1, "01", true}, {MODE_MODBUS, "123456789", 1, "FFFFFFFF", true},
-        {MODE_MODBUS, "zz", -1, "01", false},       {MODE_RS485, "100", -1, "01", false},
-        {MODE_RS485, "1", 1, "100", false},         {MODE_RS485, "7", -1, "08", false},
-        {MODE_RS485, "150", -1, "151", false},      {MODE_RS485, "150", 1, "149", false},
-        {MODE_RS485, "0", 1, "4294967295", false},  {MODE_RS485, "-5", -1, "4294967292", false},
-        {MODE_RS232, "9", -1, "10", false},         {MODE_RS485, "abc", -1, "01", false},
+        {InterfaceMode::MODE_MODBUS, "", -1, "01", false},
+        {InterfaceMode::MODE_RS485, "", 1, "01", false},
+        {InterfaceMode::MODE_MODBUS, "F7", -1, "01", false},
+        {InterfaceMode::MODE_MODBUS, "01", 1, "F7", false},
+        {InterfaceMode::MODE_MODBUS, "0a", -1, "0B", false},
+        {InterfaceMode::MODE_MODBUS, "FF", -1, "100", false},
+        {InterfaceMode::MODE_MODBUS, "00", 1, "FFFFFFFF", false},
+        {InterfaceMode::MODE_MODBUS, "FFFFFFFF", -1, "00", false},
+        {InterfaceMode::MODE_MODBUS, "123456789", -1, "01", true},
+        {InterfaceMode::MODE_MODBUS, "123456789", 1, "FFFFFFFF", true},
+        {InterfaceMode::MODE_MODBUS, "zz", -1, "01", false},
+        {InterfaceMode::MODE_RS485, "100", -1, "01", false},
+        {InterfaceMode::MODE_RS485, "1", 1, "100", false},
+        {InterfaceMode::MODE_RS485, "7", -1, "08", false},
+        {InterfaceMode::MODE_RS485, "150", -1, "151", false},
+        {InterfaceMode::MODE_RS485, "150", 1, "149", false},
+        {InterfaceMode::MODE_RS485, "0", 1, "4294967295", false},
+        {InterfaceMode::MODE_RS485, "-5", -1, "4294967292", false},
+        {InterfaceMode::MODE_RS232, "9", -1, "10", false},
+        {InterfaceMode::MODE_RS485, "abc", -1, "01", false},
     };
     for (const auto& c : cases) {
         const AddressStep step = StepAddressText(c.mode, c.text, c.change);
@@ -101,10 +111,10 @@ TEST(AddressSpin, StepsAndWrapsOnlyAtTheEnds) {
 }
 
 TEST(Address, AddressesAsTheBoxWritesThem) {
-    EXPECT_EQ(FormatDeviceAddress(MODE_RS485, 5), "05");
-    EXPECT_EQ(FormatDeviceAddress(MODE_RS485, 100), "100");
-    EXPECT_EQ(FormatDeviceAddress(MODE_MODBUS, 0x34), "34");
-    EXPECT_EQ(FormatDeviceAddress(MODE_MODBUS, 0xF7), "F7");
+    EXPECT_EQ(FormatDeviceAddress(InterfaceMode::MODE_RS485, 5), "05");
+    EXPECT_EQ(FormatDeviceAddress(InterfaceMode::MODE_RS485, 100), "100");
+    EXPECT_EQ(FormatDeviceAddress(InterfaceMode::MODE_MODBUS, 0x34), "34");
+    EXPECT_EQ(FormatDeviceAddress(InterfaceMode::MODE_MODBUS, 0xF7), "F7");
 }
 
 }  // namespace

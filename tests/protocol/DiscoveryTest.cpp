@@ -27,7 +27,7 @@ TEST(DiscoveryRefusal, EveryEmptyOrImpossibleChoice) {
     } cases[] = {
         {"default", [](DiscoveryChoice&) {}, ""},
         {"no mode", [](DiscoveryChoice& c) { c.modes.clear(); }, "no interface mode chosen"},
-        {"rs232", [](DiscoveryChoice& c) { c.modes = {MODE_RS232}; },
+        {"rs232", [](DiscoveryChoice& c) { c.modes = {InterfaceMode::MODE_RS232}; },
          "only MODBUS-RTU and VN-RS485 meters have an address to find"},
         {"no speed", [](DiscoveryChoice& c) { c.speeds.clear(); }, "no line speed chosen"},
         {"zero speed",
@@ -48,7 +48,7 @@ TEST(DiscoveryRefusal, EveryEmptyOrImpossibleChoice) {
          "MODBUS-RTU addresses end at F7"},
         {"rs485 range reversed, modbus only",
          [](DiscoveryChoice& c) {
-             c.modes = {MODE_MODBUS};
+             c.modes = {InterfaceMode::MODE_MODBUS};
              c.rs485Addresses = {9, 8};
          },
          ""},
@@ -66,10 +66,13 @@ TEST(RestrictAddresses, EachModeKeepsItsPartOfTheRange) {
         std::vector<InterfaceMode> modes;
         AddressRange modbus, rs485;
     } cases[] = {
-        {{0, 247}, {MODE_MODBUS, MODE_RS485}, {1, 0xF7}, {0, 100}},
-        {{0, 20}, {MODE_MODBUS, MODE_RS485}, {1, 20}, {0, 20}},
-        {{150, 200}, {MODE_MODBUS}, {150, 200}, {150, 100}},  // VN-RS485 has none of it
-        {{0, 0}, {MODE_RS485}, {1, 0}, {0, 0}},               // MODBUS-RTU has no address 0
+        {{0, 247}, {InterfaceMode::MODE_MODBUS, InterfaceMode::MODE_RS485}, {1, 0xF7}, {0, 100}},
+        {{0, 20}, {InterfaceMode::MODE_MODBUS, InterfaceMode::MODE_RS485}, {1, 20}, {0, 20}},
+        {{150, 200},
+         {InterfaceMode::MODE_MODBUS},
+         {150, 200},
+         {150, 100}},                                           // VN-RS485 has none of it
+        {{0, 0}, {InterfaceMode::MODE_RS485}, {1, 0}, {0, 0}},  // MODBUS-RTU has no address 0
     };
     for (const auto& c : cases) {
         DiscoveryChoice choice;
@@ -82,9 +85,9 @@ TEST(RestrictAddresses, EachModeKeepsItsPartOfTheRange) {
     }
     // Nothing left anywhere: the modes stay, and the plan refuses the choice.
     DiscoveryChoice none;
-    none.modes = {MODE_MODBUS};
+    none.modes = {InterfaceMode::MODE_MODBUS};
     RestrictAddresses(none, {0, 0});
-    EXPECT_EQ(none.modes, std::vector<InterfaceMode>{MODE_MODBUS});
+    EXPECT_EQ(none.modes, std::vector<InterfaceMode>{InterfaceMode::MODE_MODBUS});
     EXPECT_EQ(DiscoveryRefusal(none), "the address range is empty");
 }
 
@@ -97,13 +100,13 @@ TEST(ProbeWait, LineTimeGapAndTurnaround) {
         int64_t us;
     } cases[] = {
         // 19 × 11 bits (two stop bits without parity) = 21771 µs, gap 4011 µs.
-        {{MODE_MODBUS, 9600, Parity::None}, 8, 11, 21771 + 4011 + 20000},
+        {{InterfaceMode::MODE_MODBUS, 9600, Parity::None}, 8, 11, 21771 + 4011 + 20000},
         // 22 × 11 bits = 2101 µs, gap one character 96 µs.
-        {{MODE_RS485, 115200, Parity::Even}, 8, 14, 2101 + 96 + 20000},
+        {{InterfaceMode::MODE_RS485, 115200, Parity::Even}, 8, 14, 2101 + 96 + 20000},
         // 19 × 11 bits = 1815 µs; 3.5 characters (335 µs) are below the fixed 1750 µs.
-        {{MODE_MODBUS, 115200, Parity::Odd}, 8, 11, 1815 + 1750 + 20000},
+        {{InterfaceMode::MODE_MODBUS, 115200, Parity::Odd}, 8, 11, 1815 + 1750 + 20000},
         // 22 × 10 bits = 91667 µs, gap 4167 µs.
-        {{MODE_RS485, 2400, Parity::None}, 8, 14, 91667 + 4167 + 20000},
+        {{InterfaceMode::MODE_RS485, 2400, Parity::None}, 8, 14, 91667 + 4167 + 20000},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProbeWait(c.setting, c.request, c.reply, std::chrono::milliseconds(20)).count(),
@@ -112,7 +115,7 @@ TEST(ProbeWait, LineTimeGapAndTurnaround) {
     }
 }
 
-using Key = std::tuple<int, int32_t, int, int>;  // mode, speed, parity, address
+using Key = std::tuple<InterfaceMode, int32_t, int, int>;  // mode, speed, parity, address
 Key KeyOf(const DiscoveryProbe& p) {
     return {p.setting.mode, p.setting.baud, int(p.setting.parity), p.address};
 }
@@ -122,13 +125,19 @@ TEST(DiscoveryPlanner, LikelyAddressesAtTheCommonSettingsFirst) {
     choice.likelyAddresses = {1, 5};
     DiscoveryPlanner planner(choice);
     const std::vector<Key> expected = {
-        {MODE_MODBUS, 9600, int(Parity::None), 1},  {MODE_MODBUS, 9600, int(Parity::None), 5},
-        {MODE_RS485, 9600, int(Parity::None), 1},   {MODE_RS485, 9600, int(Parity::None), 5},
-        {MODE_MODBUS, 9600, int(Parity::Even), 1},  {MODE_MODBUS, 9600, int(Parity::Even), 5},
-        {MODE_RS485, 9600, int(Parity::Even), 1},   {MODE_RS485, 9600, int(Parity::Even), 5},
-        {MODE_MODBUS, 9600, int(Parity::Odd), 1},   {MODE_MODBUS, 9600, int(Parity::Odd), 5},
-        {MODE_RS485, 9600, int(Parity::Odd), 1},    {MODE_RS485, 9600, int(Parity::Odd), 5},
-        {MODE_MODBUS, 19200, int(Parity::None), 1},
+        {InterfaceMode::MODE_MODBUS, 9600, int(Parity::None), 1},
+        {InterfaceMode::MODE_MODBUS, 9600, int(Parity::None), 5},
+        {InterfaceMode::MODE_RS485, 9600, int(Parity::None), 1},
+        {InterfaceMode::MODE_RS485, 9600, int(Parity::None), 5},
+        {InterfaceMode::MODE_MODBUS, 9600, int(Parity::Even), 1},
+        {InterfaceMode::MODE_MODBUS, 9600, int(Parity::Even), 5},
+        {InterfaceMode::MODE_RS485, 9600, int(Parity::Even), 1},
+        {InterfaceMode::MODE_RS485, 9600, int(Parity::Even), 5},
+        {InterfaceMode::MODE_MODBUS, 9600, int(Parity::Odd), 1},
+        {InterfaceMode::MODE_MODBUS, 9600, int(Parity::Odd), 5},
+        {InterfaceMode::MODE_RS485, 9600, int(Parity::Odd), 1},
+        {InterfaceMode::MODE_RS485, 9600, int(Parity::Odd), 5},
+        {InterfaceMode::MODE_MODBUS, 19200, int(Parity::None), 1},
     };
     for (const Key& key : expected) {
         const auto probe = planner.Next();
@@ -194,9 +203,9 @@ struct FakeMeter {
 };
 
 TEST(DiscoveryPlanner, PhaseOneFindsALikelyAddressAndNotesTheNoiseOnTheWay) {
-    const FakeMeter meter{{MODE_MODBUS, 19200, Parity::Even}, 1};
+    const FakeMeter meter{{InterfaceMode::MODE_MODBUS, 19200, Parity::Even}, 1};
     DiscoveryChoice choice;
-    choice.modes = {MODE_MODBUS};
+    choice.modes = {InterfaceMode::MODE_MODBUS};
     DiscoveryPlanner planner(choice);
     // Address 1 is likely: found in phase one at the fourth setting (9600 N, E, O, 19200 N
     // heard garbage first, as 19200 N comes before 19200 E).
@@ -211,7 +220,8 @@ TEST(DiscoveryPlanner, PhaseOneFindsALikelyAddressAndNotesTheNoiseOnTheWay) {
                                                    ProbeOutcome::Silence, ProbeOutcome::Noise,
                                                    ProbeOutcome::Found}));
     ASSERT_EQ(planner.Noise().size(), 1u);
-    EXPECT_EQ(planner.Noise()[0].setting, (DiscoverySetting{MODE_MODBUS, 19200, Parity::None}));
+    EXPECT_EQ(planner.Noise()[0].setting,
+              (DiscoverySetting{InterfaceMode::MODE_MODBUS, 19200, Parity::None}));
     EXPECT_EQ(planner.Noise()[0].example, Bytes("FF 3F 00 FE 7F"));
     EXPECT_EQ(planner.ProbesLeft(), 0u);
 }
@@ -219,7 +229,7 @@ TEST(DiscoveryPlanner, PhaseOneFindsALikelyAddressAndNotesTheNoiseOnTheWay) {
 // After phase one, the sweeps start where something was heard: the settings that heard
 // something themselves, then the others at their speed, then the rest in the common order.
 TEST(DiscoveryPlanner, SweepsStartWhereSomethingWasHeard) {
-    const FakeMeter meter{{MODE_MODBUS, 57600, Parity::Odd}, 1};
+    const FakeMeter meter{{InterfaceMode::MODE_MODBUS, 57600, Parity::Odd}, 1};
     DiscoveryChoice choice;
     choice.speeds = {9600, 57600};
     choice.parities = {Parity::None, Parity::Odd};
@@ -234,12 +244,15 @@ TEST(DiscoveryPlanner, SweepsStartWhereSomethingWasHeard) {
         planner.Report(meter.Answer(*probe));
     }
     const std::vector<DiscoverySetting> expected{
-        {MODE_MODBUS, 57600, Parity::None},  // garbage at address 1
-        {MODE_MODBUS, 57600, Parity::Odd},   // the meter
-        {MODE_RS485, 57600, Parity::None},   // silent, at a speed that heard something
-        {MODE_RS485, 57600, Parity::Odd},   {MODE_MODBUS, 9600, Parity::None},
-        {MODE_RS485, 9600, Parity::None},   {MODE_MODBUS, 9600, Parity::Odd},
-        {MODE_RS485, 9600, Parity::Odd},
+        {InterfaceMode::MODE_MODBUS, 57600, Parity::None},  // garbage at address 1
+        {InterfaceMode::MODE_MODBUS, 57600, Parity::Odd},   // the meter
+        {InterfaceMode::MODE_RS485, 57600, Parity::None},   // silent, at a speed that heard
+                                                            // something
+        {InterfaceMode::MODE_RS485, 57600, Parity::Odd},
+        {InterfaceMode::MODE_MODBUS, 9600, Parity::None},
+        {InterfaceMode::MODE_RS485, 9600, Parity::None},
+        {InterfaceMode::MODE_MODBUS, 9600, Parity::Odd},
+        {InterfaceMode::MODE_RS485, 9600, Parity::Odd},
     };
     EXPECT_EQ(sweeps, expected);
     ASSERT_EQ(planner.Finds().size(), 1u);
@@ -250,7 +263,7 @@ TEST(DiscoveryPlanner, SweepsStartWhereSomethingWasHeard) {
 
 TEST(DiscoveryPlanner, FindAllGoesOnAndAnExceptionCountsAsAnswer) {
     DiscoveryChoice choice;
-    choice.modes = {MODE_MODBUS};
+    choice.modes = {InterfaceMode::MODE_MODBUS};
     choice.speeds = {9600};
     choice.parities = {Parity::None};
     choice.findAll = true;
@@ -275,10 +288,10 @@ TEST(DiscoveryPlanner, FindAllGoesOnAndAnExceptionCountsAsAnswer) {
 
 TEST(DiscoveryPlanner, ASettingTheLineRefusesIsSkipped) {
     DiscoveryChoice choice;
-    choice.modes = {MODE_MODBUS};
+    choice.modes = {InterfaceMode::MODE_MODBUS};
     choice.speeds = {9600};
     DiscoveryPlanner planner(choice);
-    const DiscoverySetting even{MODE_MODBUS, 9600, Parity::Even};
+    const DiscoverySetting even{InterfaceMode::MODE_MODBUS, 9600, Parity::Even};
     const microseconds before = planner.WorstCaseLeft();
     planner.Skip(even);
     EXPECT_EQ(planner.ProbesLeft(), 2u * 247);

@@ -17,10 +17,14 @@ TEST(LineSettings, ParityAndStopBits) {
     using S = StopBits;
     const std::tuple<InterfaceMode, int, Parity, StopBits> cases[] = {
         // mode, parity index, parity, stop bits
-        {MODE_MODBUS, 0, P::None, S::Two},  {MODE_MODBUS, 1, P::Odd, S::One},
-        {MODE_MODBUS, 2, P::Even, S::One},  {MODE_RS232, 0, P::None, S::One},
-        {MODE_RS485, 0, P::None, S::One},   {MODE_RS485, 2, P::Even, S::One},
-        {MODE_MODBUS, -1, P::None, S::Two}, {MODE_MODBUS, 3, P::None, S::Two},
+        {InterfaceMode::MODE_MODBUS, 0, P::None, S::Two},
+        {InterfaceMode::MODE_MODBUS, 1, P::Odd, S::One},
+        {InterfaceMode::MODE_MODBUS, 2, P::Even, S::One},
+        {InterfaceMode::MODE_RS232, 0, P::None, S::One},
+        {InterfaceMode::MODE_RS485, 0, P::None, S::One},
+        {InterfaceMode::MODE_RS485, 2, P::Even, S::One},
+        {InterfaceMode::MODE_MODBUS, -1, P::None, S::Two},
+        {InterfaceMode::MODE_MODBUS, 3, P::None, S::Two},
     };
     for (const auto& [mode, index, parity, stop] : cases) {
         EXPECT_EQ(ParityByIndex(index), parity);
@@ -40,22 +44,22 @@ TEST(LineSettings, InterFrameGap) {
     using std::chrono::microseconds;
     const std::tuple<InterfaceMode, int32_t, Parity, int64_t> cases[] = {
         // 8N2: 11 bits; 3.5 x 11 / 9600 s = 4010.4 us
-        {MODE_MODBUS, 9600, Parity::None, 4011},
+        {InterfaceMode::MODE_MODBUS, 9600, Parity::None, 4011},
         // 8E1: 11 bits as well
-        {MODE_MODBUS, 9600, Parity::Even, 4011},
+        {InterfaceMode::MODE_MODBUS, 9600, Parity::Even, 4011},
         // 3.5 x 11 / 2400 s = 16041.7 us
-        {MODE_MODBUS, 2400, Parity::None, 16042},
+        {InterfaceMode::MODE_MODBUS, 2400, Parity::None, 16042},
         // 3.5 x 11 / 19200 s = 2005.2 us: still counted in characters
-        {MODE_MODBUS, 19200, Parity::None, 2006},
+        {InterfaceMode::MODE_MODBUS, 19200, Parity::None, 2006},
         // above 19200 the fixed 1.75 ms, however fast the line
-        {MODE_MODBUS, 38400, Parity::None, 1750},
-        {MODE_MODBUS, 921600, Parity::Odd, 1750},
+        {InterfaceMode::MODE_MODBUS, 38400, Parity::None, 1750},
+        {InterfaceMode::MODE_MODBUS, 921600, Parity::Odd, 1750},
         // VARNO: one 8N1 character, 10 / 9600 s = 1041.7 us
-        {MODE_RS232, 9600, Parity::None, 1042},
-        {MODE_RS485, 115200, Parity::None, 87},
+        {InterfaceMode::MODE_RS232, 9600, Parity::None, 1042},
+        {InterfaceMode::MODE_RS485, 115200, Parity::None, 87},
         // VARNO with parity: 11 bits
-        {MODE_RS485, 9600, Parity::Odd, 1146},
-        {MODE_MODBUS, 0, Parity::None, 0},
+        {InterfaceMode::MODE_RS485, 9600, Parity::Odd, 1146},
+        {InterfaceMode::MODE_MODBUS, 0, Parity::None, 0},
     };
     for (const auto& [mode, baud, parity, micros] : cases)
         EXPECT_EQ(InterFrameGap(mode, baud, parity), microseconds{micros}) << mode << " " << baud;

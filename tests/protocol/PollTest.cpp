@@ -78,7 +78,7 @@ TEST(PollPlan, OnlyReadsArePolled) {
 
 Transaction Judged(const std::vector<uint8_t>& request, const std::vector<uint8_t>& reply) {
     TransactionTracker tracker;
-    tracker.OnSent(request, MODE_MODBUS, 0ms);
+    tracker.OnSent(request, InterfaceMode::MODE_MODBUS, 0ms);
     tracker.OnReceived(reply, 5ms);
     tracker.OnTick(2000ms);
     return tracker.TakeCompleted().at(0);

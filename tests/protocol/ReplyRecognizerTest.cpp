@@ -28,13 +28,13 @@ TEST(ReplyRecognizer, CollectsAVarnoReplyAndResets) {
     ReplyRecognizer rx;
     const auto bytes = Bytes("AA 55 04 F3 01 00 00 F8");
     for (size_t i = 0; i + 1 < bytes.size(); ++i) {
-        EXPECT_EQ(rx.Feed(bytes[i], MODE_RS485), ReplyEvent::None) << i;
+        EXPECT_EQ(rx.Feed(bytes[i], InterfaceMode::MODE_RS485), ReplyEvent::None) << i;
     }
     EXPECT_TRUE(rx.InFrame());
     EXPECT_EQ(rx.RxLen(), 5);
     EXPECT_EQ(rx.Buffer()[0], 0x04);
     EXPECT_EQ(rx.Buffer()[4], 0x00);
-    EXPECT_EQ(rx.Feed(bytes.back(), MODE_RS485), ReplyEvent::VarnoValid);
+    EXPECT_EQ(rx.Feed(bytes.back(), InterfaceMode::MODE_RS485), ReplyEvent::VarnoValid);
     EXPECT_FALSE(rx.InFrame());
     EXPECT_FALSE(rx.SyncSeen());
     EXPECT_EQ(rx.RxLen(), 0);
@@ -53,16 +53,16 @@ TEST(ReplyRecognizer, VerdictsByExpectedAddress) {
     badSum.back() ^= 1;
     auto badCode = Bytes("AA 55 03 F4 01 00 F8");
     const Case cases[] = {
-        {MODE_RS485, 1, VarnoReply(1, {0x12, 0x34}), ReplyEvent::VarnoValid},
-        {MODE_RS485, 2, VarnoReply(1), ReplyEvent::VarnoInvalid},
-        {MODE_RS232, std::nullopt, VarnoReply(9), ReplyEvent::VarnoValid},
-        {MODE_RS232, 2, VarnoReply(9), ReplyEvent::VarnoValid},
-        {MODE_RS485, std::nullopt, VarnoReply(9), ReplyEvent::VarnoValid},
-        {MODE_RS485, 1, badSum, ReplyEvent::VarnoInvalid},
-        {MODE_RS232, std::nullopt, badCode, ReplyEvent::VarnoInvalid},
+        {InterfaceMode::MODE_RS485, 1, VarnoReply(1, {0x12, 0x34}), ReplyEvent::VarnoValid},
+        {InterfaceMode::MODE_RS485, 2, VarnoReply(1), ReplyEvent::VarnoInvalid},
+        {InterfaceMode::MODE_RS232, std::nullopt, VarnoReply(9), ReplyEvent::VarnoValid},
+        {InterfaceMode::MODE_RS232, 2, VarnoReply(9), ReplyEvent::VarnoValid},
+        {InterfaceMode::MODE_RS485, std::nullopt, VarnoReply(9), ReplyEvent::VarnoValid},
+        {InterfaceMode::MODE_RS485, 1, badSum, ReplyEvent::VarnoInvalid},
+        {InterfaceMode::MODE_RS232, std::nullopt, badCode, ReplyEvent::VarnoInvalid},
         // A 0x55 opens a frame whenever an 0xAA came since the last reset.
-        {MODE_RS485, 1, Bytes("AA 11 55 04 F3 01 00 00 F8"), ReplyEvent::VarnoValid},
-        {MODE_RS485, 1, Bytes("55 04 F3 01 00 00 F8"), ReplyEvent::None},
+        {InterfaceMode::MODE_RS485, 1, Bytes("AA 11 55 04 F3 01 00 00 F8"), ReplyEvent::VarnoValid},
+        {InterfaceMode::MODE_RS485, 1, Bytes("55 04 F3 01 00 00 F8"), ReplyEvent::None},
     };
     for (const auto& c : cases) {
         ReplyRecognizer rx;
@@ -89,8 +89,8 @@ TEST(ReplyRecognizer, ChunkFeedCountsRepliesSplitAnywhere) {
         ReplyRecognizer rx;
         rx.SetExpectedAddress(3);
         const std::span<const uint8_t> all(stream);
-        auto a = rx.Feed(all.first(split), MODE_RS485);
-        auto b = rx.Feed(all.subspan(split), MODE_RS485);
+        auto a = rx.Feed(all.first(split), InterfaceMode::MODE_RS485);
+        auto b = rx.Feed(all.subspan(split), InterfaceMode::MODE_RS485);
         EXPECT_EQ(a.valid + b.valid, 5u) << split;
         EXPECT_EQ(a.invalid + b.invalid, 0u) << split;
     }
@@ -98,36 +98,36 @@ TEST(ReplyRecognizer, ChunkFeedCountsRepliesSplitAnywhere) {
 
 TEST(ReplyRecognizer, LengthZeroCompletesAfterTwoBytes) {
     ReplyRecognizer rx;
-    EXPECT_EQ(rx.Feed(0xAA, MODE_RS232), ReplyEvent::None);
-    EXPECT_EQ(rx.Feed(0x55, MODE_RS232), ReplyEvent::None);
-    EXPECT_EQ(rx.Feed(0x00, MODE_RS232), ReplyEvent::None);
-    EXPECT_EQ(rx.Feed(0x00, MODE_RS232), ReplyEvent::VarnoInvalid);
+    EXPECT_EQ(rx.Feed(0xAA, InterfaceMode::MODE_RS232), ReplyEvent::None);
+    EXPECT_EQ(rx.Feed(0x55, InterfaceMode::MODE_RS232), ReplyEvent::None);
+    EXPECT_EQ(rx.Feed(0x00, InterfaceMode::MODE_RS232), ReplyEvent::None);
+    EXPECT_EQ(rx.Feed(0x00, InterfaceMode::MODE_RS232), ReplyEvent::VarnoInvalid);
     EXPECT_FALSE(rx.InFrame());
 }
 
 TEST(ReplyRecognizer, LongLengthByteWrapsTheCountWithoutLeavingTheBuffer) {
     ReplyRecognizer rx;
-    rx.Feed(0xAA, MODE_RS485);
-    rx.Feed(0x55, MODE_RS485);
-    rx.Feed(0xFF, MODE_RS485);
+    rx.Feed(0xAA, InterfaceMode::MODE_RS485);
+    rx.Feed(0x55, InterfaceMode::MODE_RS485);
+    rx.Feed(0xFF, InterfaceMode::MODE_RS485);
     for (int i = 1; i < 256; ++i)
-        ASSERT_EQ(rx.Feed(0x01, MODE_RS485), ReplyEvent::None) << i;
+        ASSERT_EQ(rx.Feed(0x01, InterfaceMode::MODE_RS485), ReplyEvent::None) << i;
     EXPECT_EQ(rx.RxLen(), 0);  // wrapped; L + 2 = 257 is never reached
     // The 257th byte overwrites the length byte; the test goes on against the new value.
-    EXPECT_EQ(rx.Feed(0x00, MODE_RS485), ReplyEvent::None);
+    EXPECT_EQ(rx.Feed(0x00, InterfaceMode::MODE_RS485), ReplyEvent::None);
     EXPECT_EQ(rx.Buffer()[0], 0x00);
-    EXPECT_EQ(rx.Feed(0x01, MODE_RS485), ReplyEvent::VarnoInvalid);
+    EXPECT_EQ(rx.Feed(0x01, InterfaceMode::MODE_RS485), ReplyEvent::VarnoInvalid);
 }
 
 TEST(ReplyRecognizer, ModbusModeOnlyCollects) {
     ReplyRecognizer rx;
     const auto bytes = Bytes("AA 55 02 F3 00 F5");
     for (uint8_t b : bytes)
-        EXPECT_EQ(rx.Feed(b, MODE_MODBUS), ReplyEvent::None);
+        EXPECT_EQ(rx.Feed(b, InterfaceMode::MODE_MODBUS), ReplyEvent::None);
     EXPECT_EQ(rx.RxLen(), bytes.size());
     EXPECT_FALSE(rx.SyncSeen());
     for (int i = 0; i < 300; ++i)
-        rx.Feed(0x11, MODE_MODBUS);
+        rx.Feed(0x11, InterfaceMode::MODE_MODBUS);
     EXPECT_EQ(rx.RxLen(), (bytes.size() + 300) % 256);
 }
 
@@ -155,9 +155,9 @@ TEST(ReplyRecognizer, ScanReplyNeedsElevenBytesAndTheCrc) {
     };
     for (const auto& [bytes, found] : cases) {
         ReplyRecognizer rx;
-        rx.BeginProbe(MODE_MODBUS);
+        rx.BeginProbe(InterfaceMode::MODE_MODBUS);
         EXPECT_EQ(rx.ReplyLen(), 9);
-        rx.Feed(bytes, MODE_MODBUS);
+        rx.Feed(bytes, InterfaceMode::MODE_MODBUS);
         EXPECT_EQ(rx.CheckScanReply(), found) << bytes.size();
         EXPECT_EQ(rx.RxLen(), 0);
     }

@@ -100,20 +100,20 @@ TEST(CustomCommand, PerMode) {
         std::string bytes;
     };
     const Case cases[] = {
-        {MODE_RS232, "02 F4", CustomStatus::Ready, "02 F4"},
-        {MODE_RS232, "01", CustomStatus::Ready, "01"},
-        {MODE_RS232, "02 F4 99", CustomStatus::Ready, "02 F4"},
-        {MODE_RS232, "02 F4\r\n02 FE", CustomStatus::Ready, "02 F4"},
-        {MODE_RS485, "05 F8 01 80 01", CustomStatus::Ready, "05 F8 01 80 01"},
-        {MODE_RS232, "00", CustomStatus::Ready, "00"},
-        {MODE_RS232, "00 F4", CustomStatus::Ready, "00"},
-        {MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, "01 03 00 00 00 01"},
-        {MODE_MODBUS, "05", CustomStatus::Ready, "05"},
-        {MODE_RS232, "", CustomStatus::Ignored, ""},
-        {MODE_RS232, "xyz", CustomStatus::Ignored, ""},
-        {MODE_MODBUS, "  ", CustomStatus::Ignored, ""},
-        {MODE_RS232, "05 F4", CustomStatus::Refused, ""},
-        {MODE_RS485, "FF", CustomStatus::Refused, ""},
+        {InterfaceMode::MODE_RS232, "02 F4", CustomStatus::Ready, "02 F4"},
+        {InterfaceMode::MODE_RS232, "01", CustomStatus::Ready, "01"},
+        {InterfaceMode::MODE_RS232, "02 F4 99", CustomStatus::Ready, "02 F4"},
+        {InterfaceMode::MODE_RS232, "02 F4\r\n02 FE", CustomStatus::Ready, "02 F4"},
+        {InterfaceMode::MODE_RS485, "05 F8 01 80 01", CustomStatus::Ready, "05 F8 01 80 01"},
+        {InterfaceMode::MODE_RS232, "00", CustomStatus::Ready, "00"},
+        {InterfaceMode::MODE_RS232, "00 F4", CustomStatus::Ready, "00"},
+        {InterfaceMode::MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, "01 03 00 00 00 01"},
+        {InterfaceMode::MODE_MODBUS, "05", CustomStatus::Ready, "05"},
+        {InterfaceMode::MODE_RS232, "", CustomStatus::Ignored, ""},
+        {InterfaceMode::MODE_RS232, "xyz", CustomStatus::Ignored, ""},
+        {InterfaceMode::MODE_MODBUS, "  ", CustomStatus::Ignored, ""},
+        {InterfaceMode::MODE_RS232, "05 F4", CustomStatus::Refused, ""},
+        {InterfaceMode::MODE_RS485, "FF", CustomStatus::Refused, ""},
     };
     for (const auto& c : cases) {
         const CustomCommand result = BuildCustomCommand(c.mode, c.text);
@@ -121,10 +121,10 @@ TEST(CustomCommand, PerMode) {
         EXPECT_EQ(result.payload.bytes, Bytes(c.bytes)) << c.text;
         if (c.status == CustomStatus::Ready) {
             EXPECT_EQ(result.payload.kind,
-                      c.mode == MODE_MODBUS ? FrameKind::Modbus : FrameKind::Varno);
+                      c.mode == InterfaceMode::MODE_MODBUS ? FrameKind::Modbus : FrameKind::Varno);
         }
     }
-    const CustomCommand refused = BuildCustomCommand(MODE_RS232, "05 F4");
+    const CustomCommand refused = BuildCustomCommand(InterfaceMode::MODE_RS232, "05 F4");
     EXPECT_EQ(refused.lengthByte, 5);
     EXPECT_EQ(refused.bytesGiven, 2);
 }
@@ -150,18 +150,20 @@ TEST(CustomCommand, CountsBytesLeftOutAndRefusesTooLongRequests) {
         size_t payloadSize;
     };
     const Case cases[] = {
-        {MODE_RS232, "02 F4", CustomStatus::Ready, 2, 0, 2},
-        {MODE_RS232, "02 F4 99", CustomStatus::Ready, 3, 1, 2},
-        {MODE_RS232, "00", CustomStatus::Ready, 1, 0, 1},
-        {MODE_RS232, "00 F4", CustomStatus::Ready, 2, 1, 1},
-        {MODE_RS485, "04 F4 01 80 99 98", CustomStatus::Ready, 6, 2, 4},
-        {MODE_RS232, ByteRun("02 F4", "99", 43000), CustomStatus::Ready, 43000, 42998, 2},
-        {MODE_RS232, ByteRun("FF", "01", 300), CustomStatus::Ready, 300, 45, 255},
-        {MODE_RS232, "05 F4", CustomStatus::Refused, 2, 0, 0},
-        {MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, 6, 0, 6},
-        {MODE_MODBUS, ByteRun("01", "00", 254), CustomStatus::Ready, 254, 0, 254},
-        {MODE_MODBUS, ByteRun("01", "00", 255), CustomStatus::TooLong, 255, 0, 0},
-        {MODE_MODBUS, ByteRun("01", "00", 43000), CustomStatus::TooLong, 43000, 0, 0},
+        {InterfaceMode::MODE_RS232, "02 F4", CustomStatus::Ready, 2, 0, 2},
+        {InterfaceMode::MODE_RS232, "02 F4 99", CustomStatus::Ready, 3, 1, 2},
+        {InterfaceMode::MODE_RS232, "00", CustomStatus::Ready, 1, 0, 1},
+        {InterfaceMode::MODE_RS232, "00 F4", CustomStatus::Ready, 2, 1, 1},
+        {InterfaceMode::MODE_RS485, "04 F4 01 80 99 98", CustomStatus::Ready, 6, 2, 4},
+        {InterfaceMode::MODE_RS232, ByteRun("02 F4", "99", 43000), CustomStatus::Ready, 43000,
+         42998, 2},
+        {InterfaceMode::MODE_RS232, ByteRun("FF", "01", 300), CustomStatus::Ready, 300, 45, 255},
+        {InterfaceMode::MODE_RS232, "05 F4", CustomStatus::Refused, 2, 0, 0},
+        {InterfaceMode::MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, 6, 0, 6},
+        {InterfaceMode::MODE_MODBUS, ByteRun("01", "00", 254), CustomStatus::Ready, 254, 0, 254},
+        {InterfaceMode::MODE_MODBUS, ByteRun("01", "00", 255), CustomStatus::TooLong, 255, 0, 0},
+        {InterfaceMode::MODE_MODBUS, ByteRun("01", "00", 43000), CustomStatus::TooLong, 43000, 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
@@ -173,17 +175,19 @@ TEST(CustomCommand, CountsBytesLeftOutAndRefusesTooLongRequests) {
     }
     EXPECT_EQ(kCustomModbusMax, 254u);
     // The longest request accepted fills a whole RTU frame.
-    EXPECT_EQ(BuildFrame(BuildCustomCommand(MODE_MODBUS, ByteRun("01", "00", 254)).payload).size(),
-              256u);
+    EXPECT_EQ(
+        BuildFrame(BuildCustomCommand(InterfaceMode::MODE_MODBUS, ByteRun("01", "00", 254)).payload)
+            .size(),
+        256u);
 }
 
 TEST(CustomCommand, FramesAsDocumented) {
     const std::tuple<InterfaceMode, std::string, std::string> cases[] = {
-        {MODE_RS232, "02 F4", "AA 55 02 F4 00 F6"},
-        {MODE_RS232, "01", "AA 55 01 00 01"},
-        {MODE_RS232, "02 F4 99", "AA 55 02 F4 00 F6"},
-        {MODE_RS232, "02 F4\r\n02 FE", "AA 55 02 F4 00 F6"},
-        {MODE_MODBUS, "01 03 00 00 00 01", "01 03 00 00 00 01 84 0A"},
+        {InterfaceMode::MODE_RS232, "02 F4", "AA 55 02 F4 00 F6"},
+        {InterfaceMode::MODE_RS232, "01", "AA 55 01 00 01"},
+        {InterfaceMode::MODE_RS232, "02 F4 99", "AA 55 02 F4 00 F6"},
+        {InterfaceMode::MODE_RS232, "02 F4\r\n02 FE", "AA 55 02 F4 00 F6"},
+        {InterfaceMode::MODE_MODBUS, "01 03 00 00 00 01", "01 03 00 00 00 01 84 0A"},
     };
     for (const auto& [mode, text, frame] : cases) {
         EXPECT_EQ(BuildFrame(BuildCustomCommand(mode, text).payload), Bytes(frame)) << text;

@@ -12,17 +12,19 @@ constexpr auto WithCrc = test::BytesWithCrc;
 
 TEST(TransactionFacts, WholeFramesOfTheMode) {
     const std::tuple<InterfaceMode, std::vector<uint8_t>, bool> cases[] = {
-        {MODE_RS232, Bytes("AA 55 02 F4 00 F6"), true},
-        {MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), true},
-        {MODE_RS232, Bytes("AA 55 02 F4 00 F7"), false},     // sum off by one
-        {MODE_RS232, Bytes("AA 55 02 F4 00 F6 00"), false},  // a byte more than L says
-        {MODE_RS232, Bytes("AA 55 02 F4 00"), false},        // cut short
-        {MODE_RS232, Bytes("AA 55 00 00 00"), false},
-        {MODE_RS232, Bytes("41 42 43"), false},  // text from the send box
-        {MODE_MODBUS, WithCrc("05 03 00 01 00 03"), true},
-        {MODE_MODBUS, Bytes("05 03 00 01 00 03 00 00"), false},
-        {MODE_MODBUS, Bytes("AA 55 02 F4 00 F6"), false},  // a VARNO frame in MODBUS-RTU mode
-        {MODE_RS232, WithCrc("05 03 00 01 00 03"), false},
+        {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F4 00 F6"), true},
+        {InterfaceMode::MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), true},
+        {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F4 00 F7"), false},  // sum off by one
+        {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F4 00 F6 00"),
+         false},                                                      // a byte more than L says
+        {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F4 00"), false},  // cut short
+        {InterfaceMode::MODE_RS232, Bytes("AA 55 00 00 00"), false},
+        {InterfaceMode::MODE_RS232, Bytes("41 42 43"), false},  // text from the send box
+        {InterfaceMode::MODE_MODBUS, WithCrc("05 03 00 01 00 03"), true},
+        {InterfaceMode::MODE_MODBUS, Bytes("05 03 00 01 00 03 00 00"), false},
+        {InterfaceMode::MODE_MODBUS, Bytes("AA 55 02 F4 00 F6"),
+         false},  // a VARNO frame in MODBUS-RTU mode
+        {InterfaceMode::MODE_RS232, WithCrc("05 03 00 01 00 03"), false},
     };
     for (const auto& [mode, bytes, whole] : cases)
         EXPECT_EQ(IsWholeFrame(bytes, mode), whole) << mode << " " << bytes.size();
@@ -43,17 +45,20 @@ TEST(TransactionFacts, AddressChangedOnlyWhenTheMeterAccepted) {
     // RS485 change of address 5 -> 9: body 05 FA 05 80 09, sum 0x018D.
     const auto varnoChange = Bytes("AA 55 05 FA 05 80 09 01 8D");
     const std::tuple<Transaction, std::optional<uint8_t>> cases[] = {
-        {Judged(MODE_MODBUS, modbusChange, modbusChange, Verdict::Valid), 0x34},
-        {Judged(MODE_MODBUS, modbusChange, {}, Verdict::NoReply), std::nullopt},
-        {Judged(MODE_MODBUS, modbusChange, WithCrc("01 86 03"), Verdict::Exception), std::nullopt},
-        // A write of another register is no change of address.
-        {Judged(MODE_MODBUS, WithCrc("01 06 00 04 00 34"), WithCrc("01 06 00 04 00 34"),
-                Verdict::Valid),
+        {Judged(InterfaceMode::MODE_MODBUS, modbusChange, modbusChange, Verdict::Valid), 0x34},
+        {Judged(InterfaceMode::MODE_MODBUS, modbusChange, {}, Verdict::NoReply), std::nullopt},
+        {Judged(InterfaceMode::MODE_MODBUS, modbusChange, WithCrc("01 86 03"), Verdict::Exception),
          std::nullopt},
-        {Judged(MODE_RS485, varnoChange, Bytes("AA 55 04 F3 05 FA 01 F6"), Verdict::Valid), 9},
-        {Judged(MODE_RS485, varnoChange, {}, Verdict::NoReply), std::nullopt},
-        {Judged(MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), Bytes("AA 55 04 F3 05 11 01 0D"),
+        // A write of another register is no change of address.
+        {Judged(InterfaceMode::MODE_MODBUS, WithCrc("01 06 00 04 00 34"),
+                WithCrc("01 06 00 04 00 34"), Verdict::Valid),
+         std::nullopt},
+        {Judged(InterfaceMode::MODE_RS485, varnoChange, Bytes("AA 55 04 F3 05 FA 01 F6"),
                 Verdict::Valid),
+         9},
+        {Judged(InterfaceMode::MODE_RS485, varnoChange, {}, Verdict::NoReply), std::nullopt},
+        {Judged(InterfaceMode::MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"),
+                Bytes("AA 55 04 F3 05 11 01 0D"), Verdict::Valid),
          std::nullopt},
     };
     for (const auto& [t, moved] : cases)
@@ -61,34 +66,39 @@ TEST(TransactionFacts, AddressChangedOnlyWhenTheMeterAccepted) {
 }
 
 TEST(TransactionFacts, WhoAnswered) {
-    EXPECT_EQ(ReplyAddress(
-                  Judged(MODE_MODBUS, {}, WithCrc("05 03 06 00 05 56 01 00 01"), Verdict::Valid)),
+    EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_MODBUS, {},
+                                  WithCrc("05 03 06 00 05 56 01 00 01"), Verdict::Valid)),
               0x05);
-    EXPECT_EQ(
-        ReplyAddress(Judged(MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0F"), Verdict::Valid)), 7);
-    EXPECT_EQ(
-        ReplyAddress(Judged(MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0E"), Verdict::BadSum)),
-        std::nullopt);
-    EXPECT_EQ(
-        ReplyAddress(Judged(MODE_RS232, {}, Bytes("AA 55 04 F3 07 11 01 0F"), Verdict::Valid)),
-        std::nullopt);
+    EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0F"),
+                                  Verdict::Valid)),
+              7);
+    EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0E"),
+                                  Verdict::BadSum)),
+              std::nullopt);
+    EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_RS232, {}, Bytes("AA 55 04 F3 07 11 01 0F"),
+                                  Verdict::Valid)),
+              std::nullopt);
 }
 
 // Frames as the command panel sends them, written out by hand.
 TEST(TransactionFacts, TheCommandARequestIs) {
     const std::tuple<InterfaceMode, std::vector<uint8_t>, std::optional<Command>> cases[] = {
-        {MODE_RS232, Bytes("AA 55 02 F1 00 F3"), Command::RequestData},
-        {MODE_RS232, Bytes("AA 55 02 F4 00 F6"), Command::GetInfo},
-        {MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), Command::GetInfo},
-        {MODE_MODBUS, WithCrc("05 03 00 01 00 03"), Command::GetInfo},
-        {MODE_MODBUS, WithCrc("05 03 00 00 00 01"), Command::ScanData},
-        {MODE_MODBUS, WithCrc("05 06 00 00 00 34"), Command::ChangeAddress},
-        {MODE_MODBUS, WithCrc("05 06 00 04 00 02"), Command::SetRange},
-        {MODE_MODBUS, WithCrc("05 10 00 10 00 02 04 00 00 03 E8"), Command::ShowValue},
-        {MODE_MODBUS, WithCrc("05 03 00 07 00 01"), std::nullopt},  // a register of no command
-        {MODE_MODBUS, WithCrc("05 04 00 00 00 01"), std::nullopt},  // input registers
-        {MODE_RS232, Bytes("AA 55 02 33 00 35"), std::nullopt},     // a code of no command
-        {MODE_RS232, Bytes("41 42"), std::nullopt},
+        {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F1 00 F3"), Command::RequestData},
+        {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F4 00 F6"), Command::GetInfo},
+        {InterfaceMode::MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), Command::GetInfo},
+        {InterfaceMode::MODE_MODBUS, WithCrc("05 03 00 01 00 03"), Command::GetInfo},
+        {InterfaceMode::MODE_MODBUS, WithCrc("05 03 00 00 00 01"), Command::ScanData},
+        {InterfaceMode::MODE_MODBUS, WithCrc("05 06 00 00 00 34"), Command::ChangeAddress},
+        {InterfaceMode::MODE_MODBUS, WithCrc("05 06 00 04 00 02"), Command::SetRange},
+        {InterfaceMode::MODE_MODBUS, WithCrc("05 10 00 10 00 02 04 00 00 03 E8"),
+         Command::ShowValue},
+        {InterfaceMode::MODE_MODBUS, WithCrc("05 03 00 07 00 01"),
+         std::nullopt},  // a register of no command
+        {InterfaceMode::MODE_MODBUS, WithCrc("05 04 00 00 00 01"),
+         std::nullopt},  // input registers
+        {InterfaceMode::MODE_RS232, Bytes("AA 55 02 33 00 35"),
+         std::nullopt},  // a code of no command
+        {InterfaceMode::MODE_RS232, Bytes("41 42"), std::nullopt},
     };
     for (const auto& [mode, request, command] : cases)
         EXPECT_EQ(CommandOfRequest(Judged(mode, request, {}, Verdict::NoReply)), command)

@@ -55,11 +55,13 @@ TEST(TransactionLog, TheOldestGoAndTheCountersStayExact) {
 TEST(TransactionLog, ARowComesBackAsItWasAdded) {
     const auto made = [](uint8_t i) {
         Transaction t;
-        t.mode = i % 3 == 0 ? MODE_RS232 : i % 3 == 1 ? MODE_RS485 : MODE_MODBUS;
+        t.mode = i % 3 == 0   ? InterfaceMode::MODE_RS232
+                 : i % 3 == 1 ? InterfaceMode::MODE_RS485
+                              : InterfaceMode::MODE_MODBUS;
         t.request.assign(size_t(i) + 1, uint8_t(0xA0 + i));
         t.label = std::string(i, char('a' + i)) + "扫描";
         t.reply.assign(size_t(i) * 7 % 5, uint8_t(i));
-        t.frameStart = i;
+        t.bodyStart = i;
         t.sentAt = TrackerTime(1'000'000'000'000LL * i - 5);
         if (i % 2)
             t.toFirstByte = TrackerTime(-i);  // a stream frame's time may precede nothing
@@ -82,7 +84,7 @@ TEST(TransactionLog, ARowComesBackAsItWasAdded) {
         EXPECT_EQ(got.request, want.request);
         EXPECT_EQ(got.label, want.label);
         EXPECT_EQ(got.reply, want.reply);
-        EXPECT_EQ(got.frameStart, want.frameStart);
+        EXPECT_EQ(got.bodyStart, want.bodyStart);
         EXPECT_EQ(got.sentAt, want.sentAt);
         EXPECT_EQ(got.toFirstByte, want.toFirstByte);
         EXPECT_EQ(got.toLastByte, want.toLastByte);

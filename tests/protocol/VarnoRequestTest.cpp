@@ -48,23 +48,28 @@ TEST_P(VarnoRequestDecode, ReadsCommandAddressAndParameters) {
 INSTANTIATE_TEST_SUITE_P(
     Table, VarnoRequestDecode,
     testing::Values(
-        DecodeCase{"GetInfoPlain", MODE_RS232, "02 F4", Command::GetInfo, -1, ""},
-        DecodeCase{"GetInfoAddressed", MODE_RS485, "04 F4 05 80", Command::GetInfo, 5, ""},
-        DecodeCase{"RequestData", MODE_RS232, "02 F1", Command::RequestData, -1, ""},
-        DecodeCase{"StopData", MODE_RS232, "02 F2", Command::StopData, -1, ""},
-        DecodeCase{"ChangeAddress", MODE_RS485, "05 FA 01 80 07", Command::ChangeAddress, 1, "07"},
-        DecodeCase{"SetBaud", MODE_RS232, "03 F9 01", Command::SetBaud, -1, "01"},
-        DecodeCase{"ShowValueShort", MODE_RS232, "04 A0 E8 03", Command::ShowValue, -1, "E8 03"},
-        DecodeCase{"ShowValueLong", MODE_RS485, "08 A0 01 80 50 C3 00 00", Command::ShowValue, 1,
-                   "50 C3 00 00"},
-        DecodeCase{"MarkerMissing", MODE_RS485, "04 F4 05 81", std::nullopt, -1, ""},
-        DecodeCase{"ExtraParameter", MODE_RS232, "03 F4 00", std::nullopt, -1, ""},
-        DecodeCase{"MissingParameter", MODE_RS232, "02 A1", std::nullopt, -1, ""},
-        DecodeCase{"ThreeValueBytes", MODE_RS232, "05 A0 01 02 03", std::nullopt, -1, ""},
-        DecodeCase{"ReplyCodeIsNoRequest", MODE_RS232, "02 F3", std::nullopt, -1, ""},
-        DecodeCase{"LengthDisagrees", MODE_RS232, "03 F4", std::nullopt, -1, ""},
-        DecodeCase{"Empty", MODE_RS232, "", std::nullopt, -1, ""},
-        DecodeCase{"NotAVarnoMode", MODE_MODBUS, "02 F4", std::nullopt, -1, ""}),
+        DecodeCase{"GetInfoPlain", InterfaceMode::MODE_RS232, "02 F4", Command::GetInfo, -1, ""},
+        DecodeCase{"GetInfoAddressed", InterfaceMode::MODE_RS485, "04 F4 05 80", Command::GetInfo,
+                   5, ""},
+        DecodeCase{"RequestData", InterfaceMode::MODE_RS232, "02 F1", Command::RequestData, -1, ""},
+        DecodeCase{"StopData", InterfaceMode::MODE_RS232, "02 F2", Command::StopData, -1, ""},
+        DecodeCase{"ChangeAddress", InterfaceMode::MODE_RS485, "05 FA 01 80 07",
+                   Command::ChangeAddress, 1, "07"},
+        DecodeCase{"SetBaud", InterfaceMode::MODE_RS232, "03 F9 01", Command::SetBaud, -1, "01"},
+        DecodeCase{"ShowValueShort", InterfaceMode::MODE_RS232, "04 A0 E8 03", Command::ShowValue,
+                   -1, "E8 03"},
+        DecodeCase{"ShowValueLong", InterfaceMode::MODE_RS485, "08 A0 01 80 50 C3 00 00",
+                   Command::ShowValue, 1, "50 C3 00 00"},
+        DecodeCase{"MarkerMissing", InterfaceMode::MODE_RS485, "04 F4 05 81", std::nullopt, -1, ""},
+        DecodeCase{"ExtraParameter", InterfaceMode::MODE_RS232, "03 F4 00", std::nullopt, -1, ""},
+        DecodeCase{"MissingParameter", InterfaceMode::MODE_RS232, "02 A1", std::nullopt, -1, ""},
+        DecodeCase{"ThreeValueBytes", InterfaceMode::MODE_RS232, "05 A0 01 02 03", std::nullopt, -1,
+                   ""},
+        DecodeCase{"ReplyCodeIsNoRequest", InterfaceMode::MODE_RS232, "02 F3", std::nullopt, -1,
+                   ""},
+        DecodeCase{"LengthDisagrees", InterfaceMode::MODE_RS232, "03 F4", std::nullopt, -1, ""},
+        DecodeCase{"Empty", InterfaceMode::MODE_RS232, "", std::nullopt, -1, ""},
+        DecodeCase{"NotAVarnoMode", InterfaceMode::MODE_MODBUS, "02 F4", std::nullopt, -1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever the command set builds, the meter side reads back: the two can never drift apart.
@@ -81,7 +86,7 @@ TEST(VarnoRequest, DecodesEveryBodyTheCommandSetBuilds) {
         {Command::SetBaud, 0xF9},
     };
     int decoded = 0;
-    for (InterfaceMode mode : {MODE_RS232, MODE_RS485}) {
+    for (InterfaceMode mode : {InterfaceMode::MODE_RS232, InterfaceMode::MODE_RS485}) {
         for (const auto& c : all) {
             EXPECT_EQ(VarnoCode(c.command), c.code);
             for (int32_t value : {1000, -1999, 50000, kDisplayValueMin}) {
@@ -93,8 +98,8 @@ TEST(VarnoRequest, DecodesEveryBodyTheCommandSetBuilds) {
                 ASSERT_TRUE(got.has_value()) << FormatByteList(payload->bytes);
                 EXPECT_EQ(got->command, c.command);
                 EXPECT_EQ(payload->bytes[1], c.code);
-                EXPECT_EQ(got->address.has_value(), mode == MODE_RS485);
-                const size_t head = mode == MODE_RS485 ? 4 : 2;
+                EXPECT_EQ(got->address.has_value(), mode == InterfaceMode::MODE_RS485);
+                const size_t head = mode == InterfaceMode::MODE_RS485 ? 4 : 2;
                 EXPECT_EQ(got->params, std::vector<uint8_t>(payload->bytes.begin() + head,
                                                             payload->bytes.end()));
                 ++decoded;
@@ -112,7 +117,7 @@ TEST(VarnoRequest, ReplyBodyPassesTheWindowsRecognizerOnlyForItsAddress) {
     for (int expected : {5, 6}) {
         ReplyRecognizer recognizer;
         recognizer.SetExpectedAddress(static_cast<uint8_t>(expected));
-        const auto counts = recognizer.Feed(frame, MODE_RS485);
+        const auto counts = recognizer.Feed(frame, InterfaceMode::MODE_RS485);
         EXPECT_EQ(counts.valid, expected == 5 ? 1u : 0u);
         EXPECT_EQ(counts.invalid, expected == 5 ? 0u : 1u);
     }

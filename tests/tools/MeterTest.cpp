@@ -48,9 +48,9 @@ std::vector<uint8_t> Ask(Meter& meter, const std::vector<uint8_t>& frame) {
 
 TEST(Meter, EachProtocolAnswersOnlyItsOwnRequests) {
     const CommandParams at5{5, 0, 0, 0};
-    const auto plain = Frame(Command::GetInfo, MODE_RS232);
-    const auto addressed = Frame(Command::GetInfo, MODE_RS485, at5);
-    const auto modbus = Frame(Command::GetInfo, MODE_MODBUS, at5);
+    const auto plain = Frame(Command::GetInfo, InterfaceMode::MODE_RS232);
+    const auto addressed = Frame(Command::GetInfo, InterfaceMode::MODE_RS485, at5);
+    const auto modbus = Frame(Command::GetInfo, InterfaceMode::MODE_MODBUS, at5);
     const struct {
         Protocol protocol;
         bool plain, addressed, modbus;
@@ -77,10 +77,11 @@ TEST(Meter, VarnoRepliesPassTheWindowsRecognizer) {
     } requests[] = {{Command::GetInfo, 0xF4}, {Command::ScanData, 0xFE}, {Command::SetRate, 0xF8}};
     for (const auto& [command, code] : requests) {
         CommandParams params{5, 0, 3, 0};
-        const auto reply = Ask(meter, Frame(command, MODE_RS485, params));
+        const auto reply = Ask(meter, Frame(command, InterfaceMode::MODE_RS485, params));
         ReplyRecognizer recognizer;
         recognizer.SetExpectedAddress(5);
-        EXPECT_EQ(recognizer.Feed(reply, MODE_RS485).valid, 1u) << FormatByteList(reply);
+        EXPECT_EQ(recognizer.Feed(reply, InterfaceMode::MODE_RS485).valid, 1u)
+            << FormatByteList(reply);
         const auto body = ReplyBody(reply);
         ASSERT_GE(body.size(), 4u);
         EXPECT_EQ(body[3], code);
@@ -89,7 +90,7 @@ TEST(Meter, VarnoRepliesPassTheWindowsRecognizer) {
 
 TEST(Meter, InformationReplyCarriesModelAndSettings) {
     Meter meter(Protocol::Rs232, 9);
-    const auto body = ReplyBody(Ask(meter, Frame(Command::GetInfo, MODE_RS232)));
+    const auto body = ReplyBody(Ask(meter, Frame(Command::GetInfo, InterfaceMode::MODE_RS232)));
     const MeterState& s = meter.State();
     EXPECT_EQ(body, (std::vector<uint8_t>{10, 0xF3, 9, 0xF4, kSimModel >> 8, kSimModel & 0xFF,
                                           s.rangeCode, s.pointCode, s.rateCode, s.baudCode}));
@@ -97,8 +98,10 @@ TEST(Meter, InformationReplyCarriesModelAndSettings) {
 
 TEST(Meter, SilentForAnotherAddressOrAnUnknownCode) {
     Meter meter(Protocol::Auto, 5);
-    EXPECT_TRUE(Ask(meter, Frame(Command::GetInfo, MODE_RS485, {6, 0, 0, 0})).empty());
-    EXPECT_TRUE(Ask(meter, Frame(Command::GetInfo, MODE_MODBUS, {6, 0, 0, 0})).empty());
+    EXPECT_TRUE(
+        Ask(meter, Frame(Command::GetInfo, InterfaceMode::MODE_RS485, {6, 0, 0, 0})).empty());
+    EXPECT_TRUE(
+        Ask(meter, Frame(Command::GetInfo, InterfaceMode::MODE_MODBUS, {6, 0, 0, 0})).empty());
     EXPECT_TRUE(Ask(meter, BuildVarnoFrame(Bytes("02 F3"))).empty());
 }
 
@@ -119,7 +122,8 @@ class MeterSetting : public testing::TestWithParam<SettingCase> {};
 // a bad one is refused and changes nothing.
 TEST_P(MeterSetting, ChangesStateOnlyForGoodValues) {
     const SettingCase& c = GetParam();
-    for (InterfaceMode mode : {MODE_RS232, MODE_RS485, MODE_MODBUS}) {
+    for (InterfaceMode mode :
+         {InterfaceMode::MODE_RS232, InterfaceMode::MODE_RS485, InterfaceMode::MODE_MODBUS}) {
         const auto payload = BuildCommand(c.command, mode, c.params);
         if (!payload)
             continue;
@@ -134,7 +138,7 @@ TEST_P(MeterSetting, ChangesStateOnlyForGoodValues) {
                              meter.State().displayValue != before.displayValue ||
                              meter.State().address != before.address;
         EXPECT_EQ(changed, c.accepted) << "mode " << mode;
-        if (mode == MODE_MODBUS) {
+        if (mode == InterfaceMode::MODE_MODBUS) {
             // Accepted: the standard echo of the request; refused: exception 03.
             EXPECT_EQ(reply[1] & 0x80, c.accepted ? 0 : 0x80) << FormatByteList(reply);
         } else {
@@ -163,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Meter, DisplayValueTakesBothFormsAndKeepsItsSign) {
     for (int32_t value : {-1999, 9999, -5000, 50000, -19999, 99999}) {
-        for (InterfaceMode mode : {MODE_RS232, MODE_RS485, MODE_MODBUS}) {
+        for (InterfaceMode mode :
+             {InterfaceMode::MODE_RS232, InterfaceMode::MODE_RS485, InterfaceMode::MODE_MODBUS}) {
             Meter meter(Protocol::Auto, 1);
             Ask(meter, Frame(Command::ShowValue, mode, {1, 0, 0, value}));
             EXPECT_EQ(meter.State().displayValue, value) << "mode " << mode;
@@ -172,10 +177,11 @@ TEST(Meter, DisplayValueTakesBothFormsAndKeepsItsSign) {
 }
 
 TEST(Meter, ChangeAddressAnswersFromTheOldAddressThenMoves) {
-    for (InterfaceMode mode : {MODE_RS485, MODE_MODBUS}) {
+    for (InterfaceMode mode : {InterfaceMode::MODE_RS485, InterfaceMode::MODE_MODBUS}) {
         Meter meter(Protocol::Auto, 5);
         const auto reply = Ask(meter, Frame(Command::ChangeAddress, mode, {5, 7, 0, 0}));
-        const uint8_t from = mode == MODE_MODBUS ? reply.at(0) : ReplyBody(reply).at(2);
+        const uint8_t from =
+            mode == InterfaceMode::MODE_MODBUS ? reply.at(0) : ReplyBody(reply).at(2);
         EXPECT_EQ(from, 5);
         EXPECT_EQ(meter.State().address, 7);
         EXPECT_TRUE(Ask(meter, Frame(Command::GetInfo, mode, {5, 0, 0, 0})).empty());
@@ -185,19 +191,20 @@ TEST(Meter, ChangeAddressAnswersFromTheOldAddressThenMoves) {
 
 TEST(Meter, RequestDataStreamsUntilStopData) {
     Meter meter(Protocol::Rs232, 1);
-    const auto first = ReplyBody(Ask(meter, Frame(Command::RequestData, MODE_RS232)));
+    const auto first =
+        ReplyBody(Ask(meter, Frame(Command::RequestData, InterfaceMode::MODE_RS232)));
     ASSERT_EQ(first.size(), 10u);
     EXPECT_EQ(first[3], 0xFE);  // a measurement
     EXPECT_TRUE(meter.Streaming());
     EXPECT_EQ(ReplyBody(meter.MeasurementReply()).size(), 10u);
-    const auto stop = ReplyBody(Ask(meter, Frame(Command::StopData, MODE_RS232)));
+    const auto stop = ReplyBody(Ask(meter, Frame(Command::StopData, InterfaceMode::MODE_RS232)));
     EXPECT_EQ(stop, (std::vector<uint8_t>{5, 0xF3, 1, 0xF2, 0x00}));
     EXPECT_FALSE(meter.Streaming());
 }
 
 // The measurement as a scan-data reply carries it: a signed 32-bit count, low byte first.
 int32_t ScannedValue(Meter& meter) {
-    const auto body = ReplyBody(Ask(meter, Frame(Command::ScanData, MODE_RS232)));
+    const auto body = ReplyBody(Ask(meter, Frame(Command::ScanData, InterfaceMode::MODE_RS232)));
     if (body.size() != 10)
         return INT32_MIN;
     return static_cast<int32_t>(uint32_t{body[4]} | uint32_t{body[5]} << 8 |
@@ -219,11 +226,12 @@ TEST(Meter, AFixedMeasurementTravelsInBothProtocols) {
         Meter meter(Protocol::Auto, 5, Measurement::Fixed(c.value));
         for (int ms : {0, 5'000, 123'456}) {
             meter.SetElapsed(std::chrono::milliseconds(ms));
-            const auto body =
-                ReplyBody(Ask(meter, Frame(Command::ScanData, MODE_RS485, {5, 0, 0, 0})));
+            const auto body = ReplyBody(
+                Ask(meter, Frame(Command::ScanData, InterfaceMode::MODE_RS485, {5, 0, 0, 0})));
             ASSERT_EQ(body.size(), 10u);
             EXPECT_EQ(FormatByteList(std::span(body).subspan(4, 4)), c.varno) << c.value;
-            const auto reply = Ask(meter, Frame(Command::ScanData, MODE_MODBUS, {5, 0, 0, 0}));
+            const auto reply =
+                Ask(meter, Frame(Command::ScanData, InterfaceMode::MODE_MODBUS, {5, 0, 0, 0}));
             ASSERT_EQ(reply.size(), 7u);
             EXPECT_EQ(FormatByteList(std::span(reply).subspan(3, 2)), c.modbus) << c.value;
         }
@@ -270,11 +278,12 @@ TEST(Meter, TheSameSeedGivesTheSameReadings) {
 
 TEST(Meter, SearchProbeGetsTheElevenByteReplyTheWindowAccepts) {
     Meter meter(Protocol::Auto, 0x2A);
-    const auto reply = Ask(meter, BuildFrame(MakeScanProbe(MODE_MODBUS, 0x2A).payload));
+    const auto reply =
+        Ask(meter, BuildFrame(MakeScanProbe(InterfaceMode::MODE_MODBUS, 0x2A).payload));
     ASSERT_EQ(reply.size(), 11u);
     ReplyRecognizer recognizer;
-    recognizer.BeginProbe(MODE_MODBUS);
-    recognizer.Feed(reply, MODE_MODBUS);
+    recognizer.BeginProbe(InterfaceMode::MODE_MODBUS);
+    recognizer.Feed(reply, InterfaceMode::MODE_MODBUS);
     EXPECT_EQ(recognizer.CheckScanReply(), 0x2A);
 }
 
@@ -359,7 +368,7 @@ TEST(Meter, ModbusWriteOfSeveralRegistersIsAllOrNothing) {
 
 TEST(Meter, ModbusReadsShowTheState) {
     Meter meter(Protocol::Modbus, 5);
-    Ask(meter, Frame(Command::ShowValue, MODE_MODBUS, {5, 0, 0, -5000}));
+    Ask(meter, Frame(Command::ShowValue, InterfaceMode::MODE_MODBUS, {5, 0, 0, -5000}));
     const auto read = BytesWithCrc("05 03 00 01 00 05");
     const auto info = Ask(meter, read);
     const MeterState& s = meter.State();

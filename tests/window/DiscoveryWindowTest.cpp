@@ -36,7 +36,7 @@ struct WindowOnSim {
 
 // Only MODBUS-RTU at no parity, addresses 1 to `last`: a plan of a few seconds.
 void NarrowChoice(discovery::DiscoveryDialog& d, int last) {
-    d.ModeBox(vantori::MODE_RS485)->setChecked(false);
+    d.ModeBox(vantori::InterfaceMode::MODE_RS485)->setChecked(false);
     d.ParityBox(vantori::Parity::Odd)->setChecked(false);
     d.ParityBox(vantori::Parity::Even)->setChecked(false);
     d.FirstAddress()->setValue(1);
@@ -79,7 +79,7 @@ class DiscoveryWindowTest : public QObject {
 
         QVERIFY(d->UseButton()->isEnabled());
         d->UseButton()->click();
-        QCOMPARE(w.panel.dlg->Mode(), vantori::MODE_MODBUS);
+        QCOMPARE(w.panel.dlg->Mode(), vantori::InterfaceMode::MODE_MODBUS);
         QCOMPARE(w.panel.dlg->m_cboBaud.currentText(), QString::number(baud));
         QCOMPARE(w.panel.dlg->m_editAddress.text(), d->FindsTable()->item(0, 1)->text());
         QCOMPARE(w.panel.dlg->m_serial.RequestedSettings().baud, baud);
@@ -117,17 +117,17 @@ class DiscoveryWindowTest : public QObject {
         WindowOnSim w({"--protocol", "modbus"});
         discovery::DiscoveryDialog* d = w.Dialog();
         const uint32_t sent = w.panel.dlg->m_nTxBytes;
-        d->ModeBox(vantori::MODE_MODBUS)->setChecked(false);
-        d->ModeBox(vantori::MODE_RS485)->setChecked(false);
+        d->ModeBox(vantori::InterfaceMode::MODE_MODBUS)->setChecked(false);
+        d->ModeBox(vantori::InterfaceMode::MODE_RS485)->setChecked(false);
         d->StartButton()->click();
         QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请至少选择一种接口模式。"));
-        d->ModeBox(vantori::MODE_MODBUS)->setChecked(true);
+        d->ModeBox(vantori::InterfaceMode::MODE_MODBUS)->setChecked(true);
         for (int i = 0; i < d->SpeedList()->count(); ++i)
             d->SpeedList()->item(i)->setCheckState(Qt::Unchecked);
         d->StartButton()->click();
         QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请至少选择一个波特率。"));
         d->SpeedList()->item(0)->setCheckState(Qt::Checked);
-        d->ModeBox(vantori::MODE_RS485)->setChecked(false);
+        d->ModeBox(vantori::InterfaceMode::MODE_RS485)->setChecked(false);
         d->FirstAddress()->setValue(0);
         d->LastAddress()->setValue(0);  // MODBUS-RTU has no address 0 to probe
         d->StartButton()->click();
@@ -153,8 +153,8 @@ class DiscoveryWindowTest : public QObject {
         }
         WindowOnSim w({"--protocol", "modbus"});
         discovery::DiscoveryDialog* d = w.Dialog();
-        QVERIFY(d->ModeBox(vantori::MODE_MODBUS)->isChecked());
-        QVERIFY(!d->ModeBox(vantori::MODE_RS485)->isChecked());
+        QVERIFY(d->ModeBox(vantori::InterfaceMode::MODE_MODBUS)->isChecked());
+        QVERIFY(!d->ModeBox(vantori::InterfaceMode::MODE_RS485)->isChecked());
         QVERIFY(d->ParityBox(vantori::Parity::None)->isChecked());
         QVERIFY(!d->ParityBox(vantori::Parity::Even)->isChecked());
         QCOMPARE(d->SpeedList()->item(0)->checkState(), Qt::Unchecked);

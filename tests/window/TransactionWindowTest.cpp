@@ -30,7 +30,7 @@ namespace {
 
 vantori::Transaction Numbered(uint8_t n, vantori::Verdict verdict) {
     vantori::Transaction t;
-    t.mode = vantori::MODE_MODBUS;
+    t.mode = vantori::InterfaceMode::MODE_MODBUS;
     t.request = {n, 0x03, 0x00, 0x00, 0x00, 0x01};
     t.verdict = verdict;
     return t;
@@ -39,7 +39,7 @@ vantori::Transaction Numbered(uint8_t n, vantori::Verdict verdict) {
 // A valid MODBUS-RTU read of one holding register from meter 01, and its reply.
 vantori::Transaction ReadOne(uint16_t reg, uint16_t value) {
     vantori::Transaction t;
-    t.mode = vantori::MODE_MODBUS;
+    t.mode = vantori::InterfaceMode::MODE_MODBUS;
     const auto hex = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')); };
     const QByteArray request =
         FrameWithCrc(QStringLiteral("01 03 00 %1 00 01").arg(hex(reg)).toLatin1().constData());
@@ -111,7 +111,7 @@ class TransactionWindowTest : public QObject {
         QCOMPARE(w->CountersLabel()->text(),
                  QStringLiteral("请求 4 · 有效 1 · 异常 1 · 校验错误 1 · 超时 1 · 其他错误 0"));
 
-        // Exported whole, as the table shows it.
+        // Exported whole, as the table shows it but for the decoded fields' machine keys.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("log.csv"));
         QCOMPARE(w->ExportCsv(path), QString());
@@ -123,7 +123,7 @@ class TransactionWindowTest : public QObject {
         QVERIFY2(
             lines[1].contains(QStringLiteral(",MODBUS-RTU,01,获取信息,01 03 00 01 00 03 54 0B,")),
             qPrintable(lines[1]));
-        QVERIFY(lines[1].endsWith(QStringLiteral(",有效,baud=9600;model=0x5601;rate=03_04 次")));
+        QVERIFY(lines[1].endsWith(QStringLiteral(",有效,baud=9600;model=0x5601;rate=1")));
         // A folder as the target: refused with its path, and nothing is left behind.
         const QString error = w->ExportCsv(dir.path());
         QVERIFY2(error.startsWith(QStringLiteral("无法写入 ") + dir.path()), qPrintable(error));
@@ -167,6 +167,34 @@ class TransactionWindowTest : public QObject {
         QVERIFY(texts.contains(QStringLiteral("no reply")));
         panel.dlg->SetLanguage(vantori::Language::Chinese);
         QCOMPARE(panel.dlg->Side().TransactionsWindow()->windowTitle(), QStringLiteral("通信记录"));
+    }
+
+    // A rate and a decimal point read back show as their radios caption them, in the window's
+    // language; the CSV export carries their codes, in either language.
+    void decodedFieldsFollowTheLanguage() {
+        PanelOnPty panel;
+        transactions::TransactionModel& model = *panel.dlg->Side().TransactionLogModel();
+        model.Add(ReadOne(0x0003, 1));
+        model.Add(ReadOne(0x0005, 3));
+        const int fields = transactions::TransactionModel::Fields;
+        QCOMPARE(model.CellText(0, fields), QStringLiteral("rate=03_04 次"));
+        QCOMPARE(model.CellText(1, fields), QStringLiteral("point=第 3 位"));
+        panel.dlg->SetLanguage(vantori::Language::English);
+        QCOMPARE(model.CellText(0, fields), QStringLiteral("rate=03_04/s"));
+        QCOMPARE(model.CellText(1, fields), QStringLiteral("point=Digit 3"));
+        const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+        for (size_t row = 0; row < 2; ++row)
+            QVERIFY(!cjk.match(model.CellText(row, fields)).hasMatch());
+        panel.dlg->Side().OpenTransactions();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.csv"));
+        QCOMPARE(panel.dlg->Side().TransactionsWindow()->ExportCsv(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(",rate=1")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].endsWith(QStringLiteral(",point=3")), qPrintable(lines[2]));
+        panel.dlg->SetLanguage(vantori::Language::Chinese);
     }
 
     // 显示 narrows the table to one kind of verdict, as the counters group them; new rows

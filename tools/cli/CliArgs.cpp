@@ -173,7 +173,7 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
     if (a.action == Action::Poll && !intervalGiven)
         return fail("--interval: missing; expected milliseconds from 10 to 3600000");
     if (a.action == Action::Scan) {
-        if (a.mode == MODE_RS232)
+        if (a.mode == InterfaceMode::MODE_RS232)
             return fail("--mode: scan needs rs485 or modbus, not rs232");
         if (!positional.empty())
             return fail("unexpected argument '" + positional[0] + "'");

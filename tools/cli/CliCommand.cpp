@@ -6,6 +6,7 @@
 #include "protocol/Address.h"
 #include "protocol/CommandSet.h"
 #include "protocol/HexText.h"
+#include "protocol/Names.h"
 #include "protocol/Settings.h"
 
 namespace vantori::cli {
@@ -32,24 +33,14 @@ constexpr std::array<CommandWord, 10> kWords{{
     {"set-baud", Command::SetBaud, true},
 }};
 
-// The speeds of the window's baud-rate radios, in radio order.
-constexpr std::array<int64_t, 5> kBaudRadios{9600, 19200, 38400, 57600, 115200};
-
 const char* ModeName(InterfaceMode mode) {
-    switch (mode) {
-        case MODE_RS232:
-            return "rs232";
-        case MODE_RS485:
-            return "rs485";
-        case MODE_MODBUS:
-            return "modbus";
-    }
-    return "?";
+    const ModeNames* names = NamesOf(mode);
+    return names ? names->key.data() : "?";
 }
 
 std::string AddressRule(InterfaceMode mode) {
-    return mode == MODE_RS485 ? "a decimal address from 1 to 100"
-                              : "one hexadecimal byte from 01 to F7";
+    return mode == InterfaceMode::MODE_RS485 ? "a decimal address from 1 to 100"
+                                             : "one hexadecimal byte from 01 to F7";
 }
 
 PayloadResult Fail(std::string message) {
@@ -131,10 +122,11 @@ std::string TakeValue(Command command, InterfaceMode mode, const std::string& va
             return "";
         }
         case Command::SetBaud: {
+            // The speeds are the keys of the meter's baud codes.
             const auto v = ParseWholeInt(value, 0, INT32_MAX);
-            for (size_t i = 0; v && i < kBaudRadios.size(); ++i) {
-                if (kBaudRadios[i] == *v) {
-                    params.code = *BaudCode(static_cast<int>(i));
+            for (const CodeNames& names : kMeterBaudNames) {
+                if (v && names.key == std::to_string(*v)) {
+                    params.code = names.code;
                     return "";
                 }
             }
@@ -152,35 +144,15 @@ const char* ModeText(InterfaceMode mode) {
 }
 
 std::optional<InterfaceMode> ParseMode(std::string_view text) {
-    if (text == "rs232")
-        return MODE_RS232;
-    if (text == "rs485")
-        return MODE_RS485;
-    if (text == "modbus")
-        return MODE_MODBUS;
-    return std::nullopt;
+    return ModeByKey(text);
 }
 
 std::optional<Parity> ParseParity(std::string_view text) {
-    if (text == "none")
-        return Parity::None;
-    if (text == "odd")
-        return Parity::Odd;
-    if (text == "even")
-        return Parity::Even;
-    return std::nullopt;
+    return ParityByKey(text);
 }
 
 const char* ParityText(Parity parity) {
-    switch (parity) {
-        case Parity::Odd:
-            return "odd";
-        case Parity::Even:
-            return "even";
-        case Parity::None:
-            break;
-    }
-    return "none";
+    return NamesOf(parity).key.data();
 }
 
 PayloadResult BuildCliPayload(InterfaceMode mode, const std::optional<std::string>& address,
@@ -204,7 +176,7 @@ PayloadResult BuildCliPayload(InterfaceMode mode, const std::optional<std::strin
     }
 
     CommandParams params;
-    if (mode != MODE_RS232) {
+    if (mode != InterfaceMode::MODE_RS232) {
         if (!address) {
             return Fail("--address: " + name + " needs an address in " + ModeName(mode) + " mode");
         }

@@ -14,6 +14,7 @@
 #include "cli/CliPoll.h"
 #include "cli/CliScan.h"
 #include "cli/Exchange.h"
+#include "cli/ExitCodes.h"
 #include "cli/LinePort.h"
 #include "cli/TransactionOutput.h"
 #include "protocol/Address.h"
@@ -25,11 +26,6 @@ namespace {
 
 using namespace vantori;
 using namespace vantori::cli;
-
-constexpr int kExitOk = 0;
-constexpr int kExitNoValidReply = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitPort = 3;  // the port would not open, or failed or went away in use
 
 // One line for what is wrong: the whole usage would bury it.
 int Usage(const std::string& error) {
@@ -51,8 +47,7 @@ std::unique_ptr<LinePort> OpenPort(const CliArgs& a) {
     return line;
 }
 
-int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint8_t> address,
-         const CommandNames& names) {
+int Send(const CliArgs& a, const std::vector<uint8_t>& frame, const CommandNames& names) {
     auto line = OpenPort(a);
     if (!line)
         return kExitPort;
@@ -60,32 +55,32 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, std::optional<uint
     for (int attempt = 0;; ++attempt) {
         if (!json)
             std::printf("sent  %s\n", FormatByteList(frame).c_str());
-        const Exchange x = SendOnce(*line, a.mode, a.timeoutMs, frame, address);
+        const Exchange x = SendOnce(*line, a.mode, a.timeoutMs, frame);
         if (!json && !x.received.empty())
             std::printf("reply %s\n", FormatByteList(x.received).c_str());
         if (x.lost) {
             std::fflush(stdout);
             return PortLost(a, x.lost);
         }
+        // The protocol's tracker is the judge in every output, so the words printed, the
+        // retries and the exit code never disagree.
+        const Transaction t =
+            TrackExchange(a.mode, frame, x, std::chrono::milliseconds(a.timeoutMs));
+        const std::string words = VerdictText(t, Language::English);
         // Only silence is worth another try: a reply that fails its checks came from a meter
         // that heard us, and the same frame would get the same answer.
-        if (x.judgement.verdict == cli::Verdict::Timeout && attempt < a.retries) {
+        if (t.verdict == Verdict::NoReply && attempt < a.retries) {
             if (!json)
-                std::printf("%s; retry %d of %d\n", x.judgement.text.c_str(), attempt + 1,
-                            a.retries);
+                std::printf("%s; retry %d of %d\n", words.c_str(), attempt + 1, a.retries);
             continue;
         }
         if (json) {
-            // The protocol's tracker is the judge here, so the verdict printed and the exit
-            // code can never disagree.
-            const Transaction t =
-                TrackExchange(a.mode, frame, x, std::chrono::milliseconds(a.timeoutMs));
             ReplyDecoder decoder;
             std::printf("%s\n", TransactionJson(names, t, decoder.Decode(t)).c_str());
-            return t.verdict == vantori::Verdict::Valid ? kExitOk : kExitNoValidReply;
+        } else {
+            std::printf("%s\n", words.c_str());
         }
-        std::printf("%s\n", x.judgement.text.c_str());
-        return x.judgement.verdict == cli::Verdict::Valid ? kExitOk : kExitNoValidReply;
+        return ExitCodeFor(t.verdict);
     }
 }
 
@@ -189,19 +184,19 @@ int main(int argc, char** argv) {
         std::printf("%s\n", FormatByteList(frame).c_str());
         return kExitOk;
     }
-    // A reply names the meter it came from: the address we gave, or for custom the one in
-    // the bytes (anything in rs232).
+    // The meter the command names: the address we gave, or for custom the one in the bytes
+    // (none in rs232).
     std::optional<uint8_t> address;
-    if (a.mode == MODE_MODBUS)
+    if (a.mode == InterfaceMode::MODE_MODBUS)
         address = frame[0];
-    if (a.mode == MODE_RS485 && built.payload->bytes.size() > 2)
+    if (a.mode == InterfaceMode::MODE_RS485 && built.payload->bytes.size() > 2)
         address = built.payload->bytes[2];
     CommandNames names{ModeText(a.mode), std::nullopt, a.command};
-    if (address && a.mode != MODE_RS232)
+    if (address && a.mode != InterfaceMode::MODE_RS232)
         names.address = FormatDeviceAddress(a.mode, *address);
     if (a.action == Action::Poll) {
-        return Poll(a, {a.mode, frame, address, names, a.output, a.intervalMs, a.count, a.timeoutMs,
-                        a.retries});
+        return Poll(
+            a, {a.mode, frame, names, a.output, a.intervalMs, a.count, a.timeoutMs, a.retries});
     }
-    return Send(a, frame, address, names);
+    return Send(a, frame, names);
 }

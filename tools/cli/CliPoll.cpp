@@ -166,13 +166,13 @@ bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
         for (int attempt = 0;; ++attempt) {
             // What a stream or a late reply left behind is no answer to this command.
             line.DropInput();
-            const Exchange x = SendOnce(line, plan.mode, plan.timeoutMs, plan.frame, plan.address);
+            const Exchange x = SendOnce(line, plan.mode, plan.timeoutMs, plan.frame);
             if (x.lost) {
                 lost = x.lost;
                 return false;
             }
             t = TrackExchange(plan.mode, plan.frame, x, timeout);
-            if (x.judgement.verdict != cli::Verdict::Timeout || attempt >= plan.retries || stop)
+            if (t.verdict != vantori::Verdict::NoReply || attempt >= plan.retries || stop)
                 break;
         }
         WriteLine(plan, t, decoder, startedAt, out);

@@ -23,7 +23,7 @@ int RunScan(LinePort& line, InterfaceMode mode, int speedIndex, int retries, std
     const auto period = std::chrono::milliseconds(AddressSearch::TickPeriodMs(speedIndex));
     int found = 0;
     bool reported = false;  // the address probed now has answered already
-    const int last = mode == MODE_MODBUS ? kMaxModbusAddress : kMaxRs485Address;
+    const int last = mode == InterfaceMode::MODE_MODBUS ? kMaxModbusAddress : kMaxRs485Address;
     int progressWidth = 0;  // of the progress text on the terminal now
     auto clearProgress = [&] {
         if (progress == nullptr || progressWidth == 0)
@@ -51,7 +51,7 @@ int RunScan(LinePort& line, InterfaceMode mode, int speedIndex, int retries, std
     int retriesLeft = retries;
     auto send = [&](const ScanProbe& probe) {
         // In rs485 a valid reply is one from the address just probed.
-        if (mode == MODE_RS485)
+        if (mode == InterfaceMode::MODE_RS485)
             recognizer.SetExpectedAddress(probe.address);
         sent = BuildFrame(probe.payload);
         heard.clear();

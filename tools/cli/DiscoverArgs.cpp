@@ -73,7 +73,7 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
             a.choice.modes.clear();
             for (const std::string& word : Split(v)) {
                 const auto mode = ParseMode(word);
-                if (!mode || *mode == MODE_RS232)
+                if (!mode || *mode == InterfaceMode::MODE_RS232)
                     return fail("--modes: expected modbus and/or rs485" + bad);
                 if (std::find(a.choice.modes.begin(), a.choice.modes.end(), *mode) ==
                     a.choice.modes.end())

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "protocol/ModbusRtu.h"
+#include "cli/ReplyWait.h"
 
 namespace vantori::cli {
 namespace {
@@ -11,20 +11,6 @@ namespace {
 // How long a reply may lag behind an echo of our request: a meter's turnaround at the slowest
 // line speed, with room to spare.
 constexpr auto kEchoSettle = std::chrono::milliseconds(150);
-
-// Bytes at the start of `received` that are our own frame heard back, not the meter.
-size_t EchoLength(InterfaceMode mode, const std::vector<uint8_t>& frame,
-                  const std::vector<uint8_t>& received) {
-    if (frame.empty() || received.size() < frame.size() ||
-        !std::equal(frame.begin(), frame.end(), received.begin()))
-        return 0;
-    if (received.size() > frame.size())
-        return frame.size();
-    // A write-single reply repeats its request byte for byte: alone, the copy is the answer.
-    const bool writeSingle =
-        mode == MODE_MODBUS && frame.size() > 1 && frame[1] == kModbusWriteSingle;
-    return writeSingle ? 0 : frame.size();
-}
 
 }  // namespace
 
@@ -34,7 +20,7 @@ TrackerTime SteadyNow() {
 }
 
 Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
-                  const std::vector<uint8_t>& frame, std::optional<uint8_t> address) {
+                  const std::vector<uint8_t>& frame) {
     Exchange x;
     if (!line.WriteAll(frame)) {
         x.lost = "the write failed";
@@ -42,22 +28,22 @@ Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
         return x;
     }
     x.sentAt = SteadyNow();
-    ReplyJudge judge(mode, frame, address);
+    ReplyWait reply(mode, frame, x.sentAt, std::chrono::milliseconds(timeoutMs));
     const auto deadline = LinePort::Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::optional<Judgement> judgement;
     auto wait = deadline;
     bool failed = false;
-    while (!judgement && LinePort::Clock::now() < wait) {
+    while (!reply.Over() && LinePort::Clock::now() < wait) {
         auto bytes = line.ReadUntil(wait, failed);
         if (!bytes.empty()) {
             x.received.insert(x.received.end(), bytes.begin(), bytes.end());
-            judgement = judge.Feed(bytes);
-            x.chunks.push_back({std::move(bytes), SteadyNow()});
+            const TrackerTime at = SteadyNow();
+            reply.Feed(bytes, at);
+            x.chunks.push_back({std::move(bytes), at});
         }
         if (failed)
             break;
         // Our own frame came back whole: wait only a moment for a reply behind an echo.
-        if (!judge.OwnFrameSoFar()) {
+        if (!reply.OwnFrameSoFar()) {
             wait = deadline;
         } else if (wait == deadline) {
             wait = std::min(deadline, LinePort::Clock::now() + kEchoSettle);
@@ -65,9 +51,8 @@ Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
     }
     x.endedAt = SteadyNow();
     // A line that went away is no verdict on the meter: waiting longer would not have helped.
-    if (!judgement && failed)
+    if (!reply.Over() && failed)
         x.lost = "the port failed or went away";
-    x.judgement = judgement ? *judgement : judge.AtTimeout(timeoutMs);
     return x;
 }
 

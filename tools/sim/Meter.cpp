@@ -63,10 +63,10 @@ std::vector<uint8_t> Meter::OnVarnoBody(std::span<const uint8_t> body) {
     std::optional<VarnoRequest> request;
     // An addressed body is tried first: its 80 marker makes it the more specific shape.
     if (m_protocol == Protocol::Auto || m_protocol == Protocol::Rs485) {
-        request = DecodeVarnoRequest(body, MODE_RS485);
+        request = DecodeVarnoRequest(body, InterfaceMode::MODE_RS485);
     }
     if (!request && (m_protocol == Protocol::Auto || m_protocol == Protocol::Rs232)) {
-        request = DecodeVarnoRequest(body, MODE_RS232);
+        request = DecodeVarnoRequest(body, InterfaceMode::MODE_RS232);
     }
     if (!request)
         return {};

@@ -122,8 +122,9 @@ bool SimLoop::LineAtOwnSpeed() const {
 }
 
 int SimLoop::CharBits(bool modbus) const {
-    return BitsPerCharacter(m_options.parity,
-                            StopBitsFor(modbus ? MODE_MODBUS : MODE_RS485, m_options.parity));
+    return BitsPerCharacter(m_options.parity, StopBitsFor(modbus ? InterfaceMode::MODE_MODBUS
+                                                                 : InterfaceMode::MODE_RS485,
+                                                          m_options.parity));
 }
 
 void SimLoop::LogReceived() {

@@ -1,6 +1,7 @@
 #include "sim/SimOptions.h"
 
 #include "common/NumberText.h"
+#include "protocol/Names.h"
 #include "protocol/Settings.h"
 
 namespace vantori::sim {
@@ -73,12 +74,18 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         if (arg == "--protocol") {
             if (value == "auto") {
                 o.protocol = Protocol::Auto;
-            } else if (value == "rs232") {
-                o.protocol = Protocol::Rs232;
-            } else if (value == "rs485") {
-                o.protocol = Protocol::Rs485;
-            } else if (value == "modbus") {
-                o.protocol = Protocol::Modbus;
+            } else if (const auto mode = ModeByKey(value)) {
+                switch (*mode) {
+                    case InterfaceMode::MODE_RS232:
+                        o.protocol = Protocol::Rs232;
+                        break;
+                    case InterfaceMode::MODE_RS485:
+                        o.protocol = Protocol::Rs485;
+                        break;
+                    case InterfaceMode::MODE_MODBUS:
+                        o.protocol = Protocol::Modbus;
+                        break;
+                }
             } else {
                 return bad("expected auto, rs232, rs485 or modbus");
             }
@@ -93,12 +100,8 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
                 return bad("expected bits per second from 50 to 4000000");
             o.baud = static_cast<uint32_t>(*v);
         } else if (arg == "--parity") {
-            if (value == "none")
-                o.parity = Parity::None;
-            else if (value == "odd")
-                o.parity = Parity::Odd;
-            else if (value == "even")
-                o.parity = Parity::Even;
+            if (const auto parity = ParityByKey(value))
+                o.parity = *parity;
             else
                 return bad("expected none, odd or even");
         } else if (arg == "--link") {

@@ -197,7 +197,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     QString m_strPortName;
     QString m_strSendData;
     uint32_t m_nSendInterval = 1000;  // milliseconds
-    int m_nMode = vantori::MODE_RS232;
+    int m_nMode = static_cast<int>(vantori::InterfaceMode::MODE_RS232);
     int m_nRateIndex = 0;
     int m_nPointIndex = 0;
     int m_nBaudIndex = 0;

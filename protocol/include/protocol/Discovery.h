@@ -21,7 +21,7 @@ namespace vantori {
 // One way the line may be set up: a mode's probe at a speed and parity, with the stop bits
 // the mode uses there (StopBitsFor).
 struct DiscoverySetting {
-    InterfaceMode mode = MODE_MODBUS;
+    InterfaceMode mode = InterfaceMode::MODE_MODBUS;
     int32_t baud = 9600;
     Parity parity = Parity::None;
     StopBits Stops() const { return StopBitsFor(mode, parity); }
@@ -35,7 +35,7 @@ struct AddressRange {
 
 struct DiscoveryChoice {
     // Modes whose probe is tried: MODE_MODBUS and MODE_RS485 (TTL-RS232 has no address).
-    std::vector<InterfaceMode> modes{MODE_MODBUS, MODE_RS485};
+    std::vector<InterfaceMode> modes{InterfaceMode::MODE_MODBUS, InterfaceMode::MODE_RS485};
     std::vector<int32_t> speeds{kLineSpeeds.begin(), kLineSpeeds.end()};
     std::vector<Parity> parities{Parity::None, Parity::Odd, Parity::Even};
     AddressRange modbusAddresses{0x01, 0xF7};  // 00 is the broadcast address: nobody answers

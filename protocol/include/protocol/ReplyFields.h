@@ -12,15 +12,17 @@
 namespace vantori {
 
 struct ReplyField {
-    std::string name;            // short English key, stable for machine output ("baud")
-    std::string text;            // the value as the log shows it ("9600", "第 2 位", "I.10A")
-    std::optional<int64_t> raw;  // the number behind the text, where there is one
+    std::string name;               // short English key, stable for machine output ("baud")
+    std::string text;               // the value's machine key ("9600", "2", "I.10A", "1234")
+    std::optional<int64_t> raw;     // the number behind the text, where there is one
+    const char* caption = nullptr;  // the names table's source caption for people ("第 2 位"),
+                                    // which the window translates; nullptr: `text` is shown
 };
 
 // The fields of one holding register's value, named by its number: 0x0000 read
 // "measurement" (signed 16-bit), written "address"; 0x0001 "baud" (code 5..1 as 9600..115200);
-// 0x0002 "model" (hexadecimal); 0x0003 "rate" and 0x0005 "point" (the radios' captions);
-// 0x0004 "range" (the range list's item); 0x0010 "display_value" (signed 16-bit);
+// 0x0002 "model" (hexadecimal); 0x0003 "rate" and 0x0005 "point" (the code, captioned as the
+// radios); 0x0004 "range" (the range list's item); 0x0010 "display_value" (signed 16-bit);
 // 0x0011 "display_value_high"; any other "reg_NNNN" (hexadecimal number) with its value.
 // A code outside its table keeps its name, with the text "code N".
 ReplyField RegisterField(uint16_t reg, uint16_t value, bool written);
@@ -37,7 +39,7 @@ class ReplyDecoder {
     // ("exception" with its standard name). Any other verdict, or a function other than
     // 03, 04, 06, 10, gives no field. Registers 0x0010 and 0x0011 read or written together make
     // one 32-bit "display_value". A read of 0x0000 while a decimal-point code is known adds
-    // "point_in_force" with that code's caption.
+    // "point_in_force" with that code, captioned as its radio.
     std::vector<ReplyField> Decode(const Transaction& t);
 
     // The decimal-point code last read from register 0x0005 in a valid reply, or nullopt.

@@ -11,20 +11,17 @@
 #include "protocol/Frame.h"
 #include "protocol/InterfaceMode.h"
 #include "protocol/ModbusRtu.h"
+#include "protocol/Names.h"
 
 namespace vantori {
 
-// Codes by radio index 0..4; nullopt for any other index.
+// Codes by radio index 0..4, as the names tables (Names.h) order them; nullopt for any other
+// index.
 std::optional<uint8_t> RateCode(int radioIndex);   // index + 1
 std::optional<uint8_t> PointCode(int radioIndex);  // index + 1
 std::optional<uint8_t> BaudCode(int radioIndex);   // 5 - index (9600 is 5, 115200 is 1)
 
-struct RangeItem {
-    std::string_view name;  // as the range list shows it
-    uint8_t code;
-};
-// The 25 items of the range list in list order, with their fixed codes.
-extern const std::array<RangeItem, 25> kRangeItems;
+// The range list is kRangeItems (Names.h).
 std::optional<uint8_t> RangeCode(int listIndex);
 std::optional<int> RangeIndexByName(std::string_view name);
 

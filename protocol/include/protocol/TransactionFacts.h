@@ -16,6 +16,10 @@ namespace vantori {
 // Text typed into the send box is tracked only when it is one.
 bool IsWholeFrame(std::span<const uint8_t> bytes, InterfaceMode mode);
 
+// The address the request of `t` went to: a MODBUS-RTU request's first byte, the address in a
+// VARNO RS485 request's body. nullopt in TTL-RS232 mode and for no request.
+std::optional<uint8_t> RequestAddress(const Transaction& t);
+
 // The address a valid reply came from: the MODBUS-RTU reply's first byte, the VARNO reply's
 // address byte. nullopt for any other verdict, and for VARNO replies in mode 0, which name none
 // that counts.

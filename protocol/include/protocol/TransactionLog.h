@@ -16,14 +16,15 @@ namespace vantori {
 
 inline constexpr size_t kTransactionLogCapacity = 100'000;
 
+// One count per VerdictGroup (GroupOf), and the requests: every group but Unsolicited.
 struct LogCounters {
-    uint64_t requests = 0;        // transactions with a request (all but Unsolicited)
-    uint64_t valid = 0;           // Valid
-    uint64_t exceptions = 0;      // Exception
-    uint64_t checksumErrors = 0;  // BadCrc, BadSum
-    uint64_t timeouts = 0;        // NoReply
-    uint64_t otherErrors = 0;     // any other verdict on a request
-    uint64_t unsolicited = 0;     // runs of bytes nobody asked for
+    uint64_t requests = 0;
+    uint64_t valid = 0;
+    uint64_t exceptions = 0;
+    uint64_t checksumErrors = 0;
+    uint64_t timeouts = 0;
+    uint64_t otherErrors = 0;
+    uint64_t unsolicited = 0;
     bool operator==(const LogCounters&) const = default;
 };
 
@@ -59,7 +60,7 @@ class TransactionLog {
         uint32_t requestSize;
         uint32_t labelSize;
         uint32_t replySize;
-        uint16_t frameStart;
+        uint16_t bodyStart;
         uint8_t mode;
         uint8_t verdict;
         uint8_t exceptionCode;

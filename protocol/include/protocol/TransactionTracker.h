@@ -12,37 +12,22 @@
 #include <vector>
 
 #include "protocol/InterfaceMode.h"
+#include "protocol/VarnoFrame.h"
+#include "protocol/Verdict.h"
 
 namespace vantori {
 
 using TrackerTime = std::chrono::microseconds;
 
-enum class Verdict {
-    Valid,          // MODBUS: CRC, address, function, length and echo agree with the request.
-                    // VARNO: sum good, reply code F3, in RS485 mode the address that was sent
-                    // (when the request's body carried an address and the 80 marker)
-    Exception,      // MODBUS: the meter refused the request; see Transaction::exceptionCode
-    BadCrc,         // MODBUS: the CRC fails
-    BadSum,         // VARNO: the sum fails
-    WrongAddress,   // another address answered
-    WrongFunction,  // MODBUS: neither the request's function nor its exception
-    WrongCode,      // VARNO: the reply code is not F3
-    BadLength,      // MODBUS: the byte count or length does not fit the request
-    NoEcho,         // MODBUS: a write reply that does not repeat the register and value/count
-    Truncated,      // the reply's header (VARNO length, MODBUS function and byte count)
-                    // promised more bytes than came before silence; MODBUS: under 4 bytes
-    Unsolicited,    // bytes that arrived while no request was outstanding, or bytes of a
-                    // stream that hold no frame header
-    NoReply,        // nothing (VARNO: no frame header) within the timeout
-};
-
 struct Transaction {
-    InterfaceMode mode = MODE_RS232;
+    InterfaceMode mode = InterfaceMode::MODE_RS232;
     std::vector<uint8_t> request;  // the frame as sent (header, sum, CRC); empty for Unsolicited
     std::string label;             // as given to OnSent
     std::vector<uint8_t> reply;    // the bytes received for it, at most kTrackerMaxHeld
-    size_t frameStart = 0;         // VARNO: offset of the judged frame's AA 55 within `reply`
-    TrackerTime sentAt{};          // when the request left; Unsolicited: the first byte's arrival
+    // VARNO: offset of the judged frame's body (its length byte) within `reply`, just after the
+    // 55 that opened it; by default the body of a frame at the start.
+    size_t bodyStart = varno::kHeaderSize;
+    TrackerTime sentAt{};  // when the request left; Unsolicited: the first byte's arrival
     std::optional<TrackerTime> toFirstByte;  // from sentAt to the first reply byte's chunk
     std::optional<TrackerTime> toLastByte;   // from sentAt to the last reply byte's chunk
     Verdict verdict = Verdict::NoReply;
@@ -110,10 +95,13 @@ class TransactionTracker {
     TrackerTime m_timeout = std::chrono::milliseconds(1000);
     TrackerTime m_silence = std::chrono::milliseconds(50);
     State m_state = State::Idle;
-    InterfaceMode m_lastMode = MODE_RS232;
-    Transaction m_current;           // request and reply under way (or unsolicited bytes)
-    size_t m_scanned = 0;            // VARNO: reply bytes already searched for a header
-    std::optional<size_t> m_header;  // VARNO: offset of AA 55 in the reply under way
+    InterfaceMode m_lastMode = InterfaceMode::MODE_RS232;
+    Transaction m_current;  // request and reply under way (or unsolicited bytes)
+    // VARNO: the hunt for a header (VarnoHuntStep) over the reply under way, as far as it went,
+    // and where the body begins once one is found.
+    size_t m_scanned = 0;
+    bool m_syncSeen = false;
+    std::optional<size_t> m_body;
     TrackerTime m_lastByteAt{};
     bool m_streamJudged = false;           // a stream has given a verdict (a frame, or its timeout)
     std::vector<Transaction> m_completed;  // a ring: m_count from m_head on
@@ -126,7 +114,5 @@ enum class Language { English, Chinese };
 // A short word for the verdict, as the log's column shows it ("valid", "有效"; exceptions with
 // their code and name: "exception 02 illegal data address", "异常 02 非法数据地址").
 std::string VerdictText(const Transaction& t, Language language);
-// A stable English key for machine output ("valid", "bad_crc", "no_reply", ...).
-std::string_view VerdictKey(Verdict verdict);
 
 }  // namespace vantori

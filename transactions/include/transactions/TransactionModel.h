@@ -37,7 +37,8 @@ class TransactionModel : public QAbstractTableModel {
                      QObject* parent = nullptr, size_t capacity = vantori::kTransactionLogCapacity);
 
     void Add(vantori::Transaction t);
-    // The language of the verdicts (the headers follow the installed translation).
+    // The language of the verdicts (the headers and the decoded fields' captions follow the
+    // installed translation).
     void SetLanguage(vantori::Language language);
     void Clear();
     const vantori::TransactionLog& Log() const { return m_log; }
@@ -52,12 +53,17 @@ class TransactionModel : public QAbstractTableModel {
     QString CellText(size_t row, int column) const;
     QString CellText(const vantori::Transaction& t, size_t row, int column) const;
     // Every row as CSV, a header first, cells quoted where they hold a comma, quote or line end.
+    // The decoded fields carry their machine keys (rate=2), not the captions the table shows.
     QString Csv() const;
 
   signals:
     void countersChanged();
 
   private:
+    // The decoded fields of row `row` (the transaction `t`) as name=value;...: values captioned
+    // in the window's language for people, their machine keys otherwise.
+    QString FieldsText(const vantori::Transaction& t, size_t row, bool forPeople) const;
+
     QDateTime m_wallAtZero;
     std::function<QString(vantori::Command)> m_commandName;
     vantori::TransactionLog m_log;

@@ -18,7 +18,7 @@ enum class Output { Text, Json, Csv };
 
 struct CliArgs {
     Action action = Action::Help;
-    InterfaceMode mode = MODE_RS232;
+    InterfaceMode mode = InterfaceMode::MODE_RS232;
     std::optional<std::string> address;
     std::string port;
     uint32_t baud = 9600;

@@ -33,9 +33,8 @@ struct PollTally {
 std::string PollSummary(const PollTally& tally);
 
 struct PollPlan {
-    InterfaceMode mode = MODE_RS232;
+    InterfaceMode mode = InterfaceMode::MODE_RS232;
     std::vector<uint8_t> frame;
-    std::optional<uint8_t> address;  // the meter's (nullopt: any, as in rs232)
     CommandNames names;
     Output output = Output::Text;
     int intervalMs = 1000;         // from one sending to the next, unless a reply is slower
