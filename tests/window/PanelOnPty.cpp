@@ -9,25 +9,11 @@
 
 #include "dialogkit/StatusBar.h"
 #include "dialogkit/UpDown.h"
-#include "support/CrcOracle.h"
 
 namespace window_tests {
 
 using vantori_app::IDC_MODE_RS232;
 using vantori_app::IDC_OPEN;
-
-QByteArray Bytes(const QString& list) {
-    return QByteArray::fromHex(list.toLatin1());
-}
-
-QByteArray FrameWithCrc(const char* list) {
-    const std::vector<uint8_t> bytes = vantori::test::BytesWithCrc(list);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-QString SendBoxText(const QString& list) {
-    return list.isEmpty() ? list : list + QLatin1Char(' ');
-}
 
 PanelOnPty::PanelOnPty(bool openPort) : dlg(std::make_unique<PanelWindow>()) {
     if (!dlg->Create())

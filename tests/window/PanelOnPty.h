@@ -6,24 +6,14 @@
 #include <QString>
 #include <memory>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "support/PtyPair.h"
 
 namespace window_tests {
 
-// The window with its timer dispatch in reach, so a test can run a TIMER_SCAN tick itself.
-class PanelWindow : public vantori_app::CVantoriDlg {
-  public:
-    using CVantoriDlg::OnTimer;
-};
-
-// The bytes of a byte list written as in the send box ("AA 55 02 F4 00 F6").
-QByteArray Bytes(const QString& list);
-// A MODBUS-RTU frame from a byte list, its CRC appended by the tests' own bit-by-bit CRC.
-QByteArray FrameWithCrc(const char* list);
-// The send box's text for that frame: every byte followed by one space; empty for none.
-QString SendBoxText(const QString& list);
+using PanelWindow = WindowUnderTest;
 
 class PanelOnPty {
   public:

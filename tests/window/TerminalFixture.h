@@ -10,44 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
 #include "support/PtyPair.h"
 
 namespace window_tests {
-
-using vantori::test::PtyPair;
-using vantori_app::CVantoriDlg;
-using namespace std::chrono_literals;
-
-inline void Pump() {
-    QCoreApplication::processEvents();
-}
-
-inline QByteArray Bytes(const std::vector<uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
-}
-
-inline std::vector<uint8_t> Vector(const QByteArray& bytes) {
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-// A mouse click in the middle of a control, as the user makes it. Check boxes flip their
-// state on the release, so they must be clicked this way, not with click().
-inline void Click(QWidget& control) {
-    QTest::mouseClick(&control, Qt::LeftButton, {}, control.rect().center());
-}
-
-// Picks item `index` of a closed drop-down list from the keyboard, as a user does: each step
-// reaches the window's selection handler.
-inline void Choose(QComboBox& combo, int index) {
-    while (combo.currentIndex() > index)
-        QTest::keyClick(&combo, Qt::Key_Up);
-    while (combo.currentIndex() < index)
-        QTest::keyClick(&combo, Qt::Key_Down);
-}
 
 struct TerminalWindow {
     // `open`: press the open button (IDC_OPEN) once the window is up. Message boxes are answered
