@@ -7,8 +7,9 @@
 #include <QLabel>
 #include <QTest>
 #include <memory>
+#include <optional>
 
-#include "TerminalFixture.h"
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
@@ -62,26 +63,18 @@ struct Listening {
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<CVantoriDlg> dlg;
-    std::unique_ptr<window_tests::MessageBoxRecorder> boxes;
+    std::optional<window_tests::WindowFixture> window;
 
     void ShowActive() {
-        dlg->show();
-        QApplication::setActiveWindow(dlg.get());
-        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        window->dlg->show();
+        QApplication::setActiveWindow(window->dlg.get());
+        QVERIFY(QTest::qWaitForWindowActive(window->dlg.get()));
     }
 
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
-    void init() {
-        boxes = std::make_unique<window_tests::MessageBoxRecorder>();
-        dlg = std::make_unique<CVantoriDlg>();
-        QVERIFY(dlg->Create());
-    }
-    void cleanup() {
-        dlg.reset();
-        boxes.reset();
-    }
+    void init() { window.emplace(window_tests::WindowOptions::Bare()); }
+    void cleanup() { window.reset(); }
 
     void rolesAndNames_data() {
         QTest::addColumn<int>("id");
@@ -132,7 +125,7 @@ class AccessibilityTest : public QObject {
         QFETCH(int, id);
         QFETCH(int, role);
         QFETCH(QString, name);
-        QAccessibleInterface* iface = Iface(dlg->GetDlgItem(id));
+        QAccessibleInterface* iface = Iface(window->dlg->GetDlgItem(id));
         QVERIFY(iface);
         QCOMPARE(int(iface->role()), role);
         QCOMPARE(iface->text(QAccessible::Name), name);
@@ -150,7 +143,7 @@ class AccessibilityTest : public QObject {
     void listsAreLabelled() {
         QFETCH(int, id);
         QFETCH(QString, label);
-        QAccessibleInterface* iface = Iface(dlg->GetDlgItem(id));
+        QAccessibleInterface* iface = Iface(window->dlg->GetDlgItem(id));
         QCOMPARE(iface->role(), QAccessible::ComboBox);
         QStringList labels;
         for (const auto& [other, relation] : iface->relations(QAccessible::Label))
@@ -158,14 +151,14 @@ class AccessibilityTest : public QObject {
         QCOMPARE(labels, QStringList{label});
     }
     void rangeListSaysWhatItIs() {
-        QAccessibleInterface* iface = Iface(&dlg->m_cboRange);
+        QAccessibleInterface* iface = Iface(&window->dlg->m_cboRange);
         QCOMPARE(iface->role(), QAccessible::ComboBox);
         QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("量程"));
     }
 
     void everyControlTheKeyboardReachesHasAName() {
         for (const auto& entry : vantori_app::kTemplate) {
-            QWidget* w = dlg->GetDlgItem(entry.id);
+            QWidget* w = window->dlg->GetDlgItem(entry.id);
             if (w->focusPolicy() == Qt::NoFocus || qobject_cast<QComboBox*>(w))
                 continue;  // lists: listsAreLabelled
             QVERIFY2(!Name(w).isEmpty(), qPrintable(QString::number(entry.id)));
@@ -173,8 +166,8 @@ class AccessibilityTest : public QObject {
     }
 
     void radioStateFollowsTheClick() {
-        QWidget* rs232 = dlg->GetDlgItem(IDC_MODE_RS232);
-        QWidget* modbus = dlg->GetDlgItem(IDC_MODE_MODBUS);
+        QWidget* rs232 = window->dlg->GetDlgItem(IDC_MODE_RS232);
+        QWidget* modbus = window->dlg->GetDlgItem(IDC_MODE_MODBUS);
         QVERIFY(Iface(rs232)->state().checkable);
         QVERIFY(Iface(rs232)->state().checked);
         QVERIFY(!Iface(modbus)->state().checked);
@@ -185,7 +178,7 @@ class AccessibilityTest : public QObject {
 
     void checkBoxStateFollowsClicksAndKeys() {
         ShowActive();
-        auto& box = dlg->m_chkPause;
+        auto& box = window->dlg->m_chkPause;
         QAccessibleInterface* iface = Iface(&box);
         QVERIFY(iface->state().checkable);
         QVERIFY(!iface->state().checked);
@@ -206,11 +199,11 @@ class AccessibilityTest : public QObject {
 
     void pauseBoxToggledByToolPausesTheDisplay() {
         // The window's handler reads the state the click gives; a tool's toggle must agree.
-        QAccessibleInterface* iface = Iface(&dlg->m_chkNewline);
-        QVERIFY(dlg->m_bNewlineDisplay);
+        QAccessibleInterface* iface = Iface(&window->dlg->m_chkNewline);
+        QVERIFY(window->dlg->m_bNewlineDisplay);
         iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QVERIFY(!dlg->m_chkNewline.m_bChecked);
-        QVERIFY(!dlg->m_bNewlineDisplay);
+        QVERIFY(!window->dlg->m_chkNewline.m_bChecked);
+        QVERIFY(!window->dlg->m_bNewlineDisplay);
     }
 
     void namesFollowChangingCaptions_data() {
@@ -226,15 +219,15 @@ class AccessibilityTest : public QObject {
         QFETCH(int, mode);
         QFETCH(QString, connect);
         QFETCH(QString, disconnect);
-        QTest::mouseClick(dlg->GetDlgItem(IDC_MODE_MODBUS), Qt::LeftButton);
-        QTest::mouseClick(dlg->GetDlgItem(mode), Qt::LeftButton);
-        QCOMPARE(dlg->m_btnConnectDev.text(), connect);
-        QCOMPARE(Name(&dlg->m_btnConnectDev), connect);
-        QCOMPARE(Name(&dlg->m_btnDisconnectDev), disconnect);
+        QTest::mouseClick(window->dlg->GetDlgItem(IDC_MODE_MODBUS), Qt::LeftButton);
+        QTest::mouseClick(window->dlg->GetDlgItem(mode), Qt::LeftButton);
+        QCOMPARE(window->dlg->m_btnConnectDev.text(), connect);
+        QCOMPARE(Name(&window->dlg->m_btnConnectDev), connect);
+        QCOMPARE(Name(&window->dlg->m_btnDisconnectDev), disconnect);
     }
 
     void openButtonNameFollowsThePort() {
-        window_tests::TerminalWindow w(/*open=*/true);
+        window_tests::WindowFixture w;
         QVERIFY(w.dlg->m_bPortOpen);
         QCOMPARE(Name(&w.dlg->m_btnOpen), QStringLiteral("断开连接"));
         window_tests::Click(w.dlg->m_btnOpen);
@@ -253,18 +246,19 @@ class AccessibilityTest : public QObject {
         QFETCH(int, mode);
         QFETCH(QString, hint);
         QTest::mouseClick(
-            dlg->GetDlgItem(mode == IDC_MODE_RS232 ? IDC_MODE_MODBUS : IDC_MODE_RS232),
+            window->dlg->GetDlgItem(mode == IDC_MODE_RS232 ? IDC_MODE_MODBUS : IDC_MODE_RS232),
             Qt::LeftButton);
-        QTest::mouseClick(dlg->GetDlgItem(mode), Qt::LeftButton);
-        for (QWidget* box : {dlg->GetDlgItem(IDC_ADDRESS), dlg->GetDlgItem(IDC_NEW_ADDRESS)}) {
+        QTest::mouseClick(window->dlg->GetDlgItem(mode), Qt::LeftButton);
+        for (QWidget* box :
+             {window->dlg->GetDlgItem(IDC_ADDRESS), window->dlg->GetDlgItem(IDC_NEW_ADDRESS)}) {
             QCOMPARE(box->toolTip(), hint);
             QCOMPARE(Iface(box)->text(QAccessible::Description), hint);
         }
     }
 
     void receiveBoxOffersItsText() {
-        dlg->m_editReceive.appendText(QStringLiteral("first\r\nsecond\r\nlast line"));
-        QAccessibleInterface* iface = Iface(&dlg->m_editReceive);
+        window->dlg->m_editReceive.appendText(QStringLiteral("first\r\nsecond\r\nlast line"));
+        QAccessibleInterface* iface = Iface(&window->dlg->m_editReceive);
         QAccessibleTextInterface* text = iface->textInterface();
         QVERIFY(text);
         const QString whole = QStringLiteral("first\nsecond\nlast line");
@@ -281,18 +275,18 @@ class AccessibilityTest : public QObject {
         QCOMPARE(text->text(6, 12), QStringLiteral("second"));
         // Selection through the interface is the view's own.
         text->setSelection(0, 0, 5);
-        QCOMPARE(dlg->m_editReceive.selectedText(), QStringLiteral("first"));
+        QCOMPARE(window->dlg->m_editReceive.selectedText(), QStringLiteral("first"));
         QCOMPARE(text->selectionCount(), 1);
     }
 
     void receiveBoxTextIsBoundedForToolsToo() {
-        dlg->m_editReceive.setMaxChars(10);
-        dlg->m_editReceive.appendText(QStringLiteral("0123\n4567\n89AB\nCDE"));
-        QAccessibleTextInterface* text = Iface(&dlg->m_editReceive)->textInterface();
+        window->dlg->m_editReceive.setMaxChars(10);
+        window->dlg->m_editReceive.appendText(QStringLiteral("0123\n4567\n89AB\nCDE"));
+        QAccessibleTextInterface* text = Iface(&window->dlg->m_editReceive)->textInterface();
         QVERIFY(text->characterCount() <= 10);
-        QCOMPARE(text->characterCount(), int(dlg->m_editReceive.length()));
+        QCOMPARE(text->characterCount(), int(window->dlg->m_editReceive.length()));
         const QString kept = text->text(0, text->characterCount());
-        QCOMPARE(kept, dlg->m_editReceive.text());
+        QCOMPARE(kept, window->dlg->m_editReceive.text());
         QVERIFY2(kept.endsWith(QStringLiteral("\nCDE")) || kept == QStringLiteral("CDE"),
                  qPrintable(kept));
     }
@@ -302,7 +296,7 @@ class AccessibilityTest : public QObject {
         QString all;
         for (int i = 0; i < 100; ++i) {
             const QString line = QStringLiteral("line %1\n").arg(i);
-            dlg->m_editReceive.appendText(line);
+            window->dlg->m_editReceive.appendText(line);
             all += line;
         }
         // Nothing is announced inside the burst: the announcement waits as the paint does.
@@ -325,12 +319,12 @@ class AccessibilityTest : public QObject {
     }
 
     void statusBarIsReadAsOne() {
-        QAccessibleInterface* bar = Iface(dlg->m_wndStatusBar);
+        QAccessibleInterface* bar = Iface(window->dlg->m_wndStatusBar);
         QCOMPARE(bar->role(), QAccessible::StatusBar);
         QCOMPARE(bar->childCount(), 4);
         QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("Protocol: TTL or RS232"));
-        QCOMPARE(bar->child(2)->text(QAccessible::Name), dlg->m_wndStatusBar->PaneText(2));
-        QCOMPARE(bar->child(3)->text(QAccessible::Name), dlg->m_wndStatusBar->PaneText(3));
+        QCOMPARE(bar->child(2)->text(QAccessible::Name), window->dlg->m_wndStatusBar->PaneText(2));
+        QCOMPARE(bar->child(3)->text(QAccessible::Name), window->dlg->m_wndStatusBar->PaneText(3));
     }
 
     void eachRadioGroupIsOneTabStop_data() {
@@ -343,9 +337,9 @@ class AccessibilityTest : public QObject {
     void eachRadioGroupIsOneTabStop() {
         QFETCH(QList<int>, checkedRadios);
         for (int id : checkedRadios)
-            QTest::mouseClick(dlg->GetDlgItem(id), Qt::LeftButton);
+            QTest::mouseClick(window->dlg->GetDlgItem(id), Qt::LeftButton);
         ShowActive();
-        dlg->m_editValue.setFocus();
+        window->dlg->m_editValue.setFocus();
         QList<int> seen;
         for (int i = 0; i < 5; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -375,19 +369,19 @@ class AccessibilityTest : public QObject {
         QFETCH(int, key);
         QFETCH(int, to);
         ShowActive();
-        QWidget* start = dlg->GetDlgItem(from);
+        QWidget* start = window->dlg->GetDlgItem(from);
         QTest::mouseClick(start, Qt::LeftButton);
         start->setFocus();
         QTest::keyClick(start, Qt::Key(key));
-        QWidget* reached = dlg->GetDlgItem(to);
+        QWidget* reached = window->dlg->GetDlgItem(to);
         QCOMPARE(QApplication::focusWidget(), reached);
         QVERIFY(qobject_cast<QAbstractButton*>(reached)->isChecked());
         QVERIFY(!qobject_cast<QAbstractButton*>(start)->isChecked());
         // The window's own state follows, as after a click.
-        dlg->UpdateData(true);
+        window->dlg->UpdateData(true);
         if (to == IDC_MODE_RS485) {
-            QCOMPARE(dlg->m_nMode, 1);
-            QVERIFY(dlg->m_editAddress.isEnabled());
+            QCOMPARE(window->dlg->m_nMode, 1);
+            QVERIFY(window->dlg->m_editAddress.isEnabled());
         }
     }
 
@@ -400,8 +394,8 @@ class AccessibilityTest : public QObject {
     void ownerDrawnControlsMarkTheFocus() {
         QFETCH(int, id);
         ShowActive();
-        QWidget* control = dlg->GetDlgItem(id);
-        dlg->m_editSend.setFocus();
+        QWidget* control = window->dlg->GetDlgItem(id);
+        window->dlg->m_editSend.setFocus();
         const QImage without = window_tests::Grab(*control);
         control->setFocus();
         QVERIFY(control->hasFocus());

@@ -3,10 +3,11 @@
 #include <QAccessible>
 #include <QTest>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 
 using vantori_app::ControlId;
-using window_tests::PanelOnPty;
+using window_tests::WindowFixture;
+using namespace std::chrono_literals;
 using namespace vantori_app;  // the window's control ids
 
 namespace {
@@ -56,7 +57,7 @@ class AddressTest : public QObject {
         QFETCH(bool, addressed);
         QFETCH(QString, protocol);
         QFETCH(int, stopBits);
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         if (from >= 0)
             panel.ChooseMode(from);
@@ -79,7 +80,7 @@ class AddressTest : public QObject {
         QCOMPARE(dlg.m_btnChangeAddr.isEnabled(), addressed);
         for (int spin : {IDC_ADDRESS_SPIN, IDC_NEW_ADDRESS_SPIN})
             QVERIFY(dlg.GetDlgItem(spin)->isEnabled());
-        QCOMPARE(panel.StatusPane(0), protocol);
+        QCOMPARE(panel.Pane(0), protocol);
         QCOMPARE(dlg.m_serial.RequestedSettings().stopBits,
                  stopBits == 2 ? vantori::StopBits::Two : vantori::StopBits::One);
         QCOMPARE(dlg.m_serial.RequestedSettings().baud, 9600);
@@ -87,14 +88,14 @@ class AddressTest : public QObject {
         QCOMPARE(dlg.m_editAddress.text(), QStringLiteral("12"));
         QCOMPARE(dlg.m_editNewAddress.text(), QStringLiteral("34"));
         QCOMPARE(panel.Quiet(), QByteArray());
-        QVERIFY(panel.boxes.boxes.empty());
+        QVERIFY(panel.boxes.empty());
     }
 
     void modeWithPortClosedLeavesThePort() {
-        PanelOnPty panel(/*openPort=*/false);
+        WindowFixture panel(window_tests::Port::Listed);
         panel.ChooseMode(2);
         QCOMPARE(panel.dlg->m_serial.RequestedSettings(), vantori::SerialLine::LineSettings{});
-        QCOMPARE(panel.StatusPane(0), QStringLiteral("Protocol: MODBUS-RTU"));
+        QCOMPARE(panel.Pane(0), QStringLiteral("Protocol: MODBUS-RTU"));
     }
 
     void refusedAddress_data() {
@@ -117,7 +118,7 @@ class AddressTest : public QObject {
         QFETCH(int, mode);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         panel.ChooseMode(mode);
         // A first command stores address 7.
@@ -130,8 +131,8 @@ class AddressTest : public QObject {
         dlg.m_editAddress.setText(text);
         dlg.m_editSend.setPlainText(kKept);
         panel.Click(IDC_GET_INFO);
-        QCOMPARE(panel.boxes.boxes.size(), size_t(1));
-        const auto& box = panel.boxes.boxes[0];
+        QCOMPARE(panel.boxes.size(), size_t(1));
+        const auto& box = panel.boxes[0];
         QCOMPARE(box.text, message);
         QCOMPARE(box.caption, dialogkit::ApplicationName());
         QCOMPARE(box.buttons, dialogkit::MbButtons::Ok);
@@ -146,12 +147,12 @@ class AddressTest : public QObject {
     void everyAddressedCommandChecksFirst() {
         for (int button : {IDC_GET_INFO, IDC_SCAN_DATA, IDC_CHANGE_ADDR, IDC_SET_RANGE,
                            IDC_SHOW_VALUE, IDC_SET_RATE, IDC_SET_POINT, IDC_SET_BAUD}) {
-            PanelOnPty panel;
+            WindowFixture panel;
             panel.ChooseMode(2);
             panel.dlg->m_editAddress.setText(QStringLiteral("F8"));
             panel.Click(button);
-            QCOMPARE(panel.boxes.boxes.size(), size_t(1));
-            QCOMPARE(panel.boxes.boxes[0].text, kModbus);
+            QCOMPARE(panel.boxes.size(), size_t(1));
+            QCOMPARE(panel.boxes[0].text, kModbus);
             QCOMPARE(panel.Quiet(), QByteArray());
         }
     }
@@ -186,14 +187,14 @@ class AddressTest : public QObject {
         QFETCH(QString, newAddress);
         QFETCH(QString, message);
         QFETCH(bool, warning);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(mode);
         panel.dlg->m_editAddress.setText(address);
         panel.dlg->m_editNewAddress.setText(newAddress);
         panel.dlg->m_editSend.setPlainText(kKept);
         panel.Click(IDC_CHANGE_ADDR);
-        QCOMPARE(panel.boxes.boxes.size(), size_t(1));  // no question after a refusal
-        const auto& box = panel.boxes.boxes[0];
+        QCOMPARE(panel.boxes.size(), size_t(1));  // no question after a refusal
+        const auto& box = panel.boxes[0];
         QCOMPARE(box.text, message);
         QCOMPARE(box.caption, warning ? QStringLiteral("地址设置") : dialogkit::ApplicationName());
         QCOMPARE(box.icon, warning ? dialogkit::MbIcon::Warning : dialogkit::MbIcon::None);
@@ -203,7 +204,7 @@ class AddressTest : public QObject {
     }
 
     void changeAddressKeepsTheAddress() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
         panel.dlg->m_editNewAddress.setText(QStringLiteral("02"));
@@ -247,7 +248,7 @@ class AddressTest : public QObject {
         QFETCH(bool, up);
         QFETCH(QString, result);
         QFETCH(bool, tooLong);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(mode);
         QLineEdit& box =
             spin == IDC_ADDRESS_SPIN ? panel.dlg->m_editAddress : panel.dlg->m_editNewAddress;
@@ -259,11 +260,11 @@ class AddressTest : public QObject {
         QCOMPARE(box.text(), result);
         QCOMPARE(other.text(), QStringLiteral("33"));
         if (tooLong) {
-            QCOMPARE(panel.boxes.boxes.size(), size_t(1));
-            QCOMPARE(panel.boxes.boxes[0].text, QStringLiteral("String too long!"));
-            QCOMPARE(panel.boxes.boxes[0].caption, dialogkit::ApplicationName());
+            QCOMPARE(panel.boxes.size(), size_t(1));
+            QCOMPARE(panel.boxes[0].text, QStringLiteral("String too long!"));
+            QCOMPARE(panel.boxes[0].caption, dialogkit::ApplicationName());
         } else {
-            QVERIFY(panel.boxes.boxes.empty());
+            QVERIFY(panel.boxes.empty());
         }
         QCOMPARE(panel.Quiet(), QByteArray());
     }
@@ -283,12 +284,12 @@ class AddressTest : public QObject {
         QFETCH(QString, text);
         QFETCH(bool, up);
         QFETCH(int, result);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.dlg->m_editValue.setText(text);
         panel.Spin(IDC_VALUE_SPIN, up);
         QCOMPARE(panel.dlg->m_nDisplayValue, result);
         QCOMPARE(panel.dlg->m_editValue.text(), QString::number(result));
-        QVERIFY(panel.boxes.boxes.empty());
+        QVERIFY(panel.boxes.empty());
         QCOMPARE(panel.Quiet(), QByteArray());
     }
 };

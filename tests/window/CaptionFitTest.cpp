@@ -10,7 +10,9 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
@@ -69,19 +71,16 @@ Fit Measure(QWidget* w) {
 
 class CaptionFitTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<CVantoriDlg> dlg;
+    std::optional<window_tests::WindowFixture> window;
 
   private slots:
     void initTestCase() {
         window_tests::SetUpApplicationForTests();
-        window_tests::MessageBoxRecorder quiet;
-        dlg = std::make_unique<CVantoriDlg>();
-        QVERIFY(dlg->Create());
-        dlg->show();
+        window.emplace(window_tests::Port::None);
     }
     void cleanupTestCase() {
-        dlg->SetLanguage(vantori::Language::Chinese);
-        dlg.reset();
+        window->dlg->SetLanguage(vantori::Language::Chinese);
+        window.reset();
     }
 
     void captionFits_data() {
@@ -102,8 +101,8 @@ class CaptionFitTest : public QObject {
     void captionFits() {
         QFETCH(int, id);
         QFETCH(bool, english);
-        dlg->SetLanguage(english ? vantori::Language::English : vantori::Language::Chinese);
-        const Fit fit = Measure(dlg->GetDlgItem(id));
+        window->dlg->SetLanguage(english ? vantori::Language::English : vantori::Language::Chinese);
+        const Fit fit = Measure(window->dlg->GetDlgItem(id));
         QVERIFY2(!fit.caption.isEmpty(), "no caption measured");
         QVERIFY2(fit.advance <= fit.room, qPrintable(QStringLiteral("\"%1\": %2 px in %3 px")
                                                          .arg(fit.caption)
@@ -117,14 +116,13 @@ class CaptionFitTest : public QObject {
         const QStringList kept = QFont::substitutes(face);
         QFont::removeSubstitutions(face);
         QFont::insertSubstitution(face, QStringLiteral("No Such Face Anywhere"));
-        window_tests::MessageBoxRecorder quiet;
-        CVantoriDlg d;
-        QVERIFY(d.Create());
+        window_tests::WindowFixture second(window_tests::WindowOptions::Bare());
+        CVantoriDlg& d = *second.dlg;
         QCOMPARE(d.m_btnOpen.font().family(), QStringLiteral("宋体"));
         QVERIFY(QFontMetrics(d.m_btnOpen.font()).horizontalAdvance(QStringLiteral("连接")) > 0);
         QFont::removeSubstitutions(face);
         QFont::insertSubstitutions(face, kept);
-        QVERIFY(quiet.boxes.empty());
+        QVERIFY(second.boxes.empty());
     }
 };
 

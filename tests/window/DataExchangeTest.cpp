@@ -2,7 +2,9 @@
 // messages and focus of a failure.
 #include <QTest>
 #include <memory>
+#include <optional>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 
@@ -12,10 +14,10 @@ using namespace vantori_app;  // the window's control ids
 
 class DataExchangeTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<CVantoriDlg> dlg;
+    std::optional<window_tests::WindowFixture> window;
 
     void SetText(int id, const QString& text) {
-        QWidget* w = dlg->GetDlgItem(id);
+        QWidget* w = window->dlg->GetDlgItem(id);
         if (auto* line = qobject_cast<QLineEdit*>(w)) {
             line->setText(text);
         } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
@@ -25,12 +27,8 @@ class DataExchangeTest : public QObject {
 
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
-    void init() {
-        window_tests::MessageBoxRecorder quiet;
-        dlg = std::make_unique<CVantoriDlg>();
-        QVERIFY(dlg->Create());
-    }
-    void cleanup() { dlg.reset(); }
+    void init() { window.emplace(window_tests::WindowOptions::Bare()); }
+    void cleanup() { window.reset(); }
 
     void readNumbers_data() {
         QTest::addColumn<ControlId>("id");
@@ -63,84 +61,88 @@ class DataExchangeTest : public QObject {
         QFETCH(QString, text);
         QFETCH(qlonglong, member);
         QFETCH(QString, message);
-        window_tests::MessageBoxRecorder boxes;
-        dlg->setFocus();  // somewhere else than the box under test
+        const auto& boxes = window->boxes;
+        window->dlg->setFocus();  // somewhere else than the box under test
         SetText(id, text);
-        QCOMPARE(dlg->UpdateData(true), message.isEmpty());
-        const qlonglong actual =
-            id == IDC_INTERVAL ? qlonglong(dlg->m_nSendInterval) : qlonglong(dlg->m_nDisplayValue);
+        QCOMPARE(window->dlg->UpdateData(true), message.isEmpty());
+        const qlonglong actual = id == IDC_INTERVAL ? qlonglong(window->dlg->m_nSendInterval)
+                                                    : qlonglong(window->dlg->m_nDisplayValue);
         QCOMPARE(actual, member);
         if (message.isEmpty()) {
-            QVERIFY(boxes.boxes.empty());
+            QVERIFY(boxes.empty());
             return;
         }
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        QCOMPARE(boxes.boxes[0].text, message);
-        QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Vantori"));
-        QCOMPARE(boxes.boxes[0].buttons, dialogkit::MbButtons::Ok);
-        QCOMPARE(boxes.boxes[0].icon, dialogkit::MbIcon::None);
-        QCOMPARE(dlg->focusWidget(), dlg->GetDlgItem(id));
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(boxes[0].caption, QStringLiteral("Vantori"));
+        QCOMPARE(boxes[0].buttons, dialogkit::MbButtons::Ok);
+        QCOMPARE(boxes[0].icon, dialogkit::MbIcon::None);
+        QCOMPARE(window->dlg->focusWidget(), window->dlg->GetDlgItem(id));
     }
 
     void stopsAtTheFirstFailure() {
-        window_tests::MessageBoxRecorder boxes;
+        const auto& boxes = window->boxes;
         // The send box comes before the interval box in the exchange.
-        dlg->m_editSend.setPlainText(QStringLiteral("41 42"));
-        dlg->m_editInterval.setPlainText(QStringLiteral("abc"));
-        dlg->m_editCustomCmd.setPlainText(QStringLiteral("01 02"));  // after it
-        dlg->m_editValue.setText(QStringLiteral("123456"));          // after it, also bad
-        QVERIFY(!dlg->UpdateData(true));
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        QCOMPARE(boxes.boxes[0].text, QStringLiteral("请输入一个正整数。"));
-        QCOMPARE(dlg->m_strSendData, QStringLiteral("41 42"));
-        QCOMPARE(dlg->m_nSendInterval, 1000u);
-        QCOMPARE(dlg->m_strCustomCmd, QString());
-        QCOMPARE(dlg->m_nDisplayValue, 1000);
-        QCOMPARE(dlg->focusWidget(), &dlg->m_editInterval);
+        window->dlg->m_editSend.setPlainText(QStringLiteral("41 42"));
+        window->dlg->m_editInterval.setPlainText(QStringLiteral("abc"));
+        window->dlg->m_editCustomCmd.setPlainText(QStringLiteral("01 02"));  // after it
+        window->dlg->m_editValue.setText(QStringLiteral("123456"));          // after it, also bad
+        QVERIFY(!window->dlg->UpdateData(true));
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, QStringLiteral("请输入一个正整数。"));
+        QCOMPARE(window->dlg->m_strSendData, QStringLiteral("41 42"));
+        QCOMPARE(window->dlg->m_nSendInterval, 1000u);
+        QCOMPARE(window->dlg->m_strCustomCmd, QString());
+        QCOMPARE(window->dlg->m_nDisplayValue, 1000);
+        QCOMPARE(window->dlg->focusWidget(), &window->dlg->m_editInterval);
     }
 
     void readsEveryValueInOnePass() {
-        window_tests::MessageBoxRecorder boxes;
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_MODBUS))->setChecked(true);
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_RATE_12_20))->setChecked(true);
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_POINT_5))->setChecked(true);
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_DEVICE_BAUD_19200))->setChecked(true);
-        dlg->m_editAddress.setText(QStringLiteral("0A"));
-        dlg->m_editNewAddress.setText(QStringLiteral("0B"));
-        dlg->m_editCustomCmd.setPlainText(QStringLiteral("04 F1"));
-        dlg->m_cboPort.setEditText(QStringLiteral("/dev/pts/3"));
-        QVERIFY(dlg->UpdateData(true));
-        QVERIFY(boxes.boxes.empty());
-        QCOMPARE(dlg->m_nMode, 2);
-        QCOMPARE(dlg->m_nRateIndex, 2);
-        QCOMPARE(dlg->m_nPointIndex, 4);
-        QCOMPARE(dlg->m_nBaudIndex, 1);
-        QCOMPARE(dlg->m_strAddress, QStringLiteral("0A"));
-        QCOMPARE(dlg->m_strNewAddress, QStringLiteral("0B"));
-        QCOMPARE(dlg->m_strCustomCmd, QStringLiteral("04 F1"));
-        QCOMPARE(dlg->m_strPortName, QStringLiteral("/dev/pts/3"));
+        const auto& boxes = window->boxes;
+        qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_MODE_MODBUS))->setChecked(true);
+        qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_RATE_12_20))->setChecked(true);
+        qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_POINT_5))->setChecked(true);
+        qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_DEVICE_BAUD_19200))
+            ->setChecked(true);
+        window->dlg->m_editAddress.setText(QStringLiteral("0A"));
+        window->dlg->m_editNewAddress.setText(QStringLiteral("0B"));
+        window->dlg->m_editCustomCmd.setPlainText(QStringLiteral("04 F1"));
+        window->dlg->m_cboPort.setEditText(QStringLiteral("/dev/pts/3"));
+        QVERIFY(window->dlg->UpdateData(true));
+        QVERIFY(boxes.empty());
+        QCOMPARE(window->dlg->m_nMode, 2);
+        QCOMPARE(window->dlg->m_nRateIndex, 2);
+        QCOMPARE(window->dlg->m_nPointIndex, 4);
+        QCOMPARE(window->dlg->m_nBaudIndex, 1);
+        QCOMPARE(window->dlg->m_strAddress, QStringLiteral("0A"));
+        QCOMPARE(window->dlg->m_strNewAddress, QStringLiteral("0B"));
+        QCOMPARE(window->dlg->m_strCustomCmd, QStringLiteral("04 F1"));
+        QCOMPARE(window->dlg->m_strPortName, QStringLiteral("/dev/pts/3"));
         // Only one radio of a group is ever checked.
-        QVERIFY(!qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_RS232))->isChecked());
+        QVERIFY(
+            !qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_MODE_RS232))->isChecked());
     }
 
     void writesEveryMemberBack() {
-        dlg->m_strSendData = QStringLiteral("AA 55");
-        dlg->m_nSendInterval = 20;
-        dlg->m_nMode = 1;
-        dlg->m_nBaudIndex = 4;
-        dlg->m_nDisplayValue = -7;
-        dlg->m_strAddress = QStringLiteral("12");
-        dlg->UpdateData(false);
-        QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("AA 55"));
-        QCOMPARE(dlg->m_editInterval.toPlainText(), QStringLiteral("20"));
-        QVERIFY(qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_RS485))->isChecked());
-        QVERIFY(!qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_RS232))->isChecked());
+        window->dlg->m_strSendData = QStringLiteral("AA 55");
+        window->dlg->m_nSendInterval = 20;
+        window->dlg->m_nMode = 1;
+        window->dlg->m_nBaudIndex = 4;
+        window->dlg->m_nDisplayValue = -7;
+        window->dlg->m_strAddress = QStringLiteral("12");
+        window->dlg->UpdateData(false);
+        QCOMPARE(window->dlg->m_editSend.toPlainText(), QStringLiteral("AA 55"));
+        QCOMPARE(window->dlg->m_editInterval.toPlainText(), QStringLiteral("20"));
         QVERIFY(
-            qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_DEVICE_BAUD_115200))->isChecked());
+            qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_MODE_RS485))->isChecked());
         QVERIFY(
-            !qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_DEVICE_BAUD_9600))->isChecked());
-        QCOMPARE(dlg->m_editValue.text(), QStringLiteral("-7"));
-        QCOMPARE(dlg->m_editAddress.text(), QStringLiteral("12"));
+            !qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_MODE_RS232))->isChecked());
+        QVERIFY(qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_DEVICE_BAUD_115200))
+                    ->isChecked());
+        QVERIFY(!qobject_cast<QAbstractButton*>(window->dlg->GetDlgItem(IDC_DEVICE_BAUD_9600))
+                     ->isChecked());
+        QCOMPARE(window->dlg->m_editValue.text(), QStringLiteral("-7"));
+        QCOMPARE(window->dlg->m_editAddress.text(), QStringLiteral("12"));
     }
 };
 

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <random>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 #include "discovery/DiscoveryDialog.h"
 #include "sidewindows/SideWindows.h"
 #include "support/Process.h"
@@ -22,16 +22,14 @@ namespace {
 
 // The window on the simulator's terminal, its port open at the window's own 9600 8N1.
 struct WindowOnSim {
-    explicit WindowOnSim(const std::vector<std::string>& simArgs) : sim(simArgs), panel(false) {
-        panel.dlg->m_cboPort.setEditText(QString::fromStdString(sim.Path()));
-        panel.Click(IDC_OPEN);
-    }
+    explicit WindowOnSim(const std::vector<std::string>& simArgs)
+        : sim(simArgs), panel(WindowOptions::OnDevice(QString::fromStdString(sim.Path()))) {}
     discovery::DiscoveryDialog* Dialog() {
         panel.dlg->Side().DiscoverAction()->trigger();
         return panel.dlg->Side().DiscoveryWindow();
     }
     vantori::test::SimProcess sim;
-    PanelOnPty panel;
+    WindowFixture panel;
 };
 
 // Only MODBUS-RTU at no parity, addresses 1 to `last`: a plan of a few seconds.
@@ -85,8 +83,8 @@ class DiscoveryWindowTest : public QObject {
         QCOMPARE(w.panel.dlg->m_serial.RequestedSettings().baud, baud);
         // The window talks to the meter now.
         w.panel.Click(IDC_GET_INFO);
-        QTRY_VERIFY2(w.panel.StatusPane(0).startsWith(QStringLiteral("有效")),
-                     qPrintable(w.panel.StatusPane(0)));
+        QTRY_VERIFY2(w.panel.Pane(0).startsWith(QStringLiteral("有效")),
+                     qPrintable(w.panel.Pane(0)));
     }
 
     // What the window sends meanwhile waits for the end, then leaves at the window's setting.
@@ -104,13 +102,13 @@ class DiscoveryWindowTest : public QObject {
         QTRY_VERIFY(w.panel.dlg->m_serial.RequestedSettings().baud != 9600);
         w.panel.Click(IDC_GET_INFO);  // held: no verdict while the line is lent
         QTest::qWait(300);
-        QVERIFY(!w.panel.StatusPane(0).startsWith(QStringLiteral("有效")));
+        QVERIFY(!w.panel.Pane(0).startsWith(QStringLiteral("有效")));
         d->StopButton()->click();
         QVERIFY(d->StatusLabel()->text().startsWith(QStringLiteral("已停止")));
         QCOMPARE(w.panel.dlg->m_serial.RequestedSettings().baud, 9600);
         // The held request left at 9600 and the meter at C8 (200) answered it.
-        QTRY_VERIFY2(w.panel.StatusPane(0).startsWith(QStringLiteral("有效")),
-                     qPrintable(w.panel.StatusPane(0)));
+        QTRY_VERIFY2(w.panel.Pane(0).startsWith(QStringLiteral("有效")),
+                     qPrintable(w.panel.Pane(0)));
     }
 
     void anEmptyChoiceOrAClosedPortIsRefused() {

@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QTest>
 #include <memory>
+#include <optional>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "serial/SerialLine.h"
@@ -21,8 +23,7 @@ const QString kLongPort =
 
 class DropDownTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<CVantoriDlg> dlg;
-    std::unique_ptr<window_tests::MessageBoxRecorder> boxes;
+    std::optional<window_tests::WindowFixture> window;
 
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
@@ -30,35 +31,31 @@ class DropDownTest : public QObject {
         vantori::SerialLine::SetPortLister([] {
             return QStringList{QStringLiteral("/dev/ttyS0"), kLongPort};
         });
-        boxes = std::make_unique<window_tests::MessageBoxRecorder>();
-        dlg = std::make_unique<CVantoriDlg>();
-        QVERIFY(dlg->Create());
-        dlg->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        window.emplace(window_tests::Port::None);
+        QVERIFY(QTest::qWaitForWindowExposed(window->dlg.get()));
     }
     void cleanup() {
-        dlg.reset();
-        boxes.reset();
+        window.reset();
         vantori::SerialLine::SetPortLister([] { return QStringList{}; });
     }
 
     void portListOpensAsWideAsItsLongestName() {
-        QCOMPARE(dlg->m_cboPort.findText(kLongPort) >= 0, true);
-        dlg->m_cboPort.showPopup();
-        QAbstractItemView* view = dlg->m_cboPort.view();
+        QCOMPARE(window->dlg->m_cboPort.findText(kLongPort) >= 0, true);
+        window->dlg->m_cboPort.showPopup();
+        QAbstractItemView* view = window->dlg->m_cboPort.view();
         QTRY_VERIFY(view->isVisible());
         const int needed = QFontMetrics(view->font()).horizontalAdvance(kLongPort);
         QVERIFY2(view->viewport()->width() >= needed,
                  qPrintable(QStringLiteral("%1 < %2").arg(view->viewport()->width()).arg(needed)));
-        QVERIFY(view->width() > dlg->m_cboPort.width());
-        dlg->m_cboPort.hidePopup();
+        QVERIFY(view->width() > window->dlg->m_cboPort.width());
+        window->dlg->m_cboPort.hidePopup();
     }
 
     void portBoxToolTipIsTheWholeName() {
-        dlg->m_cboPort.setCurrentIndex(dlg->m_cboPort.findText(kLongPort));
-        QCOMPARE(dlg->m_cboPort.toolTip(), kLongPort);
-        dlg->m_cboPort.setEditText(QStringLiteral("/dev/pts/3"));
-        QCOMPARE(dlg->m_cboPort.toolTip(), QStringLiteral("/dev/pts/3"));
+        window->dlg->m_cboPort.setCurrentIndex(window->dlg->m_cboPort.findText(kLongPort));
+        QCOMPARE(window->dlg->m_cboPort.toolTip(), kLongPort);
+        window->dlg->m_cboPort.setEditText(QStringLiteral("/dev/pts/3"));
+        QCOMPARE(window->dlg->m_cboPort.toolTip(), QStringLiteral("/dev/pts/3"));
     }
 
     void rangeListKeepsToItsRowsAndTheScreen_data() {
@@ -68,8 +65,8 @@ class DropDownTest : public QObject {
     }
     void rangeListKeepsToItsRowsAndTheScreen() {
         QFETCH(int, windowTop);
-        dlg->move(0, windowTop);
-        QComboBox& range = dlg->m_cboRange;
+        window->dlg->move(0, windowTop);
+        QComboBox& range = window->dlg->m_cboRange;
         QCOMPARE(range.count(), 25);
         range.showPopup();
         QAbstractItemView* view = range.view();

@@ -11,8 +11,9 @@
 #include <QMenuBar>
 #include <QTest>
 #include <memory>
+#include <optional>
 
-#include "TerminalFixture.h"
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/VantoriApp.h"
@@ -67,27 +68,23 @@ QStringList VisibleTexts(CVantoriDlg& dlg) {
 
 class EnglishTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<CVantoriDlg> dlg;
-    std::unique_ptr<window_tests::MessageBoxRecorder> boxes;
+    std::optional<window_tests::WindowFixture> window;
 
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
     void init() {
-        boxes = std::make_unique<window_tests::MessageBoxRecorder>();
-        dlg = std::make_unique<CVantoriDlg>();
-        QVERIFY(dlg->Create());
-        dlg->SetLanguage(Language::English);
-        dlg->show();
+        window.emplace(window_tests::WindowOptions::Bare());
+        window->dlg->SetLanguage(Language::English);
+        window->dlg->show();
     }
     void cleanup() {
-        dlg.reset();
-        boxes.reset();
+        window.reset();
         vantori_app::InstallLanguage(Language::Chinese);
     }
 
     void noChineseLeftInSight() {
         QStringList left;
-        for (const QString& text : VisibleTexts(*dlg)) {
+        for (const QString& text : VisibleTexts(*window->dlg)) {
             if (HasCjk(text))
                 left << text;
         }
@@ -97,9 +94,8 @@ class EnglishTest : public QObject {
     void startStateInEnglish_data() {
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("expected");
-        window_tests::MessageBoxRecorder quiet;
-        CVantoriDlg d;
-        QVERIFY(d.Create());
+        window_tests::WindowFixture rows(window_tests::WindowOptions::Bare());
+        CVantoriDlg& d = *rows.dlg;
         d.SetLanguage(Language::English);
         auto text = [&](int id) {
             QWidget* w = d.GetDlgItem(id);
@@ -134,19 +130,19 @@ class EnglishTest : public QObject {
     }
 
     void messageBoxesFollowTheLanguage() {
-        QTest::mouseClick(&dlg->m_btnSend, Qt::LeftButton);
-        QCOMPARE(boxes->boxes.size(), size_t(1));
-        QCOMPARE(boxes->boxes.front().text, QStringLiteral("Open the port first!"));
+        QTest::mouseClick(&window->dlg->m_btnSend, Qt::LeftButton);
+        QCOMPARE(window->boxes.size(), size_t(1));
+        QCOMPARE(window->boxes.front().text, QStringLiteral("Open the port first!"));
     }
 
     void validationMessagesAndTheReceiveMenuFollowTheLanguage() {
-        dlg->m_editValue.setText(QStringLiteral("123456"));  // out of the value's range
-        QVERIFY(!dlg->UpdateData(true));
-        QCOMPARE(boxes->boxes.size(), size_t(1));
-        QVERIFY2(!HasCjk(boxes->boxes.front().text), qPrintable(boxes->boxes.front().text));
-        QVERIFY2(boxes->boxes.front().text.startsWith(QStringLiteral("Please enter an integer")),
-                 qPrintable(boxes->boxes.front().text));
-        std::unique_ptr<QMenu> menu(dlg->m_editReceive.createContextMenu());
+        window->dlg->m_editValue.setText(QStringLiteral("123456"));  // out of the value's range
+        QVERIFY(!window->dlg->UpdateData(true));
+        QCOMPARE(window->boxes.size(), size_t(1));
+        QVERIFY2(!HasCjk(window->boxes.front().text), qPrintable(window->boxes.front().text));
+        QVERIFY2(window->boxes.front().text.startsWith(QStringLiteral("Please enter an integer")),
+                 qPrintable(window->boxes.front().text));
+        std::unique_ptr<QMenu> menu(window->dlg->m_editReceive.createContextMenu());
         QStringList entries;
         for (QAction* action : menu->actions())
             entries << action->text();
@@ -155,14 +151,14 @@ class EnglishTest : public QObject {
 
     void standardButtonsFollowTheLanguage() {
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-        dlg->SetLanguage(Language::Chinese);
+        window->dlg->SetLanguage(Language::Chinese);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
     void switchingKeepsEveryState() {
-        dlg.reset();
+        window.reset();
         vantori_app::InstallLanguage(Language::Chinese);
-        window_tests::TerminalWindow w(/*open=*/true);
+        window_tests::WindowFixture w;
         CVantoriDlg& d = *w.dlg;
         QVERIFY(d.m_bPortOpen);
         QTest::mouseClick(d.GetDlgItem(IDC_MODE_RS485), Qt::LeftButton);

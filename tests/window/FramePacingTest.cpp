@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 
 using namespace window_tests;
 using vantori_app::IDC_GET_INFO;
@@ -28,7 +28,7 @@ class FramePacingTest : public QObject {
         QFETCH(int, mode);
         QFETCH(QString, frame);
         QFETCH(qint64, minMicros);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(mode);
         if (mode != 0)
             panel.dlg->m_editAddress.setText(QStringLiteral("01"));
@@ -49,7 +49,7 @@ class FramePacingTest : public QObject {
     }
 
     void closingDropsWhatWaitsForTheLine() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
         panel.Click(IDC_GET_INFO);

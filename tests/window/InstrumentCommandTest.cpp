@@ -3,12 +3,13 @@
 // for byte on a pseudo-terminal and in the send box.
 #include <QTest>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 
 using vantori_app::ControlId;
 using window_tests::Bytes;
-using window_tests::PanelOnPty;
 using window_tests::SendBoxText;
+using window_tests::WindowFixture;
+using namespace std::chrono_literals;
 using namespace vantori_app;  // the window's control ids
 
 namespace {
@@ -156,7 +157,7 @@ class InstrumentCommandTest : public QObject {
         QFETCH(ControlId, button);
         QFETCH(QString, frame);
         QFETCH(QString, question);
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         if (mode >= 0)
             panel.ChooseMode(mode);
@@ -177,13 +178,13 @@ class InstrumentCommandTest : public QObject {
         QCOMPARE(panel.Quiet(), QByteArray());  // one frame, sent once
         QCOMPARE(panel.SendBox(), frame.isEmpty() ? kKept : SendBoxText(frame));
         QCOMPARE(dlg.m_nTxBytes, uint32_t(expected.size()));
-        QCOMPARE(panel.StatusPane(2),
+        QCOMPARE(panel.Pane(2),
                  QStringLiteral("TX BYTES: %1").arg(expected.size(), 8, 10, QLatin1Char(' ')));
         if (question.isEmpty()) {
-            QCOMPARE(panel.boxes.boxes.size(), size_t(0));
+            QCOMPARE(panel.boxes.size(), size_t(0));
         } else {
-            QCOMPARE(panel.boxes.boxes.size(), size_t(1));
-            const auto& box = panel.boxes.boxes[0];
+            QCOMPARE(panel.boxes.size(), size_t(1));
+            const auto& box = panel.boxes[0];
             QCOMPARE(box.caption, question);
             QCOMPARE(box.text, question == QStringLiteral("地址设置")
                                    ? QStringLiteral("确认修改通信地址？")
@@ -209,16 +210,16 @@ class InstrumentCommandTest : public QObject {
         QFETCH(QString, address);
         QFETCH(ControlId, button);
         QFETCH(QString, caption);
-        PanelOnPty panel;
-        panel.boxes.answer = dialogkit::kIdCancel;
+        WindowFixture panel;
+        panel.recorder.answer = dialogkit::kIdCancel;
         panel.ChooseMode(mode);
         panel.dlg->m_editAddress.setText(address);
         panel.dlg->m_editNewAddress.setText(QStringLiteral("02"));
         panel.dlg->m_editSend.setPlainText(kKept);
         panel.Click(button);
-        QCOMPARE(panel.boxes.boxes.size(), size_t(1));
-        QCOMPARE(panel.boxes.boxes[0].caption, caption);
-        QCOMPARE(panel.boxes.boxes[0].buttons, dialogkit::MbButtons::OkCancel);
+        QCOMPARE(panel.boxes.size(), size_t(1));
+        QCOMPARE(panel.boxes[0].caption, caption);
+        QCOMPARE(panel.boxes[0].buttons, dialogkit::MbButtons::OkCancel);
         QCOMPARE(panel.Quiet(), QByteArray());
         QCOMPARE(panel.SendBox(), kKept);
         QCOMPARE(panel.dlg->m_nTxBytes, 0u);
@@ -239,17 +240,17 @@ class InstrumentCommandTest : public QObject {
         QFETCH(QString, address);
         QFETCH(ControlId, button);
         QFETCH(QString, frame);
-        PanelOnPty panel(/*openPort=*/false);
+        WindowFixture panel(window_tests::Port::Listed);
         panel.ChooseMode(mode);
         panel.dlg->m_editAddress.setText(address);
         panel.Click(button);
         QCOMPARE(panel.SendBox(), SendBoxText(frame));
         QCOMPARE(panel.dlg->m_nTxBytes, 0u);
         QCOMPARE(panel.dlg->m_nRxBytes, 0u);
-        QCOMPARE(panel.StatusPane(2), QStringLiteral("TX BYTES:        0"));
-        QCOMPARE(panel.StatusPane(3), QStringLiteral("RX BYTES:        0"));
+        QCOMPARE(panel.Pane(2), QStringLiteral("TX BYTES:        0"));
+        QCOMPARE(panel.Pane(3), QStringLiteral("RX BYTES:        0"));
         QCOMPARE(panel.Quiet(), QByteArray());
-        QVERIFY(panel.boxes.boxes.empty());
+        QVERIFY(panel.boxes.empty());
     }
 
     // The forms on either side of -1999..9999, and values the value box refuses.
@@ -294,7 +295,7 @@ class InstrumentCommandTest : public QObject {
         QFETCH(QString, value);
         QFETCH(QString, frame);
         QFETCH(QString, message);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(mode);
         panel.dlg->m_editAddress.setText(mode == 1 ? QStringLiteral("1") : QStringLiteral("01"));
         panel.dlg->m_editValue.setText(value);
@@ -304,11 +305,11 @@ class InstrumentCommandTest : public QObject {
         QCOMPARE(panel.Wire(int(expected.size())), expected);
         QCOMPARE(panel.Quiet(), QByteArray());
         if (message.isEmpty()) {
-            QVERIFY(panel.boxes.boxes.empty());
+            QVERIFY(panel.boxes.empty());
             QCOMPARE(panel.SendBox(), SendBoxText(frame));
         } else {
-            QCOMPARE(panel.boxes.boxes.size(), size_t(1));
-            QCOMPARE(panel.boxes.boxes[0].text, message);
+            QCOMPARE(panel.boxes.size(), size_t(1));
+            QCOMPARE(panel.boxes[0].text, message);
             QCOMPARE(panel.SendBox(), kKept);
             QCOMPARE(panel.dlg->m_nTxBytes, 0u);
         }
@@ -395,11 +396,11 @@ class InstrumentCommandTest : public QObject {
         QFETCH(QString, frame);
         QFETCH(QString, refusal);
         QFETCH(QString, note);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(mode);
         panel.SetCustomCommand(text);
         panel.dlg->m_editSend.setPlainText(kKept);
-        const QString paneBefore = panel.StatusPane(0);
+        const QString paneBefore = panel.Pane(0);
         panel.Click(IDC_SEND_CUSTOM_CMD);
         const QByteArray expected = Bytes(frame);
         QCOMPARE(panel.Wire(int(expected.size())), expected);
@@ -407,27 +408,27 @@ class InstrumentCommandTest : public QObject {
         QCOMPARE(panel.SendBox(), frame.isEmpty() ? kKept : SendBoxText(frame));
         QCOMPARE(panel.dlg->m_nTxBytes, uint32_t(expected.size()));
         if (refusal.isEmpty()) {
-            QVERIFY(panel.boxes.boxes.empty());
+            QVERIFY(panel.boxes.empty());
         } else {
-            QCOMPARE(panel.boxes.boxes.size(), size_t(1));
-            QCOMPARE(panel.boxes.boxes[0].text, refusal);
-            QCOMPARE(panel.boxes.boxes[0].caption, dialogkit::ApplicationName());
+            QCOMPARE(panel.boxes.size(), size_t(1));
+            QCOMPARE(panel.boxes[0].text, refusal);
+            QCOMPARE(panel.boxes[0].caption, dialogkit::ApplicationName());
         }
-        QCOMPARE(panel.StatusPane(0), note.isEmpty() ? paneBefore : note);
+        QCOMPARE(panel.Pane(0), note.isEmpty() ? paneBefore : note);
     }
 
     // The remark on bytes left out stands until the protocol status is next written.
     void customCommandNoteGivesWayToTheProtocolStatus() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(0);
-        const QString protocol = panel.StatusPane(0);
+        const QString protocol = panel.Pane(0);
         panel.SetCustomCommand(QStringLiteral("02 F4 99"));
         panel.Click(IDC_SEND_CUSTOM_CMD);
-        QCOMPARE(panel.StatusPane(0), QStringLiteral("自定义命令：多余的 1 个字节未发送"));
+        QCOMPARE(panel.Pane(0), QStringLiteral("自定义命令：多余的 1 个字节未发送"));
         panel.ChooseMode(1);
-        QCOMPARE(panel.StatusPane(0), QStringLiteral("Protocol: VARNO RS485"));
+        QCOMPARE(panel.Pane(0), QStringLiteral("Protocol: VARNO RS485"));
         panel.ChooseMode(0);
-        QCOMPARE(panel.StatusPane(0), protocol);
+        QCOMPARE(panel.Pane(0), protocol);
     }
 };
 

@@ -2,9 +2,9 @@
 // get information in each interface mode, and one whole MODBUS-RTU search on the real timer.
 #include <signal.h>
 
-#include <QAbstractButton>
 #include <QTest>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "protocol/ReplyRecognizer.h"
@@ -13,16 +13,12 @@
 
 using vantori::test::SimProcess;
 using vantori_app::CVantoriDlg;
-using vantori_app::IDC_MODE_MODBUS;
-using vantori_app::IDC_MODE_RS232;
 
 namespace {
 
 // The window opened on the simulator's device.
-bool OpenOn(CVantoriDlg& dlg, const std::string& path) {
-    dlg.m_cboPort.setEditText(QString::fromStdString(path));
-    dlg.m_btnOpen.click();
-    return dlg.m_bPortOpen;
+window_tests::WindowOptions OnSim(const SimProcess& sim) {
+    return window_tests::WindowOptions::OnDevice(QString::fromStdString(sim.Path()));
 }
 
 }  // namespace
@@ -56,11 +52,10 @@ class InstrumentSimTest : public QObject {
         QFETCH(int, replyLength);
         SimProcess sim{{"--protocol", "auto", "--address", "5"}};
         QVERIFY(!sim.Path().empty());
-        window_tests::MessageBoxRecorder boxes;
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
-        QVERIFY(OpenOn(dlg, sim.Path()));
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_RS232 + mode))->click();
+        window_tests::WindowFixture window(OnSim(sim));
+        CVantoriDlg& dlg = *window.dlg;
+        QVERIFY(dlg.m_bPortOpen);
+        window.ChooseMode(mode);
         dlg.m_editAddress.setText(address);
         dlg.m_btnGetInfo.click();
         QCOMPARE(dlg.m_editSend.toPlainText(), sent);
@@ -78,7 +73,7 @@ class InstrumentSimTest : public QObject {
                      uint16_t(rx[9] | rx[10] << 8));
         }
         QCOMPARE(dlg.m_nTxBytes, uint32_t(sent.size() / 3));
-        QVERIFY(boxes.boxes.empty());
+        QVERIFY(window.boxes.empty());
         dlg.m_btnOpen.click();
         QCOMPARE(sim.Stop(SIGTERM), 0);
     }
@@ -89,11 +84,10 @@ class InstrumentSimTest : public QObject {
         // machine.
         SimProcess sim{{"--protocol", "auto", "--address", "200", "--baud", "115200"}};
         QVERIFY(!sim.Path().empty());
-        window_tests::MessageBoxRecorder boxes;
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
-        QVERIFY(OpenOn(dlg, sim.Path()));
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_MODBUS))->click();
+        window_tests::WindowFixture window(OnSim(sim));
+        CVantoriDlg& dlg = *window.dlg;
+        QVERIFY(dlg.m_bPortOpen);
+        window.ChooseMode(2);
         dlg.m_btnConnectDev.click();
         QCOMPARE(dlg.TimerInterval(vantori_app::TIMER_SCAN), 50);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.m_search.IsScanning(), 40000);
@@ -102,7 +96,7 @@ class InstrumentSimTest : public QObject {
         QCOMPARE(dlg.m_byAddress, uint8_t(200));
         QCOMPARE(dlg.m_nTxBytes, uint32_t(248 * 8));
         QCOMPARE(dlg.m_editSend.toPlainText(), QStringLiteral("F7 03 00 01 00 03 40 9D "));
-        QVERIFY(boxes.boxes.empty());
+        QVERIFY(window.boxes.empty());
         dlg.m_btnOpen.click();
         QCOMPARE(sim.Stop(SIGTERM), 0);
     }

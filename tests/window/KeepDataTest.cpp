@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TerminalFixture.h"
+#include "WindowFixture.h"
 #include "app/WindowMenus.h"
 #include "keeping/DataKeeper.h"
 #include "protocol/HexText.h"
@@ -26,13 +26,13 @@ using vantori_app::IDC_SAVE_DATA;
 
 namespace {
 
-void TextDisplay(TerminalWindow& w) {
+void TextDisplay(WindowFixture& w) {
     Click(w.dlg->m_chkHexDisplay);  // starts checked
 }
-void NoLineEnds(TerminalWindow& w) {
+void NoLineEnds(WindowFixture& w) {
     Click(w.dlg->m_chkNewline);  // starts checked
 }
-void TextSend(TerminalWindow& w) {
+void TextSend(WindowFixture& w) {
     Click(w.dlg->m_chkHexSend);  // starts checked; unchecking converts nothing
 }
 
@@ -51,7 +51,7 @@ QString HexOf(const QByteArray& bytes) {
 }
 
 // Receives `bytes` in pieces the pty passes whole.
-bool ReceiveInPieces(TerminalWindow& w, const QByteArray& bytes, qsizetype piece = 4096) {
+bool ReceiveInPieces(WindowFixture& w, const QByteArray& bytes, qsizetype piece = 4096) {
     for (qsizetype at = 0; at < bytes.size(); at += piece) {
         if (!w.Receive(bytes.mid(at, piece)))
             return false;
@@ -96,7 +96,7 @@ class KeepDataTest : public QObject {
 
     void savesTheShownTextFromLabelMenuAndContextMenu() {
         QTemporaryDir dir;
-        TerminalWindow w;
+        WindowFixture w;
         NoLineEnds(w);
         TextDisplay(w);
         QVERIFY(w.Receive(QByteArray("temp 21.5\r\n\xE6\xB5\x8B")));
@@ -125,7 +125,7 @@ class KeepDataTest : public QObject {
 
     void savesTheRawBytesSinceTheLastClear() {
         QTemporaryDir dir;
-        TerminalWindow w;
+        WindowFixture w;
         QVERIFY(w.Receive(QByteArray("before clear")));
         QTest::mouseClick(w.dlg->GetDlgItem(IDC_CLEAR_DISPLAY), Qt::LeftButton);
         const QByteArray data = Random(10000, 3);
@@ -157,7 +157,7 @@ class KeepDataTest : public QObject {
             Write(target, "x");
             target += QStringLiteral("/inside.txt");
         }
-        TerminalWindow w;
+        WindowFixture w;
         QVERIFY(w.Receive(QByteArray("data")));
         w.files.Answer(target);
         w.dlg->Keeping().SaveDataAction()->trigger();
@@ -178,7 +178,7 @@ class KeepDataTest : public QObject {
         const QString path = QString::fromStdString(fs.Path()) + QStringLiteral("/kept.bin");
         const QByteArray old(8 * 1024, 'o');
         Write(path, old);
-        TerminalWindow w;
+        WindowFixture w;
         QVERIFY(ReceiveInPieces(w, Random(100 * 1024, 4)));
         w.files.Answer(path, 1);
         w.dlg->Keeping().SaveDataAction()->trigger();
@@ -195,7 +195,7 @@ class KeepDataTest : public QObject {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("cmd.txt"));
         Write(path, QByteArray("AT+V?\r\n测"));
-        TerminalWindow w(false);
+        WindowFixture w(Port::Listed);
         w.files.Answer(path);
         QTest::mouseClick(w.dlg->GetDlgItem(IDC_LOAD_FILE), Qt::LeftButton);
         QCOMPARE(w.dlg->m_editSend.toPlainText(), HexOf(QByteArray("AT+V?\r\n测")));
@@ -214,7 +214,7 @@ class KeepDataTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("big.bin"));
         const qint64 size = keeping::DataKeeper::kMaxLoadBytes + 1;
         Write(path, QByteArray(size, 'A'));
-        TerminalWindow w(false);
+        WindowFixture w(Port::Listed);
         w.SetSendText(QStringLiteral("kept"));
         w.files.Answer(path);
         w.dlg->Keeping().LoadFileAction()->trigger();
@@ -236,7 +236,7 @@ class KeepDataTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("frame.bin"));
         const QByteArray binary("\x01\x03\x00\xFE\xC0", 5);
         Write(path, binary);
-        TerminalWindow w(false);
+        WindowFixture w(Port::Listed);
         TextSend(w);
         w.SetSendText(QStringLiteral("kept"));
         w.recorder.answer = dialogkit::kIdCancel;
@@ -257,7 +257,7 @@ class KeepDataTest : public QObject {
 
     void aMissingFileLeavesTheSendBox() {
         QTemporaryDir dir;
-        TerminalWindow w(false);
+        WindowFixture w(Port::Listed);
         w.SetSendText(QStringLiteral("kept"));
         const QString path = dir.filePath(QStringLiteral("gone.txt"));
         w.files.Answer(path);
@@ -271,7 +271,7 @@ class KeepDataTest : public QObject {
 
     void timestampsAreOffByDefaultAndRemembered() {
         {
-            TerminalWindow w(false);
+            WindowFixture w(Port::Listed);
             QVERIFY(!w.dlg->Menus().TimestampsAction()->isChecked());
             QVERIFY(!w.dlg->Menus().ShowSentAction()->isChecked());
             QVERIFY(w.dlg->Menus().LineEndingAction(vantori::LineEnding::None)->isChecked());
@@ -281,7 +281,7 @@ class KeepDataTest : public QObject {
             stamps->trigger();
             w.dlg->Menus().LineEndingAction(vantori::LineEnding::CrLf)->trigger();
         }
-        TerminalWindow w(false);
+        WindowFixture w(Port::Listed);
         QVERIFY(w.dlg->Menus().TimestampsAction()->isChecked());
         QVERIFY(w.dlg->Menus().LineEndingAction(vantori::LineEnding::CrLf)->isChecked());
         QCOMPARE(w.dlg->Menus().SendLineEnding(), vantori::LineEnding::CrLf);
@@ -294,7 +294,7 @@ class KeepDataTest : public QObject {
     }
     void timestampsAtLineStartsWithControlledGaps() {
         QFETCH(bool, hex);
-        TerminalWindow w;
+        WindowFixture w;
         if (!hex)
             TextDisplay(w);
         w.dlg->Menus().TimestampsAction()->trigger();
@@ -332,7 +332,7 @@ class KeepDataTest : public QObject {
     void captureRawEndToEnd() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("capture.bin"));
-        TerminalWindow w;
+        WindowFixture w;
         QVERIFY(w.Receive(QByteArray("before")));
         w.files.Answer(path, 0);
         w.dlg->Keeping().StartCaptureAction()->trigger();
@@ -345,7 +345,7 @@ class KeepDataTest : public QObject {
         QVERIFY(ReceiveInPieces(w, data));
         w.SetSendText(QStringLiteral("01 03"));
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(2), QByteArray("\x01\x03", 2));
+        QCOMPARE(w.Wire(2), QByteArray("\x01\x03", 2));
         QTRY_VERIFY(w.dlg->windowTitle().contains(QStringLiteral("capture.bin")));
         QTRY_VERIFY_WITH_TIMEOUT(
             w.dlg->windowTitle().contains(QLocale().toString(qulonglong(data.size()))), 3000);
@@ -366,13 +366,13 @@ class KeepDataTest : public QObject {
     void captureLogHoldsBothDirections() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("capture.log"));
-        TerminalWindow w;
+        WindowFixture w;
         w.files.Answer(path, 1);
         w.dlg->Keeping().StartCaptureAction()->trigger();
         QVERIFY(w.dlg->Keeping().Capturing());
         w.SetSendText(QStringLiteral("01 03 00 00"));
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(4).size(), 4);
+        QCOMPARE(w.Wire(4).size(), 4);
         const QByteArray reply = Random(3000, 6);
         QVERIFY(ReceiveInPieces(w, reply, 1000));
         // Closing the port ends the capture, everything written.
@@ -402,7 +402,7 @@ class KeepDataTest : public QObject {
         if (!fs.Mounted())
             QSKIP(("no full disk to test on: " + fs.Reason()).c_str());
         const QString path = QString::fromStdString(fs.Path()) + QStringLiteral("/capture.bin");
-        TerminalWindow w;
+        WindowFixture w;
         w.files.Answer(path, 0);
         w.dlg->Keeping().StartCaptureAction()->trigger();
         QVERIFY(w.dlg->Keeping().Capturing());
@@ -421,7 +421,7 @@ class KeepDataTest : public QObject {
     }
 
     void captureNeedsAnOpenPort() {
-        TerminalWindow w(false);
+        WindowFixture w(Port::Listed);
         w.files.Answer(QStringLiteral("/tmp/never.bin"));
         w.dlg->Keeping().StartCaptureAction()->trigger();
         QVERIFY(!w.dlg->Keeping().Capturing());
@@ -432,7 +432,7 @@ class KeepDataTest : public QObject {
     // ---- sent frames shown, line ends, ignored hex ----
 
     void sentFramesShowAsAConversation() {
-        TerminalWindow w;
+        WindowFixture w;
         NoLineEnds(w);
         TextDisplay(w);
         TextSend(w);
@@ -440,25 +440,25 @@ class KeepDataTest : public QObject {
         w.dlg->Menus().LineEndingAction(vantori::LineEnding::CrLf)->trigger();
         w.SetSendText(QStringLiteral("MEAS?"));
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(7), QByteArray("MEAS?\r\n"));
+        QCOMPARE(w.Wire(7), QByteArray("MEAS?\r\n"));
         QVERIFY(w.Receive(QByteArray("21.5\r\n")));
         QCOMPARE(w.dlg->m_editReceive.text(), QStringLiteral("→ MEAS?\n← 21.5\n"));
         // With timestamps both directions carry them.
         w.dlg->Menus().TimestampsAction()->trigger();
         w.dlg->Menus().LineEndingAction(vantori::LineEnding::None)->trigger();
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(5), QByteArray("MEAS?"));
+        QCOMPARE(w.Wire(5), QByteArray("MEAS?"));
         const auto lines = StampedLines(w.dlg->m_editReceive.text());
         QCOMPARE(lines.size(), size_t{1});
         QCOMPARE(lines[0].rest, QStringLiteral("→ MEAS?"));
     }
 
     void hexSendSaysWhatItIgnored() {
-        TerminalWindow w;
+        WindowFixture w;
         w.SetSendText(QStringLiteral("12 GG 34"));
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(1), QByteArray("\x12"));
-        QCOMPARE(w.ReadFor(100ms), QByteArray());
+        QCOMPARE(w.Wire(1), QByteArray("\x12"));
+        QCOMPARE(w.Quiet(100ms), QByteArray());
         QVERIFY(w.boxes.empty());
         QCOMPARE(w.Pane(0), QStringLiteral("十六进制发送：从第 4 个字符起忽略了 5 个字符"));
         // Back to the protocol after a few seconds.
@@ -466,7 +466,7 @@ class KeepDataTest : public QObject {
         // A clean text says nothing.
         w.SetSendText(QStringLiteral("12 34"));
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(2), QByteArray("\x12\x34"));
+        QCOMPARE(w.Wire(2), QByteArray("\x12\x34"));
         QVERIFY(w.Pane(0).startsWith(QStringLiteral("Protocol")));
     }
 };

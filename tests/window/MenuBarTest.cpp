@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
@@ -28,39 +30,33 @@ using namespace vantori_app;  // the window's control ids
 
 class MenuBarTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<CVantoriDlg> dlg;
-    std::unique_ptr<window_tests::MessageBoxRecorder> boxes;
+    std::optional<window_tests::WindowFixture> window;
 
     void ShowActive() {
-        dlg->show();
-        QApplication::setActiveWindow(dlg.get());
-        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        window->dlg->show();
+        QApplication::setActiveWindow(window->dlg.get());
+        QVERIFY(QTest::qWaitForWindowActive(window->dlg.get()));
     }
     // What a user typed and received, to see that a key lost none of it.
     void FillBoxes() {
-        dlg->m_editReceive.appendText(QStringLiteral("received 1\r\nreceived 2"));
-        dlg->m_editSend.setPlainText(QStringLiteral("01 03"));
-        dlg->m_editCustomCmd.setPlainText(QStringLiteral("AA"));
+        window->dlg->m_editReceive.appendText(QStringLiteral("received 1\r\nreceived 2"));
+        window->dlg->m_editSend.setPlainText(QStringLiteral("01 03"));
+        window->dlg->m_editCustomCmd.setPlainText(QStringLiteral("AA"));
     }
     void VerifyStillOpen() {
-        QVERIFY(dlg->isVisible());
-        QCOMPARE(dlg->result(), 0);
-        QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("received 1\nreceived 2"));
-        QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("01 03"));
+        QVERIFY(window->dlg->isVisible());
+        QCOMPARE(window->dlg->result(), 0);
+        QCOMPARE(window->dlg->m_editReceive.text(), QStringLiteral("received 1\nreceived 2"));
+        QCOMPARE(window->dlg->m_editSend.toPlainText(), QStringLiteral("01 03"));
     }
 
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
     void init() {
         QSettings().clear();
-        boxes = std::make_unique<window_tests::MessageBoxRecorder>();
-        dlg = std::make_unique<CVantoriDlg>();
-        QVERIFY(dlg->Create());
+        window.emplace(window_tests::WindowOptions::Bare());
     }
-    void cleanup() {
-        dlg.reset();
-        boxes.reset();
-    }
+    void cleanup() { window.reset(); }
 
     void settingsAreTheTestsOwn() {
         const QString mine = QSettings().fileName();
@@ -74,50 +70,52 @@ class MenuBarTest : public QObject {
 
     void menusInOrder() {
         QStringList titles;
-        for (QAction* action : dlg->MenuBar()->actions()) {
+        for (QAction* action : window->dlg->MenuBar()->actions()) {
             if (action->isVisible())
                 titles << action->text();
         }
         QCOMPARE(titles, (QStringList{"文件(&F)", "查看(&V)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
-        const QList<QAction*> view = dlg->Menus().ViewMenu()->actions();
+        const QList<QAction*> view = window->dlg->Menus().ViewMenu()->actions();
         QCOMPARE(view.size(), 5);
-        QCOMPARE(view[0], dlg->Side().TransactionsAction());
+        QCOMPARE(view[0], window->dlg->Side().TransactionsAction());
         QVERIFY(view[1]->isSeparator());
-        QCOMPARE(view.mid(2, 2),
-                 (QList<QAction*>{dlg->Menus().TimestampsAction(), dlg->Menus().ShowSentAction()}));
+        QCOMPARE(view.mid(2, 2), (QList<QAction*>{window->dlg->Menus().TimestampsAction(),
+                                                  window->dlg->Menus().ShowSentAction()}));
         QCOMPARE(view[4]->menu()->actions().size(), 4);
-        const QList<QAction*> file = dlg->Menus().FileMenu()->actions();
+        const QList<QAction*> file = window->dlg->Menus().FileMenu()->actions();
         QCOMPARE(file.size(), 7);
-        QCOMPARE(file.mid(0, 2), (QList<QAction*>{dlg->Keeping().SaveDataAction(),
-                                                  dlg->Keeping().LoadFileAction()}));
-        QCOMPARE(file.mid(3, 2), (QList<QAction*>{dlg->Keeping().StartCaptureAction(),
-                                                  dlg->Keeping().StopCaptureAction()}));
+        QCOMPARE(file.mid(0, 2), (QList<QAction*>{window->dlg->Keeping().SaveDataAction(),
+                                                  window->dlg->Keeping().LoadFileAction()}));
+        QCOMPARE(file.mid(3, 2), (QList<QAction*>{window->dlg->Keeping().StartCaptureAction(),
+                                                  window->dlg->Keeping().StopCaptureAction()}));
         QVERIFY(file[2]->isSeparator() && file[5]->isSeparator());
-        QCOMPARE(file[6], dlg->Menus().ExitAction());
-        QCOMPARE(dlg->Menus().HelpMenu()->actions(), QList<QAction*>{dlg->Menus().AboutAction()});
-        const QList<QAction*> tools = dlg->Menus().ToolsMenu()->actions();
+        QCOMPARE(file[6], window->dlg->Menus().ExitAction());
+        QCOMPARE(window->dlg->Menus().HelpMenu()->actions(),
+                 QList<QAction*>{window->dlg->Menus().AboutAction()});
+        const QList<QAction*> tools = window->dlg->Menus().ToolsMenu()->actions();
         QCOMPARE(tools.size(), 5);
-        QCOMPARE(tools.mid(0, 2),
-                 (QList<QAction*>{dlg->Menus().SendAction(), dlg->Menus().GetInfoAction()}));
+        QCOMPARE(tools.mid(0, 2), (QList<QAction*>{window->dlg->Menus().SendAction(),
+                                                   window->dlg->Menus().GetInfoAction()}));
         QVERIFY(tools[2]->isSeparator());
-        QCOMPARE(tools[3], dlg->Side().DiscoverAction());
+        QCOMPARE(tools[3], window->dlg->Side().DiscoverAction());
         QCOMPARE(tools[3]->text(), QStringLiteral("设备发现(&D)…"));
-        QCOMPARE(tools[4], dlg->Replies().ReplyTimeoutMenu()->menuAction());
+        QCOMPARE(tools[4], window->dlg->Replies().ReplyTimeoutMenu()->menuAction());
         QCOMPARE(tools[4]->text(), QStringLiteral("应答超时(&R)"));
-        QCOMPARE(dlg->Menus().ViewMenu()->menuAction()->text(), QStringLiteral("查看(&V)"));
+        QCOMPARE(window->dlg->Menus().ViewMenu()->menuAction()->text(), QStringLiteral("查看(&V)"));
     }
 
     void controlsKeepTheirPlaceBelowTheMenuBar() {
-        const int top = dlg->MenuBar()->height();
+        const int top = window->dlg->MenuBar()->height();
         QVERIFY(top > 0);
-        QCOMPARE(dlg->ClientTop(), top);
+        QCOMPARE(window->dlg->ClientTop(), top);
         for (const auto& entry : vantori_app::kTemplate) {
             if (entry.kind == dialogkit::ControlKind::UpDown)
                 continue;  // it moves onto its edit box, tested with the start state
             const QRect dlu(entry.x, entry.y, entry.cx, entry.cy);
             const QPoint expected =
-                dialogkit::DluRectToPixels(dlu, dlg->BaseUnits()).topLeft() + QPoint(0, top);
-            QCOMPARE(dlg->GetDlgItem(entry.id)->pos(), expected);
+                dialogkit::DluRectToPixels(dlu, window->dlg->BaseUnits()).topLeft() +
+                QPoint(0, top);
+            QCOMPARE(window->dlg->GetDlgItem(entry.id)->pos(), expected);
         }
     }
 
@@ -134,7 +132,7 @@ class MenuBarTest : public QObject {
         QFETCH(QString, title);
         ShowActive();
         FillBoxes();
-        dlg->m_editSend.setFocus();
+        window->dlg->m_editSend.setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
         QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -142,8 +140,9 @@ class MenuBarTest : public QObject {
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
         // A second Esc leaves the menu bar's keyboard mode, still without closing anything.
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get(),
-                        Qt::Key_Escape);
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : window->dlg.get(),
+            Qt::Key_Escape);
         VerifyStillOpen();
     }
 
@@ -161,23 +160,23 @@ class MenuBarTest : public QObject {
         ShowActive();
         FillBoxes();
         // The address boxes take input in the addressed modes only.
-        QTest::mouseClick(dlg->GetDlgItem(IDC_MODE_RS485), Qt::LeftButton);
-        QWidget* box = dlg->GetDlgItem(id);
+        QTest::mouseClick(window->dlg->GetDlgItem(IDC_MODE_RS485), Qt::LeftButton);
+        QWidget* box = window->dlg->GetDlgItem(id);
         QVERIFY(box->isEnabled());
         box->setFocus();
         QTest::keyClick(box, Qt::Key(key));
         VerifyStillOpen();
-        QVERIFY(boxes->boxes.empty());
+        QVERIFY(window->boxes.empty());
     }
 
     void enterWithAnInvalidValueKeepsTheWindowAndSaysNothing() {
         ShowActive();
         FillBoxes();
-        dlg->m_editValue.setText(QStringLiteral("123456"));  // out of the value's range
-        QTest::keyClick(&dlg->m_editValue, Qt::Key_Return);
+        window->dlg->m_editValue.setText(QStringLiteral("123456"));  // out of the value's range
+        QTest::keyClick(&window->dlg->m_editValue, Qt::Key_Return);
         VerifyStillOpen();
-        QVERIFY(boxes->boxes.empty());
-        QCOMPARE(dlg->m_editValue.text(), QStringLiteral("123456"));
+        QVERIFY(window->boxes.empty());
+        QCOMPARE(window->dlg->m_editValue.text(), QStringLiteral("123456"));
     }
 
     void escapeAnywhereKeepsTheWindow_data() {
@@ -191,7 +190,7 @@ class MenuBarTest : public QObject {
         QFETCH(int, id);
         ShowActive();
         FillBoxes();
-        QWidget* control = dlg->GetDlgItem(id);
+        QWidget* control = window->dlg->GetDlgItem(id);
         control->setFocus();
         QTest::keyClick(control, Qt::Key_Escape);
         VerifyStillOpen();
@@ -200,30 +199,31 @@ class MenuBarTest : public QObject {
     void escapeClosesAnOpenDropDownOnly() {
         ShowActive();
         FillBoxes();
-        dlg->m_cboBaud.showPopup();
-        QTRY_VERIFY(dlg->m_cboBaud.view()->isVisible());
-        QTest::keyClick(dlg->m_cboBaud.view(), Qt::Key_Escape);
-        QTRY_VERIFY(!dlg->m_cboBaud.view()->isVisible());
+        window->dlg->m_cboBaud.showPopup();
+        QTRY_VERIFY(window->dlg->m_cboBaud.view()->isVisible());
+        QTest::keyClick(window->dlg->m_cboBaud.view(), Qt::Key_Escape);
+        QTRY_VERIFY(!window->dlg->m_cboBaud.view()->isVisible());
         VerifyStillOpen();
     }
 
     void closeBoxClosesTheWindow() {
         ShowActive();
-        QVERIFY(dlg->close());
-        QVERIFY(!dlg->isVisible());
-        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QVERIFY(window->dlg->close());
+        QVERIFY(!window->dlg->isVisible());
+        QCOMPARE(window->dlg->result(), int(QDialog::Rejected));
     }
 
     void exitEndsTheModalLoop() {
-        QTimer::singleShot(0, dlg.get(), [this] { dlg->Menus().ExitAction()->trigger(); });
-        QCOMPARE(dlg->DoModal(), int(QDialog::Rejected));
-        QVERIFY(!dlg->isVisible());
+        QTimer::singleShot(0, window->dlg.get(),
+                           [this] { window->dlg->Menus().ExitAction()->trigger(); });
+        QCOMPARE(window->dlg->DoModal(), int(QDialog::Rejected));
+        QVERIFY(!window->dlg->isVisible());
     }
 
     void aboutNamesVersionLicenceAndQt() {
-        dlg->Menus().AboutAction()->trigger();
-        QCOMPARE(boxes->boxes.size(), size_t(1));
-        const dialogkit::MessageBoxRequest& box = boxes->boxes.front();
+        window->dlg->Menus().AboutAction()->trigger();
+        QCOMPARE(window->boxes.size(), size_t(1));
+        const dialogkit::MessageBoxRequest& box = window->boxes.front();
         QCOMPARE(box.caption, QStringLiteral("关于 Vantori"));
         QVERIFY2(box.text.startsWith(QStringLiteral("Vantori " VANTORI_VERSION "\n")),
                  qPrintable(box.text));
@@ -242,45 +242,45 @@ class MenuBarTest : public QObject {
     void shortcutsShownInTheMenus() {
         QFETCH(QString, which);
         QFETCH(QKeySequence, keys);
-        QAction* action = which == QLatin1String("send") ? dlg->Menus().SendAction()
-                                                         : dlg->Menus().GetInfoAction();
+        QAction* action = which == QLatin1String("send") ? window->dlg->Menus().SendAction()
+                                                         : window->dlg->Menus().GetInfoAction();
         QCOMPARE(action->shortcut(), keys);
-        QVERIFY(dlg->Menus().ToolsMenu()->actions().contains(action));
+        QVERIFY(window->dlg->Menus().ToolsMenu()->actions().contains(action));
     }
 
     void ctrlReturnSendsTheSendBox() {
         ShowActive();
         FillBoxes();
-        QSignalSpy clicks(&dlg->m_btnSend, &QAbstractButton::clicked);
-        dlg->m_editSend.setFocus();
-        QTest::keyClick(&dlg->m_editSend, Qt::Key_Return, Qt::ControlModifier);
+        QSignalSpy clicks(&window->dlg->m_btnSend, &QAbstractButton::clicked);
+        window->dlg->m_editSend.setFocus();
+        QTest::keyClick(&window->dlg->m_editSend, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(clicks.count(), 1);
         // The port is closed: the send handler says so, as the button does.
-        QCOMPARE(boxes->boxes.size(), size_t(1));
-        QCOMPARE(boxes->boxes.front().text, QStringLiteral("请先打开端口连接！"));
-        QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("01 03"));  // no line added
+        QCOMPARE(window->boxes.size(), size_t(1));
+        QCOMPARE(window->boxes.front().text, QStringLiteral("请先打开端口连接！"));
+        QCOMPARE(window->dlg->m_editSend.toPlainText(), QStringLiteral("01 03"));  // no line added
         VerifyStillOpen();
     }
 
     void f5GetsInformation() {
         ShowActive();
-        QSignalSpy clicks(&dlg->m_btnGetInfo, &QAbstractButton::clicked);
-        dlg->m_editCustomCmd.setFocus();
-        QTest::keyClick(&dlg->m_editCustomCmd, Qt::Key_F5);
+        QSignalSpy clicks(&window->dlg->m_btnGetInfo, &QAbstractButton::clicked);
+        window->dlg->m_editCustomCmd.setFocus();
+        QTest::keyClick(&window->dlg->m_editCustomCmd, Qt::Key_F5);
         QCOMPARE(clicks.count(), 1);
         // The frame goes to the send box even while the port is closed.
-        QVERIFY(!dlg->m_editSend.toPlainText().isEmpty());
+        QVERIFY(!window->dlg->m_editSend.toPlainText().isEmpty());
     }
 
     void languageChoiceIsRemembered() {
         QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::Chinese);
-        QVERIFY(dlg->Menus().LanguageAction(vantori::Language::Chinese)->isChecked());
-        dlg->Menus().LanguageAction(vantori::Language::English)->trigger();
+        QVERIFY(window->dlg->Menus().LanguageAction(vantori::Language::Chinese)->isChecked());
+        window->dlg->Menus().LanguageAction(vantori::Language::English)->trigger();
         QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("en"));
         QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::English);
-        QVERIFY(dlg->Menus().LanguageAction(vantori::Language::English)->isChecked());
-        QVERIFY(!dlg->Menus().LanguageAction(vantori::Language::Chinese)->isChecked());
-        dlg->Menus().LanguageAction(vantori::Language::Chinese)->trigger();
+        QVERIFY(window->dlg->Menus().LanguageAction(vantori::Language::English)->isChecked());
+        QVERIFY(!window->dlg->Menus().LanguageAction(vantori::Language::Chinese)->isChecked());
+        window->dlg->Menus().LanguageAction(vantori::Language::Chinese)->trigger();
         QCOMPARE(vantori_app::StoredLanguage(), vantori::Language::Chinese);
     }
 

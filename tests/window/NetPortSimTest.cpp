@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
@@ -58,9 +59,9 @@ class NetPortSimTest : public QObject {
             QSKIP(server->Error().c_str());
         const QString name =
             QString::fromStdString(telnet ? server->TelnetName() : server->RawName());
-        window_tests::MessageBoxRecorder boxes;
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        const auto& boxes = window.boxes;
 
         QCOMPARE(ConnectTo(dlg, name), QStringLiteral("正在连接…"));
         QVERIFY(dlg.m_bPortOpen);
@@ -79,7 +80,7 @@ class NetPortSimTest : public QObject {
         QVERIFY2(after.Ok(), after.error.c_str());
         QCOMPARE(after.speed == B19200, telnet);
 
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(vantori_app::IDC_MODE_MODBUS))->click();
+        window.ChooseMode(2);
         dlg.m_editAddress.setText(QStringLiteral("05"));
         dlg.m_cboRange.setCurrentIndex(5);
         dlg.m_editCustomCmd.setPlainText(QStringLiteral("05 03 00 01 00 03"));
@@ -103,30 +104,29 @@ class NetPortSimTest : public QObject {
             QCOMPARE(dlg.m_nRxBytes, before + step.replyLength);
         }
         // Two questions were answered (new address, default baud rate); nothing else.
-        QCOMPARE(boxes.boxes.size(), size_t(2));
+        QCOMPARE(boxes.size(), size_t(2));
 
         // The server goes away: the port closes as the button would, and the user hears once.
         server.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.m_bPortOpen, 5000);
         QCOMPARE(dlg.m_btnOpen.text(), QStringLiteral("连接"));
         QTest::qWait(200);
-        QCOMPARE(boxes.boxes.size(), size_t(3));
-        QVERIFY2(boxes.boxes[2].text.contains(name), qPrintable(boxes.boxes[2].text));
-        QVERIFY2(boxes.boxes[2].text.contains(QStringLiteral("已断开")),
-                 qPrintable(boxes.boxes[2].text));
+        QCOMPARE(boxes.size(), size_t(3));
+        QVERIFY2(boxes[2].text.contains(name), qPrintable(boxes[2].text));
+        QVERIFY2(boxes[2].text.contains(QStringLiteral("已断开")), qPrintable(boxes[2].text));
         QCOMPARE(sim.Stop(SIGTERM), 0);
     }
 
     void aRefusedConnectionSaysWhere() {
-        window_tests::MessageBoxRecorder boxes;
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        const auto& boxes = window.boxes;
         const QString name = QStringLiteral("tcp://127.0.0.1:%1").arg(Ser2Net::FreePort());
         ConnectTo(dlg, name);
         QVERIFY(!dlg.m_bPortOpen);
         QCOMPARE(dlg.m_btnOpen.text(), QStringLiteral("连接"));
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        const QString text = boxes.boxes[0].text;
+        QCOMPARE(boxes.size(), size_t(1));
+        const QString text = boxes[0].text;
         QVERIFY2(text.startsWith(QStringLiteral("无法打开端口 ") + name), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("connection refused by 127.0.0.1:")),
                  qPrintable(text));
@@ -136,36 +136,35 @@ class NetPortSimTest : public QObject {
     void aSilentServerTimesOutAfterTheSetting() {
         vantori::test::SilentPort silent;
         QSettings().setValue(QStringLiteral("network/connect_timeout_ms"), 700);
-        window_tests::MessageBoxRecorder boxes;
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        const auto& boxes = window.boxes;
         const QString name = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.Port());
         QCOMPARE(ConnectTo(dlg, name), QStringLiteral("正在连接…"));
         QSettings().remove(QStringLiteral("network/connect_timeout_ms"));
         QVERIFY(!dlg.m_bPortOpen);
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        QCOMPARE(boxes.boxes[0].text,
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text,
                  QStringLiteral("无法打开端口 %1：timed out after 0.7 s connecting to 127.0.0.1:%2")
                      .arg(name)
                      .arg(silent.Port()));
     }
 
     void aBadNameNeverStartsConnecting() {
-        window_tests::MessageBoxRecorder boxes;
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        const auto& boxes = window.boxes;
         QCOMPARE(ConnectTo(dlg, QStringLiteral("rfc2217://meters.example")), QString());
         QVERIFY(!dlg.m_bPortOpen);
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("no port")),
-                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(boxes.size(), size_t(1));
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("no port")), qPrintable(boxes[0].text));
     }
 
     // Choosing another port while a connection is under way gives the attempt up.
     void anotherPortCancelsTheAttempt() {
-        window_tests::MessageBoxRecorder boxes;
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        const auto& boxes = window.boxes;
         dlg.m_serial.SetConnectTimeout(std::chrono::seconds(5));
         dlg.m_cboPort.setEditText(QStringLiteral("rfc2217://vantori-test.invalid:4000"));
         dlg.m_btnOpen.click();
@@ -175,7 +174,7 @@ class NetPortSimTest : public QObject {
         QVERIFY(dlg.m_btnOpen.isEnabled());
         QCOMPARE(dlg.m_btnOpen.text(), QStringLiteral("连接"));
         QTest::qWait(300);
-        QCOMPARE(boxes.boxes.size(), size_t(0));
+        QCOMPARE(boxes.size(), size_t(0));
     }
 };
 

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 #include "protocol/TransactionTracker.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
@@ -47,18 +47,15 @@ void ChooseCommand(PollPanel& p, vantori::Command command) {
 // The window opened on vantori-sim's device in MODBUS-RTU mode at address 05.
 struct WindowOnSim {
     explicit WindowOnSim(const char* value)
-        : sim({"--protocol", "modbus", "--address", "5", "--value", value}) {
-        dlg = std::make_unique<CVantoriDlg>();
-        dlg->Create();
-        dlg->m_cboPort.setEditText(QString::fromStdString(sim.Path()));
-        dlg->m_btnOpen.click();
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_MODE_MODBUS))->click();
+        : sim({"--protocol", "modbus", "--address", "5", "--value", value}),
+          window(WindowOptions::OnDevice(QString::fromStdString(sim.Path()))) {
+        window.ChooseMode(2);
         dlg->m_editAddress.setText(QStringLiteral("05"));
         dlg->Replies().ReplyTimeoutAction(200)->trigger();
     }
-    MessageBoxRecorder boxes;
     vantori::test::SimProcess sim;
-    std::unique_ptr<CVantoriDlg> dlg;
+    WindowFixture window;
+    std::unique_ptr<WindowUnderTest>& dlg = window.dlg;
 };
 
 }  // namespace
@@ -202,7 +199,7 @@ class PollingWindowTest : public QObject {
     // While a poll awaits its reply, ticks send nothing; the reply (or the timeout) lets the
     // next one go. A reply that is not valid counts as a failed poll.
     void noPollGoesOutOverAnOutstandingRequest() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
         panel.dlg->Replies().ReplyTimeoutAction(500)->trigger();
@@ -213,29 +210,29 @@ class PollingWindowTest : public QObject {
         const QByteArray scan = FrameWithCrc("01 03 00 00 00 01");
         QCOMPARE(panel.Wire(8), scan);
         // 300 ms of ticks every 10 ms: none sends over the request awaiting its reply.
-        QCOMPARE(panel.Quiet(300), QByteArray());
+        QCOMPARE(panel.Quiet(300ms), QByteArray());
         QVERIFY(poller.Skipped() >= 10);
         QCOMPARE(poller.Sent(), uint64_t{1});
-        panel.Answer(FrameWithCrc("01 03 02 FB 2E"));
+        QVERIFY(panel.Receive(FrameWithCrc("01 03 02 FB 2E")));
         QCOMPARE(panel.Wire(8), scan);  // the reply lets the next poll go
         QCOMPARE(*poller.Stats().Last(), -1234.0);
-        panel.Answer(FrameWithCrc("01 83 02"));
+        QVERIFY(panel.Receive(FrameWithCrc("01 83 02")));
         QCOMPARE(panel.Wire(8), scan);
         QCOMPARE(poller.Stats().Failures(), uint64_t{1});
         // Silence: the next poll waits for the timeout, then goes, and the silence counts.
-        QCOMPARE(panel.Quiet(350), QByteArray());
-        QCOMPARE(panel.Wire(8, 1000), scan);
+        QCOMPARE(panel.Quiet(350ms), QByteArray());
+        QCOMPARE(panel.Wire(8, 1000ms), scan);
         QCOMPARE(poller.Stats().Failures(), uint64_t{2});
         QCOMPARE(poller.Stats().Values(), uint64_t{1});
         QCOMPARE(p.StatsLabel()->text(),
                  QStringLiteral("最新 -1234 · 最小 -1234 · 最大 -1234 · 平均 -1234 · 失败 2"));
         p.StopButton()->click();
-        QCOMPARE(panel.Quiet(600), QByteArray());
+        QCOMPARE(panel.Quiet(600ms), QByteArray());
     }
 
     // Under 10 ms is refused, not bent; an address the button refuses stops the start too.
     void refusesAShortIntervalAndABadAddress() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
         PollPanel& p = OpenPolling(*panel.dlg);
@@ -250,13 +247,13 @@ class PollingWindowTest : public QObject {
         p.StartButton()->click();
         QVERIFY(!poller.Running());
         QCOMPARE(p.StateLabel()->text(), QStringLiteral("地址无效，轮询未开始"));
-        QCOMPARE(panel.boxes.boxes.size(), size_t{1});  // the button's own message
-        QCOMPARE(panel.Quiet(100), QByteArray());
+        QCOMPARE(panel.boxes.size(), size_t{1});  // the button's own message
+        QCOMPARE(panel.Quiet(100ms), QByteArray());
     }
 
     // Get information polled in TTL-RS232 mode: the button's VARNO frame, again and again.
     void pollsGetInformationInTtlMode() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(0);
         panel.dlg->Replies().ReplyTimeoutAction(100)->trigger();
         PollPanel& p = OpenPolling(*panel.dlg);
@@ -265,7 +262,7 @@ class PollingWindowTest : public QObject {
         p.StartButton()->click();
         const QByteArray info = Bytes(QStringLiteral("AA 55 02 F4 00 F6"));
         QCOMPARE(panel.Wire(6), info);
-        panel.Answer(Bytes(QStringLiteral("AA 55 04 F3 00 00 00 F7")));
+        QVERIFY(panel.Receive(Bytes(QStringLiteral("AA 55 04 F3 00 00 00 F7"))));
         QCOMPARE(panel.Wire(6), info);
         Poller& poller = *panel.dlg->Side().TransactionPoller();
         // A valid reply without a measurement is no failure and no point.

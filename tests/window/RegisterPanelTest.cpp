@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 #include "protocol/Settings.h"
 #include "sidewindows/SideWindows.h"
 #include "support/Process.h"
@@ -115,7 +115,7 @@ class RegisterPanelTest : public QObject {
         QFETCH(QString, request);
         QFETCH(QString, reply);
         QFETCH(QString, fields);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("11"));
         RegisterPanel& r = OpenRegisters(*panel.dlg);
@@ -126,7 +126,7 @@ class RegisterPanelTest : public QObject {
         // The custom command's path: the send box shows the frame as it does for that one.
         QCOMPARE(panel.SendBox(), SendBoxText(QString::fromLatin1(frame.toHex(' ').toUpper())));
         QVERIFY(r.MessageLabel()->text().startsWith(QStringLiteral("已发送 ") + request));
-        panel.Answer(FrameWithCrc(reply.toLatin1().constData()));
+        QVERIFY(panel.Receive(FrameWithCrc(reply.toLatin1().constData())));
         QTRY_COMPARE(panel.dlg->Side().TransactionLogModel()->rowCount(), 1);
         QCOMPARE(LastVerdict(*panel.dlg), QStringLiteral("有效"));
         QCOMPARE(LastFields(*panel.dlg), fields);
@@ -175,20 +175,20 @@ class RegisterPanelTest : public QObject {
         QFETCH(QString, values);
         QFETCH(bool, hex);
         QFETCH(QString, message);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("11"));
         RegisterPanel& r = OpenRegisters(*panel.dlg);
         Fill(r, function, start, count, values, hex);
         QVERIFY(!r.Send());
         QCOMPARE(r.MessageLabel()->text(), message);
-        QCOMPARE(panel.Quiet(100), QByteArray());
-        QVERIFY(panel.boxes.boxes.empty());
+        QCOMPARE(panel.Quiet(100ms), QByteArray());
+        QVERIFY(panel.boxes.empty());
     }
 
     // Only MODBUS-RTU frames are register requests; a wrong address is the button's message.
     void otherModesAndBadAddressesSendNothing() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(1);
         panel.dlg->m_editAddress.setText(QStringLiteral("11"));
         RegisterPanel& r = OpenRegisters(*panel.dlg);
@@ -199,21 +199,18 @@ class RegisterPanelTest : public QObject {
         panel.dlg->m_editAddress.setText(QStringLiteral("F8"));
         QVERIFY(!r.Send());
         QCOMPARE(r.MessageLabel()->text(), QStringLiteral("地址无效，未发送"));
-        QCOMPARE(panel.boxes.boxes.size(), size_t{1});
-        QCOMPARE(panel.Quiet(100), QByteArray());
+        QCOMPARE(panel.boxes.size(), size_t{1});
+        QCOMPARE(panel.Quiet(100ms), QByteArray());
     }
 
     // Against the simulator: settings written and read back, input registers, and the
     // exceptions for what it does not have.
     void talksToTheSimulatorsRegisters() {
-        MessageBoxRecorder boxes;
         vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7", "--value", "-42"});
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
-        dlg.m_cboPort.setEditText(QString::fromStdString(sim.Path()));
-        dlg.m_btnOpen.click();
+        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
+        CVantoriDlg& dlg = *window.dlg;
         QVERIFY(dlg.m_bPortOpen);
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_MODBUS))->click();
+        window.ChooseMode(2);
         dlg.m_editAddress.setText(QStringLiteral("07"));
         RegisterPanel& r = OpenRegisters(dlg);
         const struct {
@@ -244,19 +241,16 @@ class RegisterPanelTest : public QObject {
                      qPrintable(LastVerdict(dlg)));
             QCOMPARE(LastFields(dlg), QString::fromUtf8(s.fields));
         }
-        QVERIFY(boxes.boxes.empty());
+        QVERIFY(window.boxes.empty());
     }
 
     // 应用到主窗口: what a read reported goes to the radios and the range list, only on the
     // command; the selected row wins over the newest.
     void applyReadBackSetsTheRadiosAndTheRange() {
-        MessageBoxRecorder boxes;
         vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
-        CVantoriDlg dlg;
-        QVERIFY(dlg.Create());
-        dlg.m_cboPort.setEditText(QString::fromStdString(sim.Path()));
-        dlg.m_btnOpen.click();
-        qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_MODE_MODBUS))->click();
+        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
+        CVantoriDlg& dlg = *window.dlg;
+        window.ChooseMode(2);
         dlg.m_editAddress.setText(QStringLiteral("07"));
         RegisterPanel& r = OpenRegisters(dlg);
         transactions::TransactionWindow& w = *dlg.Side().TransactionsWindow();

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <vector>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 #include "replies/ReplyPane.h"
 
 using namespace window_tests;
@@ -17,7 +17,7 @@ namespace {
 
 const QString kTimeoutKey = QStringLiteral("replies/timeout_ms");
 
-void ModbusAt01(PanelOnPty& panel) {
+void ModbusAt01(WindowFixture& panel) {
     panel.ChooseMode(2);
     panel.dlg->m_editAddress.setText(QStringLiteral("01"));
 }
@@ -80,31 +80,30 @@ class RepliesTest : public QObject {
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, reply);
         QFETCH(QString, words);
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(mode);
         panel.dlg->m_editAddress.setText(address);
         panel.dlg->m_editNewAddress.setText(QStringLiteral("34"));
-        const QString protocol = panel.StatusPane(0);
+        const QString protocol = panel.Pane(0);
         panel.Click(button);
         QCOMPARE(panel.Wire(int(request.size())), request);
-        panel.Answer(reply);
-        QTRY_VERIFY2(panel.StatusPane(0).startsWith(words), qPrintable(panel.StatusPane(0)));
-        QVERIFY2(panel.StatusPane(0).endsWith(QStringLiteral(" ms")),
-                 qPrintable(panel.StatusPane(0)));
+        QVERIFY(panel.Receive(reply));
+        QTRY_VERIFY2(panel.Pane(0).startsWith(words), qPrintable(panel.Pane(0)));
+        QVERIFY2(panel.Pane(0).endsWith(QStringLiteral(" ms")), qPrintable(panel.Pane(0)));
         // A few seconds later the pane is the protocol's again.
-        QTRY_COMPARE_WITH_TIMEOUT(panel.StatusPane(0), protocol, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.Pane(0), protocol, 5000);
     }
 
     // The wait is the one chosen in 工具 → 应答超时, and no verdict comes before it ends.
     void silenceIsNoReplyAfterTheChosenWait() {
-        PanelOnPty panel;
+        WindowFixture panel;
         ModbusAt01(panel);
         panel.dlg->Replies().ReplyTimeoutAction(200)->trigger();
         QElapsedTimer waited;
         panel.Click(IDC_GET_INFO);
         waited.start();
         QCOMPARE(panel.Wire(8).size(), qsizetype{8});
-        QTRY_COMPARE(panel.StatusPane(0), QStringLiteral("无应答"));
+        QTRY_COMPARE(panel.Pane(0), QStringLiteral("无应答"));
         QVERIFY2(waited.elapsed() >= 190, qPrintable(QString::number(waited.elapsed())));
         QSettings().remove(kTimeoutKey);
     }
@@ -112,7 +111,7 @@ class RepliesTest : public QObject {
     void replyTimeoutIsRemembered() {
         QSettings().remove(kTimeoutKey);
         {
-            PanelOnPty panel;
+            WindowFixture panel;
             QCOMPARE(panel.dlg->Replies().ReplyTimeout(), std::chrono::milliseconds(1000));
             QVERIFY(panel.dlg->Replies().ReplyTimeoutAction(1000)->isChecked());
             panel.dlg->Replies().ReplyTimeoutAction(5000)->trigger();
@@ -120,7 +119,7 @@ class RepliesTest : public QObject {
             QVERIFY(!panel.dlg->Replies().ReplyTimeoutAction(1000)->isChecked());
         }
         {
-            PanelOnPty panel;
+            WindowFixture panel;
             QCOMPARE(panel.dlg->Replies().ReplyTimeout(), std::chrono::milliseconds(5000));
             QVERIFY(panel.dlg->Replies().ReplyTimeoutAction(5000)->isChecked());
         }
@@ -128,7 +127,7 @@ class RepliesTest : public QObject {
         for (const QVariant& stored :
              {QVariant("abc"), QVariant(0), QVariant(150), QVariant(100000000)}) {
             QSettings().setValue(kTimeoutKey, stored);
-            PanelOnPty panel;
+            WindowFixture panel;
             QCOMPARE(panel.dlg->Replies().ReplyTimeout(), std::chrono::milliseconds(1000));
             QVERIFY(panel.dlg->Replies().ReplyTimeoutAction(1000)->isChecked());
         }
@@ -137,59 +136,59 @@ class RepliesTest : public QObject {
 
     // A terminal receiving text it never asked for keeps its protocol pane.
     void bytesNobodyAskedForShowNoVerdict() {
-        PanelOnPty panel;
+        WindowFixture panel;
         ModbusAt01(panel);
-        const QString protocol = panel.StatusPane(0);
-        panel.Answer(QByteArray(2000, 'x'));
+        const QString protocol = panel.Pane(0);
+        QVERIFY(panel.Receive(QByteArray(2000, 'x')));
         QTest::qWait(150);  // past the silence that ends a run of them
-        QCOMPARE(panel.StatusPane(0), protocol);
+        QCOMPARE(panel.Pane(0), protocol);
         panel.Click(IDC_GET_INFO);
         QCOMPARE(panel.Wire(8).size(), qsizetype{8});
-        panel.Answer(FrameWithCrc("01 03 06 00 05 56 01 00 01"));
-        QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("有效")));
+        QVERIFY(panel.Receive(FrameWithCrc("01 03 06 00 05 56 01 00 01")));
+        QTRY_VERIFY(panel.Pane(0).startsWith(QStringLiteral("有效")));
     }
 
     // The meter moves to its new address only when it confirms; without a reply the box
     // stays where the meter still is.
     void acceptedChangeOfAddressMovesTheBox() {
-        PanelOnPty panel;
+        WindowFixture panel;
         ModbusAt01(panel);
         panel.dlg->m_editNewAddress.setText(QStringLiteral("34"));
         panel.Click(IDC_CHANGE_ADDR);
         const QByteArray request = FrameWithCrc("01 06 00 00 00 34");
         QCOMPARE(panel.Wire(int(request.size())), request);
         QCOMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("01"));
-        panel.Answer(request);  // a write reply repeats the request
+        QVERIFY(panel.Receive(request));  // a write reply repeats the request
         QTRY_COMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("34"));
         panel.Click(IDC_GET_INFO);
         QCOMPARE(panel.Wire(8), FrameWithCrc("34 03 00 01 00 03"));
     }
 
     void refusedChangeOfAddressKeepsTheBox() {
-        PanelOnPty panel;
+        WindowFixture panel;
         ModbusAt01(panel);
         panel.dlg->m_editNewAddress.setText(QStringLiteral("34"));
         panel.Click(IDC_CHANGE_ADDR);
         QCOMPARE(panel.Wire(8).size(), qsizetype{8});
-        panel.Answer(FrameWithCrc("01 86 03"));
-        QTRY_VERIFY(panel.StatusPane(0).startsWith(QStringLiteral("异常 03")));
+        QVERIFY(panel.Receive(FrameWithCrc("01 86 03")));
+        QTRY_VERIFY(panel.Pane(0).startsWith(QStringLiteral("异常 03")));
         QCOMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("01"));
     }
 
     // In VN-RS485 the search writes nothing into the box; the pane says who answered.
     void searchSaysWhoAnswered() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(1);
         panel.Click(IDC_CONNECT_DEV);  // probes address 00 first
         QCOMPARE(panel.Wire(8), Bytes("AA 55 04 F4 00 80 01 78"));
-        panel.Answer(Bytes("AA 55 04 F3 00 11 01 08"));
+        QVERIFY(panel.Receive(Bytes("AA 55 04 F3 00 11 01 08")));
         panel.Click(IDC_DISCONNECT_DEV);
-        QCOMPARE(panel.StatusPane(0), QStringLiteral("搜索结束：应答地址 00"));
+        QCOMPARE(panel.Pane(0), QStringLiteral("搜索结束：应答地址 00"));
 
         panel.Click(IDC_CONNECT_DEV);
         QCOMPARE(panel.Wire(8).size(), qsizetype{8});
         panel.Click(IDC_DISCONNECT_DEV);
-        QCOMPARE(panel.StatusPane(0), QStringLiteral("搜索结束：没有设备应答"));
+        QCOMPARE(panel.Pane(0), QStringLiteral("搜索结束：没有设备应答"));
     }
 };
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 #include "protocol/ReplyRecognizer.h"
 #include "support/CrcOracle.h"
 
@@ -14,8 +14,9 @@ using vantori_app::IDC_CONNECT_DEV;
 using vantori_app::IDC_DISCONNECT_DEV;
 using vantori_app::IDC_GET_INFO;
 using window_tests::Bytes;
-using window_tests::PanelOnPty;
 using window_tests::SendBoxText;
+using window_tests::WindowFixture;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -54,12 +55,12 @@ QString ByteList(const QByteArray& bytes) {
 }
 
 // Starts a search and takes over its ticks: the test runs each one through OnTimer.
-void StartManual(PanelOnPty& panel) {
+void StartManual(WindowFixture& panel) {
     panel.Click(IDC_CONNECT_DEV);
     panel.dlg->KillTimer(vantori_app::TIMER_SCAN);
 }
 
-void Tick(PanelOnPty& panel) {
+void Tick(WindowFixture& panel) {
     panel.dlg->OnTimer(vantori_app::TIMER_SCAN);
 }
 
@@ -91,7 +92,7 @@ class SearchTest : public QObject {
         QFETCH(int, speedIndex);
         QFETCH(QString, probe);
         QFETCH(int, period);
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         panel.ChooseMode(mode);
         dlg.m_cboBaud.setCurrentIndex(speedIndex);
@@ -106,22 +107,22 @@ class SearchTest : public QObject {
         QVERIFY(!dlg.m_search.IsScanning());
         const QByteArray expected = Bytes(probe);
         QCOMPARE(panel.Wire(int(expected.size())), expected);
-        QCOMPARE(panel.Quiet(300), QByteArray());  // stopped at once: no later probe
+        QCOMPARE(panel.Quiet(300ms), QByteArray());  // stopped at once: no later probe
         QCOMPARE(panel.SendBox(), SendBoxText(probe));
-        QVERIFY(panel.boxes.boxes.empty());
+        QVERIFY(panel.boxes.empty());
     }
 
     // The one full search driven tick by tick: a meter at 05 answers; the box reads 05 after
     // the next tick and the search goes on to 247.
     void meterAt05IsFoundAndTheSearchRunsOn() {
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         panel.ChooseMode(2);
         StartManual(panel);
         for (int s = 0; s <= 0xF7; ++s) {
             QCOMPARE(panel.Wire(8), ModbusProbe(s));
             if (s == 5) {
-                panel.Answer(ModbusReply(5));
+                QVERIFY(panel.Receive(ModbusReply(5)));
                 QCOMPARE(dlg.m_editAddress.text(), QString());  // checked at the next tick
             }
             Tick(panel);
@@ -135,7 +136,7 @@ class SearchTest : public QObject {
         QCOMPARE(dlg.m_editAddress.text(), QStringLiteral("05"));
         QVERIFY(!dlg.IsTimerRunning(vantori_app::TIMER_SCAN));
         QCOMPARE(dlg.m_nTxBytes, uint32_t(248 * 8));
-        QVERIFY(panel.boxes.boxes.empty());
+        QVERIFY(panel.boxes.empty());
     }
 
     void badRepliesAreIgnored_data() {
@@ -149,7 +150,7 @@ class SearchTest : public QObject {
     }
     void badRepliesAreIgnored() {
         QFETCH(QByteArray, reply);
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         panel.ChooseMode(2);
         // A command to 33 first: the box and m_byAddress hold it through the data exchange.
@@ -160,7 +161,7 @@ class SearchTest : public QObject {
         for (int s = 0; s <= 6; ++s) {
             QCOMPARE(panel.Wire(8), ModbusProbe(s));
             if (s == 5)
-                panel.Answer(reply);
+                QVERIFY(panel.Receive(reply));
             Tick(panel);
         }
         QCOMPARE(dlg.m_editAddress.text(), QStringLiteral("33"));
@@ -171,14 +172,14 @@ class SearchTest : public QObject {
 
     // Two meters answer: the later one's address stays; stopping keeps what was found.
     void theLaterMeterWins() {
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         panel.ChooseMode(2);
         StartManual(panel);
         for (int s = 0; s <= 10; ++s) {
             QCOMPARE(panel.Wire(8), ModbusProbe(s));
             if (s == 5 || s == 9)
-                panel.Answer(ModbusReply(s));
+                QVERIFY(panel.Receive(ModbusReply(s)));
             Tick(panel);
             if (s == 5)
                 QCOMPARE(dlg.m_editAddress.text(), QStringLiteral("05"));
@@ -194,7 +195,7 @@ class SearchTest : public QObject {
     }
 
     void aSecondStartRestartsAtZero() {
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         panel.ChooseMode(2);
         StartManual(panel);
@@ -222,7 +223,7 @@ class SearchTest : public QObject {
     void portClosedShowsEveryProbe() {
         QFETCH(int, mode);
         QFETCH(int, last);
-        PanelOnPty panel(/*openPort=*/false);
+        WindowFixture panel(window_tests::Port::Listed);
         auto& dlg = *panel.dlg;
         panel.ChooseMode(mode);
         StartManual(panel);
@@ -239,14 +240,14 @@ class SearchTest : public QObject {
     // Each tick probes in the mode in force; the mode change stops nothing and keeps what the
     // recognizer has collected.
     void eachTickInTheModeInForce() {
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         panel.ChooseMode(2);
         StartManual(panel);
         QCOMPARE(panel.Wire(8), ModbusProbe(0));
         Tick(panel);
         QCOMPARE(panel.Wire(8), ModbusProbe(1));
-        panel.Answer(Bytes(QStringLiteral("01 03 06")));
+        QVERIFY(panel.Receive(Bytes(QStringLiteral("01 03 06"))));
         panel.ChooseMode(1);
         QVERIFY(dlg.m_search.IsScanning());
         QCOMPARE(dlg.m_recognizer.RxLen(), uint8_t(3));
@@ -285,7 +286,7 @@ class SearchTest : public QObject {
         QFETCH(QString, reply);
         QFETCH(int, split);
         QFETCH(int, verdict);
-        PanelOnPty panel;
+        WindowFixture panel;
         auto& dlg = *panel.dlg;
         panel.ChooseMode(mode);
         dlg.m_editAddress.setText(address);
@@ -293,10 +294,10 @@ class SearchTest : public QObject {
         QVERIFY(!panel.Wire(6).isEmpty());
         panel.Quiet();
         const QByteArray bytes = Bytes(reply);
-        panel.Answer(bytes.left(split));
+        QVERIFY(panel.Receive(bytes.left(split)));
         QVERIFY(dlg.m_recognizer.SyncSeen() || dlg.m_recognizer.InFrame());
         QCOMPARE(dlg.m_recognizer.LastVarnoReply(), vantori::ReplyEvent::None);
-        panel.Answer(bytes.mid(split));
+        QVERIFY(panel.Receive(bytes.mid(split)));
         QCOMPARE(int(dlg.m_recognizer.LastVarnoReply()), verdict);
         QVERIFY(!dlg.m_recognizer.InFrame());  // reset after the reply
         QCOMPARE(dlg.m_recognizer.RxLen(), uint8_t(0));

@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
@@ -31,29 +33,23 @@ int ControlIdOf(QWidget* w) {
 
 class StartStateTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<CVantoriDlg> dlg;
-    window_tests::MessageBoxRecorder* recorder = nullptr;
+    std::optional<window_tests::WindowFixture> window;
 
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
-    void init() {
-        recorder = new window_tests::MessageBoxRecorder;
-        dlg = std::make_unique<CVantoriDlg>();
-        QVERIFY(dlg->Create());
-    }
+    void init() { window.emplace(window_tests::WindowOptions::Bare()); }
     void cleanup() {
-        dlg.reset();
-        QVERIFY2(recorder->boxes.empty(), "start-up raised a message box");
-        delete recorder;
+        window->dlg.reset();
+        QVERIFY2(window->boxes.empty(), "start-up raised a message box");
+        window.reset();
     }
 
     void startState_data() {
         QTest::addColumn<QVariant>("actual");
         QTest::addColumn<QVariant>("expected");
         // Created here rather than in init(): the rows read the window's state.
-        window_tests::MessageBoxRecorder quiet;
-        CVantoriDlg d;
-        QVERIFY(d.Create());
+        window_tests::WindowFixture rows(window_tests::WindowOptions::Bare());
+        CVantoriDlg& d = *rows.dlg;
         auto row = [](const char* name, const QVariant& a, const QVariant& e) {
             QTest::newRow(name) << a << e;
         };
@@ -161,12 +157,12 @@ class StartStateTest : public QObject {
 
     void everyControlIsCreated() {
         for (const auto& entry : vantori_app::kTemplate) {
-            QWidget* w = dlg->GetDlgItem(entry.id);
+            QWidget* w = window->dlg->GetDlgItem(entry.id);
             QVERIFY2(w, qPrintable(QString::number(entry.id)));
-            QCOMPARE(w->parentWidget(), dlg.get());
+            QCOMPARE(w->parentWidget(), window->dlg.get());
         }
-        QCOMPARE(dlg->GetDlgItem(IDC_OPEN), &dlg->m_btnOpen);
-        QCOMPARE(dlg->GetDlgItem(IDC_VALUE), &dlg->m_editValue);
+        QCOMPARE(window->dlg->GetDlgItem(IDC_OPEN), &window->dlg->m_btnOpen);
+        QCOMPARE(window->dlg->GetDlgItem(IDC_VALUE), &window->dlg->m_editValue);
     }
 
     void tabOrderFollowsTemplate() {
@@ -185,9 +181,9 @@ class StartStateTest : public QObject {
             // settings buttons, custom command, clear count
             IDC_SET_RATE, IDC_SET_POINT, IDC_SET_BAUD, IDC_CUSTOM_CMD, IDC_SEND_CUSTOM_CMD,
             IDC_CLEAR_COUNT};
-        dlg->show();
-        QApplication::setActiveWindow(dlg.get());
-        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        window->dlg->show();
+        QApplication::setActiveWindow(window->dlg.get());
+        QVERIFY(QTest::qWaitForWindowActive(window->dlg.get()));
         QCOMPARE(ControlIdOf(QApplication::focusWidget()), IDC_PORT);
         QList<int> seen{IDC_PORT};
         for (int i = 1; i < expected.size() + 1; ++i) {
@@ -202,11 +198,11 @@ class StartStateTest : public QObject {
         for (auto [editId, spinId] : {std::pair{IDC_ADDRESS, IDC_ADDRESS_SPIN},
                                       {IDC_NEW_ADDRESS, IDC_NEW_ADDRESS_SPIN},
                                       {IDC_VALUE, IDC_VALUE_SPIN}}) {
-            const auto* entry = dlg->SpecOf(editId);
+            const auto* entry = window->dlg->SpecOf(editId);
             const QRect full =
-                dlg->TemplateRectToPixels(QRect(entry->x, entry->y, entry->cx, entry->cy));
-            QWidget* edit = dlg->GetDlgItem(editId);
-            auto* spin = qobject_cast<dialogkit::UpDown*>(dlg->GetDlgItem(spinId));
+                window->dlg->TemplateRectToPixels(QRect(entry->x, entry->y, entry->cx, entry->cy));
+            QWidget* edit = window->dlg->GetDlgItem(editId);
+            auto* spin = qobject_cast<dialogkit::UpDown*>(window->dlg->GetDlgItem(spinId));
             QVERIFY(spin);
             QCOMPARE(spin->Buddy(), edit);
             QCOMPARE(spin->geometry().right(), full.right());
@@ -218,63 +214,63 @@ class StartStateTest : public QObject {
     }
 
     void upDownNeverWritesIntoItsEdit() {
-        dlg->m_editValue.setText(QStringLiteral("1000"));
-        auto* spin = qobject_cast<dialogkit::UpDown*>(dlg->GetDlgItem(IDC_VALUE_SPIN));
+        window->dlg->m_editValue.setText(QStringLiteral("1000"));
+        auto* spin = qobject_cast<dialogkit::UpDown*>(window->dlg->GetDlgItem(IDC_VALUE_SPIN));
         spin->UpArrow()->click();
         spin->DownArrow()->click();
-        QCOMPARE(dlg->m_editValue.text(), QStringLiteral("1000"));
+        QCOMPARE(window->dlg->m_editValue.text(), QStringLiteral("1000"));
     }
 
     void unknownTimerIdStopsThatTimerOnly() {
-        dlg->m_editReceive.appendText(QStringLiteral("kept"));
-        dlg->m_nRxBytes = 3;
-        dlg->SetTimer(42, 5);
-        dlg->SetTimer(vantori_app::TIMER_CYCLIC_SEND, 100000);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsTimerRunning(42), 5000);
-        QVERIFY(dlg->IsTimerRunning(vantori_app::TIMER_CYCLIC_SEND));
-        QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("kept"));
-        QCOMPARE(dlg->m_nRxBytes, 3u);
+        window->dlg->m_editReceive.appendText(QStringLiteral("kept"));
+        window->dlg->m_nRxBytes = 3;
+        window->dlg->SetTimer(42, 5);
+        window->dlg->SetTimer(vantori_app::TIMER_CYCLIC_SEND, 100000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->dlg->IsTimerRunning(42), 5000);
+        QVERIFY(window->dlg->IsTimerRunning(vantori_app::TIMER_CYCLIC_SEND));
+        QCOMPARE(window->dlg->m_editReceive.text(), QStringLiteral("kept"));
+        QCOMPARE(window->dlg->m_nRxBytes, 3u);
     }
 
     void newlineTimerStopsItself() {
-        dlg->SetTimer(vantori_app::TIMER_NEWLINE, 5);
-        QTRY_VERIFY_WITH_TIMEOUT(!dlg->IsTimerRunning(vantori_app::TIMER_NEWLINE), 5000);
+        window->dlg->SetTimer(vantori_app::TIMER_NEWLINE, 5);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->dlg->IsTimerRunning(vantori_app::TIMER_NEWLINE), 5000);
     }
 
     void closingStopsCyclicSending() {
-        dlg->m_bCycleSending = true;
-        dlg->SetTimer(vantori_app::TIMER_CYCLIC_SEND, 1000);
-        dlg->SetTimer(vantori_app::TIMER_NEWLINE, 1000);
-        QVERIFY(dlg->DestroyWindow());
-        QVERIFY(!dlg->IsTimerRunning(vantori_app::TIMER_CYCLIC_SEND));
-        QVERIFY(!dlg->IsTimerRunning(vantori_app::TIMER_NEWLINE));
+        window->dlg->m_bCycleSending = true;
+        window->dlg->SetTimer(vantori_app::TIMER_CYCLIC_SEND, 1000);
+        window->dlg->SetTimer(vantori_app::TIMER_NEWLINE, 1000);
+        QVERIFY(window->dlg->DestroyWindow());
+        QVERIFY(!window->dlg->IsTimerRunning(vantori_app::TIMER_CYCLIC_SEND));
+        QVERIFY(!window->dlg->IsTimerRunning(vantori_app::TIMER_NEWLINE));
     }
 
     void labelsOpenTheirDialogsAndACancelChangesNothing() {
-        window_tests::FileDialogAnswerer files;
-        dlg->m_editReceive.appendText(QStringLiteral("rx"));
-        dlg->m_editSend.setPlainText(QStringLiteral("tx"));
-        QTest::mouseClick(dlg->GetDlgItem(IDC_SAVE_DATA), Qt::LeftButton);
-        QTest::mouseClick(dlg->GetDlgItem(IDC_LOAD_FILE), Qt::LeftButton);
+        window_tests::FileDialogAnswerer& files = window->files;
+        window->dlg->m_editReceive.appendText(QStringLiteral("rx"));
+        window->dlg->m_editSend.setPlainText(QStringLiteral("tx"));
+        QTest::mouseClick(window->dlg->GetDlgItem(IDC_SAVE_DATA), Qt::LeftButton);
+        QTest::mouseClick(window->dlg->GetDlgItem(IDC_LOAD_FILE), Qt::LeftButton);
         QCOMPARE(files.requests.size(), size_t{2});
         QCOMPARE(files.requests[0].kind, dialogkit::FileDialogKind::Save);
         QCOMPARE(files.requests[1].kind, dialogkit::FileDialogKind::Open);
-        QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("rx"));
-        QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("tx"));
+        QCOMPARE(window->dlg->m_editReceive.text(), QStringLiteral("rx"));
+        QCOMPARE(window->dlg->m_editSend.toPlainText(), QStringLiteral("tx"));
         // The hex display box (IDC_HEX_DISPLAY) only toggles: its own state flips, no member does.
-        QTest::mouseClick(&dlg->m_chkHexDisplay, Qt::LeftButton);
-        QCOMPARE(dlg->m_chkHexDisplay.m_bChecked, false);
-        QCOMPARE(dlg->m_bNewlineDisplay, true);
+        QTest::mouseClick(&window->dlg->m_chkHexDisplay, Qt::LeftButton);
+        QCOMPARE(window->dlg->m_chkHexDisplay.m_bChecked, false);
+        QCOMPARE(window->dlg->m_bNewlineDisplay, true);
     }
 
     void controlsExposeTheirCaptions() {
         auto name = [](QWidget* w) {
             return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         };
-        QCOMPARE(name(dlg->GetDlgItem(IDC_SAVE_DATA)), QStringLiteral("保存数据"));
-        QCOMPARE(name(&dlg->m_chkPause), QStringLiteral("暂停接收显示"));
-        QCOMPARE(name(&dlg->m_btnOpen), QStringLiteral("连接"));
-        QCOMPARE(name(&dlg->m_editSend), QStringLiteral("发送数据编辑区"));
+        QCOMPARE(name(window->dlg->GetDlgItem(IDC_SAVE_DATA)), QStringLiteral("保存数据"));
+        QCOMPARE(name(&window->dlg->m_chkPause), QStringLiteral("暂停接收显示"));
+        QCOMPARE(name(&window->dlg->m_btnOpen), QStringLiteral("连接"));
+        QCOMPARE(name(&window->dlg->m_editSend), QStringLiteral("发送数据编辑区"));
     }
 };
 

@@ -5,7 +5,9 @@
 #include <QTest>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
@@ -21,18 +23,16 @@ class WindowWithoutBar : public CVantoriDlg {
 
 class StatusBarTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<CVantoriDlg> dlg;
-    QString Pane(int i) const { return dlg->m_wndStatusBar->PaneText(i); }
+    std::optional<window_tests::WindowFixture> window;
+    QString Pane(int i) const { return window->Pane(i); }
 
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
     void init() {
-        window_tests::MessageBoxRecorder quiet;
-        dlg = std::make_unique<CVantoriDlg>();
-        QVERIFY(dlg->Create());
-        QVERIFY(dlg->m_wndStatusBar);
+        window.emplace(window_tests::WindowOptions::Bare());
+        QVERIFY(window->dlg->m_wndStatusBar);
     }
-    void cleanup() { dlg.reset(); }
+    void cleanup() { window.reset(); }
 
     void startTexts() {
         QCOMPARE(Pane(0), QStringLiteral("Protocol: TTL or RS232"));
@@ -42,19 +42,19 @@ class StatusBarTest : public QObject {
     }
 
     void paneGeometry() {
-        QCOMPARE(dlg->m_wndStatusBar->PaneCount(), 4);
-        const QRect bar = dlg->m_wndStatusBar->geometry();
-        QCOMPARE(bar.bottom(), dlg->height() - 1);
-        QCOMPARE(bar.width(), dlg->width());
+        QCOMPARE(window->dlg->m_wndStatusBar->PaneCount(), 4);
+        const QRect bar = window->dlg->m_wndStatusBar->geometry();
+        QCOMPARE(bar.bottom(), window->dlg->height() - 1);
+        QCOMPARE(bar.width(), window->dlg->width());
         // The clear-count button (IDC_CLEAR_COUNT) stands in the bar's empty right end, above it.
-        const QPoint centre = dlg->m_btnClearCount.geometry().center();
+        const QPoint centre = window->dlg->m_btnClearCount.geometry().center();
         QVERIFY(bar.contains(centre));
-        QCOMPARE(dlg->childAt(centre), &dlg->m_btnClearCount);
-        const auto panes = dlg->m_wndStatusBar->findChildren<QLabel*>();
+        QCOMPARE(window->dlg->childAt(centre), &window->dlg->m_btnClearCount);
+        const auto panes = window->dlg->m_wndStatusBar->findChildren<QLabel*>();
         QCOMPARE(panes.size(), 4);
         for (QLabel* pane : panes) {
-            const QRect inWindow(pane->mapTo(dlg.get(), QPoint(0, 0)), pane->size());
-            QVERIFY2(inWindow.right() < dlg->m_btnClearCount.geometry().left(),
+            const QRect inWindow(pane->mapTo(window->dlg.get(), QPoint(0, 0)), pane->size());
+            QVERIFY2(inWindow.right() < window->dlg->m_btnClearCount.geometry().left(),
                      qPrintable(pane->text()));
         }
     }
@@ -74,8 +74,8 @@ class StatusBarTest : public QObject {
     void panesFitTheirWidestTexts() {
         QFETCH(int, pane);
         QFETCH(QString, text);
-        dlg->m_wndStatusBar->SetPaneText(pane, text);
-        auto* label = dlg->m_wndStatusBar->findChildren<QLabel*>().at(pane);
+        window->dlg->m_wndStatusBar->SetPaneText(pane, text);
+        auto* label = window->dlg->m_wndStatusBar->findChildren<QLabel*>().at(pane);
         QCOMPARE(label->text(), text);
         const int room = label->contentsRect().width() - label->indent();
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= room,
@@ -85,9 +85,9 @@ class StatusBarTest : public QObject {
     }
 
     void countersShowTenDigits() {
-        dlg->m_nTxBytes = 4294967295u;
-        dlg->m_nRxBytes = 123456789u;
-        dlg->ShowByteCounters();
+        window->dlg->m_nTxBytes = 4294967295u;
+        window->dlg->m_nRxBytes = 123456789u;
+        window->dlg->ShowByteCounters();
         QCOMPARE(Pane(2), QStringLiteral("TX BYTES: 4294967295"));
         QCOMPARE(Pane(3), QStringLiteral("RX BYTES: 123456789"));
     }
@@ -117,11 +117,11 @@ class StatusBarTest : public QObject {
         QFETCH(int, speed);
         QFETCH(QString, protocol);
         QFETCH(QString, port);
-        dlg->m_nMode = mode;
-        dlg->m_strPortName = QStringLiteral("COM3");
-        dlg->m_cboParity.setCurrentIndex(parity);
-        dlg->m_cboBaud.setCurrentIndex(speed);
-        dlg->ShowProtocolStatus();
+        window->dlg->m_nMode = mode;
+        window->dlg->m_strPortName = QStringLiteral("COM3");
+        window->dlg->m_cboParity.setCurrentIndex(parity);
+        window->dlg->m_cboBaud.setCurrentIndex(speed);
+        window->dlg->ShowProtocolStatus();
         QCOMPARE(Pane(0), protocol);
         QCOMPARE(Pane(1), port);
     }
@@ -145,38 +145,40 @@ class StatusBarTest : public QObject {
         QFETCH(uint, rx);
         QFETCH(QString, txText);
         QFETCH(QString, rxText);
-        dlg->m_nTxBytes = tx;
-        dlg->m_nRxBytes = rx;
-        dlg->ShowByteCounters();
+        window->dlg->m_nTxBytes = tx;
+        window->dlg->m_nRxBytes = rx;
+        window->dlg->ShowByteCounters();
         QCOMPARE(Pane(2), txText);
         QCOMPARE(Pane(3), rxText);
     }
 
     void countersWrapAround() {
-        dlg->m_nTxBytes = UINT32_MAX;
-        dlg->m_nTxBytes += 3;
-        dlg->ShowByteCounters();
+        window->dlg->m_nTxBytes = UINT32_MAX;
+        window->dlg->m_nTxBytes += 3;
+        window->dlg->ShowByteCounters();
         QCOMPARE(Pane(2), QStringLiteral("TX BYTES:        2"));
     }
 
     void clearCountResetsBothAndNothingElse() {
-        dlg->m_nTxBytes = 4;
-        dlg->m_nRxBytes = 5;
-        dlg->ShowByteCounters();
-        dlg->m_editReceive.appendText(QStringLiteral("received"));
-        dlg->m_editSend.setPlainText(QStringLiteral("to send"));
-        QTest::mouseClick(&dlg->m_btnClearCount, Qt::LeftButton);
-        QCOMPARE(dlg->m_nTxBytes, 0u);
-        QCOMPARE(dlg->m_nRxBytes, 0u);
+        window->dlg->m_nTxBytes = 4;
+        window->dlg->m_nRxBytes = 5;
+        window->dlg->ShowByteCounters();
+        window->dlg->m_editReceive.appendText(QStringLiteral("received"));
+        window->dlg->m_editSend.setPlainText(QStringLiteral("to send"));
+        QTest::mouseClick(&window->dlg->m_btnClearCount, Qt::LeftButton);
+        QCOMPARE(window->dlg->m_nTxBytes, 0u);
+        QCOMPARE(window->dlg->m_nRxBytes, 0u);
         QCOMPARE(Pane(2), QStringLiteral("TX BYTES:        0"));
         QCOMPARE(Pane(3), QStringLiteral("RX BYTES:        0"));
-        QCOMPARE(dlg->m_editReceive.text(), QStringLiteral("received"));
-        QCOMPARE(dlg->m_editSend.toPlainText(), QStringLiteral("to send"));
+        QCOMPARE(window->dlg->m_editReceive.text(), QStringLiteral("received"));
+        QCOMPARE(window->dlg->m_editSend.toPlainText(), QStringLiteral("to send"));
     }
 
     void withoutTheBarTheRoutinesDoNothing() {
-        window_tests::MessageBoxRecorder quiet;
-        WindowWithoutBar w;
+        // Made but not started by the fixture: its start is what the test watches.
+        window_tests::BasicWindowFixture<WindowWithoutBar> bare(
+            window_tests::WindowOptions::Bare().NotCreated());
+        WindowWithoutBar& w = *bare.dlg;
         QVERIFY(!w.Create());
         QVERIFY(!w.m_wndStatusBar);
         QVERIFY(!w.findChild<dialogkit::StatusBar*>());

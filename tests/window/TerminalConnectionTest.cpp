@@ -7,32 +7,27 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-#include "TerminalFixture.h"
+#include "WindowFixture.h"
 #include "serial/SerialLine.h"
 
 using namespace window_tests;
 using vantori::SerialLine;
 using P = vantori::Parity;
 using S = vantori::StopBits;
-using vantori_app::IDC_MODE_RS232;
 using vantori_app::TIMER_CYCLIC_SEND;
 
 Q_DECLARE_METATYPE(SerialLine::LineSettings)
 
 namespace {
 
-void ChooseMode(TerminalWindow& w, int mode) {
-    Click(*w.dlg->GetDlgItem(IDC_MODE_RS232 + mode));
-}
-
 // Types a device path into the port box, as a user does on Linux.
-void TypePort(TerminalWindow& w, const QString& path) {
+void TypePort(WindowFixture& w, const QString& path) {
     QLineEdit* edit = w.dlg->m_cboPort.lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, path);
 }
 
-void VerifyClosed(TerminalWindow& w) {
+void VerifyClosed(WindowFixture& w) {
     QVERIFY(!w.dlg->m_bPortOpen);
     QVERIFY(!w.dlg->m_serial.IsOpen());
     QCOMPARE(w.dlg->m_btnOpen.text(), QStringLiteral("连接"));
@@ -73,11 +68,11 @@ class TerminalConnectionTest : public QObject {
         QFETCH(int, parity);
         QFETCH(int, mode);
         QFETCH(SerialLine::LineSettings, asked);
-        TerminalWindow w;
+        WindowFixture w;
         QCOMPARE(w.dlg->m_serial.RequestedSettings(),
                  (SerialLine::LineSettings{9600, 8, P::None, S::One}));
         // While open every change reconfigures the port at once.
-        ChooseMode(w, mode);
+        w.ChooseMode(mode);
         Choose(w.dlg->m_cboParity, parity);
         Choose(w.dlg->m_cboBaud, speed);
         QCOMPARE(w.dlg->m_serial.RequestedSettings(), asked);
@@ -92,7 +87,7 @@ class TerminalConnectionTest : public QObject {
     }
 
     void noSpeedSelectedMeans9600() {
-        TerminalWindow w(/*open=*/false);
+        WindowFixture w(Port::Listed);
         w.dlg->m_cboBaud.setCurrentIndex(-1);
         Click(w.dlg->m_btnOpen);
         QCOMPARE(w.dlg->m_serial.RequestedSettings(),
@@ -100,7 +95,7 @@ class TerminalConnectionTest : public QObject {
     }
 
     void whileClosedOnlyTheStatusChanges() {
-        TerminalWindow w(/*open=*/false);
+        WindowFixture w(Port::Listed);
         Choose(w.dlg->m_cboBaud, 6);
         Choose(w.dlg->m_cboParity, 1);
         QCOMPARE(w.dlg->m_serial.RequestedSettings(), SerialLine::LineSettings{});
@@ -131,7 +126,7 @@ class TerminalConnectionTest : public QObject {
             path = QString::fromStdString(heldPty.Path());
             QVERIFY(holder.Open(path).Ok());
         }
-        TerminalWindow w(/*open=*/false);
+        WindowFixture w(Port::Listed);
         TypePort(w, path);
         Click(w.dlg->m_btnOpen);
 
@@ -153,13 +148,13 @@ class TerminalConnectionTest : public QObject {
     }
 
     void aVanishedPeerClosesThePortAndSaysSoOnce() {
-        TerminalWindow w;
+        WindowFixture w;
         Click(w.dlg->m_chkHexSend);  // text
         w.SetSendText("AB");
         w.dlg->m_editInterval.setPlainText("20");
         Click(w.dlg->m_chkCycleSend);
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(4), QByteArray("ABAB"));
+        QCOMPARE(w.Wire(4), QByteArray("ABAB"));
         for (int i = 0; i < 5; ++i)
             QVERIFY(w.Receive(QByteArray(500, 'z')));
 
@@ -185,14 +180,14 @@ class TerminalConnectionTest : public QObject {
         QVERIFY(w.dlg->m_bPortOpen);
         Click(w.dlg->m_chkCycleSend);  // send once
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.ReadFor(150ms), QByteArray("AB"));
+        QCOMPARE(w.Quiet(150ms), QByteArray("AB"));
         QVERIFY(w.Receive("ok"));
         QCOMPARE(w.boxes.size(), size_t{1});
     }
 
     // Pane 1 names the port that is open, whatever the port box holds since.
     void thePortPaneNamesTheOpenPort() {
-        TerminalWindow w(/*open=*/false);  // its device is listed and selected
+        WindowFixture w(Port::Listed);  // its device is listed and selected
         const PtyPair typed;
         const QString typedPath = QString::fromStdString(typed.Path());
         TypePort(w, typedPath);
@@ -216,7 +211,7 @@ class TerminalConnectionTest : public QObject {
     }
 
     void theKeyboardReachesTheOpenButton() {
-        TerminalWindow w(/*open=*/false);
+        WindowFixture w(Port::Listed);
         QCOMPARE(w.dlg->m_cboPort.currentText(), w.Path());
         QCOMPARE(w.dlg->m_strPortName, w.Path());
         w.dlg->activateWindow();

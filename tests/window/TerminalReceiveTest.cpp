@@ -4,7 +4,7 @@
 #include <QTest>
 #include <thread>
 
-#include "TerminalFixture.h"
+#include "WindowFixture.h"
 #include "protocol/HexText.h"
 
 using namespace window_tests;
@@ -13,12 +13,12 @@ using vantori_app::IDC_CLEAR_DISPLAY;
 namespace {
 
 // The hex display box (IDC_HEX_DISPLAY) starts checked (hexadecimal display); a click unchecks it.
-void TextDisplay(TerminalWindow& w) {
+void TextDisplay(WindowFixture& w) {
     Click(w.dlg->m_chkHexDisplay);
 }
 
 // The newline box (IDC_NEWLINE) starts checked (a line end after each burst); a click unchecks it.
-void NoLineEnds(TerminalWindow& w) {
+void NoLineEnds(WindowFixture& w) {
     Click(w.dlg->m_chkNewline);
 }
 
@@ -51,7 +51,7 @@ class TerminalReceiveTest : public QObject {
         QFETCH(bool, hex);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, shown);
-        TerminalWindow w;
+        WindowFixture w;
         NoLineEnds(w);
         if (!hex)
             TextDisplay(w);
@@ -63,7 +63,7 @@ class TerminalReceiveTest : public QObject {
     }
 
     void aCharacterSplitOverTwoReadsIsShownWhole() {
-        TerminalWindow w;
+        WindowFixture w;
         NoLineEnds(w);
         TextDisplay(w);
         QVERIFY(w.Receive("A\xE6\xB5"));
@@ -75,7 +75,7 @@ class TerminalReceiveTest : public QObject {
     }
 
     void theDisplayModeAppliesFromTheNextChunk() {
-        TerminalWindow w;
+        WindowFixture w;
         NoLineEnds(w);
         QVERIFY(w.Receive("AB"));
         TextDisplay(w);
@@ -86,7 +86,7 @@ class TerminalReceiveTest : public QObject {
     }
 
     void oneNotificationReadsEverythingThatArrived() {
-        TerminalWindow w;
+        WindowFixture w;
         NoLineEnds(w);
         QByteArray data(3000, '\0');
         for (int i = 0; i < data.size(); ++i)
@@ -111,7 +111,7 @@ class TerminalReceiveTest : public QObject {
     void burstsEndTheirLines() {
         QFETCH(int, clicks);
         QFETCH(QString, shown);
-        TerminalWindow w;
+        WindowFixture w;
         TextDisplay(w);
         for (int i = 0; i < clicks; ++i)
             Click(w.dlg->m_chkNewline);
@@ -124,7 +124,7 @@ class TerminalReceiveTest : public QObject {
     }
 
     void pauseShowsNothingButCountsAndRecognises() {
-        TerminalWindow w;
+        WindowFixture w;
         TextDisplay(w);
         QVERIFY(w.Receive("AB"));
         QTRY_COMPARE(w.dlg->m_editReceive.text(), QStringLiteral("AB\n"));
@@ -148,7 +148,7 @@ class TerminalReceiveTest : public QObject {
     }
 
     void clearEmptiesTheBoxAndKeepsTheCount() {
-        TerminalWindow w;
+        WindowFixture w;
         NoLineEnds(w);
         TextDisplay(w);
         QVERIFY(w.Receive("AB"));
@@ -161,7 +161,7 @@ class TerminalReceiveTest : public QObject {
     }
 
     void aFloodKeepsTheBoxBoundedAndItsNewestText() {
-        TerminalWindow w;
+        WindowFixture w;
         NoLineEnds(w);
         TextDisplay(w);
         w.dlg->m_editReceive.setMaxChars(1000);

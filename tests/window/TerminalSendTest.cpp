@@ -3,7 +3,7 @@
 // cyclic sending with every way it stops.
 #include <QTest>
 
-#include "TerminalFixture.h"
+#include "WindowFixture.h"
 #include "serial/SerialLine.h"
 
 using namespace window_tests;
@@ -13,12 +13,12 @@ using vantori_app::TIMER_CYCLIC_SEND;
 namespace {
 
 // Text mode: the hex send box (IDC_HEX_SEND) starts checked, a click unchecks it.
-void TextMode(TerminalWindow& w) {
+void TextMode(WindowFixture& w) {
     Click(w.dlg->m_chkHexSend);
 }
 
 // Cyclic sending chosen with `interval` ms and started with the send button.
-void StartCycle(TerminalWindow& w, const QString& interval) {
+void StartCycle(WindowFixture& w, const QString& interval) {
     w.dlg->m_editInterval.setPlainText(interval);
     Click(w.dlg->m_chkCycleSend);
     Click(w.dlg->m_btnSend);
@@ -48,13 +48,13 @@ class TerminalSendTest : public QObject {
         QFETCH(bool, hex);
         QFETCH(QString, text);
         QFETCH(QByteArray, wire);
-        TerminalWindow w;
+        WindowFixture w;
         if (!hex)
             TextMode(w);
         w.SetSendText(text);
         Click(w.dlg->m_btnSend);
 
-        QCOMPARE(w.Read(size_t(wire.size()) + 1, 300ms), wire);
+        QCOMPARE(w.Wire(size_t(wire.size()) + 1, 300ms), wire);
         QCOMPARE(w.dlg->m_nTxBytes, uint32_t(wire.size()));
         QTRY_COMPARE(w.Pane(2), QString::asprintf("TX BYTES: %8u", unsigned(wire.size())));
         QCOMPARE(w.dlg->m_editSend.toPlainText(), text);  // nothing typed is lost
@@ -62,7 +62,7 @@ class TerminalSendTest : public QObject {
     }
 
     void theClosedPortRefusesAndStartsNothing() {
-        TerminalWindow w(/*open=*/false);
+        WindowFixture w(Port::Listed);
         w.SetSendText("41 42");
         StartCycle(w, "20");
         QCOMPARE(w.boxes.size(), size_t{1});
@@ -77,27 +77,27 @@ class TerminalSendTest : public QObject {
     }
 
     void hexConversionKeepsTheWireTheSame() {
-        TerminalWindow w;
+        WindowFixture w;
         TextMode(w);
         w.SetSendText("AB测");
         const QByteArray bytes("AB\xE6\xB5\x8B");
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(5), bytes);
+        QCOMPARE(w.Wire(5), bytes);
 
         Click(w.dlg->m_chkHexSend);  // on: the box shows the bytes it was sending
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("41 42 E6 B5 8B "));
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(5), bytes);
+        QCOMPARE(w.Wire(5), bytes);
 
         Click(w.dlg->m_chkHexSend);  // off: the digits stay and now go out as text
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("41 42 E6 B5 8B "));
         Click(w.dlg->m_btnSend);
-        QCOMPARE(w.Read(15), QByteArray("41 42 E6 B5 8B "));
+        QCOMPARE(w.Wire(15), QByteArray("41 42 E6 B5 8B "));
         QCOMPARE(w.dlg->m_nTxBytes, 25u);
     }
 
     void cyclicSendingRepeatsAndConvertsWhileRunning() {
-        TerminalWindow w;
+        WindowFixture w;
         TextMode(w);
         w.SetSendText("AB");
         StartCycle(w, "20");
@@ -105,12 +105,12 @@ class TerminalSendTest : public QObject {
         QVERIFY(!w.dlg->m_editSend.isEnabled());
         QVERIFY(w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
         QCOMPARE(w.dlg->TimerInterval(TIMER_CYCLIC_SEND), 20);
-        QCOMPARE(w.Read(8), QByteArray("ABABABAB"));
+        QCOMPARE(w.Wire(8), QByteArray("ABABABAB"));
 
         // The disabled box is still rewritten, and the ticks send the same bytes.
         Click(w.dlg->m_chkHexSend);
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("41 42 "));
-        const QByteArray later = w.Read(40);
+        const QByteArray later = w.Wire(40);
         QCOMPARE(later, QByteArray("AB").repeated(20));
         QVERIFY(w.boxes.empty());
     }
@@ -125,13 +125,13 @@ class TerminalSendTest : public QObject {
     void cyclicSendingStops() {
         QFETCH(QString, how);
         vantori::SerialLine::SetPortLister([] { return QStringList{"ttyVantoriOther"}; });
-        TerminalWindow w;
+        WindowFixture w;
         vantori::SerialLine::SetPortLister([] { return QStringList{}; });
         QCOMPARE(w.dlg->m_cboPort.currentText(), w.Path());
         TextMode(w);
         w.SetSendText("AB");
         StartCycle(w, "20");
-        QByteArray sent = w.Read(6);
+        QByteArray sent = w.Wire(6);
         QCOMPARE(sent, QByteArray("ABABAB"));
 
         if (how == "button") {
@@ -154,52 +154,52 @@ class TerminalSendTest : public QObject {
         QCOMPARE(w.dlg->m_btnOpen.text(),
                  closes ? QStringLiteral("连接") : QStringLiteral("断开连接"));
 
-        sent += w.ReadFor(100ms);  // what was on its way when it stopped
-        QCOMPARE(w.ReadFor(150ms), QByteArray());
+        sent += w.Quiet(100ms);  // what was on its way when it stopped
+        QCOMPARE(w.Quiet(150ms), QByteArray());
         QCOMPARE(sent, QByteArray("AB").repeated(sent.size() / 2));
         QCOMPARE(w.dlg->m_nTxBytes, uint32_t(sent.size()));
         QVERIFY(w.boxes.empty());
 
         if (how == "uncheck") {  // the next press sends once
             Click(w.dlg->m_btnSend);
-            QCOMPARE(w.ReadFor(150ms), QByteArray("AB"));
+            QCOMPARE(w.Quiet(150ms), QByteArray("AB"));
             QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
         }
     }
 
     void intervalZeroSendsOnce() {
-        TerminalWindow w;
+        WindowFixture w;
         TextMode(w);
         w.SetSendText("AB");
         StartCycle(w, "0");
-        QCOMPARE(w.ReadFor(200ms), QByteArray("AB"));
+        QCOMPARE(w.Quiet(200ms), QByteArray("AB"));
         QVERIFY(!w.dlg->m_bCycleSending);
         QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
         QCOMPARE(w.dlg->m_btnSend.text(), QStringLiteral("发送"));
     }
 
     void anEmptyBoxCyclesWithoutWriting() {
-        TerminalWindow w;
+        WindowFixture w;
         w.SetSendText("");
         StartCycle(w, "20");
         QCOMPARE(w.dlg->m_btnSend.text(), QStringLiteral("停止发送"));
         QVERIFY(!w.dlg->m_editSend.isEnabled());
         QVERIFY(w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
-        QCOMPARE(w.ReadFor(150ms), QByteArray());
+        QCOMPARE(w.Quiet(150ms), QByteArray());
         QCOMPARE(w.dlg->m_nTxBytes, 0u);
     }
 
     void clearingTheBoxLeavesTheCycleRunningEmpty() {
-        TerminalWindow w;
+        WindowFixture w;
         w.SetSendText("55");
         StartCycle(w, "20");
-        QCOMPARE(w.Read(2), QByteArray("\x55\x55"));
+        QCOMPARE(w.Wire(2), QByteArray("\x55\x55"));
         Click(*w.dlg->GetDlgItem(IDC_CLEAR_SEND));
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QString());
         QVERIFY(w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));
-        w.ReadFor(60ms);  // a tick may have been on its way
+        w.Quiet(60ms);  // a tick may have been on its way
         const uint32_t tx = w.dlg->m_nTxBytes;
-        QCOMPARE(w.ReadFor(150ms), QByteArray());
+        QCOMPARE(w.Quiet(150ms), QByteArray());
         QCOMPARE(w.dlg->m_nTxBytes, tx);
     }
 };

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "PanelOnPty.h"
+#include "WindowFixture.h"
 #include "discovery/DiscoveryDialog.h"
 #include "protocol/TransactionTracker.h"
 #include "replies/ReplyPane.h"
@@ -62,7 +62,7 @@ class TransactionWindowTest : public QObject {
     void initTestCase() { SetUpApplicationForTests(); }
 
     void rowsAndCountersOfWhatTheWindowSent() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
         panel.dlg->Replies().ReplyTimeoutAction(100)->trigger();
@@ -87,8 +87,8 @@ class TransactionWindowTest : public QObject {
             panel.Click(IDC_GET_INFO);
             QCOMPARE(panel.Wire(8), FrameWithCrc("01 03 00 01 00 03"));
             if (!e.reply.isEmpty())
-                panel.Answer(e.reply);
-            QTRY_VERIFY(panel.StatusPane(0).startsWith(QString::fromUtf8(e.verdict)));
+                QVERIFY(panel.Receive(e.reply));
+            QTRY_VERIFY(panel.Pane(0).startsWith(QString::fromUtf8(e.verdict)));
         }
         transactions::TransactionModel& model = *panel.dlg->Side().TransactionLogModel();
         QCOMPARE(model.rowCount(), 4);
@@ -137,7 +137,7 @@ class TransactionWindowTest : public QObject {
 
     // In English the side windows show no Chinese: their texts, headers and verdicts.
     void sideWindowsFollowTheLanguage() {
-        PanelOnPty panel;
+        WindowFixture panel;
         panel.dlg->SetLanguage(vantori::Language::English);
         panel.dlg->Side().TransactionLogModel()->Add(Numbered(1, vantori::Verdict::NoReply));
         panel.dlg->Side().OpenTransactions();

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "app/VantoriApp.h"
 #include "serial/SerialLine.h"
@@ -35,30 +36,64 @@ void SetUpApplicationForTests() {
     vantori::SerialLine::SetPortLister([] { return QStringList{}; });
 }
 
-MessageBoxRecorder::MessageBoxRecorder(int answer) : answer(answer) {
-    dialogkit::SetMessageBoxHook([this](const dialogkit::MessageBoxRequest& request) {
-        boxes.push_back(request);
-        return this->answer;
+namespace {
+// The answerers in force, the newest last: one made while another lives takes over until it
+// goes, then the other answers again.
+std::vector<MessageBoxRecorder*> g_recorders;
+std::vector<FileDialogAnswerer*> g_answerers;
+
+void InstallNewestRecorder() {
+    if (g_recorders.empty()) {
+        dialogkit::SetMessageBoxHook({});
+        return;
+    }
+    MessageBoxRecorder* recorder = g_recorders.back();
+    dialogkit::SetMessageBoxHook([recorder](const dialogkit::MessageBoxRequest& request) {
+        recorder->boxes.push_back(request);
+        return recorder->answer;
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() {
-    dialogkit::SetMessageBoxHook({});
-}
-
-FileDialogAnswerer::FileDialogAnswerer() {
-    dialogkit::SetFileDialogHook([this](const dialogkit::FileDialogRequest& request) {
-        requests.push_back(request);
-        if (answers.empty())
+void InstallNewestAnswerer() {
+    if (g_answerers.empty()) {
+        dialogkit::SetFileDialogHook({});
+        return;
+    }
+    FileDialogAnswerer* answerer = g_answerers.back();
+    dialogkit::SetFileDialogHook([answerer](const dialogkit::FileDialogRequest& request) {
+        answerer->requests.push_back(request);
+        if (answerer->answers.empty())
             return dialogkit::FileDialogAnswer{};
-        const dialogkit::FileDialogAnswer answer = answers.front();
-        answers.pop_front();
+        const dialogkit::FileDialogAnswer answer = answerer->answers.front();
+        answerer->answers.pop_front();
         return answer;
     });
 }
 
+template <class T>
+void Forget(std::vector<T*>& stack, T* gone) {
+    stack.erase(std::remove(stack.begin(), stack.end(), gone), stack.end());
+}
+}  // namespace
+
+MessageBoxRecorder::MessageBoxRecorder(int answer) : answer(answer) {
+    g_recorders.push_back(this);
+    InstallNewestRecorder();
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() {
+    Forget(g_recorders, this);
+    InstallNewestRecorder();
+}
+
+FileDialogAnswerer::FileDialogAnswerer() {
+    g_answerers.push_back(this);
+    InstallNewestAnswerer();
+}
+
 FileDialogAnswerer::~FileDialogAnswerer() {
-    dialogkit::SetFileDialogHook({});
+    Forget(g_answerers, this);
+    InstallNewestAnswerer();
 }
 
 QImage Grab(QWidget& widget) {

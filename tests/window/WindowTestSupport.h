@@ -19,7 +19,8 @@ namespace window_tests {
 void SetUpApplicationForTests();
 QPalette TestPalette();
 
-// Answers every message box with `answer` and records it; restores real boxes when it goes.
+// Answers every message box with `answer` and records it; when it goes, the recorder made
+// before it answers again, or real boxes are back when there is none.
 class MessageBoxRecorder {
   public:
     explicit MessageBoxRecorder(int answer = dialogkit::kIdOk);
@@ -32,7 +33,8 @@ class MessageBoxRecorder {
 };
 
 // Answers every file dialog with the next of `answers` (cancelled when none is left) and
-// records the requests; restores real dialogs when it goes.
+// records the requests; when it goes, the answerer made before it answers again, or real
+// dialogs are back when there is none.
 class FileDialogAnswerer {
   public:
     FileDialogAnswerer();
