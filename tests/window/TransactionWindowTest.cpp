@@ -172,7 +172,7 @@ class TransactionWindowTest : public QObject {
     // A rate and a decimal point read back show as their radios caption them, in the window's
     // language; the CSV export carries their codes, in either language.
     void decodedFieldsFollowTheLanguage() {
-        PanelOnPty panel;
+        WindowFixture panel;
         transactions::TransactionModel& model = *panel.dlg->Side().TransactionLogModel();
         model.Add(ReadOne(0x0003, 1));
         model.Add(ReadOne(0x0005, 3));
