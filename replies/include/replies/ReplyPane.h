@@ -85,8 +85,8 @@ class ReplyPane : public QObject {
     PaneLink m_link;
     vantori::TransactionTracker m_tracker;
     QElapsedTimer m_clock;
-    QTimer m_tick;   // timeouts and silences while a reply is awaited
-    QTimer m_shown;  // gives pane 0 back to the protocol after a notice
+    QTimer m_tick;                          // timeouts and silences while a reply is awaited
+    QTimer m_shown;                         // gives pane 0 back to the protocol after a notice
     std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
     QMenu* m_menuTimeout = nullptr;
 };
