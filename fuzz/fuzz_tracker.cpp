@@ -9,6 +9,7 @@
 
 #include "protocol/ReplyFields.h"
 #include "protocol/TransactionTracker.h"
+#include "protocol/VarnoFrame.h"
 
 namespace {
 
@@ -27,7 +28,14 @@ void Drain(vantori::TransactionTracker& tracker, vantori::ReplyDecoder& decoder)
         Check(!t.toFirstByte ||
               (*t.toFirstByte >= TrackerTime(0) && *t.toFirstByte <= *t.toLastByte));
         Check(t.verdict != vantori::Verdict::Unsolicited || t.request.empty());
-        Check(t.reply.empty() || t.bodyStart < t.reply.size());
+        // A VARNO frame that was judged has its body after its header, within what came; a
+        // valid one holds at least its length byte there.
+        const bool varnoFrame = t.mode != vantori::InterfaceMode::MODE_MODBUS &&
+                                t.verdict != vantori::Verdict::NoReply &&
+                                t.verdict != vantori::Verdict::Unsolicited;
+        Check(!varnoFrame ||
+              (t.bodyStart >= vantori::varno::kHeaderSize && t.bodyStart <= t.reply.size()));
+        Check(!varnoFrame || t.verdict != vantori::Verdict::Valid || t.bodyStart < t.reply.size());
         Check(!vantori::VerdictText(t, vantori::Language::English).empty());
         Check(!vantori::VerdictText(t, vantori::Language::Chinese).empty());
         for (const auto& field : decoder.Decode(t))
