@@ -112,7 +112,7 @@ void CVantoriDlg::OnBnClickedChangeAddr() {
         return;
     }
     // The address box keeps its text until the meter confirms: a valid reply moves it to the
-    // new address (the reply pane, through its link), a missing one leaves it where the meter still is.
+    // new address (the reply pane tells), a missing one leaves it where the meter still is.
     vantori::CommandParams params = AddressedParams();
     params.newAddress = check.address;
     SendCommand(Command::ChangeAddress, params);
