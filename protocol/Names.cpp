@@ -3,13 +3,22 @@
 #include <ostream>
 
 namespace vantori {
+namespace {
 
-const ModeNames* NamesOf(InterfaceMode mode) {
-    for (const ModeNames& names : kModeNames) {
-        if (names.mode == mode)
-            return &names;
+// The first row of `table` whose `field` equals `value`, or nullptr.
+template <class Row, class Field, class Value>
+const Row* Find(std::span<const Row> table, Field Row::*field, const Value& value) {
+    for (const Row& row : table) {
+        if (row.*field == value)
+            return &row;
     }
     return nullptr;
+}
+
+}  // namespace
+
+const ModeNames* NamesOf(InterfaceMode mode) {
+    return Find<ModeNames>(kModeNames, &ModeNames::mode, mode);
 }
 
 std::ostream& operator<<(std::ostream& out, InterfaceMode mode) {
@@ -19,43 +28,28 @@ std::ostream& operator<<(std::ostream& out, InterfaceMode mode) {
 }
 
 const ParityNames& NamesOf(Parity parity) {
-    for (const ParityNames& names : kParityNames) {
-        if (names.parity == parity)
-            return names;
-    }
-    return kParityNames[0];
+    const ParityNames* names = Find<ParityNames>(kParityNames, &ParityNames::parity, parity);
+    return names ? *names : kParityNames[0];
 }
 
 std::optional<InterfaceMode> ModeByKey(std::string_view key) {
-    for (const ModeNames& names : kModeNames) {
-        if (names.key == key)
-            return names.mode;
-    }
+    if (const ModeNames* names = Find<ModeNames>(kModeNames, &ModeNames::key, key))
+        return names->mode;
     return std::nullopt;
 }
 
 std::optional<Parity> ParityByKey(std::string_view key) {
-    for (const ParityNames& names : kParityNames) {
-        if (names.key == key)
-            return names.parity;
-    }
+    if (const ParityNames* names = Find<ParityNames>(kParityNames, &ParityNames::key, key))
+        return names->parity;
     return std::nullopt;
 }
 
 const CodeNames* NamesOfCode(std::span<const CodeNames> table, uint16_t code) {
-    for (const CodeNames& names : table) {
-        if (names.code == code)
-            return &names;
-    }
-    return nullptr;
+    return Find<CodeNames>(table, &CodeNames::code, code);
 }
 
 const RangeItem* RangeOfCode(uint16_t code) {
-    for (const RangeItem& item : kRangeItems) {
-        if (item.code == code)
-            return &item;
-    }
-    return nullptr;
+    return Find<RangeItem>(kRangeItems, &RangeItem::code, code);
 }
 
 }  // namespace vantori

@@ -8,7 +8,8 @@ namespace vantori {
 TransactionLog::TransactionLog(size_t capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
 
 void TransactionLog::Add(Transaction t) {
-    switch (GroupOf(t.verdict)) {
+    const VerdictGroup group = GroupOf(t.verdict);
+    switch (group) {
         case VerdictGroup::Valid:
             ++m_counters.valid;
             break;
@@ -28,7 +29,7 @@ void TransactionLog::Add(Transaction t) {
             ++m_counters.unsolicited;
             break;
     }
-    if (GroupOf(t.verdict) != VerdictGroup::Unsolicited)
+    if (group != VerdictGroup::Unsolicited)
         ++m_counters.requests;
     if (Full())
         DropOldest();
