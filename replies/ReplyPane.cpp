@@ -23,8 +23,8 @@ constexpr int kDefaultReplyTimeoutMs = 1000;
 QString AddressText(vantori::InterfaceMode mode, uint8_t address) {
     return QString::fromStdString(vantori::FormatDeviceAddress(mode, address));
 }
-}  // namespace
 
+// The stored reply timeout; the default when none is stored or the stored one is no choice.
 int StoredReplyTimeoutMs() {
     bool ok = false;
     const int ms = QSettings().value(kReplyTimeoutKey).toInt(&ok);
@@ -34,6 +34,7 @@ int StoredReplyTimeoutMs() {
         std::end(kReplyTimeoutChoicesMs);
     return ok && offered ? ms : kDefaultReplyTimeoutMs;
 }
+}  // namespace
 
 ReplyPane::ReplyPane(PaneLink link, QObject* parent) : QObject(parent), m_link(std::move(link)) {
     m_clock.start();
@@ -47,7 +48,8 @@ void ReplyPane::AddTimeoutMenu(QMenu* tools) {
     m_menuTimeout = tools->addMenu(QString());
     auto* group = new QActionGroup(m_menuTimeout);
     group->setExclusive(true);
-    const int stored = StoredReplyTimeoutMs();
+    // The stored choice, in force since the pane was made.
+    const auto stored = static_cast<int>(ReplyTimeout().count());
     for (const int ms : kReplyTimeoutChoicesMs) {
         QAction* action = m_menuTimeout->addAction(QStringLiteral("%1 ms").arg(ms));
         action->setCheckable(true);
@@ -59,7 +61,6 @@ void ReplyPane::AddTimeoutMenu(QMenu* tools) {
             SetReplyTimeout(ms);
         });
     }
-    SetReplyTimeout(stored);
     Retranslate();
 }
 

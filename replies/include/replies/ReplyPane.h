@@ -22,10 +22,9 @@ class QMenu;
 
 namespace replies {
 
-// The reply timeouts 工具 → 应答超时 offers, in milliseconds.
+// The reply timeouts 工具 → 应答超时 offers, in milliseconds; the stored choice is in force from
+// the start, 1000 ms when none is stored or the stored one is no choice.
 inline constexpr int kReplyTimeoutChoicesMs[] = {100, 200, 500, 1000, 2000, 5000};
-// The stored reply timeout; 1000 ms when none is stored or the stored one is no choice.
-int StoredReplyTimeoutMs();
 
 // What the pane may ask of the window. The window fills it in before the pane is used.
 struct PaneLink {
