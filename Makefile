@@ -9,15 +9,27 @@ CHECK_FUZZ_SECONDS ?= 10
 TRANSACTION_BENCH_SECONDS ?= 600
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build check test asan fuzz-check bench fuzz clean format demo
+# Tests mostly wait on timers, ports and child processes: CTest runs more of them than there
+# are cores. Fuzzers, which keep a core busy, are held to one per core by a resource file.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
+# Every tree combines each target's sources into a few files: a full build parses each header
+# a few times instead of once per source.
+COMMON_FLAGS := -DVANTORI_WERROR=ON -DCMAKE_UNITY_BUILD=ON
+# The sanitizer tree: clang, AddressSanitizer and UBSan over the GUI-free code and its tests,
+# and the libFuzzer targets in the same build.
+SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DCMAKE_CXX_COMPILER=clang++ \
+             -DVANTORI_FUZZ=ON -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF
+
+.PHONY: all deps build check test san format-check bench fuzz clean format demo
 
 all: build
 
 deps:
 	bash scripts/setup-deps
 
+# The benchmarks are built by `make bench` in a tree of their own.
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORI_WERROR=ON
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMMON_FLAGS) -DVANTORI_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A simulated meter on a pseudo-terminal and the window connected to it.
@@ -26,30 +38,34 @@ demo: deps
 	bash scripts/demo $(BUILD)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
-# The GUI-free code again under AddressSanitizer and UBSan.
-asan:
-	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANTORI_WERROR=ON \
-	      -DVANTORI_SANITIZE=ON -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF
-	cmake --build build-asan -j $(JOBS)
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+# The GUI-free code and its tests under the sanitizers, then each fuzzer for
+# CHECK_FUZZ_SECONDS; a finding fails the run.
+san:
+	cmake -S . -B build-san $(CMAKE_GEN) $(COMMON_FLAGS) $(SAN_FLAGS) \
+	      -DVANTORI_FUZZ_SECONDS=$(CHECK_FUZZ_SECONDS)
+	cmake --build build-san -j $(JOBS)
+	ctest --test-dir build-san --output-on-failure -j $(TEST_JOBS) \
+	      --resource-spec-file build-san/cores.json
 
-# Each libFuzzer target for a short while; a finding fails the run.
-fuzz-check:
-	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	      -DCMAKE_CXX_COMPILER=clang++ -DVANTORI_FUZZ=ON -DVANTORI_FUZZ_SECONDS=$(CHECK_FUZZ_SECONDS)
-	cmake --build build-fuzz -j $(JOBS)
-	ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
+# The formatting rule of the root .clang-format, checked without changing a file.
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-# Installs first, then runs the three builds one after the other.
+# Installs first, checks the formatting, then the main tree and the sanitizer tree.
 check: deps
+	$(MAKE) format-check
 	$(MAKE) test
-	$(MAKE) asan
-	$(MAKE) fuzz-check
+	$(MAKE) san
 
+# Only the fuzzers, each for FUZZ_SECONDS, in the sanitizer tree.
 fuzz:
-	$(MAKE) fuzz-check CHECK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake -S . -B build-san $(CMAKE_GEN) $(COMMON_FLAGS) $(SAN_FLAGS) \
+	      -DVANTORI_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build build-san -j $(JOBS)
+	ctest --test-dir build-san --output-on-failure -L fuzz -j $(JOBS) \
+	      --resource-spec-file build-san/cores.json
 
 bench:
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTORI_GUI=ON -DVANTORI_BENCH=ON
@@ -66,4 +82,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-san build-bench

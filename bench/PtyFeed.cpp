@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <poll.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -29,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,8 +40,10 @@ using Clock = std::chrono::steady_clock;
 
 char LineByte(size_t i) {
     const size_t column = i % 80;
-    if (column == 78) return '\r';
-    if (column == 79) return '\n';
+    if (column == 78)
+        return '\r';
+    if (column == 79)
+        return '\n';
     return static_cast<char>('!' + (i / 80 + column) % 94);
 }
 
@@ -49,12 +51,14 @@ char LineByte(size_t i) {
 bool WriteRange(int fd, size_t from, size_t count) {
     static std::vector<char> buffer;
     buffer.resize(count);
-    for (size_t k = 0; k < count; ++k) buffer[k] = LineByte(from + k);
+    for (size_t k = 0; k < count; ++k)
+        buffer[k] = LineByte(from + k);
     size_t done = 0;
     while (done < count) {
         const ssize_t n = write(fd, buffer.data() + done, count - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             if (errno == EAGAIN) {
                 pollfd p{fd, POLLOUT, 0};
                 poll(&p, 1, 10);
@@ -70,7 +74,8 @@ bool WriteRange(int fd, size_t from, size_t count) {
 
 int Queued(int slave) {
     int queued = 0;
-    if (ioctl(slave, FIONREAD, &queued) != 0) return -1;
+    if (ioctl(slave, FIONREAD, &queued) != 0)
+        return -1;
     return queued;
 }
 
@@ -83,20 +88,27 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+    if (argc < 2)
+        return Usage();
     const std::string mode = argv[1];
-    if (mode != "paced" && mode != "burst") return Usage();
+    if (mode != "paced" && mode != "burst")
+        return Usage();
     double rate = 92160;
     double seconds = 20;
     size_t total = 10u << 20;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--rate") rate = std::atof(argv[i + 1]);
-        else if (option == "--seconds") seconds = std::atof(argv[i + 1]);
-        else if (option == "--bytes") total = std::strtoull(argv[i + 1], nullptr, 10);
-        else return Usage();
+        if (option == "--rate")
+            rate = std::atof(argv[i + 1]);
+        else if (option == "--seconds")
+            seconds = std::atof(argv[i + 1]);
+        else if (option == "--bytes")
+            total = std::strtoull(argv[i + 1], nullptr, 10);
+        else
+            return Usage();
     }
-    if ((argc - 2) % 2 != 0 || rate <= 0 || seconds <= 0 || total == 0) return Usage();
+    if ((argc - 2) % 2 != 0 || rate <= 0 || seconds <= 0 || total == 0)
+        return Usage();
 
     int master = -1;
     int slave = -1;
@@ -118,7 +130,8 @@ int main(int argc, char** argv) {
         while (!stop) {
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
-                if (read(master, sink, sizeof sink) < 0 && errno != EAGAIN && errno != EINTR) break;
+                if (read(master, sink, sizeof sink) < 0 && errno != EAGAIN && errno != EINTR)
+                    break;
             }
         }
     });
@@ -165,8 +178,10 @@ int main(int argc, char** argv) {
         }
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    if (ok) std::cout << "done " << elapsed << ' ' << written << std::endl;
-    else std::cout << "failed " << elapsed << ' ' << written << std::endl;
+    if (ok)
+        std::cout << "done " << elapsed << ' ' << written << std::endl;
+    else
+        std::cout << "failed " << elapsed << ' ' << written << std::endl;
 
     while (std::getline(std::cin, line) && line != "quit") {
     }

@@ -42,11 +42,13 @@ F Next(const char* name) {
 }  // namespace
 
 extern "C" Device* g_udev_client_query_by_device_file(Client* client, const char* path) {
-    static const auto real = Next<Device* (*)(Client*, const char*)>("g_udev_client_query_by_device_file");
+    static const auto real =
+        Next<Device* (*)(Client*, const char*)>("g_udev_client_query_by_device_file");
     static const auto by_name = Next<Device* (*)(Client*, const char*, const char*)>(
         "g_udev_client_query_by_subsystem_and_name");
     Device* device = real ? real(client, path) : nullptr;
-    if (device || !path || std::strncmp(path, "/dev/pts/", 9) != 0 || !by_name) return device;
+    if (device || !path || std::strncmp(path, "/dev/pts/", 9) != 0 || !by_name)
+        return device;
     device = by_name(client, "tty", "ptmx");
     if (device) {
         std::lock_guard<std::mutex> guard(lock);
@@ -60,7 +62,8 @@ extern "C" const char* g_udev_device_get_device_file(Device* device) {
     static const auto real = Next<const char* (*)(Device*)>("g_udev_device_get_device_file");
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (device && device == stand_in) return stand_in_path.c_str();
+        if (device && device == stand_in)
+            return stand_in_path.c_str();
     }
     return real ? real(device) : nullptr;
 }
@@ -70,7 +73,8 @@ namespace {
 // Unix98 pty slaves: majors 136 to 143.
 bool IsPtySlave(int fd) {
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
     const unsigned major_number = major(st.st_rdev);
     return major_number >= 136 && major_number <= 143;
 }
@@ -84,17 +88,19 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
     void* argument = va_arg(args, void*);
     va_end(args);
     const int result = real(fd, request, argument);
-    if (result == 0 || errno != ENOTTY || !IsPtySlave(fd)) return result;
-    switch (request) {
-    case TIOCMGET:
-        if (argument) *static_cast<int*>(argument) = TIOCM_CTS | TIOCM_DSR | TIOCM_CAR;
-        return 0;
-    case TIOCMSET:
-    case TIOCMBIS:
-    case TIOCMBIC:
-        return 0;
-    default:
-        errno = ENOTTY;
+    if (result == 0 || errno != ENOTTY || !IsPtySlave(fd))
         return result;
+    switch (request) {
+        case TIOCMGET:
+            if (argument)
+                *static_cast<int*>(argument) = TIOCM_CTS | TIOCM_DSR | TIOCM_CAR;
+            return 0;
+        case TIOCMSET:
+        case TIOCMBIS:
+        case TIOCMBIC:
+            return 0;
+        default:
+            errno = ENOTTY;
+            return result;
     }
 }

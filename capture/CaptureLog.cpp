@@ -6,9 +6,8 @@ namespace capture {
 
 QByteArray LogLine(Direction direction, qint64 msecsSinceEpoch, std::span<const uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    QByteArray line = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch)
-                          .toString(Qt::ISODateWithMs)
-                          .toLatin1();
+    QByteArray line =
+        QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).toString(Qt::ISODateWithMs).toLatin1();
     line.reserve(line.size() + 4 + static_cast<qsizetype>(bytes.size()) * 3 + 1);
     line.append(direction == Direction::Received ? " RX" : " TX");
     for (const uint8_t b : bytes) {

@@ -6,14 +6,14 @@
 namespace dialogkit {
 
 namespace {
-FileDialogHook& Hook() {
+FileDialogHook& FileHook() {
     static FileDialogHook hook;
     return hook;
 }
 
 FileDialogAnswer Ask(QWidget* parent, const FileDialogRequest& request) {
-    if (Hook())
-        return Hook()(request);
+    if (FileHook())
+        return FileHook()(request);
     QString selected = request.filters.value(0);
     const QString filter = request.filters.join(QStringLiteral(";;"));
     FileDialogAnswer answer;
@@ -28,7 +28,7 @@ FileDialogAnswer Ask(QWidget* parent, const FileDialogRequest& request) {
 }  // namespace
 
 void SetFileDialogHook(FileDialogHook hook) {
-    Hook() = std::move(hook);
+    FileHook() = std::move(hook);
 }
 
 FileDialogAnswer GetSaveFileName(QWidget* parent, const QString& caption, const QString& folder,

@@ -5,7 +5,7 @@
 namespace dialogkit {
 
 namespace {
-MessageBoxHook& Hook() {
+MessageBoxHook& BoxHook() {
     static MessageBoxHook hook;
     return hook;
 }
@@ -32,7 +32,7 @@ QMessageBox::Icon ToQt(MbIcon icon) {
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) {
-    Hook() = std::move(hook);
+    BoxHook() = std::move(hook);
 }
 
 void SetApplicationName(const QString& name) {
@@ -46,8 +46,8 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, MbB
                MbIcon icon) {
     const MessageBoxRequest request{text, caption.isEmpty() ? ApplicationName() : caption, buttons,
                                     icon};
-    if (Hook()) {
-        return Hook()(request);
+    if (BoxHook()) {
+        return BoxHook()(request);
     }
     const auto qtButtons = buttons == MbButtons::OkCancel
                                ? QMessageBox::Ok | QMessageBox::Cancel

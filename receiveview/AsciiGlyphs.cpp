@@ -13,8 +13,8 @@ void AsciiGlyphs::setFont(const QFont& font, qreal advance) {
     QString all;
     for (char16_t c = kFirst; c <= kLast; ++c)
         all.append(QChar(c));
-    const QList<quint32> indexes = m_font.isValid() ? m_font.glyphIndexesForString(all)
-                                                    : QList<quint32>();
+    const QList<quint32> indexes =
+        m_font.isValid() ? m_font.glyphIndexesForString(all) : QList<quint32>();
     m_complete = indexes.size() == all.size();
     for (qsizetype i = 0; m_complete && i < indexes.size(); ++i) {
         m_glyphs[static_cast<size_t>(i)] = indexes[i];

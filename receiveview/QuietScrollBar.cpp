@@ -33,8 +33,7 @@ void QuietScrollBar::resizeEvent(QResizeEvent* event) {
 QRect QuietScrollBar::handleRect() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
-                                   this);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
 }
 
 }  // namespace receiveview

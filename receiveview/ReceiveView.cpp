@@ -34,7 +34,7 @@ CReceiveView::CReceiveView(QWidget* parent) : QAbstractScrollArea(parent) {
     // The scroll area hears of every range change through a queued call, which only shows or
     // hides bars; ours is always shown. A stream changes the range with every chunk, and each
     // queued call woke the event loop once more.
-    disconnect(m_bar, SIGNAL(rangeChanged(int,int)), this, SLOT(_q_showOrHideScrollBars()));
+    disconnect(m_bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
     // A permanent bar keeps the wrap width from flipping as the text outgrows the page.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -23,8 +23,8 @@ std::span<const uint8_t> Span(const QByteArray& b) {
     return {reinterpret_cast<const uint8_t*>(b.constData()), static_cast<size_t>(b.size())};
 }
 
-using vantori::test::ReadAll;
 using vantori::test::Random;
+using vantori::test::ReadAll;
 
 TEST(CaptureLog, OneLinePerChunkWithLocalTimeDirectionAndHex) {
     const qint64 when = QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7, 42)).toMSecsSinceEpoch();
@@ -35,7 +35,8 @@ TEST(CaptureLog, OneLinePerChunkWithLocalTimeDirectionAndHex) {
     } cases[] = {{capture::Direction::Received, QByteArray("AB\r", 3), " RX 41 42 0D\n"},
                  {capture::Direction::Sent, QByteArray("\x00\xff", 2), " TX 00 FF\n"}};
     for (const Case& c : cases) {
-        const QString line = QString::fromLatin1(capture::LogLine(c.direction, when, Span(c.bytes)));
+        const QString line =
+            QString::fromLatin1(capture::LogLine(c.direction, when, Span(c.bytes)));
         const QRegularExpression form(QStringLiteral(
             R"(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3})( [RT]X( [0-9A-F]{2})*\n)$)"));
         const auto match = form.match(line);
@@ -75,10 +76,10 @@ TEST(CaptureWriter, LogHoldsBothDirectionsInOrder) {
     writer.Sent(Span(QByteArray("\x01\x03", 2)), t0);
     writer.Received(Span(QByteArray("\x01\x83\x02", 3)), t0 + 12);
     writer.Stop();
-    const QByteArray expected = capture::LogLine(capture::Direction::Sent, t0,
-                                                 Span(QByteArray("\x01\x03", 2))) +
-                                capture::LogLine(capture::Direction::Received, t0 + 12,
-                                                 Span(QByteArray("\x01\x83\x02", 3)));
+    const QByteArray expected =
+        capture::LogLine(capture::Direction::Sent, t0, Span(QByteArray("\x01\x03", 2))) +
+        capture::LogLine(capture::Direction::Received, t0 + 12,
+                         Span(QByteArray("\x01\x83\x02", 3)));
     EXPECT_EQ(ReadAll(path), expected);
     EXPECT_TRUE(expected.contains(" TX 01 03\n"));
 }

@@ -12,7 +12,7 @@ namespace vantori {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto WithCrc = test::BytesWithCrc;
+using test::BytesWithCrc;
 
 TEST(PollStats, NothingBeforeTheFirstValue) {
     PollStats stats;
@@ -91,11 +91,19 @@ TEST(PollPlan, APollGivesItsMeasurementOrCountsAsFailed) {
         bool failed;
         std::optional<double> value;
     } cases[] = {
-        {"scan", WithCrc("01 03 00 00 00 01"), WithCrc("01 03 02 FB 2E"), false, -1234},
-        {"info", WithCrc("01 03 00 01 00 03"), WithCrc("01 03 06 00 05 56 01 00 01"), false, {}},
-        {"exception", WithCrc("01 03 00 00 00 01"), WithCrc("01 83 02"), true, {}},
-        {"bad crc", WithCrc("01 03 00 00 00 01"), test::Bytes("01 03 02 FB 2E 00 00"), true, {}},
-        {"no reply", WithCrc("01 03 00 00 00 01"), {}, true, {}},
+        {"scan", BytesWithCrc("01 03 00 00 00 01"), BytesWithCrc("01 03 02 FB 2E"), false, -1234},
+        {"info",
+         BytesWithCrc("01 03 00 01 00 03"),
+         BytesWithCrc("01 03 06 00 05 56 01 00 01"),
+         false,
+         {}},
+        {"exception", BytesWithCrc("01 03 00 00 00 01"), BytesWithCrc("01 83 02"), true, {}},
+        {"bad crc",
+         BytesWithCrc("01 03 00 00 00 01"),
+         test::Bytes("01 03 02 FB 2E 00 00"),
+         true,
+         {}},
+        {"no reply", BytesWithCrc("01 03 00 00 00 01"), {}, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

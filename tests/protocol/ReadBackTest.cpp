@@ -48,7 +48,7 @@ Transaction Judged(InterfaceMode mode, const std::vector<uint8_t>& request,
 
 // Only what a meter reported: reads of holding registers, judged valid.
 TEST(ReadBack, OnlyAValidReadOfHoldingRegistersReportsSettings) {
-    constexpr auto WithCrc = test::BytesWithCrc;
+    using test::BytesWithCrc;
     const struct {
         const char* name;
         InterfaceMode mode;
@@ -57,32 +57,32 @@ TEST(ReadBack, OnlyAValidReadOfHoldingRegistersReportsSettings) {
     } cases[] = {
         {"get information",
          InterfaceMode::MODE_MODBUS,
-         WithCrc("01 03 00 01 00 03"),
-         WithCrc("01 03 06 00 04 56 01 00 02"),
+         BytesWithCrc("01 03 00 01 00 03"),
+         BytesWithCrc("01 03 06 00 04 56 01 00 02"),
          {1, {}, 1, {}}},
         {"five registers",
          InterfaceMode::MODE_MODBUS,
-         WithCrc("01 03 00 01 00 05"),
-         WithCrc("01 03 0A 00 01 56 01 00 05 00 B6 00 03"),
+         BytesWithCrc("01 03 00 01 00 05"),
+         BytesWithCrc("01 03 0A 00 01 56 01 00 05 00 B6 00 03"),
          {4, 2, 4, 5}},
         {"a write's echo",
          InterfaceMode::MODE_MODBUS,
-         WithCrc("01 06 00 03 00 02"),
-         WithCrc("01 06 00 03 00 02"),
+         BytesWithCrc("01 06 00 03 00 02"),
+         BytesWithCrc("01 06 00 03 00 02"),
          {}},
         {"input registers",
          InterfaceMode::MODE_MODBUS,
-         WithCrc("01 04 00 01 00 01"),
-         WithCrc("01 04 02 00 02"),
+         BytesWithCrc("01 04 00 01 00 01"),
+         BytesWithCrc("01 04 02 00 02"),
          {}},
         {"an exception",
          InterfaceMode::MODE_MODBUS,
-         WithCrc("01 03 00 01 00 03"),
-         WithCrc("01 83 02"),
+         BytesWithCrc("01 03 00 01 00 03"),
+         BytesWithCrc("01 83 02"),
          {}},
         {"a bad crc",
          InterfaceMode::MODE_MODBUS,
-         WithCrc("01 03 00 03 00 01"),
+         BytesWithCrc("01 03 00 03 00 01"),
          test::Bytes("01 03 02 00 02 00 00"),
          {}},
         {"varno",

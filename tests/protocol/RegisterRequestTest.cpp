@@ -9,8 +9,8 @@
 namespace vantori {
 namespace {
 
-constexpr auto WithCrc = test::BytesWithCrc;
-using S = RegisterInputStatus;
+using test::BytesWithCrc;
+using Input = RegisterInputStatus;
 constexpr auto Dec = RegisterRadix::Decimal;
 constexpr auto Hex = RegisterRadix::Hex;
 
@@ -31,10 +31,10 @@ TEST(RegisterNumber, ParsesOneNumberInItsRadix) {
 
 TEST(RegisterValues, SaysWhichValueIsWrong) {
     const RegisterNumbers ok = ParseRegisterValues("1, 2  3,,4", Dec);
-    EXPECT_EQ(ok.status, S::Ok);
+    EXPECT_EQ(ok.status, Input::Ok);
     EXPECT_EQ(ok.values, (std::vector<uint16_t>{1, 2, 3, 4}));
     const RegisterNumbers bad = ParseRegisterValues("1 2 70000 4", Dec);
-    EXPECT_EQ(bad.status, S::BadValue);
+    EXPECT_EQ(bad.status, Input::BadValue);
     EXPECT_EQ(bad.position, 3u);
     EXPECT_TRUE(bad.values.empty());
     EXPECT_EQ(ParseRegisterValues("  ", Hex).values.size(), 0u);
@@ -64,8 +64,8 @@ TEST_P(RegisterBuild, BuildsTheFrameOrSaysWhy) {
         BuildRegisterRequest(0x11, c.function, c.start, c.count, c.values, c.radix);
     ASSERT_EQ(r.status, c.status);
     EXPECT_EQ(r.position, c.position);
-    if (c.status == S::Ok)
-        EXPECT_EQ(r.frame, WithCrc(c.frame));
+    if (c.status == Input::Ok)
+        EXPECT_EQ(r.frame, BytesWithCrc(c.frame));
     else
         EXPECT_TRUE(r.frame.empty());
 }
@@ -73,26 +73,28 @@ TEST_P(RegisterBuild, BuildsTheFrameOrSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     All, RegisterBuild,
     testing::Values(
-        BuildCase{"ReadHolding", 0x03, "1", "3", "", Dec, S::Ok, "11 03 00 01 00 03"},
-        BuildCase{"ReadHoldingHexStart", 0x03, "0x6B", "3", "", Hex, S::Ok, "11 03 00 6B 00 03"},
-        BuildCase{"ReadInput", 0x04, "8", "1", "", Dec, S::Ok, "11 04 00 08 00 01"},
-        BuildCase{"ReadMost", 0x04, "0", "125", "", Dec, S::Ok, "11 04 00 00 00 7D"},
-        BuildCase{"ReadTooMany", 0x03, "0", "126", "", Dec, S::BadCount, ""},
-        BuildCase{"ReadNone", 0x03, "0", "0", "", Dec, S::BadCount, ""},
-        BuildCase{"ReadPastTheEnd", 0x03, "65535", "2", "", Dec, S::BadCount, ""},
-        BuildCase{"ReadLastRegister", 0x03, "65535", "1", "", Dec, S::Ok, "11 03 FF FF 00 01"},
-        BuildCase{"StartTooBig", 0x03, "65536", "1", "", Dec, S::BadStart, ""},
-        BuildCase{"StartNotANumber", 0x06, "x", "", "1", Dec, S::BadStart, ""},
-        BuildCase{"WriteSingle", 0x06, "1", "", "3", Dec, S::Ok, "11 06 00 01 00 03"},
-        BuildCase{"WriteSingleHex", 0x06, "10", "", "FFFF", Hex, S::Ok, "11 06 00 10 FF FF"},
-        BuildCase{"WriteSingleTwo", 0x06, "1", "", "3 4", Dec, S::ExtraValue, ""},
-        BuildCase{"WriteSingleNone", 0x06, "1", "", " ", Dec, S::NoValue, ""},
-        BuildCase{"WriteValueTooBig", 0x06, "1", "", "65536", Dec, S::BadValue, "", 1},
-        BuildCase{"WriteMultiple", 0x10, "16", "", "50000 0", Dec, S::Ok,
+        BuildCase{"ReadHolding", 0x03, "1", "3", "", Dec, Input::Ok, "11 03 00 01 00 03"},
+        BuildCase{"ReadHoldingHexStart", 0x03, "0x6B", "3", "", Hex, Input::Ok,
+                  "11 03 00 6B 00 03"},
+        BuildCase{"ReadInput", 0x04, "8", "1", "", Dec, Input::Ok, "11 04 00 08 00 01"},
+        BuildCase{"ReadMost", 0x04, "0", "125", "", Dec, Input::Ok, "11 04 00 00 00 7D"},
+        BuildCase{"ReadTooMany", 0x03, "0", "126", "", Dec, Input::BadCount, ""},
+        BuildCase{"ReadNone", 0x03, "0", "0", "", Dec, Input::BadCount, ""},
+        BuildCase{"ReadPastTheEnd", 0x03, "65535", "2", "", Dec, Input::BadCount, ""},
+        BuildCase{"ReadLastRegister", 0x03, "65535", "1", "", Dec, Input::Ok, "11 03 FF FF 00 01"},
+        BuildCase{"StartTooBig", 0x03, "65536", "1", "", Dec, Input::BadStart, ""},
+        BuildCase{"StartNotANumber", 0x06, "x", "", "1", Dec, Input::BadStart, ""},
+        BuildCase{"WriteSingle", 0x06, "1", "", "3", Dec, Input::Ok, "11 06 00 01 00 03"},
+        BuildCase{"WriteSingleHex", 0x06, "10", "", "FFFF", Hex, Input::Ok, "11 06 00 10 FF FF"},
+        BuildCase{"WriteSingleTwo", 0x06, "1", "", "3 4", Dec, Input::ExtraValue, ""},
+        BuildCase{"WriteSingleNone", 0x06, "1", "", " ", Dec, Input::NoValue, ""},
+        BuildCase{"WriteValueTooBig", 0x06, "1", "", "65536", Dec, Input::BadValue, "", 1},
+        BuildCase{"WriteMultiple", 0x10, "16", "", "50000 0", Dec, Input::Ok,
                   "11 10 00 10 00 02 04 C3 50 00 00"},
-        BuildCase{"WriteMultipleBadSecond", 0x10, "16", "", "1,-2", Dec, S::BadValue, "", 2},
-        BuildCase{"WriteMultiplePastTheEnd", 0x10, "FFFF", "", "1 2", Hex, S::TooManyValues, ""},
-        BuildCase{"UnknownFunction", 0x05, "0", "1", "", Dec, S::BadFunction, ""}),
+        BuildCase{"WriteMultipleBadSecond", 0x10, "16", "", "1,-2", Dec, Input::BadValue, "", 2},
+        BuildCase{"WriteMultiplePastTheEnd", 0x10, "FFFF", "", "1 2", Hex, Input::TooManyValues,
+                  ""},
+        BuildCase{"UnknownFunction", 0x05, "0", "1", "", Dec, Input::BadFunction, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegisterBuild, WritesAtMost123Registers) {
@@ -100,11 +102,11 @@ TEST(RegisterBuild, WritesAtMost123Registers) {
     for (int i = 0; i < 123; ++i)
         values += "1 ";
     const RegisterRequest most = BuildRegisterRequest(1, 0x10, "0", "", values, Dec);
-    ASSERT_EQ(most.status, S::Ok);
+    ASSERT_EQ(most.status, Input::Ok);
     EXPECT_EQ(most.frame.size(), 9u + 2 * 123);
     EXPECT_EQ(most.frame[6], 246);
     values += "1";
-    EXPECT_EQ(BuildRegisterRequest(1, 0x10, "0", "", values, Dec).status, S::TooManyValues);
+    EXPECT_EQ(BuildRegisterRequest(1, 0x10, "0", "", values, Dec).status, Input::TooManyValues);
 }
 
 }  // namespace

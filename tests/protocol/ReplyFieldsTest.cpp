@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
-constexpr auto WithCrc = test::BytesWithCrc;
+using test::BytesWithCrc;
 
 struct Expected {
     std::string name;
@@ -132,27 +132,27 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ScanData",
                    InterfaceMode::MODE_MODBUS,
                    Bytes("01 03 00 00 00 01 84 0A"),
-                   WithCrc("01 03 02 FB 2E"),
+                   BytesWithCrc("01 03 02 FB 2E"),
                    {{"measurement", "-1234", -1234}}},
         DecodeCase{"ReadLongDisplayValue",
                    InterfaceMode::MODE_MODBUS,
-                   WithCrc("01 03 00 10 00 02"),
-                   WithCrc("01 03 04 C3 50 00 00"),
+                   BytesWithCrc("01 03 00 10 00 02"),
+                   BytesWithCrc("01 03 04 C3 50 00 00"),
                    {{"display_value", "50000", 50000}}},
         DecodeCase{"ReadUnknownRegisters",
                    InterfaceMode::MODE_MODBUS,
-                   WithCrc("01 03 00 06 00 02"),
-                   WithCrc("01 03 04 00 07 12 34"),
+                   BytesWithCrc("01 03 00 06 00 02"),
+                   BytesWithCrc("01 03 04 00 07 12 34"),
                    {{"reg_0006", "7", 7}, {"reg_0007", "4660", 0x1234}}},
         DecodeCase{"ReadInputRegisters",
                    InterfaceMode::MODE_MODBUS,
-                   WithCrc("01 04 00 FF 00 02"),
-                   WithCrc("01 04 04 FB 2E 00 01"),
+                   BytesWithCrc("01 04 00 FF 00 02"),
+                   BytesWithCrc("01 04 04 FB 2E 00 01"),
                    {{"input_00FF", "64302", 0xFB2E}, {"input_0100", "1", 1}}},
         DecodeCase{"ReadInputWrongCount",
                    InterfaceMode::MODE_MODBUS,
-                   WithCrc("01 04 00 00 00 02"),
-                   WithCrc("01 04 02 00 01"),
+                   BytesWithCrc("01 04 00 00 00 02"),
+                   BytesWithCrc("01 04 02 00 01"),
                    {}},
         DecodeCase{"WriteRange",
                    InterfaceMode::MODE_MODBUS,
@@ -177,21 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LongDisplayValue",
                    InterfaceMode::MODE_MODBUS,
                    Bytes("01 10 00 10 00 02 04 C3 50 00 00 CE F6"),
-                   WithCrc("01 10 00 10 00 02"),
+                   BytesWithCrc("01 10 00 10 00 02"),
                    {{"display_value", "50000", 50000}}},
         DecodeCase{"NegativeLongDisplayValue",
                    InterfaceMode::MODE_MODBUS,
                    Bytes("01 10 00 10 00 02 04 EC 78 FF FF 47 9A"),
-                   WithCrc("01 10 00 10 00 02"),
+                   BytesWithCrc("01 10 00 10 00 02"),
                    {{"display_value", "-5000", -5000}}},
         DecodeCase{"Exception",
                    InterfaceMode::MODE_MODBUS,
-                   WithCrc("01 03 00 00 00 01"),
+                   BytesWithCrc("01 03 00 00 00 01"),
                    Bytes("01 83 02 C0 F1"),
                    {{"exception", "illegal data address", 2}}},
         DecodeCase{"BadCrcSaysNothing",
                    InterfaceMode::MODE_MODBUS,
-                   WithCrc("01 03 00 00 00 01"),
+                   BytesWithCrc("01 03 00 00 00 01"),
                    Bytes("01 03 02 04 D2 00 00"),
                    {}},
         // 04 + F3 + 01 + 00 = 0x00F8
@@ -222,33 +222,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReplyDecoder, RemembersTheDecimalPointLastRead) {
     ReplyDecoder decoder;
     const auto scan = Bytes("01 03 00 00 00 01 84 0A");
-    const auto measurement = WithCrc("01 03 02 04 D2");
+    const auto measurement = BytesWithCrc("01 03 02 04 D2");
     EXPECT_FALSE(decoder.PointCode().has_value());
     ExpectFields(decoder.Decode(Judged(InterfaceMode::MODE_MODBUS, scan, measurement)),
                  {{"measurement", "1234", 1234}});
 
     // Written is not read: a write of the point register leaves the code unknown.
-    decoder.Decode(Judged(InterfaceMode::MODE_MODBUS, WithCrc("01 06 00 05 00 03"),
-                          WithCrc("01 06 00 05 00 03")));
+    decoder.Decode(Judged(InterfaceMode::MODE_MODBUS, BytesWithCrc("01 06 00 05 00 03"),
+                          BytesWithCrc("01 06 00 05 00 03")));
     EXPECT_FALSE(decoder.PointCode().has_value());
 
-    ExpectFields(decoder.Decode(Judged(InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 05 00 01"),
-                                       WithCrc("01 03 02 00 02"))),
-                 {{"point", "2", 2, "第 2 位"}});
+    ExpectFields(
+        decoder.Decode(Judged(InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 05 00 01"),
+                              BytesWithCrc("01 03 02 00 02"))),
+        {{"point", "2", 2, "第 2 位"}});
     EXPECT_EQ(decoder.PointCode(), 2);
     ExpectFields(decoder.Decode(Judged(InterfaceMode::MODE_MODBUS, scan, measurement)),
                  {{"measurement", "1234", 1234}, {"point_in_force", "2", 2, "第 2 位"}});
 
     // One read of registers 0 to 5 takes the point it carries.
-    ExpectFields(decoder.Decode(Judged(InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 00 00 06"),
-                                       WithCrc("01 03 0C 00 07 00 05 00 01 00 02 00 B6 00 04"))),
-                 {{"measurement", "7", 7},
-                  {"point_in_force", "4", 4, "第 4 位"},
-                  {"baud", "9600", 5},
-                  {"model", "0x0001", 1},
-                  {"rate", "2", 2, "06_10 次"},
-                  {"range", "I.10A", 0xB6},
-                  {"point", "4", 4, "第 4 位"}});
+    ExpectFields(
+        decoder.Decode(Judged(InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 06"),
+                              BytesWithCrc("01 03 0C 00 07 00 05 00 01 00 02 00 B6 00 04"))),
+        {{"measurement", "7", 7},
+         {"point_in_force", "4", 4, "第 4 位"},
+         {"baud", "9600", 5},
+         {"model", "0x0001", 1},
+         {"rate", "2", 2, "06_10 次"},
+         {"range", "I.10A", 0xB6},
+         {"point", "4", 4, "第 4 位"}});
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace vantori {
 namespace {
 
 using test::Bytes;
-constexpr auto WithCrc = test::BytesWithCrc;
+using test::BytesWithCrc;
 
 TEST(TransactionFacts, WholeFramesOfTheMode) {
     const std::tuple<InterfaceMode, std::vector<uint8_t>, bool> cases[] = {
@@ -20,11 +20,11 @@ TEST(TransactionFacts, WholeFramesOfTheMode) {
         {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F4 00"), false},  // cut short
         {InterfaceMode::MODE_RS232, Bytes("AA 55 00 00 00"), false},
         {InterfaceMode::MODE_RS232, Bytes("41 42 43"), false},  // text from the send box
-        {InterfaceMode::MODE_MODBUS, WithCrc("05 03 00 01 00 03"), true},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 03 00 01 00 03"), true},
         {InterfaceMode::MODE_MODBUS, Bytes("05 03 00 01 00 03 00 00"), false},
         {InterfaceMode::MODE_MODBUS, Bytes("AA 55 02 F4 00 F6"),
          false},  // a VARNO frame in MODBUS-RTU mode
-        {InterfaceMode::MODE_RS232, WithCrc("05 03 00 01 00 03"), false},
+        {InterfaceMode::MODE_RS232, BytesWithCrc("05 03 00 01 00 03"), false},
     };
     for (const auto& [mode, bytes, whole] : cases)
         EXPECT_EQ(IsWholeFrame(bytes, mode), whole) << mode << " " << bytes.size();
@@ -41,17 +41,18 @@ Transaction Judged(InterfaceMode mode, std::vector<uint8_t> request, std::vector
 }
 
 TEST(TransactionFacts, AddressChangedOnlyWhenTheMeterAccepted) {
-    const auto modbusChange = WithCrc("01 06 00 00 00 34");
+    const auto modbusChange = BytesWithCrc("01 06 00 00 00 34");
     // RS485 change of address 5 -> 9: body 05 FA 05 80 09, sum 0x018D.
     const auto varnoChange = Bytes("AA 55 05 FA 05 80 09 01 8D");
     const std::tuple<Transaction, std::optional<uint8_t>> cases[] = {
         {Judged(InterfaceMode::MODE_MODBUS, modbusChange, modbusChange, Verdict::Valid), 0x34},
         {Judged(InterfaceMode::MODE_MODBUS, modbusChange, {}, Verdict::NoReply), std::nullopt},
-        {Judged(InterfaceMode::MODE_MODBUS, modbusChange, WithCrc("01 86 03"), Verdict::Exception),
+        {Judged(InterfaceMode::MODE_MODBUS, modbusChange, BytesWithCrc("01 86 03"),
+                Verdict::Exception),
          std::nullopt},
         // A write of another register is no change of address.
-        {Judged(InterfaceMode::MODE_MODBUS, WithCrc("01 06 00 04 00 34"),
-                WithCrc("01 06 00 04 00 34"), Verdict::Valid),
+        {Judged(InterfaceMode::MODE_MODBUS, BytesWithCrc("01 06 00 04 00 34"),
+                BytesWithCrc("01 06 00 04 00 34"), Verdict::Valid),
          std::nullopt},
         {Judged(InterfaceMode::MODE_RS485, varnoChange, Bytes("AA 55 04 F3 05 FA 01 F6"),
                 Verdict::Valid),
@@ -67,7 +68,7 @@ TEST(TransactionFacts, AddressChangedOnlyWhenTheMeterAccepted) {
 
 TEST(TransactionFacts, WhoAnswered) {
     EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_MODBUS, {},
-                                  WithCrc("05 03 06 00 05 56 01 00 01"), Verdict::Valid)),
+                                  BytesWithCrc("05 03 06 00 05 56 01 00 01"), Verdict::Valid)),
               0x05);
     EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0F"),
                                   Verdict::Valid)),
@@ -86,15 +87,15 @@ TEST(TransactionFacts, TheCommandARequestIs) {
         {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F1 00 F3"), Command::RequestData},
         {InterfaceMode::MODE_RS232, Bytes("AA 55 02 F4 00 F6"), Command::GetInfo},
         {InterfaceMode::MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"), Command::GetInfo},
-        {InterfaceMode::MODE_MODBUS, WithCrc("05 03 00 01 00 03"), Command::GetInfo},
-        {InterfaceMode::MODE_MODBUS, WithCrc("05 03 00 00 00 01"), Command::ScanData},
-        {InterfaceMode::MODE_MODBUS, WithCrc("05 06 00 00 00 34"), Command::ChangeAddress},
-        {InterfaceMode::MODE_MODBUS, WithCrc("05 06 00 04 00 02"), Command::SetRange},
-        {InterfaceMode::MODE_MODBUS, WithCrc("05 10 00 10 00 02 04 00 00 03 E8"),
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 03 00 01 00 03"), Command::GetInfo},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 03 00 00 00 01"), Command::ScanData},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 06 00 00 00 34"), Command::ChangeAddress},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 06 00 04 00 02"), Command::SetRange},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 10 00 10 00 02 04 00 00 03 E8"),
          Command::ShowValue},
-        {InterfaceMode::MODE_MODBUS, WithCrc("05 03 00 07 00 01"),
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 03 00 07 00 01"),
          std::nullopt},  // a register of no command
-        {InterfaceMode::MODE_MODBUS, WithCrc("05 04 00 00 00 01"),
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 04 00 00 00 01"),
          std::nullopt},  // input registers
         {InterfaceMode::MODE_RS232, Bytes("AA 55 02 33 00 35"),
          std::nullopt},  // a code of no command

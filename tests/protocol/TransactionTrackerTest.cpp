@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
-constexpr auto WithCrc = test::BytesWithCrc;
+using test::BytesWithCrc;
 
 constexpr TrackerTime kSent = 1000ms;
 
@@ -66,47 +66,47 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         VerdictCase{"ReadValid", InterfaceMode::MODE_MODBUS, Bytes("01 03 00 01 00 03 54 0B"),
                     Bytes("01 03 06 00 01 00 02 00 03 FD 74"), Verdict::Valid},
-        VerdictCase{"ReadOneValid", InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
-                    WithCrc("01 03 02 04 D2"), Verdict::Valid},
+        VerdictCase{"ReadOneValid", InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 01"),
+                    BytesWithCrc("01 03 02 04 D2"), Verdict::Valid},
         VerdictCase{"ExceptionIllegalAddress", InterfaceMode::MODE_MODBUS,
-                    WithCrc("01 03 00 00 00 01"), Bytes("01 83 02 C0 F1"), Verdict::Exception,
+                    BytesWithCrc("01 03 00 00 00 01"), Bytes("01 83 02 C0 F1"), Verdict::Exception,
                     0x02},
         VerdictCase{"ExceptionBusy", InterfaceMode::MODE_MODBUS, Bytes("01 06 00 10 03 E8 88 B1"),
-                    WithCrc("01 86 06"), Verdict::Exception, 0x06},
-        VerdictCase{"BadCrc", InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+                    BytesWithCrc("01 86 06"), Verdict::Exception, 0x06},
+        VerdictCase{"BadCrc", InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 01"),
                     Bytes("01 03 02 04 D2 00 00"), Verdict::BadCrc},
         VerdictCase{"CrcBytesSwapped", InterfaceMode::MODE_MODBUS, Bytes("01 03 00 01 00 03 54 0B"),
                     Bytes("01 03 06 00 01 00 02 00 03 74 FD"), Verdict::BadCrc},
-        VerdictCase{"WrongAddress", InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
-                    WithCrc("02 03 02 04 D2"), Verdict::WrongAddress},
-        VerdictCase{"WrongFunction", InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
-                    WithCrc("01 04 02 04 D2"), Verdict::WrongFunction},
+        VerdictCase{"WrongAddress", InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 01"),
+                    BytesWithCrc("02 03 02 04 D2"), Verdict::WrongAddress},
+        VerdictCase{"WrongFunction", InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 01"),
+                    BytesWithCrc("01 04 02 04 D2"), Verdict::WrongFunction},
         VerdictCase{"ByteCountNotTwiceTheRegisters", InterfaceMode::MODE_MODBUS,
-                    WithCrc("01 03 00 00 00 01"), WithCrc("01 03 04 00 01 00 02"),
+                    BytesWithCrc("01 03 00 00 00 01"), BytesWithCrc("01 03 04 00 01 00 02"),
                     Verdict::BadLength},
         VerdictCase{"ByteCountShortOfThreeRegisters", InterfaceMode::MODE_MODBUS,
-                    Bytes("01 03 00 01 00 03 54 0B"), WithCrc("01 03 02 00 01"),
+                    Bytes("01 03 00 01 00 03 54 0B"), BytesWithCrc("01 03 02 00 01"),
                     Verdict::BadLength},
         VerdictCase{"WriteSingleEchoed", InterfaceMode::MODE_MODBUS,
                     Bytes("01 06 00 10 03 E8 88 B1"), Bytes("01 06 00 10 03 E8 88 B1"),
                     Verdict::Valid},
         VerdictCase{"WriteSingleOtherValue", InterfaceMode::MODE_MODBUS,
-                    Bytes("01 06 00 10 03 E8 88 B1"), WithCrc("01 06 00 10 03 E9"),
+                    Bytes("01 06 00 10 03 E8 88 B1"), BytesWithCrc("01 06 00 10 03 E9"),
                     Verdict::NoEcho},
         VerdictCase{"WriteSingleOtherRegister", InterfaceMode::MODE_MODBUS,
-                    Bytes("01 06 00 10 03 E8 88 B1"), WithCrc("01 06 00 11 03 E8"),
+                    Bytes("01 06 00 10 03 E8 88 B1"), BytesWithCrc("01 06 00 11 03 E8"),
                     Verdict::NoEcho},
         VerdictCase{"WriteMultipleEchoed", InterfaceMode::MODE_MODBUS,
-                    Bytes("01 10 00 10 00 02 04 C3 50 00 00 CE F6"), WithCrc("01 10 00 10 00 02"),
-                    Verdict::Valid},
+                    Bytes("01 10 00 10 00 02 04 C3 50 00 00 CE F6"),
+                    BytesWithCrc("01 10 00 10 00 02"), Verdict::Valid},
         VerdictCase{"WriteMultipleOtherCount", InterfaceMode::MODE_MODBUS,
-                    Bytes("01 10 00 10 00 02 04 C3 50 00 00 CE F6"), WithCrc("01 10 00 10 00 01"),
-                    Verdict::NoEcho},
-        VerdictCase{"CutShort", InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+                    Bytes("01 10 00 10 00 02 04 C3 50 00 00 CE F6"),
+                    BytesWithCrc("01 10 00 10 00 01"), Verdict::NoEcho},
+        VerdictCase{"CutShort", InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 01"),
                     Bytes("01 03 02 04"), Verdict::Truncated},
         VerdictCase{"Silent",
                     InterfaceMode::MODE_MODBUS,
-                    WithCrc("01 03 00 00 00 01"),
+                    BytesWithCrc("01 03 00 00 00 01"),
                     {},
                     Verdict::NoReply}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -213,7 +213,7 @@ TEST(TransactionTracker, NoReplyWhenTheTimeoutPasses) {
         TransactionTracker tracker;
         if (c.timeout != 0ms)
             tracker.SetTimeout(c.timeout);
-        tracker.OnSent(WithCrc("01 03 00 00 00 01"), InterfaceMode::MODE_MODBUS, kSent);
+        tracker.OnSent(BytesWithCrc("01 03 00 00 00 01"), InterfaceMode::MODE_MODBUS, kSent);
         tracker.OnTick(kSent + c.quietUntil);
         EXPECT_EQ(tracker.CompletedCount(), 0u);
         EXPECT_TRUE(tracker.Outstanding());
@@ -237,10 +237,10 @@ TEST(TransactionTracker, ANewRequestClosesTheOneWaiting) {
     const std::vector<Case> cases{
         {"nothing came",
          InterfaceMode::MODE_MODBUS,
-         WithCrc("01 03 00 00 00 01"),
+         BytesWithCrc("01 03 00 00 00 01"),
          {},
          Verdict::NoReply},
-        {"half a reply", InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 00 00 01"),
+        {"half a reply", InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 01"),
          Bytes("01 03 02"), Verdict::Truncated},
         {"half a frame", InterfaceMode::MODE_RS232, Bytes("AA 55 02 F4 00 F6"), Bytes("AA 55 04"),
          Verdict::Truncated},
@@ -266,7 +266,7 @@ TEST(TransactionTracker, SilenceEndsAReplyWhoseLengthCannotBeTold) {
     ASSERT_NE(test::BitwiseCrc16(Bytes("01 2B 02")), 0xD204);
     TransactionTracker tracker;
     tracker.SetSilence(30ms);
-    tracker.OnSent(WithCrc("01 03 00 00 00 01"), InterfaceMode::MODE_MODBUS, kSent);
+    tracker.OnSent(BytesWithCrc("01 03 00 00 00 01"), InterfaceMode::MODE_MODBUS, kSent);
     tracker.OnReceived(Bytes("01 2B 02"), kSent + 10ms);
     tracker.OnReceived(Bytes("04 D2"), kSent + 20ms);
     tracker.OnTick(kSent + 49ms);  // 29 ms after the last byte
@@ -290,9 +290,9 @@ TEST(TransactionTracker, BytesNobodyAskedForAreUnsolicited) {
     const std::vector<Case> cases{
         {"nothing sent", {}, Bytes("01 02 03"), {Verdict::Unsolicited}, Bytes("01 02 03")},
         {"after a complete reply",
-         WithCrc("01 03 00 00 00 01"),
+         BytesWithCrc("01 03 00 00 00 01"),
          [] {
-             auto b = WithCrc("01 03 02 04 D2");
+             auto b = BytesWithCrc("01 03 02 04 D2");
              b.push_back(0xEE);
              b.push_back(0xFF);
              return b;
@@ -335,15 +335,20 @@ TEST(TransactionTracker, ASilenceBetweenTwoReadsSplitsThem) {
         TrackerTime gap;
         std::vector<Verdict> verdicts;  // once `after` has arrived, with no tick between
     };
-    const auto reply = WithCrc("01 03 02 04 D2");
+    const auto reply = BytesWithCrc("01 03 02 04 D2");
     const std::vector<uint8_t> head(reply.begin(), reply.begin() + 4);
     const std::vector<uint8_t> tail(reply.begin() + 4, reply.end());
     const std::vector<Case> cases{
         {"stray bytes, quiet", {}, Bytes("01 02"), Bytes("03"), 50ms, {Verdict::Unsolicited}},
         {"stray bytes, not quite quiet", {}, Bytes("01 02"), Bytes("03"), 49ms, {}},
-        {"a reply, quiet", WithCrc("01 03 00 00 00 01"), head, tail, 50ms, {Verdict::Truncated}},
+        {"a reply, quiet",
+         BytesWithCrc("01 03 00 00 00 01"),
+         head,
+         tail,
+         50ms,
+         {Verdict::Truncated}},
         {"a reply, not quite quiet",
-         WithCrc("01 03 00 00 00 01"),
+         BytesWithCrc("01 03 00 00 00 01"),
          head,
          tail,
          49ms,
@@ -464,7 +469,7 @@ TEST(TransactionTracker, ANeverEndingReplyStaysBounded) {
     const std::vector<uint8_t> zeros(kTrackerMaxHeld - 2, 0);
     ASSERT_NE(test::BitwiseCrc16(zeros), 0);
     const std::vector<Case> cases{
-        {"modbus", InterfaceMode::MODE_MODBUS, WithCrc("01 03 00 00 00 01"), 0x00},
+        {"modbus", InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 01"), 0x00},
         {"varno", InterfaceMode::MODE_RS485, Bytes("AA 55 04 F4 01 80 01 79"), 0x11},
         {"varno stream", InterfaceMode::MODE_RS232, Bytes("AA 55 02 F1 00 F3"), 0x11},
     };
@@ -522,7 +527,7 @@ TEST(TransactionTracker, TheOldestMakeWayAndTheRestStayInOrder) {
 
 TEST(TransactionTracker, TheFirstRunOfANeverEndingReplyIsJudgedAtTheCap) {
     TransactionTracker tracker;
-    tracker.OnSent(WithCrc("01 03 00 00 00 01"), InterfaceMode::MODE_MODBUS, kSent);
+    tracker.OnSent(BytesWithCrc("01 03 00 00 00 01"), InterfaceMode::MODE_MODBUS, kSent);
     const std::vector<uint8_t> chunk(kTrackerMaxHeld + 100, 0x00);
     tracker.OnReceived(chunk, kSent + 1ms);
     const auto done = tracker.TakeCompleted();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ExchangeSamples.h"
 #include "cli/CliPoll.h"
 #include "cli/Exchange.h"
 #include "cli/JsonWriter.h"
@@ -12,6 +13,7 @@
 
 namespace vantori::cli {
 namespace {
+using namespace samples;
 
 using std::chrono::microseconds;
 using test::Bytes;
@@ -55,12 +57,6 @@ TEST(JsonObject, MembersInOrderWithNull) {
     EXPECT_EQ(o.Str(), R"({"a": "x\"y", "n": -5, "z": null, "s": null, "r": [1, 2]})");
     EXPECT_EQ(JsonObject().Str(), "{}");
 }
-
-constexpr const char* kRead = "05 03 00 01 00 03 55 8F";
-constexpr const char* kReadReply = "05 03 06 00 05 56 01 00 01 5E 3D";
-constexpr const char* kWrite = "05 06 00 03 00 03 38 4F";
-constexpr const char* kInfo485 = "AA 55 04 F4 05 80 01 7D";
-constexpr const char* kReply485 = "AA 55 0A F3 05 F4 56 01 00 02 01 05 02 55";
 
 struct TrackCase {
     const char* name;

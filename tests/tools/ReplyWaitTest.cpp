@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "ExchangeSamples.h"
 #include "cli/Exchange.h"
 #include "support/ByteList.h"
 
 namespace vantori::cli {
 namespace {
+using namespace samples;
 
 using std::chrono::microseconds;
 using test::Bytes;
@@ -52,10 +54,6 @@ TEST_P(Wait, EndsWithAWholeReplyAndLeavesTheVerdictToTheTracker) {
     EXPECT_EQ(VerdictText(t, Language::English), c.verdict);
 }
 
-constexpr const char* kInfo485 = "AA 55 04 F4 05 80 01 7D";
-constexpr const char* kReply485 = "AA 55 0A F3 05 F4 56 01 00 02 01 05 02 55";
-constexpr const char* kRead = "05 03 00 01 00 03 55 8F";
-constexpr const char* kWrite = "05 06 00 03 00 03 38 4F";
 constexpr auto RS232 = InterfaceMode::MODE_RS232;
 constexpr auto RS485 = InterfaceMode::MODE_RS485;
 constexpr auto MODBUS = InterfaceMode::MODE_MODBUS;

@@ -13,8 +13,8 @@ namespace vantori::sim {
 
 struct SimOptions {
     Protocol protocol = Protocol::Auto;
-    uint8_t address = 1;     // 1..247
-    uint32_t baud = 9600;    // paces replies and sets the MODBUS-RTU frame gap
+    uint8_t address = 1;           // 1..247
+    uint32_t baud = 9600;          // paces replies and sets the MODBUS-RTU frame gap
     Parity parity = Parity::None;  // paces replies (a pseudo-terminal carries no parity)
     // Hears only a line set to `baud`, as a meter's UART does: read back from the terminal.
     bool matchSpeed = false;
