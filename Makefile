@@ -10,7 +10,7 @@ TRANSACTION_BENCH_SECONDS ?= 600
 CMAKE_GEN := -G Ninja
 
 # Tests mostly wait on timers, ports and child processes: CTest runs more of them than there
-# are cores. Fuzzers, which keep a core busy, are held to one per core by a resource file.
+# are cores. Fuzzers keep a core busy and run apart, one per core.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 # Every tree combines each target's sources into a few files: a full build parses each header
 # a few times instead of once per source.
@@ -40,14 +40,14 @@ demo: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
-# The GUI-free code and its tests under the sanitizers, then each fuzzer for
-# CHECK_FUZZ_SECONDS; a finding fails the run.
+# The GUI-free code under the sanitizers: each fuzzer for CHECK_FUZZ_SECONDS (a finding fails
+# the run), then the tests.
 san:
 	cmake -S . -B build-san $(CMAKE_GEN) $(COMMON_FLAGS) $(SAN_FLAGS) \
 	      -DVANTORI_FUZZ_SECONDS=$(CHECK_FUZZ_SECONDS)
 	cmake --build build-san -j $(JOBS)
-	ctest --test-dir build-san --output-on-failure -j $(TEST_JOBS) \
-	      --resource-spec-file build-san/cores.json
+	ctest --test-dir build-san --output-on-failure -j $(JOBS) -L fuzz
+	ctest --test-dir build-san --output-on-failure -j $(TEST_JOBS) -LE fuzz
 
 # The formatting rule of the root .clang-format, checked without changing a file.
 format-check:
@@ -64,8 +64,7 @@ fuzz:
 	cmake -S . -B build-san $(CMAKE_GEN) $(COMMON_FLAGS) $(SAN_FLAGS) \
 	      -DVANTORI_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build build-san -j $(JOBS)
-	ctest --test-dir build-san --output-on-failure -L fuzz -j $(JOBS) \
-	      --resource-spec-file build-san/cores.json
+	ctest --test-dir build-san --output-on-failure -j $(JOBS) -L fuzz
 
 bench:
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVANTORI_GUI=ON -DVANTORI_BENCH=ON

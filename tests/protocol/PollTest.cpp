@@ -7,12 +7,14 @@
 #include "protocol/PollStats.h"
 #include "support/ByteList.h"
 #include "support/CrcOracle.h"
+#include "support/Judged.h"
 
 namespace vantori {
 namespace {
 
 using namespace std::chrono_literals;
 using test::BytesWithCrc;
+using test::Judged;
 
 TEST(PollStats, NothingBeforeTheFirstValue) {
     PollStats stats;
@@ -76,14 +78,6 @@ TEST(PollPlan, OnlyReadsArePolled) {
     EXPECT_EQ(PollableCommands().size(), 2u);
 }
 
-Transaction Judged(const std::vector<uint8_t>& request, const std::vector<uint8_t>& reply) {
-    TransactionTracker tracker;
-    tracker.OnSent(request, InterfaceMode::MODE_MODBUS, 0ms);
-    tracker.OnReceived(reply, 5ms);
-    tracker.OnTick(2000ms);
-    return tracker.TakeCompleted().at(0);
-}
-
 TEST(PollPlan, APollGivesItsMeasurementOrCountsAsFailed) {
     const struct {
         const char* name;
@@ -107,7 +101,7 @@ TEST(PollPlan, APollGivesItsMeasurementOrCountsAsFailed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Transaction t = Judged(c.request, c.reply);
+        const Transaction t = Judged(InterfaceMode::MODE_MODBUS, c.request, c.reply);
         ReplyDecoder decoder;
         const PollOutcome out = OutcomeOfPoll(t, decoder.Decode(t));
         EXPECT_EQ(out.failed, c.failed);

@@ -5,9 +5,11 @@
 #include "protocol/CommandSet.h"
 #include "protocol/Settings.h"
 #include "support/CrcOracle.h"
+#include "support/Judged.h"
 
 namespace vantori {
 namespace {
+using test::Judged;
 
 // Each register's code back to the control that sets it: the inverse of the codes the
 // settings commands send.
@@ -36,19 +38,10 @@ TEST(ReadBack, UnknownCodesAndOtherFieldsLeaveTheControls) {
     EXPECT_TRUE(s.Empty());
 }
 
-Transaction Judged(InterfaceMode mode, const std::vector<uint8_t>& request,
-                   const std::vector<uint8_t>& reply) {
-    using namespace std::chrono_literals;
-    TransactionTracker tracker;
-    tracker.OnSent(request, mode, 0ms);
-    tracker.OnReceived(reply, 5ms);
-    tracker.OnTick(2000ms);
-    return tracker.TakeCompleted().at(0);
-}
-
 // Only what a meter reported: reads of holding registers, judged valid.
 TEST(ReadBack, OnlyAValidReadOfHoldingRegistersReportsSettings) {
     using test::BytesWithCrc;
+    using test::Judged;
     const struct {
         const char* name;
         InterfaceMode mode;

@@ -47,7 +47,7 @@ struct BuildCase {
     const char* count;
     const char* values;
     RegisterRadix radix;
-    S status;
+    Input status;
     const char* frame;  // without CRC; for Ok only
     size_t position = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "support/ByteList.h"
 #include "support/CrcOracle.h"
+#include "support/Judged.h"
 
 namespace vantori {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::Bytes;
 using test::BytesWithCrc;
+using test::Judged;
 
 struct Expected {
     std::string name;
@@ -86,17 +88,6 @@ TEST(RegisterField, NamesEachRegisterTheCommandsUse) {
         SCOPED_TRACE(testing::Message() << c.reg << " " << c.value);
         ExpectFields({RegisterField(c.reg, c.value, c.written)}, {c.field});
     }
-}
-
-Transaction Judged(InterfaceMode mode, const std::vector<uint8_t>& request,
-                   const std::vector<uint8_t>& reply) {
-    TransactionTracker tracker;
-    tracker.OnSent(request, mode, 0ms);
-    tracker.OnReceived(reply, 10ms);
-    tracker.OnTick(2000ms);
-    auto done = tracker.TakeCompleted();
-    EXPECT_EQ(done.size(), 1u);
-    return done.at(0);
 }
 
 struct DecodeCase {

@@ -30,8 +30,8 @@ TEST(TransactionFacts, WholeFramesOfTheMode) {
         EXPECT_EQ(IsWholeFrame(bytes, mode), whole) << mode << " " << bytes.size();
 }
 
-Transaction Judged(InterfaceMode mode, std::vector<uint8_t> request, std::vector<uint8_t> reply,
-                   Verdict verdict) {
+Transaction WithVerdict(InterfaceMode mode, std::vector<uint8_t> request,
+                        std::vector<uint8_t> reply, Verdict verdict) {
     Transaction t;
     t.mode = mode;
     t.request = std::move(request);
@@ -45,21 +45,21 @@ TEST(TransactionFacts, AddressChangedOnlyWhenTheMeterAccepted) {
     // RS485 change of address 5 -> 9: body 05 FA 05 80 09, sum 0x018D.
     const auto varnoChange = Bytes("AA 55 05 FA 05 80 09 01 8D");
     const std::tuple<Transaction, std::optional<uint8_t>> cases[] = {
-        {Judged(InterfaceMode::MODE_MODBUS, modbusChange, modbusChange, Verdict::Valid), 0x34},
-        {Judged(InterfaceMode::MODE_MODBUS, modbusChange, {}, Verdict::NoReply), std::nullopt},
-        {Judged(InterfaceMode::MODE_MODBUS, modbusChange, BytesWithCrc("01 86 03"),
-                Verdict::Exception),
+        {WithVerdict(InterfaceMode::MODE_MODBUS, modbusChange, modbusChange, Verdict::Valid), 0x34},
+        {WithVerdict(InterfaceMode::MODE_MODBUS, modbusChange, {}, Verdict::NoReply), std::nullopt},
+        {WithVerdict(InterfaceMode::MODE_MODBUS, modbusChange, BytesWithCrc("01 86 03"),
+                     Verdict::Exception),
          std::nullopt},
         // A write of another register is no change of address.
-        {Judged(InterfaceMode::MODE_MODBUS, BytesWithCrc("01 06 00 04 00 34"),
-                BytesWithCrc("01 06 00 04 00 34"), Verdict::Valid),
+        {WithVerdict(InterfaceMode::MODE_MODBUS, BytesWithCrc("01 06 00 04 00 34"),
+                     BytesWithCrc("01 06 00 04 00 34"), Verdict::Valid),
          std::nullopt},
-        {Judged(InterfaceMode::MODE_RS485, varnoChange, Bytes("AA 55 04 F3 05 FA 01 F6"),
-                Verdict::Valid),
+        {WithVerdict(InterfaceMode::MODE_RS485, varnoChange, Bytes("AA 55 04 F3 05 FA 01 F6"),
+                     Verdict::Valid),
          9},
-        {Judged(InterfaceMode::MODE_RS485, varnoChange, {}, Verdict::NoReply), std::nullopt},
-        {Judged(InterfaceMode::MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"),
-                Bytes("AA 55 04 F3 05 11 01 0D"), Verdict::Valid),
+        {WithVerdict(InterfaceMode::MODE_RS485, varnoChange, {}, Verdict::NoReply), std::nullopt},
+        {WithVerdict(InterfaceMode::MODE_RS485, Bytes("AA 55 04 F4 05 80 01 7D"),
+                     Bytes("AA 55 04 F3 05 11 01 0D"), Verdict::Valid),
          std::nullopt},
     };
     for (const auto& [t, moved] : cases)
@@ -67,17 +67,17 @@ TEST(TransactionFacts, AddressChangedOnlyWhenTheMeterAccepted) {
 }
 
 TEST(TransactionFacts, WhoAnswered) {
-    EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_MODBUS, {},
-                                  BytesWithCrc("05 03 06 00 05 56 01 00 01"), Verdict::Valid)),
+    EXPECT_EQ(ReplyAddress(WithVerdict(InterfaceMode::MODE_MODBUS, {},
+                                       BytesWithCrc("05 03 06 00 05 56 01 00 01"), Verdict::Valid)),
               0x05);
-    EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0F"),
-                                  Verdict::Valid)),
+    EXPECT_EQ(ReplyAddress(WithVerdict(InterfaceMode::MODE_RS485, {},
+                                       Bytes("AA 55 04 F3 07 11 01 0F"), Verdict::Valid)),
               7);
-    EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_RS485, {}, Bytes("AA 55 04 F3 07 11 01 0E"),
-                                  Verdict::BadSum)),
+    EXPECT_EQ(ReplyAddress(WithVerdict(InterfaceMode::MODE_RS485, {},
+                                       Bytes("AA 55 04 F3 07 11 01 0E"), Verdict::BadSum)),
               std::nullopt);
-    EXPECT_EQ(ReplyAddress(Judged(InterfaceMode::MODE_RS232, {}, Bytes("AA 55 04 F3 07 11 01 0F"),
-                                  Verdict::Valid)),
+    EXPECT_EQ(ReplyAddress(WithVerdict(InterfaceMode::MODE_RS232, {},
+                                       Bytes("AA 55 04 F3 07 11 01 0F"), Verdict::Valid)),
               std::nullopt);
 }
 
@@ -102,7 +102,7 @@ TEST(TransactionFacts, TheCommandARequestIs) {
         {InterfaceMode::MODE_RS232, Bytes("41 42"), std::nullopt},
     };
     for (const auto& [mode, request, command] : cases)
-        EXPECT_EQ(CommandOfRequest(Judged(mode, request, {}, Verdict::NoReply)), command)
+        EXPECT_EQ(CommandOfRequest(WithVerdict(mode, request, {}, Verdict::NoReply)), command)
             << mode << " " << request.size();
 }
 
