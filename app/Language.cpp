@@ -12,6 +12,7 @@
 #include "app/VantoriTemplate.h"
 #include "app/WindowMenus.h"
 #include "keeping/DataKeeper.h"
+#include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
 
@@ -116,6 +117,7 @@ void CVantoriDlg::Retranslate() {
     m_menus->Retranslate();
     m_keeper->Retranslate();
     m_replies->Retranslate();
+    m_reading->Retranslate();
     for (QWidget* w : findChildren<QWidget*>()) {
         // The property holds a copy of the literal; tr() looks the text up by its bytes.
         const QByteArray caption = w->property(kCaptionSource).toByteArray();

@@ -1,5 +1,6 @@
 // What the window owns beyond the template, and what each of those may ask of it: the menu
-// bar, the reply pane, data keeping and the side windows, each through a link of its own.
+// bar, the reply pane, the reading strip, data keeping and the side windows, each through a
+// link of its own.
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "dialogkit/StatusBar.h"
 #include "keeping/DataKeeper.h"
 #include "protocol/Address.h"
+#include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
 
@@ -35,6 +37,13 @@ void CVantoriDlg::MakeKeeper() {
     };
     link.caption = [this] { return tr(kWindowCaption); };
     m_keeper = std::make_unique<keeping::DataKeeper>(std::move(link), this);
+}
+
+void CVantoriDlg::MakeReadingStrip() {
+    m_reading = new reading::ReadingStrip(
+        [](vantori::Command command) { return sidewindows::SideWindows::CommandCaption(command); },
+        this);
+    SetBottomStrip(m_reading);
 }
 
 void CVantoriDlg::MakeSideWindows() {
@@ -96,6 +105,8 @@ void CVantoriDlg::MakeReplyPane() {
         m_editAddress.setText(m_strAddress);
     };
     link.judged = [this](const vantori::Transaction& t) { m_side->Log(t); };
+    link.answered = [this](const vantori::Transaction& t) { m_reading->Show(t, m_language); };
+    link.searchEnded = [this](const QString& outcome) { m_reading->ShowOutcome(outcome); };
     link.language = [this] { return m_language; };
     m_replies = std::make_unique<replies::ReplyPane>(std::move(link), this);
 }

@@ -85,6 +85,7 @@ CVantoriDlg::CVantoriDlg()
     BindControls();
     MakeKeeper();
     MakeSideWindows();
+    MakeReadingStrip();
     MakeReplyPane();
     MakeMenus();
     connect(&m_serial, &vantori::SerialLine::Notify, this,

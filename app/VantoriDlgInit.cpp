@@ -196,6 +196,7 @@ bool CVantoriDlg::OnInitDialog() {
     if (!CreateStatusBar()) {
         return false;
     }
+    PlaceReadingStrip();
 
     // 20.
     ShowProtocolStatus();

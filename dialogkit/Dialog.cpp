@@ -51,6 +51,11 @@ void Dialog::SetMenuBar(QMenuBar* bar) {
     bar->setParent(this);
 }
 
+void Dialog::SetBottomStrip(QWidget* strip) {
+    m_bottomStrip = strip;
+    strip->setParent(this);
+}
+
 QRect Dialog::TemplateRectToPixels(const QRect& dlu) const {
     return DluRectToPixels(dlu, m_base).translated(0, m_clientTop);
 }
@@ -75,7 +80,8 @@ bool Dialog::Create() {
         m_menuBar->setGeometry(0, 0, clientWidth, m_clientTop);
         m_menuBar->show();
     }
-    setFixedSize(clientWidth, m_clientTop + DluToPixelsY(m_spec.cy, m_base));
+    const int stripHeight = m_bottomStrip ? m_bottomStrip->height() : 0;
+    setFixedSize(clientWidth, m_clientTop + DluToPixelsY(m_spec.cy, m_base) + stripHeight);
 
     QWidget* previous = nullptr;
     for (const ControlSpec& entry : m_spec.controls) {

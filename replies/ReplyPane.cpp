@@ -134,6 +134,7 @@ void ReplyPane::TakeTransactions() {
         // Bytes nobody asked for are what a terminal mostly receives: no verdict to show.
         if (t.verdict == vantori::Verdict::Unsolicited)
             continue;
+        m_link.answered(t);
         if (const auto moved = vantori::AddressChangedBy(t))
             m_link.addressMoved(t.mode, *moved);
         QString words = QString::fromStdString(vantori::VerdictText(t, m_link.language()));
@@ -147,9 +148,10 @@ void ReplyPane::ShowSearchOutcome() {
     QStringList found;
     for (uint8_t a : m_searchAnswered)
         found << AddressText(m_link.mode(), a);
-    ShowNotice(found.isEmpty() ? tr("搜索结束：没有设备应答")
-                               : tr("搜索结束：应答地址 %1").arg(found.join(u' ')),
-               2 * kNoticeMs);
+    const QString outcome = found.isEmpty() ? tr("搜索结束：没有设备应答")
+                                            : tr("搜索结束：应答地址 %1").arg(found.join(u' '));
+    ShowNotice(outcome, 2 * kNoticeMs);
+    m_link.searchEnded(outcome);
 }
 
 void ReplyPane::ShowNotice(const QString& text, int ms) {

@@ -5,6 +5,7 @@
 #include "dialogkit/StatusBar.h"
 #include "protocol/LineSettings.h"
 #include "protocol/Names.h"
+#include "reading/ReadingStrip.h"
 
 namespace vantori_app {
 
@@ -39,11 +40,22 @@ bool CVantoriDlg::CreateStatusBar() {
         bar->SetPaneWidth(pane, widths[pane]);
     }
     bar->RepositionAtBottom();
-    // Controls of the template stay above the bar: the clear-count button sits in its right end.
     bar->lower();
     bar->show();
     m_wndStatusBar = bar;
     return true;
+}
+
+void CVantoriDlg::PlaceReadingStrip() {
+    // The window grew by the strip's height below the template, and the bar went to the new
+    // bottom: the strip takes the row the bar had, up to the clear-count button, which keeps
+    // its place in the template.
+    if (!m_reading)
+        return;
+    const int bottom = m_wndStatusBar ? m_wndStatusBar->y() : height();
+    const int right = m_btnClearCount.geometry().left() - kPaneGap;
+    m_reading->setGeometry(0, bottom - m_reading->height(), right, m_reading->height());
+    m_reading->show();
 }
 
 void CVantoriDlg::ShowProtocolStatus() {

@@ -252,6 +252,45 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>reading::ReadingStrip</name>
+    <message>
+        <source>读数</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>代码 %1</source>
+        <translation>code %1</translation>
+    </message>
+    <message>
+        <source>计数 %1</source>
+        <translation>count %1</translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation>Reading %1</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>地址 %1</source>
+        <translation>address %1</translation>
+    </message>
+    <message>
+        <source>VARNO 数据布局为假定</source>
+        <translation>VARNO data layout assumed</translation>
+    </message>
+</context>
+<context>
     <name>receiveview::CReceiveView</name>
     <message>
         <source>复制</source>

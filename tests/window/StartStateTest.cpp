@@ -16,6 +16,7 @@
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
 #include "dialogkit/UpDown.h"
+#include "reading/ReadingStrip.h"
 
 using vantori_app::CVantoriDlg;
 using namespace vantori_app;  // the window's control ids
@@ -142,8 +143,9 @@ class StartStateTest : public QObject {
         row("fixed size", d.minimumSize() == d.maximumSize(), true);
         row("width from dialog units", d.width(),
             dialogkit::DluToPixelsX(vantori_app::kWindowCx, d.BaseUnits()));
-        row("height: template below the menu bar", d.height(),
-            d.ClientTop() + dialogkit::DluToPixelsY(vantori_app::kWindowCy, d.BaseUnits()));
+        row("height: template below the menu bar, the reading strip below it", d.height(),
+            d.ClientTop() + dialogkit::DluToPixelsY(vantori_app::kWindowCy, d.BaseUnits()) +
+                d.Reading().height());
         row("menu bar height", d.ClientTop(), d.MenuBar()->height());
         row("menu bar at the top", d.MenuBar()->geometry().topLeft(), QPoint(0, 0));
         row("window icon set", d.windowIcon().isNull(), false);

@@ -11,6 +11,7 @@
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
+#include "reading/ReadingStrip.h"
 
 using vantori_app::CVantoriDlg;
 
@@ -46,9 +47,12 @@ class StatusBarTest : public QObject {
         const QRect bar = window->dlg->m_wndStatusBar->geometry();
         QCOMPARE(bar.bottom(), window->dlg->height() - 1);
         QCOMPARE(bar.width(), window->dlg->width());
-        // The clear-count button (IDC_CLEAR_COUNT) stands in the bar's empty right end, above it.
+        // The clear-count button (IDC_CLEAR_COUNT) keeps its place: at the right end of the
+        // reading strip's row, right above the bar.
         const QPoint centre = window->dlg->m_btnClearCount.geometry().center();
-        QVERIFY(bar.contains(centre));
+        const QRect strip = window->dlg->Reading().geometry();
+        QVERIFY(strip.top() <= centre.y() && centre.y() <= strip.bottom());
+        QCOMPARE(strip.bottom() + 1, bar.top());
         QCOMPARE(window->dlg->childAt(centre), &window->dlg->m_btnClearCount);
         const auto panes = window->dlg->m_wndStatusBar->findChildren<QLabel*>();
         QCOMPARE(panes.size(), 4);

@@ -41,6 +41,9 @@ class StatusBar;
 namespace keeping {
 class DataKeeper;
 }
+namespace reading {
+class ReadingStrip;
+}
 namespace replies {
 class ReplyPane;
 }
@@ -137,6 +140,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     WindowMenus& Menus() const { return *m_menus; }
     // Replies judged, the verdict in pane 0, 工具 → 应答超时.
     replies::ReplyPane& Replies() const { return *m_replies; }
+    reading::ReadingStrip& Reading() const { return *m_reading; }
     // 文件 → 保存数据…, 文件载入…, 开始记录… / 停止记录 (also labels IDC_SAVE_DATA and
     // IDC_LOAD_FILE).
     keeping::DataKeeper& Keeping() const { return *m_keeper; }
@@ -243,12 +247,15 @@ class CVantoriDlg : public dialogkit::Dialog {
 
     // Status bar creation (step 19 of OnInitDialog); false when the bar cannot be made.
     virtual bool CreateStatusBar();
+    // Puts the reading strip between the template and the status bar.
+    void PlaceReadingStrip();
 
   private:
     // ---- app/ ----
     void BindControls();
     // The owned objects and their links, and the menu bar in their order.
     void MakeMenus();
+    void MakeReadingStrip();
     void MakeReplyPane();
     void MakeKeeper();
     void MakeSideWindows();
@@ -329,6 +336,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     std::unique_ptr<replies::ReplyPane> m_replies;
     std::unique_ptr<keeping::DataKeeper> m_keeper;
     std::unique_ptr<sidewindows::SideWindows> m_side;
+    reading::ReadingStrip* m_reading = nullptr;  // a child of the window
 };
 
 }  // namespace vantori_app

@@ -93,6 +93,10 @@ class Dialog : public QDialog {
     // window grows by the bar's height; the controls keep their places relative to the
     // client area. The dialog takes the bar as a child.
     void SetMenuBar(QMenuBar* bar);
+    // Before Create(): a line of the window's own below the template, as tall as `strip`
+    // is. The window grows by that height; where the strip goes is the window's to say.
+    // The dialog takes the strip as a child.
+    void SetBottomStrip(QWidget* strip);
 
     virtual void DoDataExchange(DataExchange& dx);
     // The base writes every member into its control (UpdateData(false)) and returns true.
@@ -130,6 +134,7 @@ class Dialog : public QDialog {
     DialogBaseUnits m_base;
     bool m_created = false;
     QMenuBar* m_menuBar = nullptr;
+    QWidget* m_bottomStrip = nullptr;
     int m_clientTop = 0;
     std::map<int, QWidget*> m_bound;
     std::map<int, QWidget*> m_items;

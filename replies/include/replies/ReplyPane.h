@@ -40,6 +40,10 @@ struct PaneLink {
     std::function<void(vantori::InterfaceMode mode, uint8_t moved)> addressMoved;
     // Every judged transaction, bytes nobody asked for included.
     std::function<void(const vantori::Transaction&)> judged;
+    // A judged reply to a request the user made (no search probe, no bytes nobody asked for).
+    std::function<void(const vantori::Transaction&)> answered;
+    // How a search ended, in words.
+    std::function<void(const QString&)> searchEnded;
     // The language verdict words are told in.
     std::function<vantori::Language()> language;
 };

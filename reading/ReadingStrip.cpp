@@ -1,0 +1,55 @@
+#include "reading/ReadingStrip.h"
+
+#include <QTime>
+
+#include "protocol/TransactionFacts.h"
+#include "reading/ReadingText.h"
+
+namespace reading {
+
+ReadingStrip::ReadingStrip(std::function<QString(vantori::Command)> commandCaption, QWidget* parent)
+    : QLabel(parent),
+      m_commandCaption(std::move(commandCaption)),
+      m_profile(vantori::GenericProfile()),
+      m_reader(m_profile) {
+    setObjectName(QStringLiteral("readingStrip"));
+    // As tall as the status bar below it, the text on one line, cut at the right.
+    setFixedHeight(QFontMetrics(font()).height() + 8);
+    setIndent(4);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    Retranslate();
+}
+
+void ReadingStrip::Retranslate() {
+    setAccessibleDescription(tr("读数"));
+}
+
+void ReadingStrip::SetProfile(const vantori::MeterProfile& profile) {
+    m_profile = profile;
+    m_reader = vantori::ProfileReader(m_profile);
+}
+
+void ReadingStrip::Show(const vantori::Transaction& t, vantori::Language language) {
+    if (t.verdict == vantori::Verdict::Unsolicited)
+        return;
+    m_last = m_reader.Read(t);
+    ReadingLine line;
+    line.transaction = &t;
+    line.reading = &m_last;
+    line.profile = &m_profile;
+    line.language = language;
+    if (const auto command = vantori::CommandOfRequest(t))
+        line.command = m_commandCaption(*command);
+    line.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    setText(ReadingLineText(line));
+}
+
+void ReadingStrip::ShowOutcome(const QString& text) {
+    m_last = {};
+    setText(text);
+}
+
+}  // namespace reading

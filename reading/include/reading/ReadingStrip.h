@@ -1,0 +1,47 @@
+// The reading strip: one line below the template and above the status bar. It shows the last
+// reply as the meter profile in force reads it (the scaled value with its raw count, point and
+// range, or the get-information fields) with the verdict, round trip, address, command and
+// time, and keeps it until the next reply; the outcome of a search or a discovery shows there
+// and stays as well. A screen reader reads its text.
+#pragma once
+
+#include <QLabel>
+#include <functional>
+
+#include "protocol/CommandSet.h"
+#include "protocol/MeterProfile.h"
+#include "protocol/TransactionTracker.h"
+
+namespace reading {
+
+class ReadingStrip : public QLabel {
+    Q_OBJECT
+  public:
+    // `commandCaption` names a meter command as the window's buttons do.
+    ReadingStrip(std::function<QString(vantori::Command)> commandCaption, QWidget* parent);
+
+    // The profile replies are read with from now on (a copy); the point code read so far is
+    // forgotten with the old one.
+    void SetProfile(const vantori::MeterProfile& profile);
+    const vantori::MeterProfile& Profile() const { return m_profile; }
+
+    // A judged transaction: shown, unless it is bytes nobody asked for.
+    void Show(const vantori::Transaction& t, vantori::Language language);
+    // A search's or a discovery's outcome, shown until the next reply.
+    void ShowOutcome(const QString& text);
+
+    // The strip's own words in the language now installed; the text shown stays in the
+    // language it was told in until the next reply.
+    void Retranslate();
+
+    // The last reading shown (empty after an outcome or before any reply).
+    const vantori::Reading& LastReading() const { return m_last; }
+
+  private:
+    std::function<QString(vantori::Command)> m_commandCaption;
+    vantori::MeterProfile m_profile;
+    vantori::ProfileReader m_reader;
+    vantori::Reading m_last;
+};
+
+}  // namespace reading

@@ -1,0 +1,95 @@
+// The reading strip against vantori-sim: scan data in each interface mode shows the
+// simulator's fixed value as the profile in force reads it, and the strip stays in its row
+// between the template and the status bar.
+#include <signal.h>
+
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "WindowTestSupport.h"
+#include "app/VantoriDlg.h"
+#include "dialogkit/StatusBar.h"
+#include "protocol/MeterProfile.h"
+#include "reading/ReadingStrip.h"
+#include "support/Process.h"
+
+using vantori::test::SimProcess;
+using vantori_app::CVantoriDlg;
+
+namespace {
+
+// The simulator's VARNO scan data: the measurement, then its point and range codes. The
+// point rule "value ÷ 10^(p−1)"; MODBUS-RTU scan data reads register 0 alone, so no point.
+vantori::MeterProfile SimProfile() {
+    vantori::MeterProfile p = vantori::GenericProfile();
+    p.name = "sim";
+    p.varnoAssumed = false;
+    p.pointRule = vantori::PointRule::PMinusOne;
+    p.varno.push_back({vantori::VarnoReplyKind::Scan, "point", 4, 1,
+                       vantori::ByteOrder::LittleEndian, false, vantori::FieldMeaning::Point});
+    p.varno.push_back({vantori::VarnoReplyKind::Scan, "range", 5, 1,
+                       vantori::ByteOrder::LittleEndian, false, vantori::FieldMeaning::Range});
+    return p;
+}
+
+}  // namespace
+
+class ReadingStripTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+
+    void theStripLiesBetweenTheTemplateAndTheStatusBar() {
+        window_tests::WindowFixture window;
+        CVantoriDlg& dlg = *window.dlg;
+        const QRect strip = dlg.Reading().geometry();
+        const auto* bar = dlg.findChild<dialogkit::StatusBar*>();
+        QVERIFY(bar);
+        QCOMPARE(strip.bottom() + 1, bar->geometry().top());
+        QCOMPARE(bar->geometry().bottom() + 1, dlg.height());
+        // The clear-count button keeps its place at the strip's right end.
+        QVERIFY(strip.right() < dlg.m_btnClearCount.geometry().left());
+        QVERIFY(dlg.m_btnClearCount.geometry().top() >= strip.top());
+        QVERIFY(dlg.Reading().text().isEmpty());
+    }
+
+    void scanDataShowsTheScaledValue_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reading");
+        // The simulator's point code is 2 and its range .AUTO.
+        QTest::newRow("rs232") << 0 << ""
+                               << "读数 138.7（计数 1387，第 2 位，.AUTO） · 有效";
+        QTest::newRow("rs485") << 1 << "5"
+                               << "读数 138.7（计数 1387，第 2 位，.AUTO） · 有效";
+        QTest::newRow("modbus") << 2 << "05"
+                                << "读数 1387 · 有效";
+    }
+    void scanDataShowsTheScaledValue() {
+        QFETCH(int, mode);
+        QFETCH(QString, address);
+        QFETCH(QString, reading);
+        SimProcess sim{{"--protocol", "auto", "--address", "5", "--value", "1387"}};
+        QVERIFY(!sim.Path().empty());
+        window_tests::WindowFixture window(
+            window_tests::WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
+        CVantoriDlg& dlg = *window.dlg;
+        QVERIFY(dlg.m_bPortOpen);
+        dlg.Reading().SetProfile(SimProfile());
+        window.ChooseMode(mode);
+        dlg.m_editAddress.setText(address);
+        dlg.m_btnScanData.click();
+        QTRY_VERIFY2_WITH_TIMEOUT(dlg.Reading().text().startsWith(reading),
+                                  qPrintable(dlg.Reading().text()), 5000);
+        QVERIFY2(dlg.Reading().text().contains(QStringLiteral("扫描数据")),
+                 qPrintable(dlg.Reading().text()));
+        QCOMPARE(dlg.Reading().LastReading().raw, std::optional<int64_t>(1387));
+        QVERIFY(window.boxes.empty());
+        dlg.m_btnOpen.click();
+        QCOMPARE(sim.Stop(SIGTERM), 0);
+    }
+};
+
+QTEST_MAIN(ReadingStripTest)
+#include "ReadingStripTest.moc"
