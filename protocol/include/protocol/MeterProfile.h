@@ -34,6 +34,11 @@ enum class VarnoReplyKind {
     Scan,  // FE scan data, and every frame of the stream request data (F1) starts
 };
 
+// The most data bytes a VARNO reply holds after its command byte, in TTL-RS232 and RS485
+// alike: a reply completes only with L <= 253 (L + 2 bytes counted in one byte), and L counts
+// L F3 aa c before the data.
+inline constexpr size_t kVarnoReplyDataMax = 249;
+
 // One field of a VARNO reply's data: `offset` counts from the first byte after the command
 // byte (the data after L F3 aa c). `width` is 1, 2 or 4.
 struct VarnoField {
@@ -76,8 +81,9 @@ struct MeterProfile {
 const MeterProfile& GenericProfile();
 
 // Whether each width, offset and register of `profile` can hold: a message naming the first
-// field that cannot (a width other than 1, 2, 4; a register given twice; two registers a
-// 32-bit entry takes running past 0xFFFF), or nullopt.
+// field that cannot (a width other than 1, 2, 4; a VARNO field ending past kVarnoReplyDataMax;
+// a register given twice, also as the second of a 32-bit entry; two registers a 32-bit entry
+// takes running past 0xFFFF), or nullopt. VARNO fields are checked first, in order.
 std::optional<std::string> ProfileFault(const MeterProfile& profile);
 
 // The number behind `raw` under `rule` with decimal-point code `point`; a rule other than None
@@ -103,7 +109,9 @@ struct ReadingField {
 struct Reading {
     std::vector<ReadingField> fields;  // in the reply's order
     std::optional<int64_t> raw;        // the measurement's count, where the reply holds one
-    std::optional<double> scaled;      // the measurement under the profile's point rule
+                                       // (a Float32 measurement has none: see `scaled`)
+    std::optional<double> scaled;      // the measurement under the profile's point rule; a
+                                       // Float32 measurement as it came, unscaled
     std::optional<uint16_t> point;     // the point code the scaling used
     std::optional<uint16_t> range;     // the range code, when the reply holds one
 };
@@ -114,9 +122,11 @@ class ProfileReader {
   public:
     explicit ProfileReader(const MeterProfile& profile) : m_profile(&profile) {}
 
-    // The reading of a transaction judged Valid: the VARNO fields of its reply kind, or the
+    // The reading of a transaction judged Valid: the VARNO fields of its reply kind (by the
+    // command byte: F4 Info; FE, F1 and stream frames Scan) that the data holds, or the
     // registers a MODBUS-RTU read (03, 04) returned that the map names (unnamed registers give
-    // no field). Any other verdict or command: an empty reading.
+    // no field; a 32-bit entry needs both). Any other verdict or command: an empty reading.
+    // A point code in the reply is kept and scales its own measurement.
     Reading Read(const Transaction& t);
 
     std::optional<uint16_t> PointCode() const { return m_point; }
@@ -130,7 +140,8 @@ class ProfileReader {
 // The data bytes (after the command byte) of a VARNO reply of `kind` that `profile` reads as
 // the given values: each field of that kind written at its offset, by its meaning (the
 // measurement, the point, range, rate, baud codes, the model), zero where nothing is given.
-// What vantori-sim answers, so the simulator and the reader agree by construction.
+// What vantori-sim answers, so the simulator and the reader agree by construction. Sized to
+// the furthest field end; fields ProfileFault refuses (width, offset) are left out.
 struct MeterValues {
     int64_t measurement = 0;
     uint16_t point = 0, range = 0, rate = 0, baud = 0, model = 0;
