@@ -24,9 +24,8 @@ struct ProfileTextFault {
 constexpr size_t kMaxProfileFileBytes = 1 << 20;
 // More fields than any meter's sheet lists; it also bounds the search for a fault's line.
 constexpr size_t kMaxProfileFields = 1024;
-// A VARNO reply body is at most FD bytes (FE and FF are not lengths a reader completes): L F3
-// aa c and the data, so its data after the command byte ends before byte 249.
-constexpr int64_t kMaxVarnoDataBytes = 0xFD - 4;
+// Where a field may start; where it may end (with its width) is ProfileFault's to say.
+constexpr int64_t kLastOffset = static_cast<int64_t>(kVarnoReplyDataMax) - 1;
 
 int64_t LineOf(const toml::node& node) {
     return static_cast<int64_t>(node.source().begin.line);
@@ -208,8 +207,8 @@ VarnoField ReadVarnoField(const toml::table& table, size_t index) {
     f.name = r.Name("name", "what the meter's sheet calls the field");
     f.reply = r.Word("reply", kReplyKinds);
     f.offset = static_cast<size_t>(
-        r.Whole("offset", 0, kMaxVarnoDataBytes - 1,
-                "bytes after the command byte, 0 to " + std::to_string(kMaxVarnoDataBytes - 1)));
+        r.Whole("offset", 0, kLastOffset,
+                "bytes after the command byte, 0 to " + std::to_string(kLastOffset)));
     f.width = static_cast<size_t>(r.Whole("width", 1, 4, "1, 2 or 4"));
     // One byte has no order: the key may be left out there.
     if (const auto order = r.OptionalWord("order", kByteOrders))
@@ -277,14 +276,6 @@ MeterProfile ReadProfileTable(const toml::table& root) {
     for (const toml::table* t : TablesOf(top, "varno")) {
         p.varno.push_back(ReadVarnoField(*t, p.varno.size() + 1));
         varnoLines.push_back(LineOf(*t));
-        // Checked here, where the field's line is known: a reply's data has room for so much.
-        const VarnoField& f = p.varno.back();
-        if (static_cast<int64_t>(f.offset + f.width) > kMaxVarnoDataBytes) {
-            throw ProfileTextFault{
-                LineOf(*t), "varno field \"" + f.name + "\": offset " + std::to_string(f.offset) +
-                                " and width " + std::to_string(f.width) + " run past the " +
-                                std::to_string(kMaxVarnoDataBytes) + " data bytes a reply holds"};
-        }
     }
     for (const toml::table* t : TablesOf(top, "register")) {
         p.registers.push_back(ReadRegister(*t, p.registers.size() + 1));
