@@ -1,45 +1,15 @@
 // Profile files on disk: the sample in the tree, written and read back, and paths that
 // cannot be read.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "profiles/ProfileFile.h"
 #include "support/ProfileEqual.h"
+#include "support/TempFolder.h"
 
 namespace vantori::test {
 namespace {
-
-// A fresh folder under /tmp, removed with what it holds.
-class TempFolder {
-  public:
-    TempFolder() {
-        char dir[] = "/tmp/vantori-profile-XXXXXX";
-        if (mkdtemp(dir))
-            m_path = dir;
-    }
-    ~TempFolder() {
-        if (!m_path.empty())
-            std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    const std::string& Path() const { return m_path; }
-    std::string Write(const char* name, const std::string& text) const {
-        const std::string path = m_path + "/" + name;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr) << path;
-        if (f) {
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
-        }
-        return path;
-    }
-
-  private:
-    std::string m_path;
-};
 
 // The sample as its text states it, read field by field from the file by hand.
 TEST(ProfileRoundTrip, TheSampleReadsAsItsTextSays) {
