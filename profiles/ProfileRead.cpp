@@ -1,10 +1,10 @@
-#include <toml++/toml.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <set>
+
+#include <toml++/toml.h>
 
 #include "ProfileWords.h"
 #include "profiles/ProfileFile.h"
@@ -57,14 +57,14 @@ const char* TypeWords(toml::node_type type) {
     return "nothing";
 }
 
-// Reads the keys of one table, each read marking its key, so that a key left unread is
-// one the file should not have. Every fault it throws names the table by `label`.
+// Reads the keys of one table by their types and ranges. Every fault it throws stands at the
+// line of the value at fault (of the table, for a key left out) and names the table by its
+// label.
 class KeyReader {
   public:
     KeyReader(const toml::table& table, int64_t line) : m_table(table), m_line(line) {}
 
     void SetLabel(std::string label) { m_label = std::move(label); }
-    const std::string& Label() const { return m_label; }
 
     // Refuses any key not in `allowed` (listed in messages as `allowedText`) at its line.
     void RefuseOthers(std::initializer_list<std::string_view> allowed,
@@ -167,8 +167,7 @@ class KeyReader {
     std::string m_label;
 };
 
-// The tables of an array of tables `[[key]]`, with the line each starts at; none when the
-// key is absent.
+// The tables of an array of tables `[[key]]`; none when the key is absent.
 std::vector<const toml::table*> TablesOf(const KeyReader& top, std::string_view key) {
     std::vector<const toml::table*> tables;
     const toml::node* node = top.Find(key);
