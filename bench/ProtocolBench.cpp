@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "protocol/Checksum.h"
+#include "protocol/Frame.h"
 #include "protocol/HexText.h"
+#include "protocol/MeterProfile.h"
+#include "protocol/ModbusRtu.h"
 #include "protocol/ReplyRecognizer.h"
 #include "protocol/TransactionTracker.h"
 #include "protocol/VarnoReader.h"
+#include "protocol/VarnoRequest.h"
 
 namespace {
 
@@ -246,5 +250,66 @@ BENCHMARK(BM_TransactionTracker)
     ->ArgName("input")
     ->DenseRange(kModbusExchanges, kGarbageAnswersModbus)
     ->Unit(benchmark::kMillisecond);
+
+// One judged reply read again and again under a profile, as the window reads each completed
+// transaction: a VARNO scan-data reply as vantori-sim sends it (the count, the point and range
+// codes) under a profile naming those three fields, and a MODBUS-RTU read of registers 0 to 5
+// under the built-in profile (six fields, the point scaling the measurement). Items are replies.
+enum ProfileInput { kVarnoScan, kModbusRead };
+
+vantori::Transaction JudgedOnce(vantori::InterfaceMode mode, const std::vector<uint8_t>& request,
+                                const std::vector<uint8_t>& reply) {
+    vantori::TransactionTracker tracker;
+    tracker.OnSent(request, mode, vantori::TrackerTime(0));
+    tracker.OnReceived(reply, vantori::TrackerTime(5000));
+    tracker.OnTick(vantori::TrackerTime(2000000));
+    return tracker.TakeCompleted().at(0);
+}
+
+vantori::MeterProfile ScanProfile() {
+    using namespace vantori;
+    MeterProfile p;
+    p.name = "scan bench";
+    p.pointRule = PointRule::PMinusOne;
+    const auto le = ByteOrder::LittleEndian;
+    p.varno = {{VarnoReplyKind::Scan, "measurement", 0, 4, le, true, FieldMeaning::Measurement},
+               {VarnoReplyKind::Scan, "point", 4, 1, le, false, FieldMeaning::Point},
+               {VarnoReplyKind::Scan, "range", 5, 1, le, false, FieldMeaning::Range}};
+    return p;
+}
+
+void BM_ProfileReader(benchmark::State& state) {
+    using namespace vantori;
+    const auto input = static_cast<ProfileInput>(state.range(0));
+    const MeterProfile scanProfile = ScanProfile();
+    const MeterProfile& profile = input == kVarnoScan ? scanProfile : GenericProfile();
+    Transaction t;
+    if (input == kVarnoScan) {
+        const MeterValues values{.measurement = -123456, .point = 3, .range = 0xB6};
+        std::vector<uint8_t> data{VarnoCode(Command::ScanData)};
+        for (uint8_t b : VarnoReplyData(profile, VarnoReplyKind::Scan, values))
+            data.push_back(b);
+        const uint8_t request[] = {0x02, VarnoCode(Command::ScanData)};
+        t = JudgedOnce(InterfaceMode::MODE_RS232, BuildVarnoFrame(request),
+                       BuildVarnoFrame(BuildVarnoReplyBody(0, data)));
+    } else {
+        std::vector<uint8_t> request{0x01, kModbusReadHolding, 0x00, 0x00, 0x00, 0x06};
+        AppendModbusCrc(request);
+        const uint16_t registers[] = {0xFB2E, 5, 0x0102, 3, 0xB6, 3};
+        t = JudgedOnce(InterfaceMode::MODE_MODBUS, request, BuildModbusReadReply(1, registers));
+    }
+    ProfileReader reader(profile);
+    if (t.verdict != Verdict::Valid || !reader.Read(t).scaled) {
+        state.SkipWithError("the reply does not read as a measurement");
+        return;
+    }
+    for (auto _ : state) {
+        Reading reading = reader.Read(t);
+        benchmark::DoNotOptimize(reading.scaled);
+        benchmark::DoNotOptimize(reading.fields.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_ProfileReader)->ArgName("input")->DenseRange(kVarnoScan, kModbusRead);
 
 }  // namespace
