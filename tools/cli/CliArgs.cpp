@@ -18,13 +18,13 @@ constexpr int kMaxIntervalMs = 3'600'000;
 const char* CliUsage() {
     return "usage: vantori-cli frame --mode rs232|rs485|modbus [--address A] COMMAND [VALUE]\n"
            "       vantori-cli send --port DEV [--baud B] [--parity none|odd|even]\n"
-           "                        [--timeout MS] [--retries N] [--json] --mode M\n"
-           "                        [--address A] COMMAND [VALUE]\n"
+           "                        [--timeout MS] [--retries N] [--json] [--profile FILE]\n"
+           "                        --mode M [--address A] COMMAND [VALUE]\n"
            "       vantori-cli poll --port DEV --interval MS [--count N] [--csv|--json]\n"
            "                        [--baud B] [--parity P] [--timeout MS] [--retries N]\n"
-           "                        --mode M [--address A] COMMAND [VALUE]\n"
+           "                        [--profile FILE] --mode M [--address A] COMMAND [VALUE]\n"
            "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
-           "                        [--retries N]\n"
+           "                        [--retries N] [--profile FILE]\n"
            "       vantori-cli discover --port DEV [...]   (discover --help for more)\n"
            "--json prints the transaction as one JSON object: request, reply, verdict,\n"
            "round trip and the reply's fields.\n"
@@ -35,6 +35,10 @@ const char* CliUsage() {
            "stream until --count N frames or a silence of --timeout, then sends stop-data.\n"
            "--retries N (0 to 10, default 0) sends a frame again when no reply came;\n"
            "a reply that fails its checks is not retried.\n"
+           "--profile FILE reads replies as that meter profile says: text shows the scaled\n"
+           "reading with its count and point code, JSON and CSV add value (the count),\n"
+           "scaled and the profile's fields by name, scan adds the fields of each reply.\n"
+           "Without it JSON still gives value and scaled by the built-in profile.\n"
            "commands: request-data, stop-data, get-info, scan-data, change-address NEW,\n"
            "          set-range ITEM, show-value V, set-rate R, set-point P, set-baud B,\n"
            "          custom HEX\n"
@@ -95,7 +99,7 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         }
         const bool known = w == "--mode" || w == "--address" || w == "--port" || w == "--baud" ||
                            w == "--parity" || w == "--timeout" || w == "--retries" ||
-                           w == "--interval" || w == "--count";
+                           w == "--interval" || w == "--count" || w == "--profile";
         if (!known)
             return fail("unknown option '" + w + "'");
         if ((w == "--interval" || w == "--count") && a.action != Action::Poll)
@@ -129,6 +133,10 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
                     return fail("--port " + v + ": " + parsed.error);
             }
             a.port = v;
+        } else if (w == "--profile") {
+            if (v.empty())
+                return fail("--profile: expected a meter profile file");
+            a.profilePath = v;
         } else if (w == "--baud") {
             const auto baud = tools::ParseWholeInt(v, 0, UINT32_MAX);
             if (!baud || !LineSpeedIndex(*baud)) {

@@ -17,6 +17,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/LinePort.h"
 #include "cli/TransactionOutput.h"
+#include "profiles/ProfileFile.h"
 #include "protocol/Address.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
@@ -47,7 +48,15 @@ std::unique_ptr<LinePort> OpenPort(const CliArgs& a) {
     return line;
 }
 
-int Send(const CliArgs& a, const std::vector<uint8_t>& frame, const CommandNames& names) {
+// The profile the replies are read with: --profile's, or the built-in one.
+struct ProfileChoice {
+    std::optional<MeterProfile> loaded;
+    const MeterProfile& Get() const { return loaded ? *loaded : GenericProfile(); }
+    const MeterProfile* Named() const { return loaded ? &*loaded : nullptr; }
+};
+
+int Send(const CliArgs& a, const std::vector<uint8_t>& frame, const CommandNames& names,
+         const ProfileChoice& profile) {
     auto line = OpenPort(a);
     if (!line)
         return kExitPort;
@@ -74,10 +83,18 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, const CommandNames
                 std::printf("%s; retry %d of %d\n", words.c_str(), attempt + 1, a.retries);
             continue;
         }
+        ProfileReader reader(profile.Get());
+        const ReadingOutput reading{reader.Read(t), profile.Get().pointRule,
+                                    profile.loaded.has_value()};
         if (json) {
             ReplyDecoder decoder;
-            std::printf("%s\n", TransactionJson(names, t, decoder.Decode(t)).c_str());
+            std::printf(
+                "%s\n",
+                TransactionJson(names, t, decoder.Decode(t), std::nullopt, &reading).c_str());
         } else {
+            // The verdict stays the last line, with and without a profile.
+            if (const std::string text = ReadingText(reading); reading.named && !text.empty())
+                std::printf("reading %s\n", text.c_str());
             std::printf("%s\n", words.c_str());
         }
         return ExitCodeFor(t.verdict);
@@ -159,6 +176,14 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
+    ProfileChoice profile;
+    if (!a.profilePath.empty()) {
+        ProfileFileResult read = ReadProfileFile(a.profilePath);
+        if (!read.profile)
+            return Usage("--profile: " + read.error);
+        profile.loaded = std::move(read.profile);
+    }
+
     if (a.action == Action::Scan) {
         auto line = OpenPort(a);
         if (!line)
@@ -166,7 +191,7 @@ int main(int argc, char** argv) {
         // Progress only where someone watches: a pipe or a file gets the result alone.
         std::FILE* progress = isatty(STDERR_FILENO) ? stderr : nullptr;
         const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), a.retries,
-                                  stdout, progress);
+                                  stdout, progress, profile.Named());
         if (found < 0)
             return PortLost(a, "the port failed or went away");
         std::fflush(stdout);
@@ -195,8 +220,8 @@ int main(int argc, char** argv) {
     if (address && a.mode != InterfaceMode::MODE_RS232)
         names.address = FormatDeviceAddress(a.mode, *address);
     if (a.action == Action::Poll) {
-        return Poll(
-            a, {a.mode, frame, names, a.output, a.intervalMs, a.count, a.timeoutMs, a.retries});
+        return Poll(a, {a.mode, frame, names, a.output, a.intervalMs, a.count, a.timeoutMs,
+                        a.retries, &profile.Get(), profile.loaded.has_value()});
     }
-    return Send(a, frame, names);
+    return Send(a, frame, names, profile);
 }

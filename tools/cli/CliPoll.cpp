@@ -9,6 +9,7 @@
 #include "cli/JsonWriter.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
+#include "protocol/MeterProfile.h"
 #include "protocol/ReplyFields.h"
 
 namespace vantori::cli {
@@ -24,20 +25,25 @@ void SleepUntil(TrackerTime until, const volatile std::sig_atomic_t& stop) {
     }
 }
 
+const MeterProfile& PlanProfile(const PollPlan& plan) {
+    return plan.profile ? *plan.profile : GenericProfile();
+}
+
 // One transaction as a line of the plan's output, flushed at once.
 void WriteLine(const PollPlan& plan, const Transaction& t, ReplyDecoder& decoder,
-               TrackerTime startedAt, std::FILE* out) {
+               ProfileReader& reader, TrackerTime startedAt, std::FILE* out) {
     const std::vector<ReplyField> fields = decoder.Decode(t);
+    const ReadingOutput reading{reader.Read(t), PlanProfile(plan).pointRule, plan.namedProfile};
     std::string text;
     switch (plan.output) {
         case Output::Text:
-            text = TransactionText(t, fields, startedAt);
+            text = TransactionText(t, fields, startedAt, &reading);
             break;
         case Output::Csv:
-            text = TransactionCsv(t, fields, startedAt);
+            text = TransactionCsv(t, fields, startedAt, &reading);
             break;
         case Output::Json:
-            text = TransactionJson(plan.names, t, fields, startedAt);
+            text = TransactionJson(plan.names, t, fields, startedAt, &reading);
             break;
     }
     std::fprintf(out, "%s\n", text.c_str());
@@ -54,6 +60,7 @@ bool RunStream(LinePort& line, const PollPlan& plan, std::FILE* out,
     TransactionTracker tracker;
     tracker.SetTimeout(timeout);
     ReplyDecoder decoder;
+    ProfileReader reader(PlanProfile(plan));
     line.DropInput();
     if (!line.WriteAll(plan.frame)) {
         lost = "the write failed";
@@ -80,7 +87,7 @@ bool RunStream(LinePort& line, const PollPlan& plan, std::FILE* out,
         for (const Transaction& t : tracker.TakeCompleted()) {
             if (plan.count && n >= *plan.count)
                 break;
-            WriteLine(plan, t, decoder, startedAt, out);
+            WriteLine(plan, t, decoder, reader, startedAt, out);
             // Only the first frame answers the request; later ones come at the meter's pace.
             tally.Add(t, n == 0);
             ++n;
@@ -148,7 +155,7 @@ std::string PollSummary(const PollTally& tally) {
 bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
              const volatile std::sig_atomic_t& stop, PollTally& tally, const char*& lost) {
     if (plan.output == Output::Csv)
-        std::fprintf(out, "%s\n", CsvHeader());
+        std::fprintf(out, "%s\n", CsvHeader(plan.namedProfile));
     std::fflush(out);
     if (StartsStream(plan.frame, plan.mode))
         return RunStream(line, plan, out, stop, tally, lost);
@@ -156,8 +163,10 @@ bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
     const TrackerTime timeout = std::chrono::milliseconds(plan.timeoutMs);
     const TrackerTime startedAt = SteadyNow();
     TrackerTime next = startedAt;
-    // One decoder for the run: a decimal point read once is in force for later readings.
+    // One decoder and one reader for the run: a decimal point read once is in force for later
+    // readings.
     ReplyDecoder decoder;
+    ProfileReader reader(PlanProfile(plan));
     for (int64_t n = 0; !plan.count || n < *plan.count; ++n) {
         SleepUntil(next, stop);
         if (stop)
@@ -175,7 +184,7 @@ bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
             if (t.verdict != vantori::Verdict::NoReply || attempt >= plan.retries || stop)
                 break;
         }
-        WriteLine(plan, t, decoder, startedAt, out);
+        WriteLine(plan, t, decoder, reader, startedAt, out);
         tally.Add(t);
         // The reader went away (`poll ... | head`): nobody reads the next line.
         if (std::ferror(out))

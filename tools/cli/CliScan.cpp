@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
+#include "cli/Exchange.h"
+#include "cli/ReadingOutput.h"
 #include "protocol/Address.h"
 #include "protocol/AddressSearch.h"
 #include "protocol/ReplyRecognizer.h"
@@ -15,8 +17,28 @@ std::string ScanSummary(int found) {
     return std::to_string(found) + (found == 1 ? " address answered" : " addresses answered");
 }
 
+namespace {
+
+// What `profile` reads in the reply `heard` to the probe `sent`, judged as a send would judge
+// it; "" when it reads nothing.
+std::string ProbeReading(const MeterProfile& profile, InterfaceMode mode,
+                         const std::vector<uint8_t>& sent, const std::vector<uint8_t>& heard) {
+    Exchange x;
+    x.received = heard;
+    x.chunks.push_back({heard, TrackerTime{0}});
+    const Transaction t = TrackExchange(mode, sent, x, std::chrono::milliseconds(1000));
+    ProfileReader reader(profile);
+    const ReadingOutput reading{reader.Read(t), profile.pointRule, true};
+    std::string text = ReadingFieldsText(reading.reading);
+    if (const std::string scaled = ReadingText(reading); !scaled.empty())
+        text += (text.empty() ? "reading " : "  reading ") + scaled;
+    return text;
+}
+
+}  // namespace
+
 int RunScan(LinePort& line, InterfaceMode mode, int speedIndex, int retries, std::FILE* out,
-            std::FILE* progress) {
+            std::FILE* progress, const MeterProfile* profile) {
     using Clock = LinePort::Clock;
     ReplyRecognizer recognizer;
     AddressSearch search;
@@ -38,16 +60,22 @@ int RunScan(LinePort& line, InterfaceMode mode, int speedIndex, int retries, std
         progressWidth = std::fprintf(progress, "\rscanning %d/%d", address, last) - 1;
         std::fflush(progress);
     };
+    std::vector<uint8_t> sent;   // the probe on the line now
+    std::vector<uint8_t> heard;  // what came back since it was sent
     auto report = [&](uint8_t address) {
         // On a terminal stdout and the progress share a line: the address gets one of its own.
         clearProgress();
-        std::fprintf(out, "%s\n", FormatDeviceAddress(mode, address).c_str());
+        std::string text = FormatDeviceAddress(mode, address);
+        if (profile) {
+            if (const std::string reading = ProbeReading(*profile, mode, sent, heard);
+                !reading.empty())
+                text += "  " + reading;
+        }
+        std::fprintf(out, "%s\n", text.c_str());
         std::fflush(out);
         ++found;
         reported = true;
     };
-    std::vector<uint8_t> sent;   // the probe on the line now
-    std::vector<uint8_t> heard;  // what came back since it was sent
     int retriesLeft = retries;
     auto send = [&](const ScanProbe& probe) {
         // In rs485 a valid reply is one from the address just probed.

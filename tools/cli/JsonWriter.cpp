@@ -1,6 +1,8 @@
 #include "cli/JsonWriter.h"
 
+#include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 namespace vantori::cli {
@@ -45,6 +47,14 @@ std::string JsonString(std::string_view text) {
     }
     out += '"';
     return out;
+}
+
+std::string JsonNumber(double number) {
+    if (!std::isfinite(number))
+        return "null";
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number);
+    return ec == std::errc() ? std::string(buf, end) : "null";
 }
 
 std::string JsonMilliseconds(int64_t microseconds) {

@@ -48,7 +48,7 @@ std::string ByteText(std::span<const uint8_t> bytes) {
 
 std::string TransactionJson(const CommandNames& names, const Transaction& t,
                             const std::vector<ReplyField>& fields,
-                            std::optional<TrackerTime> startedAt) {
+                            std::optional<TrackerTime> startedAt, const ReadingOutput* reading) {
     JsonObject o;
     if (startedAt)
         o.AddRaw("time_ms", TimeMs(t, *startedAt));
@@ -82,15 +82,18 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
         list += field.Str();
     }
     o.AddRaw("fields", list + "]");
+    if (reading)
+        AddReadingMembers(o, *reading);
     return o.Str();
 }
 
-const char* CsvHeader() {
-    return "time_ms,verdict,round_trip_ms,request,reply,fields";
+const char* CsvHeader(bool withReading) {
+    return withReading ? "time_ms,verdict,round_trip_ms,request,reply,fields,value,scaled,reading"
+                       : "time_ms,verdict,round_trip_ms,request,reply,fields";
 }
 
 std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
-                           TrackerTime startedAt) {
+                           TrackerTime startedAt, const ReadingOutput* reading) {
     std::string row = TimeMs(t, startedAt);
     row += ',';
     row += VerdictKey(t.verdict);
@@ -98,11 +101,17 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
     if (t.toLastByte)
         row += JsonMilliseconds(t.toLastByte->count());
     row += ',' + ByteText(t.request) + ',' + ByteText(t.reply) + ',' + CsvCell(FieldsText(fields));
+    if (reading && reading->named) {
+        row += ',';
+        if (reading->reading.raw)
+            row += std::to_string(*reading->reading.raw);
+        row += ',' + ScaledText(*reading) + ',' + CsvCell(ReadingFieldsText(reading->reading));
+    }
     return row;
 }
 
 std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
-                            TrackerTime startedAt) {
+                            TrackerTime startedAt, const ReadingOutput* reading) {
     std::string line = TimeMs(t, startedAt) + " ms  " + VerdictText(t, Language::English);
     if (t.toLastByte)
         line += "  rt " + JsonMilliseconds(t.toLastByte->count()) + " ms";
@@ -110,6 +119,10 @@ std::string TransactionText(const Transaction& t, const std::vector<ReplyField>&
         line += "  reply " + ByteText(t.reply);
     if (!fields.empty())
         line += "  " + FieldsText(fields);
+    if (reading && reading->named) {
+        if (const std::string text = ReadingText(*reading); !text.empty())
+            line += "  reading " + text;
+    }
     return line;
 }
 

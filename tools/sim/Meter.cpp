@@ -47,7 +47,40 @@ std::vector<uint8_t> Meter::Reply(std::span<const uint8_t> data) const {
     return BuildVarnoFrame(BuildVarnoReplyBody(m_state.address, data));
 }
 
+void Meter::SetProfile(std::optional<MeterProfile> profile) {
+    m_profile = std::move(profile);
+    m_measurementPair.reset();
+    if (!m_profile)
+        return;
+    for (const RegisterEntry& e : m_profile->registers) {
+        const bool pair = e.format == RegisterFormat::S32 || e.format == RegisterFormat::U32 ||
+                          e.format == RegisterFormat::Float32;
+        if (pair && e.meaning == FieldMeaning::Measurement) {
+            m_measurementPair = e;
+            return;
+        }
+    }
+}
+
+std::vector<uint8_t> Meter::ProfileReply(uint8_t code, VarnoReplyKind kind) {
+    MeterValues values;
+    // Only a reply that carries the measurement takes a reading, as without a profile.
+    if (kind == VarnoReplyKind::Scan)
+        values.measurement = NextMeasurement();
+    values.point = m_state.pointCode;
+    values.range = m_state.rangeCode;
+    values.rate = m_state.rateCode;
+    values.baud = m_state.baudCode;
+    values.model = kSimModel;
+    std::vector<uint8_t> data{code};
+    const std::vector<uint8_t> fields = VarnoReplyData(*m_profile, kind, values);
+    data.insert(data.end(), fields.begin(), fields.end());
+    return Reply(data);
+}
+
 std::vector<uint8_t> Meter::MeasurementReply() {
+    if (m_profile)
+        return ProfileReply(VarnoCode(Command::ScanData), VarnoReplyKind::Scan);
     const auto v = static_cast<uint32_t>(NextMeasurement());
     const uint8_t data[] = {VarnoCode(Command::ScanData),
                             static_cast<uint8_t>(v),
@@ -89,6 +122,8 @@ std::vector<uint8_t> Meter::OnVarnoBody(std::span<const uint8_t> body) {
         case Command::ScanData:
             return MeasurementReply();
         case Command::GetInfo: {
+            if (m_profile)
+                return ProfileReply(code, VarnoReplyKind::Info);
             const uint8_t data[] = {code,
                                     static_cast<uint8_t>(kSimModel >> 8),
                                     static_cast<uint8_t>(kSimModel & 0xFF),

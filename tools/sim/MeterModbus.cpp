@@ -1,5 +1,6 @@
 // The meter's MODBUS-RTU side: its holding and input registers and the answers to 03, 04, 06
 // and 10; an exception for any other function, register or value it does not have.
+#include <functional>
 #include <optional>
 
 #include "protocol/Address.h"
@@ -42,6 +43,26 @@ bool RangeDefined(uint32_t first, uint32_t count) {
 
 }  // namespace
 
+bool Meter::InMeasurementPair(uint32_t reg) const {
+    return m_measurementPair &&
+           (reg == m_measurementPair->reg || reg == uint32_t{m_measurementPair->reg} + 1);
+}
+
+std::optional<uint16_t> Meter::PairWord(uint32_t reg,
+                                        const std::function<int32_t()>& measurement) const {
+    if (!InMeasurementPair(reg))
+        return std::nullopt;
+    const RegisterEntry& e = *m_measurementPair;
+    const int32_t value = measurement();
+    auto words = RegisterWords(value, e.format, e.words);
+    // A negative count where the sheet says unsigned: the meter's register holds its bits.
+    if (!words)
+        words = RegisterWords(static_cast<uint32_t>(value), RegisterFormat::U32, e.words);
+    if (!words || words->size() < 2)
+        return uint16_t{0};
+    return (*words)[reg - e.reg];
+}
+
 bool Meter::TakesModbusFrame(std::span<const uint8_t> frame) const {
     if (m_protocol != Protocol::Auto && m_protocol != Protocol::Modbus)
         return false;
@@ -67,14 +88,28 @@ std::vector<uint8_t> Meter::OnModbusFrame(std::span<const uint8_t> frame) {
             break;
     }
 
+    // One reading per request, taken only when a register holds it: the pair's two words
+    // come from the same count.
+    std::optional<int32_t> reading;
+    const std::function<int32_t()> measurement = [&] {
+        if (!reading)
+            reading = NextMeasurement();
+        return *reading;
+    };
     if (r.function == kModbusReadInput) {
-        if (uint32_t{r.reg} + r.count > kSimInputRegisters)
-            return BuildModbusException(self, r.function, kModbusIllegalAddress);
+        for (uint32_t reg = r.reg; reg < uint32_t{r.reg} + r.count; ++reg) {
+            if (reg >= kSimInputRegisters && !InMeasurementPair(reg))
+                return BuildModbusException(self, r.function, kModbusIllegalAddress);
+        }
         std::vector<uint16_t> values;
         for (uint32_t reg = r.reg; reg < uint32_t{r.reg} + r.count; ++reg) {
+            if (const auto word = PairWord(reg, measurement)) {
+                values.push_back(*word);
+                continue;
+            }
             switch (reg) {
                 case 0:
-                    values.push_back(static_cast<uint16_t>(NextMeasurement()));
+                    values.push_back(static_cast<uint16_t>(measurement()));
                     break;
                 case 1:
                     values.push_back(m_streaming ? kSimStatusMeasuring | kSimStatusStreaming
@@ -92,15 +127,20 @@ std::vector<uint8_t> Meter::OnModbusFrame(std::span<const uint8_t> frame) {
     }
 
     if (r.function == kModbusReadHolding) {
-        if (!RangeDefined(r.reg, r.count)) {
-            return BuildModbusException(self, r.function, kModbusIllegalAddress);
+        for (uint32_t reg = r.reg; reg < uint32_t{r.reg} + r.count; ++reg) {
+            if (!RangeDefined(reg, 1) && !InMeasurementPair(reg))
+                return BuildModbusException(self, r.function, kModbusIllegalAddress);
         }
         const auto value = static_cast<uint32_t>(m_state.displayValue);
         std::vector<uint16_t> values;
         for (uint32_t reg = r.reg; reg < uint32_t{r.reg} + r.count; ++reg) {
+            if (const auto word = PairWord(reg, measurement)) {
+                values.push_back(*word);
+                continue;
+            }
             switch (reg) {
                 case kRegMeasurement:
-                    values.push_back(static_cast<uint16_t>(NextMeasurement()));
+                    values.push_back(static_cast<uint16_t>(measurement()));
                     break;
                 case kRegBaud:
                     values.push_back(m_state.baudCode);

@@ -44,7 +44,9 @@ SimLoop::SimLoop(const SimOptions& options, int masterFd)
       m_faults(options.dropRate, options.corruptRate, options.seed),
       m_framer(FrameGap(options.baud), options.protocol != Protocol::Modbus,
                [this](std::span<const uint8_t> burst) { return m_meter.TakesModbusFrame(burst); }),
-      m_start(Clock::now()) {}
+      m_start(Clock::now()) {
+    m_meter.SetProfile(options.profile);
+}
 
 void SimLoop::SetMeterTime(Clock::time_point now) {
     m_meter.SetElapsed(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "profiles/ProfileFile.h"
 #include "sim/SimLoop.h"
 #include "sim/SimOptions.h"
 
@@ -66,7 +67,15 @@ int main(int argc, char** argv) {
         std::fputs(SimUsage(), stdout);
         return 0;
     }
-    const SimOptions& options = parsed.options;
+    SimOptions options = parsed.options;
+    if (!options.profilePath.empty()) {
+        vantori::ProfileFileResult read = vantori::ReadProfileFile(options.profilePath);
+        if (!read.profile) {
+            std::fprintf(stderr, "vantori-sim: --profile: %s\n", read.error.c_str());
+            return 2;
+        }
+        options.profile = std::move(read.profile);
+    }
 
     int master = -1;
     int slave = -1;

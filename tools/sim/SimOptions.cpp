@@ -14,6 +14,7 @@ const char* SimUsage() {
            "                   [--link PATH] [--verbose] [--drop-rate F] [--corrupt-rate F]\n"
            "                   [--trickle] [--echo] [--seed N] [--value N]\n"
            "                   [--parity none|odd|even] [--match-speed [--garbage]]\n"
+           "                   [--profile FILE]\n"
            "Prints the pseudo-terminal's path on its first line and answers as a meter\n"
            "until SIGINT or SIGTERM. The measurement is a slow wave with a little noise\n"
            "(repeatable with --seed), or the fixed reading N given with --value\n"
@@ -22,7 +23,9 @@ const char* SimUsage() {
            "--garbage, answers there with a few garbage bytes. MODBUS-RTU: holding\n"
            "registers 0000-0005, 0010-0011 (03, 06, 10) and input registers 0000-0003\n"
            "(04: measurement, status, decimal point and range codes); exceptions 01, 02\n"
-           "and 03 for what it lacks.\n";
+           "and 03 for what it lacks. --profile FILE lays out the VARNO scan data, stream and\n"
+           "get-information replies as that meter profile says, and gives a measurement\n"
+           "it maps to a 32-bit register pair in that format.\n";
 }
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
@@ -57,7 +60,7 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         const bool takesValue = arg == "--protocol" || arg == "--address" || arg == "--baud" ||
                                 arg == "--link" || arg == "--drop-rate" ||
                                 arg == "--corrupt-rate" || arg == "--seed" || arg == "--value" ||
-                                arg == "--parity";
+                                arg == "--parity" || arg == "--profile";
         if (!takesValue) {
             result.error = "unknown argument '" + arg + "'";
             return result;
@@ -108,6 +111,10 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             if (value.empty())
                 return bad("expected a path");
             o.link = value;
+        } else if (arg == "--profile") {
+            if (value.empty())
+                return bad("expected a profile file");
+            o.profilePath = value;
         } else if (arg == "--seed") {
             const auto v = ParseWholeInt(value, 0, UINT32_MAX);
             if (!v)

@@ -28,6 +28,7 @@ struct CliArgs {
     Output output = Output::Text;     // send: text or JSON; poll: text, JSON lines or CSV
     int intervalMs = 0;               // poll: from one sending to the next, 10..3600000
     std::optional<int64_t> count;     // poll: how many commands; nullopt: until a signal
+    std::string profilePath;          // send, poll, scan: a meter profile file; empty for none
     std::string command;              // frame, send and poll
     std::vector<std::string> values;  // the words after the command
 };

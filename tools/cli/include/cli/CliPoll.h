@@ -41,6 +41,10 @@ struct PollPlan {
     std::optional<int64_t> count;  // nullopt: until `stop`
     int timeoutMs = 500;
     int retries = 0;  // sendings again after silence, within one command
+    // Reads each reply (one reader for the run, so a point code read once scales later
+    // measurements); nullptr: the built-in profile.
+    const MeterProfile* profile = nullptr;
+    bool namedProfile = false;  // --profile given: the reading in every output (ReadingOutput)
 };
 
 // Sends plan.frame every plan.intervalMs and writes a line per command to `out` (the CSV

@@ -13,6 +13,10 @@ namespace vantori::cli {
 // \n, \r, \t, \b, \f or \u00XX. Bytes from 0x80 up pass through, so UTF-8 stays UTF-8.
 std::string JsonString(std::string_view text);
 
+// `number` in the fewest digits that read back as the same double ("123.4", "1234",
+// "1e+20"); "null" for infinities and NaN, which JSON cannot hold.
+std::string JsonNumber(double number);
+
 // A number of milliseconds from microseconds, three decimals ("3.125").
 std::string JsonMilliseconds(int64_t microseconds);
 

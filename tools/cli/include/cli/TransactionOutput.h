@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ReadingOutput.h"
 #include "protocol/ReplyFields.h"
 #include "protocol/TransactionTracker.h"
 
@@ -23,21 +24,26 @@ std::string ByteText(std::span<const uint8_t> bytes);
 // {"mode", "address", "command", "request", "reply", "verdict", "verdict_text",
 //  ["exception",] "round_trip_ms": {"first", "last"} or null, "fields": [{name, text, raw}]}
 // on one line, without a newline. With `startedAt` (a poll) "time_ms", the sending's time
-// from then (a stream's frame: its first byte's), comes first.
+// from then (a stream's frame: its first byte's), comes first. With `reading`, its members
+// (AddReadingMembers: "value", "scaled", and "reading" for a named profile) come last.
 std::string TransactionJson(const CommandNames& names, const Transaction& t,
                             const std::vector<ReplyField>& fields,
-                            std::optional<TrackerTime> startedAt = std::nullopt);
+                            std::optional<TrackerTime> startedAt = std::nullopt,
+                            const ReadingOutput* reading = nullptr);
 
 // The CSV header and a row: time_ms (of the sending, or a stream frame's first byte, from
 // `startedAt`), verdict,
 // round_trip_ms (to the last reply byte; empty without a reply), request, reply and fields as
 // name=text;... A cell holding a comma, a quote or a line end is quoted. No newline.
-const char* CsvHeader();
+// `withReading` (a named profile): three more columns, value (the count), scaled and reading
+// (the profile's fields as name=value;...), empty where the reply holds none.
+const char* CsvHeader(bool withReading = false);
 std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
-                           TrackerTime startedAt);
+                           TrackerTime startedAt, const ReadingOutput* reading = nullptr);
 
-// A line for a reader: "  12.345 ms  valid  rt 3.125 ms  reply 05 03 ...  measurement=1234".
+// A line for a reader: "  12.345 ms  valid  rt 3.125 ms  reply 05 03 ...  measurement=1234",
+// with a named profile's measurement after it: "  reading 123.4 (raw 1234, point 2)".
 std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
-                            TrackerTime startedAt);
+                            TrackerTime startedAt, const ReadingOutput* reading = nullptr);
 
 }  // namespace vantori::cli

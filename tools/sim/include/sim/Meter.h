@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "protocol/MeterProfile.h"
 #include "sim/Measurement.h"
 
 namespace vantori::sim {
@@ -38,6 +40,12 @@ class Meter {
   public:
     // `measurement` gives the readings of scan data, the stream and register 0000.
     Meter(Protocol protocol, uint8_t address, Measurement measurement = Measurement(1));
+
+    // Answers as `profile` says the meter model does: VARNO scan data, stream frames and
+    // get-information replies laid out by its fields (VarnoReplyData), and a measurement it
+    // maps to a 32-bit register pair read in that format. nullopt (the start): the
+    // simulator's own layout.
+    void SetProfile(std::optional<MeterProfile> profile);
 
     // The time since the meter started, by the caller's clock; readings taken from now on
     // are the measurement at that moment. Starts at zero.
@@ -70,12 +78,21 @@ class Meter {
   private:
     int32_t NextMeasurement();
     std::vector<uint8_t> Reply(std::span<const uint8_t> data) const;
+    // The reply data after the command byte `code` for a profile's reply of `kind`.
+    std::vector<uint8_t> ProfileReply(uint8_t code, VarnoReplyKind kind);
+    bool InMeasurementPair(uint32_t reg) const;
+    // A register word the profile's 32-bit measurement pair gives in place of the meter's own
+    // (`measurement` taken once per request); nullopt outside the pair or without one.
+    std::optional<uint16_t> PairWord(uint32_t reg,
+                                     const std::function<int32_t()>& measurement) const;
 
     Protocol m_protocol;
     MeterState m_state;
     Measurement m_measurement;
     std::chrono::milliseconds m_elapsed{0};
     bool m_streaming = false;
+    std::optional<MeterProfile> m_profile;
+    std::optional<RegisterEntry> m_measurementPair;  // the profile's 32-bit measurement
 };
 
 }  // namespace vantori::sim

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protocol/LineSettings.h"
+#include "protocol/MeterProfile.h"
 #include "sim/Meter.h"
 
 namespace vantori::sim {
@@ -28,6 +29,10 @@ struct SimOptions {
     bool echo = false;       // every received byte goes straight back, as some RS-485 adapters do
     uint32_t seed = 1;       // for the fault switches and the measurement's noise
     std::optional<int32_t> value;  // a fixed measurement, -19999..99999; else the wave
+    std::string profilePath;       // --profile: a meter profile file; empty for none
+    // The profile read from profilePath (by the program, which reports a bad file); nullopt:
+    // the simulator's own reply layout.
+    std::optional<MeterProfile> profile;
     bool help = false;
 };
 
