@@ -12,6 +12,7 @@
 #include "app/VantoriTemplate.h"
 #include "app/WindowMenus.h"
 #include "keeping/DataKeeper.h"
+#include "profileui/ProfileWindows.h"
 #include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
@@ -132,6 +133,7 @@ void CVantoriDlg::Retranslate() {
     NameDataBoxes();
     ShowAddressHints();
     m_side->Retranslate();
+    m_profiles->Retranslate();
 }
 
 }  // namespace vantori_app

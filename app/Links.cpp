@@ -1,6 +1,6 @@
 // What the window owns beyond the template, and what each of those may ask of it: the menu
-// bar, the reply pane, the reading strip, data keeping and the side windows, each through a
-// link of its own.
+// bar, the reply pane, the reading strip and its meter profiles, data keeping and the side
+// windows, each through a link of its own.
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
@@ -14,6 +14,7 @@
 #include "dialogkit/MessageBox.h"
 #include "dialogkit/StatusBar.h"
 #include "keeping/DataKeeper.h"
+#include "profileui/ProfileWindows.h"
 #include "protocol/Address.h"
 #include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
@@ -44,6 +45,14 @@ void CVantoriDlg::MakeReadingStrip() {
         [](vantori::Command command) { return sidewindows::SideWindows::CommandCaption(command); },
         this);
     SetBottomStrip(m_reading);
+}
+
+void CVantoriDlg::MakeProfiles() {
+    profileui::ProfileLink link;
+    link.apply = [this](const vantori::MeterProfile& profile) { m_reading->SetProfile(profile); };
+    link.inForce = [this]() -> const vantori::MeterProfile& { return m_reading->Profile(); };
+    m_profiles = std::make_unique<profileui::ProfileWindows>(std::move(link), this);
+    m_profiles->ApplyStored();
 }
 
 void CVantoriDlg::MakeSideWindows() {
@@ -126,6 +135,7 @@ void CVantoriDlg::MakeMenus() {
     m_menus->AddReceiveOptions();
     m_menus->AddSendEntries();
     m_side->AddDiscoveryEntry(m_menus->ToolsMenu());
+    m_profiles->AddMenuEntry(m_menus->ToolsMenu());
     m_replies->AddTimeoutMenu(m_menus->ToolsMenu());
     m_menus->AddLanguagesAndHelp();
     m_menus->Retranslate();

@@ -7,6 +7,7 @@
 #include "controls/PointFont.h"
 #include "dialogkit/DataExchange.h"
 #include "keeping/DataKeeper.h"
+#include "profileui/ProfileWindows.h"
 #include "protocol/LineSettings.h"
 #include "protocol/Settings.h"
 #include "protocol/TransactionTracker.h"
@@ -86,6 +87,7 @@ CVantoriDlg::CVantoriDlg()
     MakeKeeper();
     MakeSideWindows();
     MakeReadingStrip();
+    MakeProfiles();
     MakeReplyPane();
     MakeMenus();
     connect(&m_serial, &vantori::SerialLine::Notify, this,

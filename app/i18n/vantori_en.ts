@@ -252,6 +252,247 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>profileui::ProfileDialog</name>
+    <message>
+        <source>仪表配置</source>
+        <translation>Meter Profiles</translation>
+    </message>
+    <message>
+        <source>配置(&amp;L)：</source>
+        <translation>&amp;Profiles:</translation>
+    </message>
+    <message>
+        <source>导入(&amp;I)…</source>
+        <translation>&amp;Import…</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)…</source>
+        <translation>&amp;Export…</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>应用(&amp;A)</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>通用配置（VARNO 布局为假设）</source>
+        <translation>Generic (VARNO layout assumed)</translation>
+    </message>
+    <message>
+        <source>（无法读取）</source>
+        <translation>(cannot be read)</translation>
+    </message>
+    <message>
+        <source>导入仪表配置</source>
+        <translation>Import Meter Profile</translation>
+    </message>
+    <message>
+        <source>仪表配置 (*.toml)</source>
+        <translation>Meter profiles (*.toml)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>无法导入仪表配置：
+%1</source>
+        <translation>Cannot import the meter profile:
+%1</translation>
+    </message>
+    <message>
+        <source>导出仪表配置</source>
+        <translation>Export Meter Profile</translation>
+    </message>
+    <message>
+        <source>无法导出仪表配置：
+%1</source>
+        <translation>Cannot export the meter profile:
+%1</translation>
+    </message>
+    <message>
+        <source>删除仪表配置 %1？</source>
+        <translation>Delete the meter profile %1?</translation>
+    </message>
+    <message>
+        <source>无法删除 %1。</source>
+        <translation>Cannot delete %1.</translation>
+    </message>
+    <message>
+        <source>仪表配置有误：%1</source>
+        <translation>The meter profile is wrong: %1</translation>
+    </message>
+    <message>
+        <source>无法保存仪表配置：
+%1</source>
+        <translation>Cannot save the meter profile:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>profileui::ProfileEditor</name>
+    <message>
+        <source>测量值</source>
+        <translation>Measurement</translation>
+    </message>
+    <message>
+        <source>小数点代码</source>
+        <translation>Point code</translation>
+    </message>
+    <message>
+        <source>量程代码</source>
+        <translation>Range code</translation>
+    </message>
+    <message>
+        <source>采样率代码</source>
+        <translation>Rate code</translation>
+    </message>
+    <message>
+        <source>波特率代码</source>
+        <translation>Baud code</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>配置名称</source>
+        <translation>Profile name</translation>
+    </message>
+    <message>
+        <source>无（按计数显示）</source>
+        <translation>None (shown as counted)</translation>
+    </message>
+    <message>
+        <source>小数点规则</source>
+        <translation>Point rule</translation>
+    </message>
+    <message>
+        <source>名称(&amp;N)：</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>小数点规则(&amp;P)：</source>
+        <translation>&amp;Point rule:</translation>
+    </message>
+    <message>
+        <source>添加字段(&amp;F)</source>
+        <translation>Add &amp;Field</translation>
+    </message>
+    <message>
+        <source>删除字段</source>
+        <translation>Remove Field</translation>
+    </message>
+    <message>
+        <source>添加寄存器(&amp;G)</source>
+        <translation>Add Re&amp;gister</translation>
+    </message>
+    <message>
+        <source>删除寄存器</source>
+        <translation>Remove Register</translation>
+    </message>
+    <message>
+        <source>VARNO 字段(&amp;V)：</source>
+        <translation>&amp;VARNO fields:</translation>
+    </message>
+    <message>
+        <source>VARNO 字段</source>
+        <translation>VARNO fields</translation>
+    </message>
+    <message>
+        <source>寄存器(&amp;R)：</source>
+        <translation>&amp;Registers:</translation>
+    </message>
+    <message>
+        <source>寄存器</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>获取信息 (F4)</source>
+        <translation>Get information (F4)</translation>
+    </message>
+    <message>
+        <source>扫描数据 (FE)</source>
+        <translation>Scan data (FE)</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>字节序</source>
+        <translation>Byte order</translation>
+    </message>
+    <message>
+        <source>低字节在前</source>
+        <translation>Least significant first</translation>
+    </message>
+    <message>
+        <source>高字节在前</source>
+        <translation>Most significant first</translation>
+    </message>
+    <message>
+        <source>有符号</source>
+        <translation>Signed</translation>
+    </message>
+    <message>
+        <source>含义</source>
+        <translation>Meaning</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>字序</source>
+        <translation>Word order</translation>
+    </message>
+    <message>
+        <source>高字在前</source>
+        <translation>High word first</translation>
+    </message>
+    <message>
+        <source>低字在前</source>
+        <translation>Low word first</translation>
+    </message>
+</context>
+<context>
+    <name>profileui::ProfileWindows</name>
+    <message>
+        <source>仪表配置 %1 无法读取，现用通用配置。
+%2</source>
+        <translation>The meter profile %1 cannot be read; the generic profile is in use.
+%2</translation>
+    </message>
+    <message>
+        <source>仪表配置(&amp;M)…</source>
+        <translation>&amp;Meter Profiles…</translation>
+    </message>
+</context>
+<context>
     <name>reading::ReadingStrip</name>
     <message>
         <source>读数</source>

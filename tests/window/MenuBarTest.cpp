@@ -22,6 +22,7 @@
 #include "app/VantoriTemplate.h"
 #include "app/WindowMenus.h"
 #include "keeping/DataKeeper.h"
+#include "profileui/ProfileWindows.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
 
@@ -93,14 +94,16 @@ class MenuBarTest : public QObject {
         QCOMPARE(window->dlg->Menus().HelpMenu()->actions(),
                  QList<QAction*>{window->dlg->Menus().AboutAction()});
         const QList<QAction*> tools = window->dlg->Menus().ToolsMenu()->actions();
-        QCOMPARE(tools.size(), 5);
+        QCOMPARE(tools.size(), 6);
         QCOMPARE(tools.mid(0, 2), (QList<QAction*>{window->dlg->Menus().SendAction(),
                                                    window->dlg->Menus().GetInfoAction()}));
         QVERIFY(tools[2]->isSeparator());
         QCOMPARE(tools[3], window->dlg->Side().DiscoverAction());
         QCOMPARE(tools[3]->text(), QStringLiteral("设备发现(&D)…"));
-        QCOMPARE(tools[4], window->dlg->Replies().ReplyTimeoutMenu()->menuAction());
-        QCOMPARE(tools[4]->text(), QStringLiteral("应答超时(&R)"));
+        QCOMPARE(tools[4], window->dlg->Profiles().ProfilesAction());
+        QCOMPARE(tools[4]->text(), QStringLiteral("仪表配置(&M)…"));
+        QCOMPARE(tools[5], window->dlg->Replies().ReplyTimeoutMenu()->menuAction());
+        QCOMPARE(tools[5]->text(), QStringLiteral("应答超时(&R)"));
         QCOMPARE(window->dlg->Menus().ViewMenu()->menuAction()->text(), QStringLiteral("查看(&V)"));
     }
 

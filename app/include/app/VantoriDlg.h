@@ -41,6 +41,9 @@ class StatusBar;
 namespace keeping {
 class DataKeeper;
 }
+namespace profileui {
+class ProfileWindows;
+}
 namespace reading {
 class ReadingStrip;
 }
@@ -146,6 +149,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     keeping::DataKeeper& Keeping() const { return *m_keeper; }
     // 查看 → 通信记录 and 工具 → 设备发现….
     sidewindows::SideWindows& Side() const { return *m_side; }
+    // 工具 → 仪表配置…, and the profile chosen there applied to the reading strip at start.
+    profileui::ProfileWindows& Profiles() const { return *m_profiles; }
 
     // The receive box's context menu with the window's entries; the caller owns it.
     QMenu* CreateReceiveContextMenu();
@@ -259,6 +264,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     void MakeReplyPane();
     void MakeKeeper();
     void MakeSideWindows();
+    void MakeProfiles();
     // The 语言 menu: remembers the choice, then shows it.
     void ChooseLanguage(vantori::Language language);
     void SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,
@@ -336,6 +342,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     std::unique_ptr<replies::ReplyPane> m_replies;
     std::unique_ptr<keeping::DataKeeper> m_keeper;
     std::unique_ptr<sidewindows::SideWindows> m_side;
+    std::unique_ptr<profileui::ProfileWindows> m_profiles;
     reading::ReadingStrip* m_reading = nullptr;  // a child of the window
 };
 

@@ -1,0 +1,82 @@
+#include "profileui/ProfileStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "profiles/ProfileFile.h"
+
+namespace profileui {
+
+namespace {
+const QString kChosenKey = QStringLiteral("reading/profile");
+}
+
+QString ProfileStore::Folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/profiles");
+}
+
+QStringList ProfileStore::Files() {
+    return QDir(Folder()).entryList({QStringLiteral("*.toml")}, QDir::Files, QDir::Name);
+}
+
+QString ProfileStore::PathOf(const QString& file) {
+    return Folder() + QLatin1Char('/') + file;
+}
+
+StoredProfile ProfileStore::Read(const QString& key) {
+    if (key == QLatin1String(kGenericKey))
+        return {vantori::GenericProfile(), {}};
+    const vantori::ProfileFileResult result = vantori::ReadProfileFile(PathOf(key).toStdString());
+    return {result.profile, QString::fromStdString(result.error)};
+}
+
+std::optional<QString> ProfileStore::Import(const QString& path, QString* error) {
+    const vantori::ProfileFileResult result = vantori::ReadProfileFile(path.toStdString());
+    if (!result.profile) {
+        *error = QString::fromStdString(result.error);
+        return std::nullopt;
+    }
+    if (!QDir().mkpath(Folder())) {
+        *error = Folder();
+        return std::nullopt;
+    }
+    // A profile imported under a name already kept must not overwrite one the user edited.
+    const QFileInfo source(path);
+    QString name = source.completeBaseName() + QStringLiteral(".toml");
+    for (int n = 2; QFileInfo::exists(PathOf(name)); ++n)
+        name = QStringLiteral("%1-%2.toml").arg(source.completeBaseName()).arg(n);
+    QFile file(path);
+    if (!file.copy(PathOf(name))) {
+        *error = QStringLiteral("%1: %2").arg(PathOf(name), file.errorString());
+        return std::nullopt;
+    }
+    return name;
+}
+
+QString ProfileStore::Write(const vantori::MeterProfile& profile, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    const std::string text = vantori::ProfileToToml(profile);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return {};
+}
+
+bool ProfileStore::Remove(const QString& file) {
+    return QFile::remove(PathOf(file));
+}
+
+QString ProfileStore::Chosen() {
+    return QSettings().value(kChosenKey, QLatin1String(kGenericKey)).toString();
+}
+
+void ProfileStore::SetChosen(const QString& key) {
+    QSettings().setValue(kChosenKey, key);
+}
+
+}  // namespace profileui

@@ -1,0 +1,50 @@
+// The meter profiles the program keeps: the built-in generic one and the imported ones, each a
+// TOML file in AppDataLocation/profiles, and which of them is chosen (QSettings
+// "reading/profile": the file's name, or "generic").
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "protocol/MeterProfile.h"
+
+namespace profileui {
+
+// The stored choice's value for the built-in generic profile.
+inline constexpr char kGenericKey[] = "generic";
+
+// A profile read from the store: `profile` set, or `error` as the file reader words it.
+struct StoredProfile {
+    std::optional<vantori::MeterProfile> profile;
+    QString error;
+};
+
+class ProfileStore {
+  public:
+    // The folder the imported profiles live in (made when first written to).
+    static QString Folder();
+    // The file names (not paths) of the kept profiles, sorted.
+    static QStringList Files();
+    static QString PathOf(const QString& file);
+
+    // `key` ("generic" or a file name) read: the generic profile, or the file's profile or
+    // the reader's message ("PATH:LINE: what is wrong").
+    static StoredProfile Read(const QString& key);
+
+    // Reads the .toml file at `path` and copies it into the folder under its own name (with
+    // "-2", "-3" ... before the suffix when the name is taken). The new file's name, or
+    // nullopt with the reader's message (or the copy's failure) in `error`; nothing is kept.
+    static std::optional<QString> Import(const QString& path, QString* error);
+
+    // Writes `profile` as a profile file to `path`, atomically. Empty, or why it failed.
+    static QString Write(const vantori::MeterProfile& profile, const QString& path);
+    // Removes a kept profile's file; false when it could not.
+    static bool Remove(const QString& file);
+
+    // The stored choice ("generic" when none) and storing one.
+    static QString Chosen();
+    static void SetChosen(const QString& key);
+};
+
+}  // namespace profileui

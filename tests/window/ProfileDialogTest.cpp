@@ -1,0 +1,228 @@
+// 工具 → 仪表配置…: importing the sample profile chooses it and puts it in force on the reading
+// strip; a faulty file or a faulty edit is refused with the reader's or ProfileFault's message
+// and changes nothing; the choice is there again in a new window, and one that no longer reads
+// falls back to the generic profile, said once.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "WindowFixture.h"
+#include "WindowTestSupport.h"
+#include "app/VantoriDlg.h"
+#include "profiles/ProfileFile.h"
+#include "profileui/ProfileDialog.h"
+#include "profileui/ProfileEditor.h"
+#include "profileui/ProfileStore.h"
+#include "profileui/ProfileWindows.h"
+#include "reading/ReadingStrip.h"
+
+using profileui::ProfileStore;
+using vantori_app::CVantoriDlg;
+
+namespace {
+
+const QString kSample = QStringLiteral(VANTORI_SAMPLE_PROFILE);
+// The sample's name, as its first key states it.
+const std::string kSampleName = "Panel meter PM-5";
+
+profileui::ProfileDialog& OpenDialog(CVantoriDlg& dlg) {
+    dlg.Profiles().OpenProfiles();
+    return *dlg.Profiles().Dialog();
+}
+
+// The message boxes' texts, for a failure's message.
+QString Texts(const std::vector<dialogkit::MessageBoxRequest>& boxes) {
+    QStringList texts;
+    for (const auto& box : boxes)
+        texts << box.text;
+    return texts.join(QStringLiteral(" | "));
+}
+
+// Imports `path` through the dialog's button, the file dialog answered with it.
+void Import(window_tests::WindowFixture& window, profileui::ProfileDialog& dialog,
+            const QString& path) {
+    window.files.Answer(path);
+    dialog.ImportButton()->click();
+}
+
+}  // namespace
+
+class ProfileDialogTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { window_tests::SetUpApplicationForTests(); }
+    void init() {
+        QSettings().clear();
+        QDir(ProfileStore::Folder()).removeRecursively();
+    }
+
+    void importingTheSampleChoosesItAndPutsItInForce() {
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        QVERIFY(dlg.Reading().Profile().varnoAssumed);  // the generic one, before any choice
+        profileui::ProfileDialog& dialog = OpenDialog(dlg);
+        QCOMPARE(dialog.List()->count(), 1);
+        QVERIFY(!dialog.DeleteButton()->isEnabled());
+        Import(window, dialog, kSample);
+        QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+        QCOMPARE(window.files.requests.size(), size_t(1));
+        QCOMPARE(window.files.requests[0].kind, dialogkit::FileDialogKind::Open);
+        QVERIFY(window.files.requests[0].filters.value(0).contains(QStringLiteral("*.toml")));
+        // Kept in the data folder under its own name, chosen, and read by the strip.
+        QCOMPARE(ProfileStore::Files(), QStringList{QStringLiteral("panel-meter.toml")});
+        QCOMPARE(dialog.ChosenKey(), QStringLiteral("panel-meter.toml"));
+        QCOMPARE(QSettings().value(QStringLiteral("reading/profile")).toString(),
+                 QStringLiteral("panel-meter.toml"));
+        const vantori::MeterProfile& inForce = dlg.Reading().Profile();
+        QCOMPARE(inForce.name, kSampleName);
+        QCOMPARE(inForce.pointRule, vantori::PointRule::PMinusOne);
+        QCOMPARE(inForce.varno.size(), size_t(8));      // 3 scan fields, 5 info fields
+        QCOMPARE(inForce.registers.size(), size_t(7));  // 0000-0005 and 0010
+        QCOMPARE(dialog.Editor()->NameBox()->text(), QString::fromStdString(kSampleName));
+        QCOMPARE(dialog.Editor()->VarnoTable()->rowCount(), 8);
+        QCOMPARE(dialog.Editor()->RegisterTable()->item(6, 0)->text(), QStringLiteral("0x0010"));
+        QVERIFY(dialog.DeleteButton()->isEnabled());
+
+        // Export writes the profile as a file that reads back the same.
+        QTemporaryDir out;
+        const QString exported = out.filePath(QStringLiteral("exported.toml"));
+        window.files.Answer(exported);
+        dialog.ExportButton()->click();
+        const vantori::ProfileFileResult back = vantori::ReadProfileFile(exported.toStdString());
+        QVERIFY2(back.profile, back.error.c_str());
+        QCOMPARE(back.profile->name, kSampleName);
+        QCOMPARE(back.profile->registers.size(), size_t(7));
+
+        // Choosing the generic one again puts it in force; delete is for imported ones.
+        dialog.List()->setCurrentRow(0);
+        QVERIFY(dlg.Reading().Profile().varnoAssumed);
+        QCOMPARE(ProfileStore::Chosen(), QStringLiteral("generic"));
+        dialog.List()->setCurrentRow(1);
+        dialog.DeleteButton()->click();
+        QVERIFY(ProfileStore::Files().isEmpty());
+        QVERIFY(dlg.Reading().Profile().varnoAssumed);
+        QCOMPARE(dialog.List()->count(), 1);
+    }
+
+    void aFaultyFileIsRefusedAndChangesNothing_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("field");
+        const QByteArray field =
+            "name = \"bad\"\npoint_rule = \"none\"\n[[varno]]\nreply = \"scan\"\nname = \"m\"\n"
+            "offset = 0\nwidth = 3\norder = \"little\"\nsigned = true\nmeaning = \"other\"\n";
+        // A fault ProfileFault finds is given at the line of the [[varno]] table it names.
+        QTest::newRow("width 3") << field << 3 << "varno field \"m\": width 3";
+        QTest::newRow("unknown rule")
+            << QByteArray("name = \"bad\"\npoint_rule = \"p+1\"\n") << 2 << "point_rule";
+        QTest::newRow("syntax") << QByteArray("name = \"bad\npoint_rule = \"none\"\n") << 1 << "";
+    }
+    void aFaultyFileIsRefusedAndChangesNothing() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, line);
+        QFETCH(QString, field);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("faulty.toml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        profileui::ProfileDialog& dialog = OpenDialog(dlg);
+        Import(window, dialog, path);
+        QCOMPARE(window.boxes.size(), size_t(1));
+        const QString message = window.boxes[0].text;
+        QVERIFY2(message.contains(QStringLiteral("%1:%2: ").arg(path).arg(line)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(field), qPrintable(message));
+        QVERIFY(ProfileStore::Files().isEmpty());
+        QVERIFY(dlg.Reading().Profile().varnoAssumed);
+        QCOMPARE(ProfileStore::Chosen(), QStringLiteral("generic"));
+        QCOMPARE(dialog.List()->count(), 1);
+    }
+
+    void anEditWithWidth3IsRefused() {
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        profileui::ProfileDialog& dialog = OpenDialog(dlg);
+        Import(window, dialog, kSample);
+        QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+        // The measurement's width through its spin box, as the user types it.
+        QTableWidget* table = dialog.Editor()->VarnoTable();
+        const QModelIndex width = table->model()->index(0, profileui::ProfileEditor::kWidth);
+        table->setCurrentIndex(width);  // a cell opens its editor when it becomes current
+        auto* spin = qobject_cast<QSpinBox*>(table->indexWidget(width));
+        QVERIFY(spin);
+        QCOMPARE(spin->accessibleName(), QStringLiteral("宽度"));
+        QCOMPARE(spin->value(), 4);
+        spin->setValue(3);
+        // Moving on commits the value.
+        table->setCurrentIndex(table->model()->index(0, profileui::ProfileEditor::kOffset));
+        QCOMPARE(table->item(0, profileui::ProfileEditor::kWidth)->text(), QStringLiteral("3"));
+        dialog.ApplyButton()->click();
+        QCOMPARE(window.boxes.size(), size_t(1));
+        QCOMPARE(window.boxes[0].text,
+                 QStringLiteral("仪表配置有误：varno field \"measurement\": width 3 (1, 2 or 4)"));
+        QCOMPARE(dlg.Reading().Profile().varno.at(0).width, size_t(4));
+        const vantori::ProfileFileResult kept = vantori::ReadProfileFile(
+            ProfileStore::PathOf(QStringLiteral("panel-meter.toml")).toStdString());
+        QVERIFY(kept.profile);
+        QCOMPARE(kept.profile->varno.at(0).width, size_t(4));
+
+        // A good edit is saved and put in force.
+        dialog.Editor()->NameBox()->setText(QStringLiteral("PM-5 edited"));
+        table->item(0, profileui::ProfileEditor::kWidth)->setData(Qt::UserRole, 2);
+        dialog.ApplyButton()->click();
+        QCOMPARE(window.boxes.size(), size_t(1));
+        QCOMPARE(dlg.Reading().Profile().name, std::string("PM-5 edited"));
+        QCOMPARE(dlg.Reading().Profile().varno.at(0).width, size_t(2));
+        const vantori::ProfileFileResult saved = vantori::ReadProfileFile(
+            ProfileStore::PathOf(QStringLiteral("panel-meter.toml")).toStdString());
+        QVERIFY(saved.profile);
+        QCOMPARE(saved.profile->name, std::string("PM-5 edited"));
+    }
+
+    void theChoiceSurvivesANewWindow() {
+        {
+            window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+            Import(window, OpenDialog(*window.dlg), kSample);
+            QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+        }
+        {
+            window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+            QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+            QCOMPARE(window.dlg->Reading().Profile().name, kSampleName);
+            QCOMPARE(OpenDialog(*window.dlg).ChosenKey(), QStringLiteral("panel-meter.toml"));
+        }
+        // The kept file spoilt: the generic profile, said once with the file and the fault.
+        const QString kept = ProfileStore::PathOf(QStringLiteral("panel-meter.toml"));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("name = 5\n");
+        file.close();
+        {
+            window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+            QCOMPARE(window.boxes.size(), size_t(1));
+            QVERIFY2(window.boxes[0].text.contains(kept + QStringLiteral(":1: ")),
+                     qPrintable(window.boxes[0].text));
+            QVERIFY(window.dlg->Reading().Profile().varnoAssumed);
+        }
+        window_tests::WindowFixture again(window_tests::WindowOptions::Bare());
+        QVERIFY2(again.boxes.empty(), qPrintable(Texts(again.boxes)));
+        QVERIFY(again.dlg->Reading().Profile().varnoAssumed);
+    }
+};
+
+QTEST_MAIN(ProfileDialogTest)
+#include "ProfileDialogTest.moc"
