@@ -191,6 +191,12 @@ void ProfileEditor::SetEditable(bool editable) {
     m_registers->setEditTriggers(triggers);
     for (QPushButton* button : m_rowButtons)
         button->setEnabled(editable);
+    // Check boxes in cells ignore the edit triggers.
+    for (int row = 0; row < m_varno->rowCount(); ++row) {
+        if (QTableWidgetItem* item = m_varno->item(row, kSigned))
+            item->setFlags(editable ? item->flags() | Qt::ItemIsUserCheckable
+                                    : item->flags() & ~Qt::ItemIsUserCheckable);
+    }
 }
 
 }  // namespace profileui

@@ -1,9 +1,11 @@
 // 工具 → 仪表配置…: importing the sample profile chooses it and puts it in force on the reading
 // strip; a faulty file or a faulty edit is refused with the reader's or ProfileFault's message
 // and changes nothing; the choice is there again in a new window, and one that no longer reads
-// falls back to the generic profile, said once.
+// falls back to the generic profile, said once; the dialog in English.
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 
 #include "WindowFixture.h"
 #include "WindowTestSupport.h"
+#include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
 #include "profiles/ProfileFile.h"
 #include "profileui/ProfileDialog.h"
@@ -37,6 +40,14 @@ const std::string kSampleName = "Panel meter PM-5";
 profileui::ProfileDialog& OpenDialog(CVantoriDlg& dlg) {
     dlg.Profiles().OpenProfiles();
     return *dlg.Profiles().Dialog();
+}
+
+bool HasCjk(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x2E80 && c.unicode() <= 0xFFEF)
+            return true;
+    }
+    return false;
 }
 
 // The message boxes' texts, for a failure's message.
@@ -65,6 +76,7 @@ class ProfileDialogTest : public QObject {
         QSettings().clear();
         QDir(ProfileStore::Folder()).removeRecursively();
     }
+    void cleanup() { vantori_app::InstallLanguage(vantori::Language::Chinese); }
 
     void importingTheSampleChoosesItAndPutsItInForce() {
         window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
@@ -191,6 +203,34 @@ class ProfileDialogTest : public QObject {
             ProfileStore::PathOf(QStringLiteral("panel-meter.toml")).toStdString());
         QVERIFY(saved.profile);
         QCOMPARE(saved.profile->name, std::string("PM-5 edited"));
+    }
+
+    void theDialogSpeaksEnglish() {
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        window.dlg->SetLanguage(vantori::Language::English);
+        profileui::ProfileDialog& dialog = OpenDialog(*window.dlg);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Meter Profiles"));
+        QCOMPARE(dialog.List()->item(0)->text(), QStringLiteral("Generic (VARNO layout assumed)"));
+        QStringList left;
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            QStringList texts{w->accessibleName(), w->toolTip()};
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                texts << b->text();
+            if (auto* l = qobject_cast<QLabel*>(w))
+                texts << l->text();
+            for (const QString& text : texts) {
+                if (HasCjk(text))
+                    left << text;
+            }
+        }
+        for (QTableWidget* table :
+             {dialog.Editor()->VarnoTable(), dialog.Editor()->RegisterTable()}) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                if (HasCjk(table->horizontalHeaderItem(c)->text()))
+                    left << table->horizontalHeaderItem(c)->text();
+            }
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(" | "))));
     }
 
     void theChoiceSurvivesANewWindow() {
