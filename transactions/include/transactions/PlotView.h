@@ -26,8 +26,9 @@ inline constexpr size_t kPlotBuckets = 1000;
 class PlotView : public QChartView {
     Q_OBJECT
   public:
-    // `pointRule`: the rule of the profile in force, asked at every refresh for the axis title.
-    PlotView(const PollSeries& series, std::function<vantori::PointRule()> pointRule,
+    // `pointRule`: the rule of the profile in force, asked at every refresh for the axis title;
+    // unset: PointRule::None.
+    PlotView(const PollSeries& series, std::function<vantori::PointRule()> pointRule = {},
              QWidget* parent = nullptr);
 
     // Brings the chart up to the series now (the timer does it while points come).
