@@ -72,6 +72,10 @@ void CVantoriDlg::MakeSideWindows() {
     link.transactions.applySettings = [this](const vantori::ReadBackSettings& s) {
         return ApplyReadBackSettings(s);
     };
+    // The strip's own profile, which its SetProfile replaces in place: the poller compares it.
+    link.transactions.profile = [this]() -> const vantori::MeterProfile& {
+        return m_reading->Profile();
+    };
     // While a discovery runs the port is lent to it: its probes set the line and go out
     // directly, the window's own sends wait, and received bytes go to it as well.
     link.probeLine.apply = [this](const vantori::DiscoverySetting& s) {

@@ -22,18 +22,15 @@ PollTick DecidePollTick(bool portOpen, bool awaitingReply) {
     return awaitingReply ? PollTick::Skip : PollTick::Send;
 }
 
-PollOutcome OutcomeOfPoll(const Transaction& t, const std::vector<ReplyField>& fields) {
+PollOutcome OutcomeOfPoll(const Transaction& t, const Reading& reading) {
     PollOutcome out;
     if (t.verdict != Verdict::Valid) {
         out.failed = true;
         return out;
     }
-    for (const ReplyField& f : fields) {
-        if (f.name == "measurement" && f.raw) {
-            out.value = static_cast<double>(*f.raw);
-            break;
-        }
-    }
+    out.value = reading.scaled;
+    if (reading.scaled)
+        out.raw = reading.raw;
     return out;
 }
 

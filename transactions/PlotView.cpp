@@ -8,8 +8,9 @@
 
 namespace transactions {
 
-PlotView::PlotView(const PollSeries& series, QWidget* parent)
-    : QChartView(parent), m_series(series) {
+PlotView::PlotView(const PollSeries& series, std::function<vantori::PointRule()> pointRule,
+                   QWidget* parent)
+    : QChartView(parent), m_series(series), m_pointRule(std::move(pointRule)) {
     auto* chart = new QChart;
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -21,7 +22,6 @@ PlotView::PlotView(const PollSeries& series, QWidget* parent)
     m_time = new QValueAxis;
     m_time->setTitleText(tr("时间 s"));
     m_value = new QValueAxis;
-    m_value->setTitleText(tr("测量值"));
     chart->addAxis(m_time, Qt::AlignBottom);
     chart->addAxis(m_value, Qt::AlignLeft);
     m_line->attachAxis(m_time);
@@ -41,8 +41,27 @@ void PlotView::SeriesChanged() {
         m_refresh.start();
 }
 
+void PlotView::ShowPointRule() {
+    QString title;
+    switch (m_pointRule ? m_pointRule() : vantori::PointRule::None) {
+        case vantori::PointRule::None:
+            title = tr("换算值");
+            break;
+        case vantori::PointRule::PMinusOne:
+            title = tr("换算值（计数 ÷ 10^(p−1)）");
+            break;
+        case vantori::PointRule::FiveMinusP:
+            title = tr("换算值（计数 ÷ 10^(5−p)）");
+            break;
+    }
+    // Setting the same title again would lay the chart out again at every refresh.
+    if (m_value->titleText() != title)
+        m_value->setTitleText(title);
+}
+
 void PlotView::Refresh() {
     m_refresh.stop();
+    ShowPointRule();
     const size_t kept = m_series.Size();
     // One replace: appending point by point makes the chart lay out its line once per point.
     m_line->replace(m_series.Thinned(kPlotBuckets));

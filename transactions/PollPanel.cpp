@@ -46,7 +46,7 @@ PollPanel::PollPanel(Poller& poller, const std::function<QString(vantori::Comman
     m_state->setAccessibleName(tr("轮询状态"));
     m_stats = new QLabel;
     m_stats->setAccessibleName(tr("统计"));
-    m_plot = new PlotView(poller.Series());
+    m_plot = new PlotView(poller.Series(), [&poller] { return poller.ProfileInForce().pointRule; });
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(tr("命令")));

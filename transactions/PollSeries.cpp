@@ -4,15 +4,19 @@
 
 namespace transactions {
 
-void PollSeries::Add(double seconds, double value) {
-    if (m_points.size() >= m_capacity)
+void PollSeries::Add(double seconds, double value, std::optional<int64_t> raw) {
+    if (m_points.size() >= m_capacity) {
         m_points.pop_front();
+        m_raw.pop_front();
+    }
     m_points.emplace_back(seconds, value);
+    m_raw.push_back(raw);
     ++m_total;
 }
 
 void PollSeries::Clear() {
     m_points.clear();
+    m_raw.clear();
     m_total = 0;
     ++m_generation;
 }
@@ -56,12 +60,18 @@ std::pair<double, double> PollSeries::ValueRange() const {
 }
 
 QString PollSeries::Csv() const {
-    QString out = QStringLiteral("time_s,value\n");
-    out.reserve(qsizetype(m_points.size() * 20 + 16));
-    for (const QPointF& p : m_points) {
-        out += QString::number(p.x(), 'f', 3);
+    QString out = QStringLiteral("time_s,value,raw,scaled\n");
+    out.reserve(qsizetype(m_points.size() * 40 + 32));
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const QString scaled = QString::number(m_points[i].y(), 'g', 15);
+        out += QString::number(m_points[i].x(), 'f', 3);
         out += QLatin1Char(',');
-        out += QString::number(p.y(), 'g', 15);
+        out += scaled;
+        out += QLatin1Char(',');
+        if (m_raw[i])
+            out += QString::number(static_cast<qlonglong>(*m_raw[i]));
+        out += QLatin1Char(',');
+        out += scaled;
         out += QLatin1Char('\n');
     }
     return out;

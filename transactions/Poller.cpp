@@ -57,12 +57,22 @@ void Poller::Tick() {
     m_inFlight = std::move(frame);
 }
 
+const vantori::MeterProfile& Poller::ProfileInForce() const {
+    return m_link.profile ? m_link.profile() : vantori::GenericProfile();
+}
+
 void Poller::Observe(const vantori::Transaction& t) {
+    if (const vantori::MeterProfile& inForce = ProfileInForce(); inForce != m_profile) {
+        m_profile = inForce;
+        m_reader = vantori::ProfileReader(m_profile);
+    }
+    // Read even when it is not the poll's: a point code read between polls scales them.
+    const vantori::Reading reading = m_reader.Read(t);
     // The poll's reply comes before any other request leaves: at most one is in flight.
     if (m_inFlight.empty() || t.request != m_inFlight)
         return;
     m_inFlight.clear();
-    const vantori::PollOutcome outcome = vantori::OutcomeOfPoll(t, m_decoder.Decode(t));
+    const vantori::PollOutcome outcome = vantori::OutcomeOfPoll(t, reading);
     if (outcome.failed)
         m_stats.AddFailure();
     else if (!outcome.value)
@@ -71,7 +81,7 @@ void Poller::Observe(const vantori::Transaction& t) {
         if (!m_zero)
             m_zero = t.sentAt;
         const double seconds = double((t.sentAt - *m_zero).count()) / 1e6;
-        m_series.Add(seconds, *outcome.value);
+        m_series.Add(seconds, *outcome.value, outcome.raw);
         m_stats.AddValue(*outcome.value);
     }
     emit resultsChanged();

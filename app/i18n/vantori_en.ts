@@ -619,8 +619,16 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Time s</translation>
     </message>
     <message>
-        <source>测量值</source>
-        <translation>Measurement</translation>
+        <source>换算值</source>
+        <translation>Scaled value</translation>
+    </message>
+    <message>
+        <source>换算值（计数 ÷ 10^(p−1)）</source>
+        <translation>Scaled value (count ÷ 10^(p−1))</translation>
+    </message>
+    <message>
+        <source>换算值（计数 ÷ 10^(5−p)）</source>
+        <translation>Scaled value (count ÷ 10^(5−p))</translation>
     </message>
 </context>
 <context>

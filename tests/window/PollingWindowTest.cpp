@@ -1,5 +1,6 @@
 // The transaction window's poll loop and plot, against the test answering as a meter on a
-// pseudo-terminal (to hold replies back) and against vantori-sim (a meter that always answers).
+// pseudo-terminal (to hold replies back) and against vantori-sim (a meter that always answers),
+// in every interface mode under the meter profile in force.
 #include <signal.h>
 
 #include <QComboBox>
@@ -11,10 +12,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 #include <cmath>
 
+#include "SimProfile.h"
 #include "WindowFixture.h"
+#include "protocol/MeterProfile.h"
 #include "protocol/TransactionTracker.h"
+#include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
 #include "support/Process.h"
@@ -69,14 +74,16 @@ class PollingWindowTest : public QObject {
     // The series keeps the newest points; drawn, it keeps every spike of a long run.
     void theSeriesDropsTheOldestAndThinsForDrawing() {
         transactions::PollSeries small(5);
+        // Odd points with the count they were scaled from (÷ 10), even ones without a count.
         for (int i = 0; i < 8; ++i)
-            small.Add(i, 10 * i);
+            small.Add(i, 10 * i, i % 2 ? std::optional<int64_t>(100 * i) : std::nullopt);
         QCOMPARE(small.Size(), size_t{5});
         QCOMPARE(small.At(0), QPointF(3, 30));
         QCOMPARE(small.Total(), uint64_t{8});
         QCOMPARE(small.Thinned(3), small.Newest(5));  // few points: all of them
-        QCOMPARE(small.Csv(), QStringLiteral("time_s,value\n3.000,30\n4.000,40\n5.000,50\n"
-                                             "6.000,60\n7.000,70\n"));
+        QCOMPARE(small.Csv(),
+                 QStringLiteral("time_s,value,raw,scaled\n3.000,30,300,30\n4.000,40,,40\n"
+                                "5.000,50,500,50\n6.000,60,,60\n7.000,70,700,70\n"));
 
         transactions::PollSeries series;
         for (int i = 0; i < 120'000; ++i)
@@ -145,8 +152,10 @@ class PollingWindowTest : public QObject {
             QVERIFY(points[i].x() > points[i - 1].x());
             QCOMPARE(points[i].y(), 321.0);
         }
+        QCOMPARE(p.Plot()->ValueAxis()->titleText(), QStringLiteral("换算值"));
 
-        // The series as CSV: a header, then time and value per point.
+        // The series as CSV: a header, then time, value, count and scaled value per point (the
+        // generic profile scales nothing).
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("plot.csv"));
         QCOMPARE(poller.ExportCsv(path), QString());
@@ -154,13 +163,14 @@ class PollingWindowTest : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split(u'\n');
         QCOMPARE(uint64_t(lines.size()), sent + 1);
-        QCOMPARE(lines[0], QStringLiteral("time_s,value"));
-        QCOMPARE(lines[1], QStringLiteral("0.000,321"));
+        QCOMPARE(lines[0], QStringLiteral("time_s,value,raw,scaled"));
+        QCOMPARE(lines[1], QStringLiteral("0.000,321,321,321"));
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QStringList cells = lines[i].split(u',');
-            QCOMPARE(cells.size(), 2);
+            QCOMPARE(cells.size(), 4);
             QCOMPARE(cells[0].toDouble(), std::round(points[i - 1].x() * 1000) / 1000);
-            QCOMPARE(cells[1], QStringLiteral("321"));
+            for (qsizetype c = 1; c < 4; ++c)
+                QCOMPARE(cells[c], QStringLiteral("321"));
         }
         QVERIFY(!poller.ExportCsv(dir.path()).isEmpty());  // a folder: refused
 
@@ -169,6 +179,83 @@ class PollingWindowTest : public QObject {
         QCOMPARE(p.Plot()->Line()->count(), 0);
         QCOMPARE(p.StatsLabel()->text(),
                  QStringLiteral("最新 – · 最小 – · 最大 – · 平均 – · 失败 0"));
+    }
+
+    // Scan data polled in each interface mode under a profile that reads the simulator: the
+    // points, the statistics and the CSV carry the scaled value, the CSV the count beside it,
+    // and the value axis says it is scaled and by which rule.
+    void pollsTheScaledValueInEveryMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<double>("scaled");
+        QTest::addColumn<QString>("scaledText");
+        // The simulator's point code is 2: 1387 ÷ 10^(2−1). MODBUS-RTU scan data reads register
+        // 0 alone, with no point code to scale by.
+        QTest::newRow("rs232") << 0 << "" << 138.7 << "138.7";
+        QTest::newRow("rs485") << 1 << "5" << 138.7 << "138.7";
+        QTest::newRow("modbus") << 2 << "05" << 1387.0 << "1387";
+    }
+    void pollsTheScaledValueInEveryMode() {
+        QFETCH(int, mode);
+        QFETCH(QString, address);
+        QFETCH(double, scaled);
+        QFETCH(QString, scaledText);
+        vantori::test::SimProcess sim({"--protocol", "auto", "--address", "5", "--value", "1387"});
+        QVERIFY(!sim.Path().empty());
+        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
+        CVantoriDlg& dlg = *window.dlg;
+        QVERIFY(dlg.m_bPortOpen);
+        dlg.Reading().SetProfile(SimProfile());
+        window.ChooseMode(mode);
+        dlg.m_editAddress.setText(address);
+        dlg.Replies().ReplyTimeoutAction(200)->trigger();
+        PollPanel& p = OpenPolling(dlg);
+        Poller& poller = *dlg.Side().TransactionPoller();
+        ChooseCommand(p, vantori::Command::ScanData);
+        p.IntervalBox()->setValue(20);
+        p.StartButton()->click();
+        QVERIFY2(poller.Running(), qPrintable(p.StateLabel()->text()));
+        QTRY_VERIFY_WITH_TIMEOUT(poller.Stats().Values() >= 5, 10000);
+        p.StopButton()->click();
+
+        QCOMPARE(poller.Stats().Failures(), uint64_t{0});
+        QCOMPARE(poller.WithoutValue(), uint64_t{0});
+        QCOMPARE(*poller.Stats().Last(), scaled);
+        QCOMPARE(*poller.Stats().Min(), scaled);
+        QCOMPARE(*poller.Stats().Max(), scaled);
+        QVERIFY2(p.StatsLabel()->text().startsWith(QStringLiteral("最新 ") + scaledText + " · "),
+                 qPrintable(p.StatsLabel()->text()));
+        p.Plot()->Refresh();
+        const QList<QPointF> points = p.Plot()->Line()->points();
+        QCOMPARE(uint64_t(points.size()), poller.Stats().Values());
+        for (const QPointF& point : points)
+            QCOMPARE(point.y(), scaled);
+        QCOMPARE(p.Plot()->ValueAxis()->titleText(), QStringLiteral("换算值（计数 ÷ 10^(p−1)）"));
+
+        const QStringList lines = poller.Series().Csv().trimmed().split(u'\n');
+        QCOMPARE(uint64_t(lines.size()), poller.Stats().Values() + 1);
+        QCOMPARE(lines[0], QStringLiteral("time_s,value,raw,scaled"));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList cells = lines[i].split(u',');
+            QCOMPARE(cells.size(), 4);
+            QCOMPARE(cells[1], scaledText);
+            QCOMPARE(cells[2], QStringLiteral("1387"));
+            QCOMPARE(cells[3], scaledText);
+        }
+
+        // The generic profile set again: the next polls plot the count as it came.
+        p.ClearButton()->click();
+        dlg.Reading().SetProfile(vantori::GenericProfile());
+        p.StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(poller.Stats().Values() >= 2, 10000);
+        p.StopButton()->click();
+        QCOMPARE(*poller.Stats().Min(), 1387.0);
+        QCOMPARE(*poller.Stats().Max(), 1387.0);
+        p.Plot()->Refresh();
+        QCOMPARE(p.Plot()->ValueAxis()->titleText(), QStringLiteral("换算值"));
+        QVERIFY(window.boxes.empty());
+        dlg.m_btnOpen.click();
+        QCOMPARE(sim.Stop(SIGTERM), 0);
     }
 
     // The port closing under a running poll ends it, and the panel says why: the user's close,

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "SimProfile.h"
 #include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
@@ -15,24 +16,6 @@
 
 using vantori::test::SimProcess;
 using vantori_app::CVantoriDlg;
-
-namespace {
-
-// The simulator's VARNO scan data: the measurement, then its point and range codes. The
-// point rule "value ÷ 10^(p−1)"; MODBUS-RTU scan data reads register 0 alone, so no point.
-vantori::MeterProfile SimProfile() {
-    vantori::MeterProfile p = vantori::GenericProfile();
-    p.name = "sim";
-    p.varnoAssumed = false;
-    p.pointRule = vantori::PointRule::PMinusOne;
-    p.varno.push_back({vantori::VarnoReplyKind::Scan, "point", 4, 1,
-                       vantori::ByteOrder::LittleEndian, false, vantori::FieldMeaning::Point});
-    p.varno.push_back({vantori::VarnoReplyKind::Scan, "range", 5, 1,
-                       vantori::ByteOrder::LittleEndian, false, vantori::FieldMeaning::Range});
-    return p;
-}
-
-}  // namespace
 
 class ReadingStripTest : public QObject {
     Q_OBJECT
@@ -76,7 +59,7 @@ class ReadingStripTest : public QObject {
             window_tests::WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
         CVantoriDlg& dlg = *window.dlg;
         QVERIFY(dlg.m_bPortOpen);
-        dlg.Reading().SetProfile(SimProfile());
+        dlg.Reading().SetProfile(window_tests::SimProfile());
         window.ChooseMode(mode);
         dlg.m_editAddress.setText(address);
         dlg.m_btnScanData.click();

@@ -49,6 +49,8 @@ struct VarnoField {
     ByteOrder order = ByteOrder::LittleEndian;
     bool isSigned = true;
     FieldMeaning meaning = FieldMeaning::Other;
+
+    bool operator==(const VarnoField&) const = default;
 };
 
 // How a holding or input register's value reads. The 32-bit formats take two registers from
@@ -62,6 +64,8 @@ struct RegisterEntry {
     RegisterFormat format = RegisterFormat::U16;
     WordOrder words = WordOrder::HighFirst;
     FieldMeaning meaning = FieldMeaning::Other;
+
+    bool operator==(const RegisterEntry&) const = default;
 };
 
 struct MeterProfile {
@@ -71,6 +75,9 @@ struct MeterProfile {
     PointRule pointRule = PointRule::None;
     std::vector<VarnoField> varno;
     std::vector<RegisterEntry> registers;
+
+    // Field by field, the name included.
+    bool operator==(const MeterProfile&) const = default;
 };
 
 // The built-in profile: only what the command set fixes. Register 0x0000 the signed

@@ -1,12 +1,14 @@
 // The plan of a poll loop: which commands it may repeat, how often at most, what each tick
-// does, and which value of a judged reply it plots.
+// does, and which value of a judged reply it plots (the measurement as the profile in force
+// reads it, in every interface mode).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 
 #include "protocol/CommandSet.h"
-#include "protocol/ReplyFields.h"
+#include "protocol/MeterProfile.h"
 #include "protocol/TransactionTracker.h"
 
 namespace vantori {
@@ -29,8 +31,11 @@ PollTick DecidePollTick(bool portOpen, bool awaitingReply);
 // carries no measurement, such as get information).
 struct PollOutcome {
     bool failed = false;
-    std::optional<double> value;
+    std::optional<double> value;  // the measurement scaled under the profile's point rule
+    std::optional<int64_t> raw;   // its count, where the reply holds one (not for a Float32)
 };
-PollOutcome OutcomeOfPoll(const Transaction& t, const std::vector<ReplyField>& fields);
+// `reading` is what a ProfileReader read from `t`: a Valid verdict with a measurement gives its
+// scaled value (and count), Valid without one neither, any other verdict a failure.
+PollOutcome OutcomeOfPoll(const Transaction& t, const Reading& reading);
 
 }  // namespace vantori

@@ -1,4 +1,5 @@
-// The live plot of a poll's measurements against time (Qt Charts). The chart is brought up to
+// The live plot of a poll's measurements against time (Qt Charts), in scaled values: the value
+// axis says so, with the profile's point rule beside it. The chart is brought up to
 // the series at most every kPlotRefreshMs, in one replace, so a fast poll costs one redraw per
 // batch; it draws the series thinned to at most 2 × kPlotBuckets points (each run of
 // neighbours by its lowest and highest), which a plot a few hundred pixels wide cannot tell
@@ -8,6 +9,9 @@
 #include <QChartView>
 #include <QTimer>
 #include <cstddef>
+#include <functional>
+
+#include "protocol/MeterProfile.h"
 
 class QLineSeries;
 class QValueAxis;
@@ -22,7 +26,10 @@ inline constexpr size_t kPlotBuckets = 1000;
 class PlotView : public QChartView {
     Q_OBJECT
   public:
-    PlotView(const PollSeries& series, QWidget* parent = nullptr);
+    // `pointRule`: the rule of the profile in force, asked at every refresh for the axis title;
+    // unset: PointRule::None.
+    PlotView(const PollSeries& series, std::function<vantori::PointRule()> pointRule = {},
+             QWidget* parent = nullptr);
 
     // Brings the chart up to the series now (the timer does it while points come).
     void Refresh();
@@ -34,7 +41,10 @@ class PlotView : public QChartView {
     QValueAxis* ValueAxis() const { return m_value; }
 
   private:
+    void ShowPointRule();
+
     const PollSeries& m_series;
+    std::function<vantori::PointRule()> m_pointRule;
     QLineSeries* m_line;
     QValueAxis* m_time;
     QValueAxis* m_value;

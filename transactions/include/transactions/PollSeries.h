@@ -1,5 +1,6 @@
-// The measurements a poll loop plotted: (seconds, value) points, the last `capacity` kept
-// (the oldest dropped), with a running total that lets a plot append only what is new.
+// The measurements a poll loop plotted: (seconds, scaled value) points with the count each was
+// scaled from, the last `capacity` kept (the oldest dropped), with a running total that lets a
+// plot append only what is new.
 #pragma once
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 namespace transactions {
 
@@ -16,7 +18,8 @@ class PollSeries {
   public:
     explicit PollSeries(size_t capacity = kPollSeriesCapacity) : m_capacity(capacity) {}
 
-    void Add(double seconds, double value);
+    // `value` the scaled measurement; `raw` its count, where the reply held one.
+    void Add(double seconds, double value, std::optional<int64_t> raw = std::nullopt);
     void Clear();
 
     size_t Size() const { return m_points.size(); }
@@ -34,12 +37,14 @@ class PollSeries {
     // The kept points' smallest and largest value; {0, 0} when empty.
     std::pair<double, double> ValueRange() const;
 
-    // "time_s,value" and one line per point, time with millisecond precision.
+    // "time_s,value,raw,scaled" and one line per point, time with millisecond precision;
+    // `value` and `scaled` both the scaled measurement, `raw` its count or empty.
     QString Csv() const;
 
   private:
     size_t m_capacity;
     std::deque<QPointF> m_points;
+    std::deque<std::optional<int64_t>> m_raw;  // beside m_points, one per point
     uint64_t m_total = 0;
     uint64_t m_generation = 0;
 };

@@ -1,6 +1,7 @@
 // The poll loop of the transaction window: one read command sent every interval through the
 // main window's own send path, never over a request that still awaits its reply, until
-// stopped or the port closes. Each judged poll feeds the statistics and the plotted series.
+// stopped or the port closes. Each judged poll reply is read under the meter profile in force
+// (in every interface mode), and its scaled measurement feeds the statistics and the series.
 // Owned by the main window, so a poll runs on while the transaction window is made again.
 #pragma once
 
@@ -10,8 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/MeterProfile.h"
 #include "protocol/PollStats.h"
-#include "protocol/ReplyFields.h"
 #include "protocol/TransactionTracker.h"
 #include "transactions/PollSeries.h"
 #include "transactions/WindowLink.h"
@@ -34,15 +35,19 @@ class Poller : public QObject {
     vantori::Command Command() const { return m_command; }
     int IntervalMs() const { return m_timer.interval(); }
 
-    // Every judged transaction of the window; the poll's own replies are taken.
+    // Every judged transaction of the window: each is read under the profile in force, so a
+    // point code any of them carries scales the polls after it; the poll's own replies count.
     void Observe(const vantori::Transaction& t);
+
+    // The profile in force now (the link's, else GenericProfile()).
+    const vantori::MeterProfile& ProfileInForce() const;
 
     const vantori::PollStats& Stats() const { return m_stats; }
     const PollSeries& Series() const { return m_series; }
     uint64_t Sent() const { return m_sent; }
     uint64_t Skipped() const { return m_skipped; }
-    // Valid replies that carried no measurement to plot (get information; a VARNO reply,
-    // whose data bytes have no layout to read a value by).
+    // Valid replies that carried no measurement to plot (get information; a reply the
+    // profile's layout names no measurement in).
     uint64_t WithoutValue() const { return m_withoutValue; }
     // Forgets the series and the statistics (the loop goes on).
     void ClearResults();
@@ -62,7 +67,11 @@ class Poller : public QObject {
     vantori::Command m_command = vantori::Command::ScanData;
     std::vector<uint8_t> m_inFlight;  // the frame of the poll awaiting its verdict, or empty
     std::optional<vantori::TrackerTime> m_zero;  // when the series' first poll left
-    vantori::ReplyDecoder m_decoder;
+    // The reader is made anew, forgetting its point code, when the profile in force no longer
+    // equals the copy it reads with (compared field by field, so a profile set again with the
+    // same name but other fields counts as new, and one set again unchanged does not).
+    vantori::MeterProfile m_profile = vantori::GenericProfile();
+    vantori::ProfileReader m_reader{m_profile};
     vantori::PollStats m_stats;
     PollSeries m_series;
     uint64_t m_sent = 0;

@@ -1,7 +1,7 @@
 // What the transaction window may ask of the main window: whether the port is open and a
 // reply awaited, a command sent as its button sends it, a register request sent as a custom
-// command is, and read-back settings shown in the window's controls. The main window fills it
-// in; the transaction window knows nothing else of it.
+// command is, read-back settings shown in the window's controls, and the meter profile in force.
+// The main window fills it in; the transaction window knows nothing else of it.
 #pragma once
 
 #include <QString>
@@ -12,6 +12,7 @@
 
 #include "protocol/CommandSet.h"
 #include "protocol/InterfaceMode.h"
+#include "protocol/MeterProfile.h"
 #include "protocol/ReadBack.h"
 
 namespace transactions {
@@ -31,6 +32,9 @@ struct WindowLink {
     std::function<void(const std::vector<uint8_t>&)> sendFrame;
     // Sets the window's radios and range list; what it changed, in words.
     std::function<QString(const vantori::ReadBackSettings&)> applySettings;
+    // The meter profile replies are read with now (the reading strip's); unset: the built-in
+    // GenericProfile(). The reference may change or dangle after the next call: copy it.
+    std::function<const vantori::MeterProfile&()> profile;
 };
 
 }  // namespace transactions
