@@ -75,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 tracker.OnReceived(lastChunk, now);
                 break;
             case 5:
-                tracker.OnTick(now);
+                if (next() & 1)
+                    tracker.Settle(now);
+                else
+                    tracker.OnTick(now);
                 break;
             case 6:
                 tracker.SetTimeout(TrackerTime((next() + 1) * 4000));
@@ -94,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (tracker.CompletedCount() > 64)
             Drain(tracker, decoder);
     }
-    tracker.OnTick(now + TrackerTime(10'000'000));
+    tracker.Settle(now + TrackerTime(10'000'000));
     Drain(tracker, decoder);
     return 0;
 }

@@ -13,7 +13,8 @@
 namespace replies {
 
 namespace {
-// Timeouts and silences are decided no later than this after they fall due.
+// Timeouts and silences are decided no later than this after they fall due; a VARNO frame cut
+// short, at the tick after (its rest may be waiting behind a late tick).
 constexpr int kTickMs = 20;
 // The label of a search's probes: their verdicts are judged after the search may have ended.
 constexpr std::string_view kSearchProbe = "search";

@@ -17,15 +17,15 @@ using test::BytesWithCrc;
 
 constexpr TrackerTime kSent = 1000ms;
 
-// Sends `request`, lets `reply` arrive 20 ms later, then lets the timeout pass, and returns
-// what completed.
+// Sends `request`, lets `reply` arrive 20 ms later, then lets the timeout pass with nothing more
+// to come, and returns what completed.
 std::vector<Transaction> Exchange(InterfaceMode mode, const std::vector<uint8_t>& request,
                                   const std::vector<uint8_t>& reply) {
     TransactionTracker tracker;
     tracker.OnSent(request, mode, kSent);
     if (!reply.empty())
         tracker.OnReceived(reply, kSent + 20ms);
-    tracker.OnTick(kSent + 20ms + tracker.Timeout());
+    tracker.Settle(kSent + 20ms + tracker.Timeout());
     return tracker.TakeCompleted();
 }
 
@@ -368,6 +368,114 @@ TEST(TransactionTracker, ASilenceBetweenTwoReadsSplitsThem) {
         if (!done.empty() && done[0].verdict != Verdict::Valid) {
             EXPECT_EQ(done[0].reply, c.before);  // what came before the silence, alone
         }
+    }
+}
+
+// A VARNO frame ends at the count its length byte gives, whatever pauses come inside it: the
+// silence only ends one that never completes. A caller that reads and ticks on one thread may
+// tick late, after the rest came but before handing it over, so a silence a tick finds is
+// judged at the next look that still finds no byte.
+TEST(TransactionTracker, AVarnoFrameCompletesAcrossPauses) {
+    enum class Op { Receive, Tick };
+    struct Step {
+        Op op;
+        TrackerTime at;  // after sending
+        std::vector<uint8_t> bytes;
+        size_t done;  // transactions completed once this step is over
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;
+        std::vector<Step> steps;
+        std::vector<Verdict> verdicts;
+        std::vector<uint8_t> firstReply;
+    };
+    const auto info = Bytes("AA 55 02 F4 00 F6");
+    const auto requestData = Bytes("AA 55 02 F1 00 F3");
+    // 04 + F3 + 01 + 00 = 0x00F8; 04 + F3 + 00 + 10 = 0x0107.
+    const auto reply = Bytes("AA 55 04 F3 01 00 00 F8");
+    const auto frame = Bytes("AA 55 04 F3 00 10 01 07");
+    const auto head = Bytes("AA 55 04 F3");
+    const auto tail = Bytes("01 00 00 F8");
+    const auto frameTail = Bytes("00 10 01 07");
+    constexpr Op R = Op::Receive;
+    constexpr Op T = Op::Tick;
+    const std::vector<Case> cases{
+        {"the rest after a pause, no tick between",
+         info,
+         {{R, 10ms, head, 0}, {R, 80ms, tail, 1}},
+         {Verdict::Valid},
+         reply},
+        {"a late tick, then the rest at the same instant",
+         info,
+         {{R, 10ms, head, 0}, {T, 30ms, {}, 0}, {T, 80ms, {}, 0}, {R, 80ms, tail, 1}},
+         {Verdict::Valid},
+         reply},
+        {"the rest, then a tick at the same instant",
+         info,
+         {{R, 10ms, head, 0}, {R, 80ms, tail, 1}, {T, 80ms, {}, 1}},
+         {Verdict::Valid},
+         reply},
+        {"three pieces, a late tick before each",
+         info,
+         {{R, 10ms, Bytes("AA 55"), 0},
+          {T, 70ms, {}, 0},
+          {R, 70ms, Bytes("04 F3 01"), 0},
+          {T, 140ms, {}, 0},
+          {R, 140ms, Bytes("00 00 F8"), 1}},
+         {Verdict::Valid},
+         reply},
+        {"a stream frame's header split by a late tick",
+         requestData,
+         {{R, 10ms, Bytes("AA"), 0}, {T, 70ms, {}, 0}, {R, 70ms, Bytes("55 04 F3 00 10 01 07"), 1}},
+         {Verdict::Valid},
+         frame},
+        {"a stream frame's rest after a late tick",
+         requestData,
+         {{R, 10ms, head, 0}, {T, 80ms, {}, 0}, {R, 80ms, frameTail, 1}},
+         {Verdict::Valid},
+         frame},
+        {"cut short: judged at the look after the one that found the silence",
+         info,
+         {{R, 10ms, head, 0}, {T, 59ms, {}, 0}, {T, 60ms, {}, 0}, {T, 80ms, {}, 1}},
+         {Verdict::Truncated},
+         head},
+        {"a stream frame cut short, then a whole one",
+         requestData,
+         {{R, 10ms, head, 0}, {T, 60ms, {}, 0}, {T, 80ms, {}, 1}, {R, 200ms, frame, 2}},
+         {Verdict::Truncated, Verdict::Valid},
+         head},
+        // FE promises more than the recognizer ever counts: no byte to come can complete it.
+        {"a length that never completes: the first quiet look",
+         info,
+         {{R, 10ms, Bytes("AA 55 FE F3"), 0}, {T, 60ms, {}, 1}},
+         {Verdict::Truncated},
+         Bytes("AA 55 FE F3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionTracker tracker;
+        tracker.OnSent(c.request, InterfaceMode::MODE_RS232, kSent);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            if (s.op == Op::Receive)
+                tracker.OnReceived(s.bytes, kSent + s.at);
+            else
+                tracker.OnTick(kSent + s.at);
+            EXPECT_EQ(tracker.CompletedCount(), s.done) << "after step " << i;
+        }
+        const auto done = tracker.TakeCompleted();
+        std::vector<std::string> verdicts, expected;
+        for (const Transaction& t : done)
+            verdicts.emplace_back(VerdictKey(t.verdict));
+        for (const Verdict v : c.verdicts)
+            expected.emplace_back(VerdictKey(v));
+        EXPECT_EQ(verdicts, expected);
+        if (done.empty())
+            continue;
+        EXPECT_EQ(done[0].reply, c.firstReply);
+        EXPECT_EQ(done[0].request, c.request);
+        EXPECT_EQ(done[0].toFirstByte, TrackerTime(10ms));
     }
 }
 
