@@ -28,6 +28,13 @@ void Drain(vantori::TransactionTracker& tracker, vantori::ReplyDecoder& decoder)
         Check(!t.toFirstByte ||
               (*t.toFirstByte >= TrackerTime(0) && *t.toFirstByte <= *t.toLastByte));
         Check(t.verdict != vantori::Verdict::Unsolicited || t.request.empty());
+        // Bytes nobody asked for are timed from their own first byte, in a stream too.
+        Check(t.verdict != vantori::Verdict::Unsolicited || t.toFirstByte == TrackerTime(0));
+        // Only a stream's frame after its first carries an interval: never negative, and never
+        // longer than the time since the request that started the stream.
+        Check(!t.sincePrevious ||
+              (t.fromStream && !t.request.empty() && t.verdict != vantori::Verdict::NoReply &&
+               *t.sincePrevious >= TrackerTime(0) && *t.sincePrevious <= *t.toFirstByte));
         // A VARNO frame that was judged has its body after its header, within what came; a
         // valid one holds at least its length byte there.
         const bool varnoFrame = t.mode != vantori::InterfaceMode::MODE_MODBUS &&

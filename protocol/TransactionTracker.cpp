@@ -117,6 +117,7 @@ void TransactionTracker::OnSent(std::span<const uint8_t> frame, InterfaceMode mo
     m_state = StartsStream(frame, mode) ? State::Streaming : State::Waiting;
     m_lastMode = mode;
     m_streamJudged = false;
+    m_previousFrameAt.reset();
     ResetFraming();
 }
 
@@ -347,6 +348,21 @@ void TransactionTracker::Conclude(Verdict verdict, uint8_t exceptionCode) {
         m_streamJudged = true;
         if (verdict == Verdict::Unsolicited)
             t.request.clear();
+        if (t.toFirstByte) {
+            const TrackerTime arrived = t.sentAt + *t.toFirstByte;
+            if (verdict == Verdict::Unsolicited) {
+                // Stray bytes answer nothing: timed as any unsolicited run, from their first.
+                t.sentAt = arrived;
+                *t.toLastByte -= *t.toFirstByte;
+                t.toFirstByte = TrackerTime(0);
+            } else {
+                // Frames come at the meter's pace: after the first, the time since the one
+                // before tells what the time since the request cannot.
+                if (m_previousFrameAt)
+                    t.sincePrevious = arrived - *m_previousFrameAt;
+                m_previousFrameAt = arrived;
+            }
+        }
     }
     ResetFraming();
     t.verdict = verdict;

@@ -138,7 +138,10 @@ void ReplyPane::TakeTransactions() {
         if (const auto moved = vantori::AddressChangedBy(t))
             m_link.addressMoved(t.mode, *moved);
         QString words = QString::fromStdString(vantori::VerdictText(t, m_link.language()));
-        if (t.toLastByte)
+        // A stream's later frame answers no request of its own: its pace is what tells.
+        if (t.sincePrevious)
+            words += tr(" · 间隔 %1 ms").arg(t.sincePrevious->count() / 1000);
+        else if (t.toLastByte)
             words += tr(" · %1 ms").arg(t.toLastByte->count() / 1000);
         ShowNotice(words);
     }

@@ -520,10 +520,11 @@ TEST(TransactionTracker, RequestDataStreamsFramesUntilStopData) {
         const std::vector<uint8_t>* reply;
         Verdict verdict;
         TrackerTime first, last;
+        std::optional<TrackerTime> sincePrevious;
     } expected[] = {
-        {&a, Verdict::Valid, 100ms, 100ms},
-        {&b, Verdict::Valid, 200ms, 200ms},
-        {&bad, Verdict::BadSum, 200ms, 210ms},
+        {&a, Verdict::Valid, 100ms, 100ms, std::nullopt},
+        {&b, Verdict::Valid, 200ms, 200ms, 100ms},
+        {&bad, Verdict::BadSum, 200ms, 210ms, 0ms},  // began in the same read as the one before
     };
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -535,11 +536,64 @@ TEST(TransactionTracker, RequestDataStreamsFramesUntilStopData) {
         EXPECT_EQ(done[i].sentAt, kSent);
         EXPECT_EQ(done[i].toFirstByte, expected[i].first);
         EXPECT_EQ(done[i].toLastByte, expected[i].last);
+        EXPECT_EQ(done[i].sincePrevious, expected[i].sincePrevious);
     }
     // After stop data the stream is over: the late frame answers the stop request.
     EXPECT_EQ(done[3].request, stopData);
     EXPECT_FALSE(done[3].fromStream);
     EXPECT_EQ(done[3].toFirstByte, TrackerTime(5ms));
+    EXPECT_FALSE(done[3].sincePrevious.has_value());
+}
+
+// A stream's frames come at the meter's pace: each after the first carries the time since the
+// frame before it arrived (a frame cut short counts, stray bytes do not), and stray bytes are
+// timed from their own first byte, as bytes nobody asked for are.
+TEST(TransactionTracker, AStreamFrameCarriesTheIntervalSinceThePreviousFrame) {
+    const auto requestData = Bytes("AA 55 02 F1 00 F3");
+    // 04 + F3 + 00 + 10 = 0x0107, 04 + F3 + 00 + 20 = 0x0117.
+    const auto a = Bytes("AA 55 04 F3 00 10 01 07");
+    const auto b = Bytes("AA 55 04 F3 00 20 01 17");
+    const auto head = Bytes("AA 55 04 F3");
+    TransactionTracker tracker;
+    tracker.OnSent(requestData, InterfaceMode::MODE_RS232, kSent);
+    tracker.OnReceived(a, kSent + 120ms);
+    tracker.OnReceived(Bytes("11 22"), kSent + 500ms);
+    tracker.OnReceived(Bytes("33"), kSent + 510ms);
+    tracker.OnTick(kSent + 560ms);  // stray bytes: no frame to wait for
+    tracker.OnReceived(b, kSent + 1120ms);
+    tracker.OnReceived(head, kSent + 2120ms);
+    tracker.OnTick(kSent + 2180ms);
+    tracker.OnTick(kSent + 2200ms);
+    tracker.OnReceived(a, kSent + 3125ms);
+    // A new request starts counting again.
+    tracker.OnSent(requestData, InterfaceMode::MODE_RS232, kSent + 4000ms);
+    tracker.OnReceived(b, kSent + 4100ms);
+
+    const struct {
+        Verdict verdict;
+        TrackerTime sentAt;  // after kSent
+        TrackerTime first, last;
+        std::optional<TrackerTime> sincePrevious;
+    } expected[] = {
+        {Verdict::Valid, 0ms, 120ms, 120ms, std::nullopt},
+        {Verdict::Unsolicited, 500ms, 0ms, 10ms, std::nullopt},
+        {Verdict::Valid, 0ms, 1120ms, 1120ms, 1000ms},
+        {Verdict::Truncated, 0ms, 2120ms, 2120ms, 1000ms},
+        {Verdict::Valid, 0ms, 3125ms, 3125ms, 1005ms},
+        {Verdict::Valid, 4000ms, 100ms, 100ms, std::nullopt},
+    };
+    const auto done = tracker.TakeCompleted();
+    ASSERT_EQ(done.size(), std::size(expected));
+    for (size_t i = 0; i < done.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(VerdictKey(done[i].verdict), VerdictKey(expected[i].verdict));
+        EXPECT_TRUE(done[i].fromStream);
+        EXPECT_EQ(done[i].request.empty(), expected[i].verdict == Verdict::Unsolicited);
+        EXPECT_EQ(done[i].sentAt, kSent + expected[i].sentAt);
+        EXPECT_EQ(done[i].toFirstByte, expected[i].first);
+        EXPECT_EQ(done[i].toLastByte, expected[i].last);
+        EXPECT_EQ(done[i].sincePrevious, expected[i].sincePrevious);
+    }
 }
 
 TEST(TransactionTracker, AStreamThatNeverStartsIsOneNoReply) {

@@ -69,6 +69,10 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
     } else {
         o.AddNull("round_trip_ms");
     }
+    if (t.sincePrevious)
+        o.AddRaw("interval_ms", JsonMilliseconds(t.sincePrevious->count()));
+    else
+        o.AddNull("interval_ms");
     std::string list = "[";
     for (const ReplyField& f : fields) {
         if (list.size() > 1)
@@ -86,7 +90,7 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
 }
 
 const char* CsvHeader() {
-    return "time_ms,verdict,round_trip_ms,request,reply,fields";
+    return "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms";
 }
 
 std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
@@ -98,13 +102,20 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
     if (t.toLastByte)
         row += JsonMilliseconds(t.toLastByte->count());
     row += ',' + ByteText(t.request) + ',' + ByteText(t.reply) + ',' + CsvCell(FieldsText(fields));
+    // Last, so every column before it keeps its place.
+    row += ',';
+    if (t.sincePrevious)
+        row += JsonMilliseconds(t.sincePrevious->count());
     return row;
 }
 
 std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
                             TrackerTime startedAt) {
     std::string line = TimeMs(t, startedAt) + " ms  " + VerdictText(t, Language::English);
-    if (t.toLastByte)
+    // A stream's later frame answers no request of its own: its pace is what tells.
+    if (t.sincePrevious)
+        line += "  interval " + JsonMilliseconds(t.sincePrevious->count()) + " ms";
+    else if (t.toLastByte)
         line += "  rt " + JsonMilliseconds(t.toLastByte->count()) + " ms";
     if (!t.reply.empty())
         line += "  reply " + ByteText(t.reply);

@@ -33,7 +33,12 @@ struct Transaction {
     Verdict verdict = Verdict::NoReply;
     uint8_t exceptionCode = 0;  // Exception: the code the meter sent
     bool fromStream = false;    // one frame of the stream a request-data command started;
-                                // its round trips count from that request
+                                // its times count from that request, so a frame arrives at
+                                // sentAt + toFirstByte
+    // A stream's frame after its first: from the previous frame's arrival to this one's, never
+    // negative. Its round trip from the request means nothing; this is shown in its place.
+    // nullopt for every other transaction (a stream's first frame, stray bytes, no reply).
+    std::optional<TrackerTime> sincePrevious;
 };
 
 // Bytes held for one reply or one run of unsolicited bytes; a longer run is judged when it
@@ -119,7 +124,8 @@ class TransactionTracker {
     TrackerTime m_lastByteAt{};
     bool m_quietSeen = false;     // a tick found the frame under way quiet; no byte came since
     bool m_streamJudged = false;  // a stream has given a verdict (a frame, or its timeout)
-    std::vector<Transaction> m_completed;  // a ring: m_count from m_head on
+    std::optional<TrackerTime> m_previousFrameAt;  // when the stream's last frame arrived
+    std::vector<Transaction> m_completed;          // a ring: m_count from m_head on
     size_t m_head = 0;
     size_t m_count = 0;
     uint64_t m_dropped = 0;
