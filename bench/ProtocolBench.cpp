@@ -238,7 +238,7 @@ void BM_TransactionTracker(benchmark::State& state) {
                 taken.clear();
             }
         }
-        tracker.OnTick(now + std::chrono::seconds(2));
+        tracker.Settle(now + std::chrono::seconds(2));
         transactions += tracker.TakeCompleted(taken);
         taken.clear();
     }

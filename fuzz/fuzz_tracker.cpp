@@ -28,6 +28,13 @@ void Drain(vantori::TransactionTracker& tracker, vantori::ReplyDecoder& decoder)
         Check(!t.toFirstByte ||
               (*t.toFirstByte >= TrackerTime(0) && *t.toFirstByte <= *t.toLastByte));
         Check(t.verdict != vantori::Verdict::Unsolicited || t.request.empty());
+        // Bytes nobody asked for are timed from their own first byte, in a stream too.
+        Check(t.verdict != vantori::Verdict::Unsolicited || t.toFirstByte == TrackerTime(0));
+        // Only a stream's frame after its first carries an interval: never negative, and never
+        // longer than the time since the request that started the stream.
+        Check(!t.sincePrevious ||
+              (t.fromStream && !t.request.empty() && t.verdict != vantori::Verdict::NoReply &&
+               *t.sincePrevious >= TrackerTime(0) && *t.sincePrevious <= *t.toFirstByte));
         // A VARNO frame that was judged has its body after its header, within what came; a
         // valid one holds at least its length byte there.
         const bool varnoFrame = t.mode != vantori::InterfaceMode::MODE_MODBUS &&
@@ -75,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 tracker.OnReceived(lastChunk, now);
                 break;
             case 5:
-                tracker.OnTick(now);
+                if (next() & 1)
+                    tracker.Settle(now);
+                else
+                    tracker.OnTick(now);
                 break;
             case 6:
                 tracker.SetTimeout(TrackerTime((next() + 1) * 4000));
@@ -94,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (tracker.CompletedCount() > 64)
             Drain(tracker, decoder);
     }
-    tracker.OnTick(now + TrackerTime(10'000'000));
+    tracker.Settle(now + TrackerTime(10'000'000));
     Drain(tracker, decoder);
     return 0;
 }

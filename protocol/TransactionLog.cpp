@@ -40,6 +40,7 @@ void TransactionLog::Add(Transaction t) {
         .sentAt = static_cast<int64_t>(t.sentAt.count()),
         .toFirstByte = time(t.toFirstByte),
         .toLastByte = time(t.toLastByte),
+        .sincePrevious = time(t.sincePrevious),
         .bytesAt = m_bytesDropped + m_bytes.size(),
         .requestSize = static_cast<uint32_t>(t.request.size()),
         .labelSize = static_cast<uint32_t>(t.label.size()),
@@ -72,6 +73,7 @@ Transaction TransactionLog::At(size_t i) const {
     t.sentAt = TrackerTime(row.sentAt);
     t.toFirstByte = time(row.toFirstByte);
     t.toLastByte = time(row.toLastByte);
+    t.sincePrevious = time(row.sincePrevious);
     t.verdict = static_cast<Verdict>(row.verdict);
     t.exceptionCode = row.exceptionCode;
     t.fromStream = row.fromStream;

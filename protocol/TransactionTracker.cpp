@@ -106,7 +106,7 @@ bool StartsStream(std::span<const uint8_t> frame, InterfaceMode mode) {
 
 void TransactionTracker::OnSent(std::span<const uint8_t> frame, InterfaceMode mode, TrackerTime now,
                                 std::string_view label) {
-    Advance(now);
+    Advance(now, Look::Tick);
     CloseOutstanding();
     // Every way out of CloseOutstanding leaves m_current fresh.
     m_current.mode = mode;
@@ -117,11 +117,12 @@ void TransactionTracker::OnSent(std::span<const uint8_t> frame, InterfaceMode mo
     m_state = StartsStream(frame, mode) ? State::Streaming : State::Waiting;
     m_lastMode = mode;
     m_streamJudged = false;
+    m_previousFrameAt.reset();
     ResetFraming();
 }
 
 void TransactionTracker::OnReceived(std::span<const uint8_t> bytes, TrackerTime now) {
-    Advance(now);
+    Advance(now, Look::Arrival);
     while (!bytes.empty()) {
         if (m_state == State::Idle) {
             m_current = Transaction{};
@@ -135,7 +136,11 @@ void TransactionTracker::OnReceived(std::span<const uint8_t> bytes, TrackerTime 
 }
 
 void TransactionTracker::OnTick(TrackerTime now) {
-    Advance(now);
+    Advance(now, Look::Tick);
+}
+
+void TransactionTracker::Settle(TrackerTime now) {
+    Advance(now, Look::Settled);
 }
 
 std::vector<Transaction> TransactionTracker::TakeCompleted() {
@@ -164,6 +169,7 @@ size_t TransactionTracker::Take(std::span<const uint8_t> bytes, TrackerTime now)
         m_current.toFirstByte = since;
     m_current.toLastByte = since;
     m_lastByteAt = now;
+    m_quietSeen = false;
 
     if (m_state == State::Unsolicited) {
         if (reply.size() == kTrackerMaxHeld)
@@ -226,7 +232,7 @@ void TransactionTracker::Judge() {
     Conclude(JudgeVarno(request, m_current.mode, reply, *m_body));
 }
 
-void TransactionTracker::Advance(TrackerTime now) {
+void TransactionTracker::Advance(TrackerTime now, Look look) {
     const bool quiet = now - m_lastByteAt >= m_silence;
     const bool timedOut = now - m_current.sentAt >= m_timeout;
     const bool noBytes = m_current.reply.empty();
@@ -241,6 +247,9 @@ void TransactionTracker::Advance(TrackerTime now) {
             if (noBytes) {
                 if (timedOut)
                     Conclude(Verdict::NoReply);
+            } else if (FrameMayComplete()) {
+                if (quiet)
+                    QuietFrame(look);
             } else if ((m_current.mode == InterfaceMode::MODE_MODBUS || m_body) ? quiet
                                                                                 : timedOut) {
                 // A VARNO reply begins at its header: stray bytes before one wait for the
@@ -253,10 +262,37 @@ void TransactionTracker::Advance(TrackerTime now) {
                 if (!m_streamJudged && timedOut)
                     Conclude(Verdict::NoReply);
             } else if (quiet) {
-                Judge();
+                if (FrameMayComplete())
+                    QuietFrame(look);
+                else
+                    Judge();
             }
             return;
     }
+}
+
+bool TransactionTracker::FrameMayComplete() const {
+    if (m_current.mode == InterfaceMode::MODE_MODBUS)
+        return false;
+    const auto& reply = m_current.reply;
+    if (m_body)
+        return reply.size() <= *m_body || VarnoReplySize(reply[*m_body]).has_value();
+    // In a stream, an AA may be the start of the next frame's header; an ordinary reply's
+    // bytes before a header wait for the timeout anyway.
+    return m_state == State::Streaming && m_syncSeen;
+}
+
+void TransactionTracker::QuietFrame(Look look) {
+    // The bytes arriving now go on with the frame: the pause before them was no end of it.
+    if (look == Look::Arrival)
+        return;
+    // A late tick may come before the read of the frame's rest, which arrived before it: the
+    // silence holds only if the next look still finds no byte.
+    if (look == Look::Tick && !m_quietSeen) {
+        m_quietSeen = true;
+        return;
+    }
+    Judge();
 }
 
 void TransactionTracker::CloseOutstanding() {
@@ -312,6 +348,21 @@ void TransactionTracker::Conclude(Verdict verdict, uint8_t exceptionCode) {
         m_streamJudged = true;
         if (verdict == Verdict::Unsolicited)
             t.request.clear();
+        if (t.toFirstByte) {
+            const TrackerTime arrived = t.sentAt + *t.toFirstByte;
+            if (verdict == Verdict::Unsolicited) {
+                // Stray bytes answer nothing: timed as any unsolicited run, from their first.
+                t.sentAt = arrived;
+                *t.toLastByte -= *t.toFirstByte;
+                t.toFirstByte = TrackerTime(0);
+            } else {
+                // Frames come at the meter's pace: after the first, the time since the one
+                // before tells what the time since the request cannot.
+                if (m_previousFrameAt)
+                    t.sincePrevious = arrived - *m_previousFrameAt;
+                m_previousFrameAt = arrived;
+            }
+        }
     }
     ResetFraming();
     t.verdict = verdict;
@@ -339,6 +390,7 @@ void TransactionTracker::ResetFraming() {
     m_scanned = 0;
     m_syncSeen = false;
     m_body.reset();
+    m_quietSeen = false;
 }
 
 }  // namespace vantori

@@ -102,7 +102,10 @@ QString ReadingLineText(const ReadingLine& line) {
             parts << fields.join(Words::tr("，"));
     }
     parts << QString::fromStdString(vantori::VerdictText(t, line.language));
-    if (t.toLastByte)
+    // A stream's later frame answers no request of its own: its pace is what tells.
+    if (t.sincePrevious)
+        parts << Words::tr("间隔 %1 ms").arg(t.sincePrevious->count() / 1000);
+    else if (t.toLastByte)
         parts << Words::tr("%1 ms").arg(t.toLastByte->count() / 1000);
     if (const auto from = vantori::ReplyAddress(t))
         parts << Words::tr("地址 %1").arg(

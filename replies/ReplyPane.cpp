@@ -13,7 +13,8 @@
 namespace replies {
 
 namespace {
-// Timeouts and silences are decided no later than this after they fall due.
+// Timeouts and silences are decided no later than this after they fall due; a VARNO frame cut
+// short, at the tick after (its rest may be waiting behind a late tick).
 constexpr int kTickMs = 20;
 // The label of a search's probes: their verdicts are judged after the search may have ended.
 constexpr std::string_view kSearchProbe = "search";
@@ -138,7 +139,10 @@ void ReplyPane::TakeTransactions() {
         if (const auto moved = vantori::AddressChangedBy(t))
             m_link.addressMoved(t.mode, *moved);
         QString words = QString::fromStdString(vantori::VerdictText(t, m_link.language()));
-        if (t.toLastByte)
+        // A stream's later frame answers no request of its own: its pace is what tells.
+        if (t.sincePrevious)
+            words += tr(" · 间隔 %1 ms").arg(t.sincePrevious->count() / 1000);
+        else if (t.toLastByte)
             words += tr(" · %1 ms").arg(t.toLastByte->count() / 1000);
         ShowNotice(words);
     }

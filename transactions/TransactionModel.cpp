@@ -40,6 +40,10 @@ QColor VerdictColour(vantori::Verdict verdict) {
     }
 }
 
+QString Milliseconds(vantori::TrackerTime time) {
+    return QString::number(double(time.count()) / 1000.0, 'f', 3);
+}
+
 QString ModeName(vantori::InterfaceMode mode) {
     const vantori::ModeNames* names = vantori::NamesOf(mode);
     return names ? QLatin1String(names->caption) : QString();
@@ -124,8 +128,10 @@ QString TransactionModel::CellText(const vantori::Transaction& t, size_t row, in
         case Reply:
             return Hex(t.reply);
         case RoundTrip:
-            return t.toLastByte ? QString::number(double(t.toLastByte->count()) / 1000.0, 'f', 3)
-                                : QString();
+            // A stream's later frame answers no request of its own: its pace is what tells.
+            if (t.sincePrevious)
+                return tr("间隔 %1").arg(Milliseconds(*t.sincePrevious));
+            return t.toLastByte ? Milliseconds(*t.toLastByte) : QString();
         case Verdict:
             return QString::fromStdString(vantori::VerdictText(t, m_language));
         case Fields:
@@ -188,17 +194,31 @@ QVariant TransactionModel::headerData(int section, Qt::Orientation orientation, 
     }
 }
 
+QString TransactionModel::CsvCellText(const vantori::Transaction& t, size_t row, int column) const {
+    switch (column) {
+        case RoundTrip:  // a number in every row, a stream's later frame too
+            return t.toLastByte ? Milliseconds(*t.toLastByte) : QString();
+        case Fields:
+            return FieldsText(t, row, false);
+        default:
+            return CellText(t, row, column);
+    }
+}
+
 QString TransactionModel::Csv() const {
     QStringList lines;
     QStringList header;
     for (int c = 0; c < ColumnCount; ++c)
         header << CsvCell(headerData(c, Qt::Horizontal).toString());
+    // The same key in every language, after the table's columns so they keep their places.
+    header << QStringLiteral("interval_ms");
     lines << header.join(QLatin1Char(','));
     for (size_t row = 0; row < m_log.Size(); ++row) {
         const vantori::Transaction t = m_log.At(row);
         QStringList cells;
         for (int c = 0; c < ColumnCount; ++c)
-            cells << CsvCell(c == Fields ? FieldsText(t, row, false) : CellText(t, row, c));
+            cells << CsvCell(CsvCellText(t, row, c));
+        cells << (t.sincePrevious ? Milliseconds(*t.sincePrevious) : QString());
         lines << cells.join(QLatin1Char(','));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -530,6 +530,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>VARNO 数据布局为假定</source>
         <translation>VARNO data layout assumed</translation>
     </message>
+    <message>
+        <source>间隔 %1 ms</source>
+        <translation>interval %1 ms</translation>
+    </message>
 </context>
 <context>
     <name>receiveview::CReceiveView</name>
@@ -559,6 +563,10 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>搜索结束：应答地址 %1</source>
         <translation>Search ended: addresses that answered: %1</translation>
+    </message>
+    <message>
+        <source> · 间隔 %1 ms</source>
+        <translation> · interval %1 ms</translation>
     </message>
 </context>
 <context>
@@ -889,6 +897,10 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>解码</source>
         <translation>Decoded</translation>
+    </message>
+    <message>
+        <source>间隔 %1</source>
+        <translation>interval %1</translation>
     </message>
 </context>
 <context>

@@ -124,6 +124,7 @@ TEST_F(JsonAgainstSim, OneObjectPerSending) {
         EXPECT_EQ(Member(json, "verdict_text"), c.verdictText);
         EXPECT_EQ(Member(json, "exception"), c.exception);
         const std::string trip = Member(json, "round_trip_ms");
+        EXPECT_EQ(Member(json, "interval_ms"), "null");  // a reply, not a stream's later frame
         const std::string fields = Member(json, "fields");
         if (c.replied) {
             EXPECT_NE(Member(json, "reply"), "\"\"");

@@ -63,16 +63,17 @@ TEST_F(PollAgainstSim, CsvRowsUnderAHeader) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 6u) << r.out;
-    EXPECT_EQ(lines[0], "time_ms,verdict,round_trip_ms,request,reply,fields");
+    EXPECT_EQ(lines[0], "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms");
     double previous = -1000;
     for (size_t i = 1; i < lines.size(); ++i) {
         const auto cells = Cells(lines[i]);
-        ASSERT_EQ(cells.size(), 6u) << lines[i];
+        ASSERT_EQ(cells.size(), 7u) << lines[i];
         EXPECT_EQ(cells[1], "valid") << lines[i];
         EXPECT_GT(std::stod(cells[2]), 0.0) << lines[i];
         EXPECT_EQ(cells[3], "05 03 00 00 00 01 85 8E");
         EXPECT_EQ(cells[4], "05 03 02 04 D2 CB 19");  // 1234 is 04D2
         EXPECT_EQ(cells[5], "measurement=1234");
+        EXPECT_EQ(cells[6], "") << lines[i];  // every command answered on its own
         // Commands leave an interval apart at the least (never closer; later is allowed).
         const double at = std::stod(cells[0]);
         EXPECT_GE(at - previous, 19.9) << lines[i];
@@ -124,13 +125,21 @@ TEST_F(PollAgainstSim, AStreamIsSentOnceAndStoppedAtTheEnd) {
     double previous = -1000;
     for (size_t i = 1; i < lines.size(); ++i) {
         const auto cells = Cells(lines[i]);
-        ASSERT_EQ(cells.size(), 6u) << lines[i];
+        ASSERT_EQ(cells.size(), 7u) << lines[i];
         EXPECT_EQ(cells[1], "valid") << lines[i];
         EXPECT_EQ(cells[3], "AA 55 02 F1 00 F3") << lines[i];
         EXPECT_EQ(cells[4].rfind("AA 55 ", 0), 0u) << lines[i];
         // The meter's pace (a frame every 100 ms), not the 10 ms interval.
         const double at = std::stod(cells[0]);
         EXPECT_GT(at - previous, 50.0) << lines[i];
+        // The first frame answers the request; each later one comes the interval after the
+        // one before, as their times say.
+        if (i == 1) {
+            EXPECT_EQ(cells[6], "") << lines[i];
+        } else {
+            ASSERT_FALSE(cells[6].empty()) << lines[i];
+            EXPECT_NEAR(std::stod(cells[6]), at - previous, 0.0015) << lines[i];
+        }
         previous = at;
     }
     EXPECT_EQ(r.err.rfind("3 commands: 3 valid\n", 0), 0u) << r.err;
@@ -146,7 +155,7 @@ TEST_F(PollAgainstSim, SilenceEverywhereExitsOne) {
     ASSERT_EQ(lines.size(), 3u) << r.out;
     for (size_t i = 1; i < lines.size(); ++i) {
         const auto cells = Cells(lines[i]);
-        ASSERT_EQ(cells.size(), 6u) << lines[i];
+        ASSERT_EQ(cells.size(), 7u) << lines[i];
         EXPECT_EQ(cells[1], "no_reply");
         EXPECT_EQ(cells[2], "");
         EXPECT_EQ(cells[4], "");

@@ -45,16 +45,27 @@ TEST_P(Agreement, RecognizerAndTrackerTakeTheSameReply) {
     const ReplyRecognizer::FeedCounts counts = recognizer.Feed(received, c.mode);
     EXPECT_EQ(counts.valid, c.valid ? 1u : 0u);
 
-    // In one read and a byte per read alike.
-    for (const size_t piece : {received.size(), size_t{1}}) {
-        SCOPED_TRACE(testing::Message() << "reads of " << piece);
+    // In one read, a byte per read, and a byte per read with a pause beyond the silence before
+    // each (the recognizer counts bytes, not time), a late tick coming first.
+    struct Reads {
+        size_t piece;
+        TrackerTime pause;
+    };
+    for (const Reads reads : {Reads{received.size(), 0ms}, Reads{1, 0ms}, Reads{1, 60ms}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "reads of " << reads.piece << ", " << reads.pause.count() << " us apart");
         TransactionTracker tracker;
         tracker.OnSent(Bytes(rs485 ? kInfo485 : kInfo232), c.mode, 1000ms);
-        for (size_t at = 0; at < received.size(); at += piece) {
-            const size_t n = std::min(piece, received.size() - at);
-            tracker.OnReceived(std::span(received).subspan(at, n), 1010ms);
+        TrackerTime now = 1010ms;
+        for (size_t at = 0; at < received.size(); at += reads.piece) {
+            const size_t n = std::min(reads.piece, received.size() - at);
+            if (at > 0 && reads.pause > 0ms) {
+                now += reads.pause;
+                tracker.OnTick(now);
+            }
+            tracker.OnReceived(std::span(received).subspan(at, n), now);
         }
-        tracker.OnTick(5000ms);
+        tracker.Settle(5000ms);
         const std::vector<Transaction> done = tracker.TakeCompleted();
         ASSERT_FALSE(done.empty());
         EXPECT_EQ(done[0].verdict, c.verdict) << VerdictKey(done[0].verdict);
@@ -103,7 +114,7 @@ TEST(Agreement, ALengthTheCountNeverReachesIsNoValidReply) {
     TransactionTracker tracker;
     tracker.OnSent(Bytes(kInfo485), RS485, 1000ms);
     tracker.OnReceived(received, 1010ms);
-    tracker.OnTick(5000ms);
+    tracker.Settle(5000ms);
     const std::vector<Transaction> done = tracker.TakeCompleted();
     ASSERT_FALSE(done.empty());
     EXPECT_EQ(done[0].verdict, Verdict::Truncated);

@@ -70,6 +70,8 @@ TEST(TransactionLog, ARowComesBackAsItWasAdded) {
         t.verdict = static_cast<Verdict>(i % 13);
         t.exceptionCode = uint8_t(i * 17);
         t.fromStream = i == 4;
+        if (t.fromStream)
+            t.sincePrevious = TrackerTime(250'000 + i);
         return t;
     };
     TransactionLog log(3);
@@ -92,6 +94,7 @@ TEST(TransactionLog, ARowComesBackAsItWasAdded) {
         EXPECT_EQ(log.VerdictAt(row), want.verdict);
         EXPECT_EQ(got.exceptionCode, want.exceptionCode);
         EXPECT_EQ(got.fromStream, want.fromStream);
+        EXPECT_EQ(got.sincePrevious, want.sincePrevious);
     }
     log.Clear();
     log.Add(made(2));

@@ -17,15 +17,15 @@ using test::BytesWithCrc;
 
 constexpr TrackerTime kSent = 1000ms;
 
-// Sends `request`, lets `reply` arrive 20 ms later, then lets the timeout pass, and returns
-// what completed.
+// Sends `request`, lets `reply` arrive 20 ms later, then lets the timeout pass with nothing more
+// to come, and returns what completed.
 std::vector<Transaction> Exchange(InterfaceMode mode, const std::vector<uint8_t>& request,
                                   const std::vector<uint8_t>& reply) {
     TransactionTracker tracker;
     tracker.OnSent(request, mode, kSent);
     if (!reply.empty())
         tracker.OnReceived(reply, kSent + 20ms);
-    tracker.OnTick(kSent + 20ms + tracker.Timeout());
+    tracker.Settle(kSent + 20ms + tracker.Timeout());
     return tracker.TakeCompleted();
 }
 
@@ -371,6 +371,114 @@ TEST(TransactionTracker, ASilenceBetweenTwoReadsSplitsThem) {
     }
 }
 
+// A VARNO frame ends at the count its length byte gives, whatever pauses come inside it: the
+// silence only ends one that never completes. A caller that reads and ticks on one thread may
+// tick late, after the rest came but before handing it over, so a silence a tick finds is
+// judged at the next look that still finds no byte.
+TEST(TransactionTracker, AVarnoFrameCompletesAcrossPauses) {
+    enum class Op { Receive, Tick };
+    struct Step {
+        Op op;
+        TrackerTime at;  // after sending
+        std::vector<uint8_t> bytes;
+        size_t done;  // transactions completed once this step is over
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;
+        std::vector<Step> steps;
+        std::vector<Verdict> verdicts;
+        std::vector<uint8_t> firstReply;
+    };
+    const auto info = Bytes("AA 55 02 F4 00 F6");
+    const auto requestData = Bytes("AA 55 02 F1 00 F3");
+    // 04 + F3 + 01 + 00 = 0x00F8; 04 + F3 + 00 + 10 = 0x0107.
+    const auto reply = Bytes("AA 55 04 F3 01 00 00 F8");
+    const auto frame = Bytes("AA 55 04 F3 00 10 01 07");
+    const auto head = Bytes("AA 55 04 F3");
+    const auto tail = Bytes("01 00 00 F8");
+    const auto frameTail = Bytes("00 10 01 07");
+    constexpr Op R = Op::Receive;
+    constexpr Op T = Op::Tick;
+    const std::vector<Case> cases{
+        {"the rest after a pause, no tick between",
+         info,
+         {{R, 10ms, head, 0}, {R, 80ms, tail, 1}},
+         {Verdict::Valid},
+         reply},
+        {"a late tick, then the rest at the same instant",
+         info,
+         {{R, 10ms, head, 0}, {T, 30ms, {}, 0}, {T, 80ms, {}, 0}, {R, 80ms, tail, 1}},
+         {Verdict::Valid},
+         reply},
+        {"the rest, then a tick at the same instant",
+         info,
+         {{R, 10ms, head, 0}, {R, 80ms, tail, 1}, {T, 80ms, {}, 1}},
+         {Verdict::Valid},
+         reply},
+        {"three pieces, a late tick before each",
+         info,
+         {{R, 10ms, Bytes("AA 55"), 0},
+          {T, 70ms, {}, 0},
+          {R, 70ms, Bytes("04 F3 01"), 0},
+          {T, 140ms, {}, 0},
+          {R, 140ms, Bytes("00 00 F8"), 1}},
+         {Verdict::Valid},
+         reply},
+        {"a stream frame's header split by a late tick",
+         requestData,
+         {{R, 10ms, Bytes("AA"), 0}, {T, 70ms, {}, 0}, {R, 70ms, Bytes("55 04 F3 00 10 01 07"), 1}},
+         {Verdict::Valid},
+         frame},
+        {"a stream frame's rest after a late tick",
+         requestData,
+         {{R, 10ms, head, 0}, {T, 80ms, {}, 0}, {R, 80ms, frameTail, 1}},
+         {Verdict::Valid},
+         frame},
+        {"cut short: judged at the look after the one that found the silence",
+         info,
+         {{R, 10ms, head, 0}, {T, 59ms, {}, 0}, {T, 60ms, {}, 0}, {T, 80ms, {}, 1}},
+         {Verdict::Truncated},
+         head},
+        {"a stream frame cut short, then a whole one",
+         requestData,
+         {{R, 10ms, head, 0}, {T, 60ms, {}, 0}, {T, 80ms, {}, 1}, {R, 200ms, frame, 2}},
+         {Verdict::Truncated, Verdict::Valid},
+         head},
+        // FE promises more than the recognizer ever counts: no byte to come can complete it.
+        {"a length that never completes: the first quiet look",
+         info,
+         {{R, 10ms, Bytes("AA 55 FE F3"), 0}, {T, 60ms, {}, 1}},
+         {Verdict::Truncated},
+         Bytes("AA 55 FE F3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionTracker tracker;
+        tracker.OnSent(c.request, InterfaceMode::MODE_RS232, kSent);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            if (s.op == Op::Receive)
+                tracker.OnReceived(s.bytes, kSent + s.at);
+            else
+                tracker.OnTick(kSent + s.at);
+            EXPECT_EQ(tracker.CompletedCount(), s.done) << "after step " << i;
+        }
+        const auto done = tracker.TakeCompleted();
+        std::vector<std::string> verdicts, expected;
+        for (const Transaction& t : done)
+            verdicts.emplace_back(VerdictKey(t.verdict));
+        for (const Verdict v : c.verdicts)
+            expected.emplace_back(VerdictKey(v));
+        EXPECT_EQ(verdicts, expected);
+        if (done.empty())
+            continue;
+        EXPECT_EQ(done[0].reply, c.firstReply);
+        EXPECT_EQ(done[0].request, c.request);
+        EXPECT_EQ(done[0].toFirstByte, TrackerTime(10ms));
+    }
+}
+
 TEST(TransactionTracker, TakesIntoAVectorTheCallerKeeps) {
     TransactionTracker tracker;
     tracker.OnSent(Bytes("AA 55 02 F4 00 F6"), InterfaceMode::MODE_RS232, kSent);
@@ -383,67 +491,6 @@ TEST(TransactionTracker, TakesIntoAVectorTheCallerKeeps) {
     EXPECT_EQ(kept[2].request, Bytes("AA 55 02 FE 01 00"));
     EXPECT_EQ(tracker.CompletedCount(), 0u);
     EXPECT_EQ(tracker.TakeCompleted(kept), 0u);
-}
-
-TEST(TransactionTracker, RequestDataStreamsFramesUntilStopData) {
-    TransactionTracker tracker;
-    const auto requestData = Bytes("AA 55 02 F1 00 F3");  // 02 + F1 = 0xF3
-    const auto stopData = Bytes("AA 55 02 F2 00 F4");
-    // 04 + F3 + 00 + 10 = 0x0107, 04 + F3 + 00 + 20 = 0x0117; the third frame's sum is off.
-    const auto a = Bytes("AA 55 04 F3 00 10 01 07");
-    const auto b = Bytes("AA 55 04 F3 00 20 01 17");
-    const auto bad = Bytes("AA 55 04 F3 00 30 01 00");
-    tracker.OnSent(requestData, InterfaceMode::MODE_RS232, kSent, "request data");
-    tracker.OnReceived(a, kSent + 100ms);
-    // Two frames in one read, the second split with the next read.
-    std::vector<uint8_t> twoAndABit = b;
-    twoAndABit.insert(twoAndABit.end(), bad.begin(), bad.begin() + 3);
-    tracker.OnReceived(twoAndABit, kSent + 200ms);
-    tracker.OnReceived(std::span(bad).subspan(3), kSent + 210ms);
-    // A stream is not over when it pauses beyond the timeout.
-    tracker.OnTick(kSent + 5000ms);
-    EXPECT_TRUE(tracker.Outstanding());
-    tracker.OnSent(stopData, InterfaceMode::MODE_RS232, kSent + 5000ms);
-    tracker.OnReceived(a, kSent + 5005ms);  // one more frame already on its way
-
-    const auto done = tracker.TakeCompleted();
-    ASSERT_EQ(done.size(), 4u);
-    const struct {
-        const std::vector<uint8_t>* reply;
-        Verdict verdict;
-        TrackerTime first, last;
-    } expected[] = {
-        {&a, Verdict::Valid, 100ms, 100ms},
-        {&b, Verdict::Valid, 200ms, 200ms},
-        {&bad, Verdict::BadSum, 200ms, 210ms},
-    };
-    for (size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(done[i].request, requestData);
-        EXPECT_EQ(done[i].label, "request data");
-        EXPECT_TRUE(done[i].fromStream);
-        EXPECT_EQ(done[i].reply, *expected[i].reply);
-        EXPECT_EQ(done[i].verdict, expected[i].verdict);
-        EXPECT_EQ(done[i].sentAt, kSent);
-        EXPECT_EQ(done[i].toFirstByte, expected[i].first);
-        EXPECT_EQ(done[i].toLastByte, expected[i].last);
-    }
-    // After stop data the stream is over: the late frame answers the stop request.
-    EXPECT_EQ(done[3].request, stopData);
-    EXPECT_FALSE(done[3].fromStream);
-    EXPECT_EQ(done[3].toFirstByte, TrackerTime(5ms));
-}
-
-TEST(TransactionTracker, AStreamThatNeverStartsIsOneNoReply) {
-    TransactionTracker tracker;
-    tracker.OnSent(Bytes("AA 55 02 F1 00 F3"), InterfaceMode::MODE_RS232, kSent);
-    for (int i = 1; i <= 10; ++i)
-        tracker.OnTick(kSent + i * 1000ms);
-    const auto done = tracker.TakeCompleted();
-    ASSERT_EQ(done.size(), 1u);
-    EXPECT_EQ(done[0].verdict, Verdict::NoReply);
-    EXPECT_TRUE(done[0].fromStream);
-    EXPECT_TRUE(tracker.Outstanding());
 }
 
 TEST(TransactionTracker, RequestDataInRs485IsAnOrdinaryRequest) {
@@ -536,63 +583,6 @@ TEST(TransactionTracker, TheFirstRunOfANeverEndingReplyIsJudgedAtTheCap) {
     EXPECT_EQ(done[0].reply.size(), kTrackerMaxHeld);
     EXPECT_EQ(tracker.HeldBytes(), 100u);  // the rest waits as unsolicited bytes
     EXPECT_FALSE(tracker.Outstanding());
-}
-
-struct TextCase {
-    Verdict verdict;
-    uint8_t exceptionCode;
-    const char* english;
-    const char* chinese;
-};
-
-TEST(VerdictText, ShortWordsInBothLanguages) {
-    const std::vector<TextCase> cases{
-        {Verdict::Valid, 0, "valid", "有效"},
-        {Verdict::Exception, 0x01, "exception 01 illegal function", "异常 01 非法功能"},
-        {Verdict::Exception, 0x02, "exception 02 illegal data address", "异常 02 非法数据地址"},
-        {Verdict::Exception, 0x03, "exception 03 illegal data value", "异常 03 非法数据值"},
-        {Verdict::Exception, 0x04, "exception 04 server device failure", "异常 04 从站设备故障"},
-        {Verdict::Exception, 0x05, "exception 05 acknowledge", "异常 05 确认"},
-        {Verdict::Exception, 0x06, "exception 06 server device busy", "异常 06 从站设备忙"},
-        {Verdict::Exception, 0x07, "exception 07", "异常 07"},
-        {Verdict::Exception, 0xAB, "exception AB", "异常 AB"},
-        {Verdict::BadCrc, 0, "bad CRC", "校验错误"},
-        {Verdict::BadSum, 0, "bad sum", "校验错误"},
-        {Verdict::WrongAddress, 0, "wrong address", "地址错误"},
-        {Verdict::WrongFunction, 0, "wrong function", "功能码错误"},
-        {Verdict::WrongCode, 0, "wrong reply code", "应答码错误"},
-        {Verdict::BadLength, 0, "bad length", "长度错误"},
-        {Verdict::NoEcho, 0, "no echo", "回显不符"},
-        {Verdict::Truncated, 0, "truncated", "帧不完整"},
-        {Verdict::Unsolicited, 0, "unsolicited", "多余数据"},
-        {Verdict::NoReply, 0, "no reply", "无应答"},
-    };
-    for (const TextCase& c : cases) {
-        Transaction t;
-        t.verdict = c.verdict;
-        t.exceptionCode = c.exceptionCode;
-        EXPECT_EQ(VerdictText(t, Language::English), c.english);
-        EXPECT_EQ(VerdictText(t, Language::Chinese), c.chinese);
-    }
-}
-
-TEST(VerdictText, StableKeysForMachineOutput) {
-    const std::vector<std::pair<Verdict, const char*>> cases{
-        {Verdict::Valid, "valid"},
-        {Verdict::Exception, "exception"},
-        {Verdict::BadCrc, "bad_crc"},
-        {Verdict::BadSum, "bad_sum"},
-        {Verdict::WrongAddress, "wrong_address"},
-        {Verdict::WrongFunction, "wrong_function"},
-        {Verdict::WrongCode, "wrong_code"},
-        {Verdict::BadLength, "bad_length"},
-        {Verdict::NoEcho, "no_echo"},
-        {Verdict::Truncated, "truncated"},
-        {Verdict::Unsolicited, "unsolicited"},
-        {Verdict::NoReply, "no_reply"},
-    };
-    for (const auto& [verdict, key] : cases)
-        EXPECT_EQ(VerdictKey(verdict), key);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ inline Transaction Judged(InterfaceMode mode, const std::vector<uint8_t>& reques
     TransactionTracker tracker;
     tracker.OnSent(request, mode, 0ms);
     tracker.OnReceived(reply, 5ms);
-    tracker.OnTick(2000ms);
+    tracker.Settle(2000ms);
     return tracker.TakeCompleted().at(0);
 }
 

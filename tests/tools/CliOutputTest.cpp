@@ -194,12 +194,13 @@ TEST(TransactionOutput, JsonHoldsEveryMember) {
     const std::vector<ReplyField> fields{{"baud", "9600", 5}, {"model", "5601", std::nullopt}};
     const std::string json =
         TransactionJson({"modbus", "05", "get-info"}, ReadTransaction(), fields);
-    EXPECT_EQ(json, R"({"mode": "modbus", "address": "05", "command": "get-info", )"
-                    R"("request": "05 03 00 01 00 03 55 8F", )"
-                    R"("reply": "05 03 06 00 05 56 01 00 01 5E 3D", "verdict": "valid", )"
-                    R"("verdict_text": "valid", "round_trip_ms": {"first": 3.000, "last": 4.200}, )"
-                    R"("fields": [{"name": "baud", "text": "9600", "raw": 5}, )"
-                    R"({"name": "model", "text": "5601", "raw": null}]})");
+    EXPECT_EQ(json,
+              R"({"mode": "modbus", "address": "05", "command": "get-info", )"
+              R"("request": "05 03 00 01 00 03 55 8F", )"
+              R"("reply": "05 03 06 00 05 56 01 00 01 5E 3D", "verdict": "valid", )"
+              R"("verdict_text": "valid", "round_trip_ms": {"first": 3.000, "last": 4.200}, )"
+              R"("interval_ms": null, "fields": [{"name": "baud", "text": "9600", "raw": 5}, )"
+              R"({"name": "model", "text": "5601", "raw": null}]})");
 }
 
 TEST(TransactionOutput, JsonOfSilenceAndOfAnException) {
@@ -209,7 +210,9 @@ TEST(TransactionOutput, JsonOfSilenceAndOfAnException) {
     const std::string none = TransactionJson({"rs232", std::nullopt, "get-info"}, silent, {});
     EXPECT_NE(none.find(R"("address": null)"), std::string::npos) << none;
     EXPECT_NE(none.find(R"("reply": "", "verdict": "no_reply")"), std::string::npos) << none;
-    EXPECT_NE(none.find(R"("round_trip_ms": null, "fields": []})"), std::string::npos) << none;
+    EXPECT_NE(none.find(R"("round_trip_ms": null, "interval_ms": null, "fields": []})"),
+              std::string::npos)
+        << none;
     EXPECT_EQ(none.find("exception"), std::string::npos) << none;
 
     Transaction refused = ReadTransaction();
@@ -223,15 +226,15 @@ TEST(TransactionOutput, JsonOfSilenceAndOfAnException) {
 
 TEST(TransactionOutput, CsvRowsQuoteOnlyWhereNeeded) {
     const Transaction t = ReadTransaction();
-    EXPECT_STREQ(CsvHeader(), "time_ms,verdict,round_trip_ms,request,reply,fields");
+    EXPECT_STREQ(CsvHeader(), "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms");
     const struct {
         std::vector<ReplyField> fields;
         const char* tail;
     } cases[] = {
-        {{}, ","},
-        {{{"baud", "9600", 5}, {"rate", "2", 2}}, ",baud=9600;rate=2"},
-        {{{"note", "a,b", std::nullopt}}, ",\"note=a,b\""},
-        {{{"note", "say \"x\"", std::nullopt}}, ",\"note=say \"\"x\"\"\""},
+        {{}, ",,"},
+        {{{"baud", "9600", 5}, {"rate", "2", 2}}, ",baud=9600;rate=2,"},
+        {{{"note", "a,b", std::nullopt}}, ",\"note=a,b\","},
+        {{{"note", "say \"x\"", std::nullopt}}, ",\"note=say \"\"x\"\"\","},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TransactionCsv(t, c.fields, microseconds(1'000'000)),
@@ -243,7 +246,40 @@ TEST(TransactionOutput, CsvRowsQuoteOnlyWhereNeeded) {
     silent.request = Bytes(kRead);
     silent.sentAt = microseconds(1'020'000);
     EXPECT_EQ(TransactionCsv(silent, {}, microseconds(1'000'000)),
-              "20.000,no_reply,,05 03 00 01 00 03 55 8F,,");
+              "20.000,no_reply,,05 03 00 01 00 03 55 8F,,,");
+}
+
+// A stream's frame after its first: sent with the stream's request at 1.000 s, first byte
+// 2.500 s later, 0.1 s after the frame before it.
+Transaction LaterStreamFrame() {
+    Transaction t;
+    t.mode = InterfaceMode::MODE_RS232;
+    t.request = Bytes("AA 55 02 F1 00 F3");
+    t.reply = Bytes("AA 55 04 F3 00 10 01 07");
+    t.sentAt = microseconds(1'000'000);
+    t.toFirstByte = microseconds(2'500'000);
+    t.toLastByte = microseconds(2'500'400);
+    t.verdict = Verdict::Valid;
+    t.fromStream = true;
+    t.sincePrevious = microseconds(100'012);
+    return t;
+}
+
+// Machines keep the round trip where it always was and find the interval under a key of its
+// own; a reader sees the interval in the round trip's place.
+TEST(TransactionOutput, AStreamFrameCarriesItsInterval) {
+    const Transaction t = LaterStreamFrame();
+    const std::string json =
+        TransactionJson({"rs232", std::nullopt, "request-data"}, t, {}, microseconds(1'000'000));
+    EXPECT_NE(json.find(R"("time_ms": 2500.000, )"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("round_trip_ms": {"first": 2500.000, "last": 2500.400}, )"
+                        R"("interval_ms": 100.012, )"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(TransactionCsv(t, {}, microseconds(1'000'000)),
+              "2500.000,valid,2500.400,AA 55 02 F1 00 F3,AA 55 04 F3 00 10 01 07,,100.012");
+    EXPECT_EQ(TransactionText(t, {}, microseconds(1'000'000)),
+              "2500.000 ms  valid  interval 100.012 ms  reply AA 55 04 F3 00 10 01 07");
 }
 
 TEST(TransactionOutput, TextLineForAReader) {

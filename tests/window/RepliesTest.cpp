@@ -5,10 +5,14 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTest>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "WindowFixture.h"
 #include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
+#include "transactions/TransactionModel.h"
 
 using namespace window_tests;
 using namespace vantori_app;
@@ -173,6 +177,28 @@ class RepliesTest : public QObject {
         QVERIFY(panel.Receive(FrameWithCrc("01 86 03")));
         QTRY_VERIFY(panel.Pane(0).startsWith(QStringLiteral("异常 03")));
         QCOMPARE(panel.dlg->m_editAddress.text(), QStringLiteral("01"));
+    }
+
+    // A reply whose rest arrives while the window is busy (a slow redraw, a loaded machine) is
+    // whole: the read of the rest and the window's overdue tick then come together, well past
+    // the silence after the first piece, in whichever order the event loop takes them.
+    void aReplyFinishedWhileTheWindowWasBusyIsWhole() {
+        WindowFixture panel;
+        panel.ChooseMode(0);
+        panel.dlg->Side().OpenTransactions();
+        panel.Click(IDC_GET_INFO);
+        QCOMPARE(panel.Wire(6), Bytes("AA 55 02 F4 00 F6"));
+        QVERIFY(panel.Receive(Bytes("AA 55 04 F3")));
+        panel.pty->Write(Vector(Bytes("01 00 00 F8")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));  // nothing of it runs
+        using Model = transactions::TransactionModel;
+        const Model& log = *panel.dlg->Side().TransactionLogModel();
+        QTRY_VERIFY(log.rowCount() > 0);
+        QCOMPARE(log.CellText(0, Model::Verdict), QStringLiteral("有效"));
+        QCOMPARE(log.CellText(0, Model::Reply), QStringLiteral("AA 55 04 F3 01 00 00 F8"));
+        QVERIFY2(panel.Pane(0).startsWith(QStringLiteral("有效")), qPrintable(panel.Pane(0)));
+        QTest::qWait(150);  // past the silence: no bytes were left over
+        QCOMPARE(log.rowCount(), 1);
     }
 
     // In VN-RS485 the search writes nothing into the box; the pane says who answered.

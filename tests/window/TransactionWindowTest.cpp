@@ -119,11 +119,12 @@ class TransactionWindowTest : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 6);  // header, four rows, and the empty piece after the last
-        QCOMPARE(lines[0], QStringLiteral("时间,模式,地址,命令,请求,应答,往返 ms,结果,解码"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("时间,模式,地址,命令,请求,应答,往返 ms,结果,解码,interval_ms"));
         QVERIFY2(
             lines[1].contains(QStringLiteral(",MODBUS-RTU,01,获取信息,01 03 00 01 00 03 54 0B,")),
             qPrintable(lines[1]));
-        QVERIFY(lines[1].endsWith(QStringLiteral(",有效,baud=9600;model=0x5601;rate=1")));
+        QVERIFY(lines[1].endsWith(QStringLiteral(",有效,baud=9600;model=0x5601;rate=1,")));
         // A folder as the target: refused with its path, and nothing is left behind.
         const QString error = w->ExportCsv(dir.path());
         QVERIFY2(error.startsWith(QStringLiteral("无法写入 ") + dir.path()), qPrintable(error));
@@ -192,8 +193,8 @@ class TransactionWindowTest : public QObject {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        QVERIFY2(lines[1].endsWith(QStringLiteral(",rate=1")), qPrintable(lines[1]));
-        QVERIFY2(lines[2].endsWith(QStringLiteral(",point=3")), qPrintable(lines[2]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(",rate=1,")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].endsWith(QStringLiteral(",point=3,")), qPrintable(lines[2]));
         panel.dlg->SetLanguage(vantori::Language::Chinese);
     }
 
@@ -279,6 +280,61 @@ class TransactionWindowTest : public QObject {
         QVERIFY2(later.startsWith(QStringLiteral("measurement=1234;point_in_force=")) &&
                      later != asArrived,
                  qPrintable(later));
+    }
+
+    // A stream's frames come at the meter's pace: after the first, a frame shows the interval
+    // since the frame before where a reply shows its round trip, labelled, in the pane and
+    // the table; the CSV export keeps the round trip a number and adds interval_ms.
+    void aStreamsLaterFramesShowTheirInterval() {
+        using Model = transactions::TransactionModel;
+        WindowFixture panel;
+        panel.ChooseMode(0);
+        panel.dlg->Side().OpenTransactions();
+        Model& model = *panel.dlg->Side().TransactionLogModel();
+        panel.Click(IDC_CONNECT_DEV);
+        QCOMPARE(panel.Wire(6), Bytes("AA 55 02 F1 00 F3"));
+        // 04 + F3 + 00 + 10 = 0x0107.
+        const QByteArray frame = Bytes("AA 55 04 F3 00 10 01 07");
+        QVERIFY(panel.Receive(frame));
+        QTRY_COMPARE(model.rowCount(), 1);
+        QTest::qWait(150);
+        QVERIFY(panel.Receive(frame));
+        QTRY_COMPARE(model.rowCount(), 2);
+
+        const QRegularExpression number(QStringLiteral("^\\d+\\.\\d{3}$"));
+        const auto atLeast150 = [](const QString& ms) { return ms.toDouble() >= 150.0; };
+        // The first frame answers the request: its round trip.
+        QVERIFY2(number.match(model.CellText(0, Model::RoundTrip)).hasMatch(),
+                 qPrintable(model.CellText(0, Model::RoundTrip)));
+        const QString interval = model.CellText(1, Model::RoundTrip);
+        QVERIFY2(interval.startsWith(QStringLiteral("间隔 ")), qPrintable(interval));
+        QVERIFY2(atLeast150(interval.mid(3)), qPrintable(interval));
+        const QRegularExpression pane(QStringLiteral("^有效 · 间隔 (\\d+) ms$"));
+        const QRegularExpressionMatch told = pane.match(panel.Pane(0));
+        QVERIFY2(told.hasMatch() && atLeast150(told.captured(1)), qPrintable(panel.Pane(0)));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stream.csv"));
+        QCOMPARE(panel.dlg->Side().TransactionsWindow()->ExportCsv(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QVERIFY2(lines[0].endsWith(QStringLiteral(",interval_ms")), qPrintable(lines[0]));
+        const QStringList first = lines[1].split(QLatin1Char(','));
+        const QStringList second = lines[2].split(QLatin1Char(','));
+        QCOMPARE(second.size(), first.size());
+        QCOMPARE(first.last(), QString());
+        QVERIFY2(atLeast150(second.last()), qPrintable(lines[2]));
+        const qsizetype roundTrip = Model::RoundTrip;
+        QVERIFY2(number.match(second[roundTrip]).hasMatch(), qPrintable(lines[2]));
+        QVERIFY(second[roundTrip].toDouble() > first[roundTrip].toDouble());
+
+        panel.dlg->SetLanguage(vantori::Language::English);
+        QVERIFY2(model.CellText(1, Model::RoundTrip).startsWith(QStringLiteral("interval ")),
+                 qPrintable(model.CellText(1, Model::RoundTrip)));
+        panel.dlg->SetLanguage(vantori::Language::Chinese);
+        panel.Click(IDC_DISCONNECT_DEV);
+        QCOMPARE(panel.Wire(6), Bytes("AA 55 02 F2 00 F4"));
     }
 };
 

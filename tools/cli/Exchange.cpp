@@ -70,8 +70,9 @@ Transaction TrackExchange(InterfaceMode mode, const std::vector<uint8_t>& frame,
             tracker.OnReceived(std::span(chunk.bytes).subspan(drop), chunk.at);
         last = std::max(last, chunk.at);
     }
-    // The wait is over: whatever is still open is decided by timeout and silence alike.
-    tracker.OnTick(std::max(last + tracker.Silence(), x.sentAt + timeout));
+    // The wait is over and every byte read is given: whatever is still open is decided by
+    // timeout and silence alike.
+    tracker.Settle(std::max(last + tracker.Silence(), x.sentAt + timeout));
     std::vector<Transaction> done = tracker.TakeCompleted();
     for (Transaction& t : done) {
         if (!t.request.empty())

@@ -69,6 +69,10 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
     } else {
         o.AddNull("round_trip_ms");
     }
+    if (t.sincePrevious)
+        o.AddRaw("interval_ms", JsonMilliseconds(t.sincePrevious->count()));
+    else
+        o.AddNull("interval_ms");
     std::string list = "[";
     for (const ReplyField& f : fields) {
         if (list.size() > 1)
@@ -88,8 +92,9 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
 }
 
 const char* CsvHeader(bool withReading) {
-    return withReading ? "time_ms,verdict,round_trip_ms,request,reply,fields,value,scaled,reading"
-                       : "time_ms,verdict,round_trip_ms,request,reply,fields";
+    return withReading ? "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms,value,"
+                         "scaled,reading"
+                       : "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms";
 }
 
 std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
@@ -101,6 +106,10 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
     if (t.toLastByte)
         row += JsonMilliseconds(t.toLastByte->count());
     row += ',' + ByteText(t.request) + ',' + ByteText(t.reply) + ',' + CsvCell(FieldsText(fields));
+    // After the columns that were there first, so each keeps its place.
+    row += ',';
+    if (t.sincePrevious)
+        row += JsonMilliseconds(t.sincePrevious->count());
     if (reading && reading->named) {
         row += ',';
         if (reading->reading.raw)
@@ -113,7 +122,10 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
 std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
                             TrackerTime startedAt, const ReadingOutput* reading) {
     std::string line = TimeMs(t, startedAt) + " ms  " + VerdictText(t, Language::English);
-    if (t.toLastByte)
+    // A stream's later frame answers no request of its own: its pace is what tells.
+    if (t.sincePrevious)
+        line += "  interval " + JsonMilliseconds(t.sincePrevious->count()) + " ms";
+    else if (t.toLastByte)
         line += "  rt " + JsonMilliseconds(t.toLastByte->count()) + " ms";
     if (!t.reply.empty())
         line += "  reply " + ByteText(t.reply);

@@ -1,7 +1,7 @@
 // The record a transaction log keeps: the last transactions, oldest first, with counters over
 // every transaction ever added, which stay exact when the oldest rows are dropped. A row is
 // kept packed (its bytes and label in one shared byte queue, its times and verdict in a fixed
-// record of 56 bytes), about a third of a Transaction with its two vectors and its string, so
+// record of 64 bytes), about a third of a Transaction with its two vectors and its string, so
 // a poll that runs for hours holds 100,000 rows in under 10 MB.
 #pragma once
 
@@ -55,6 +55,7 @@ class TransactionLog {
         int64_t sentAt;       // microseconds, as TrackerTime
         int64_t toFirstByte;  // kNoTime when absent
         int64_t toLastByte;
+        int64_t sincePrevious;
         uint64_t bytesAt;  // where request, label and reply start in the byte queue, counted
                            // from the first byte ever queued
         uint32_t requestSize;

@@ -33,7 +33,12 @@ struct Transaction {
     Verdict verdict = Verdict::NoReply;
     uint8_t exceptionCode = 0;  // Exception: the code the meter sent
     bool fromStream = false;    // one frame of the stream a request-data command started;
-                                // its round trips count from that request
+                                // its times count from that request, so a frame arrives at
+                                // sentAt + toFirstByte
+    // A stream's frame after its first: from the previous frame's arrival to this one's, never
+    // negative. Its round trip from the request means nothing; this is shown in its place.
+    // nullopt for every other transaction (a stream's first frame, stray bytes, no reply).
+    std::optional<TrackerTime> sincePrevious;
 };
 
 // Bytes held for one reply or one run of unsolicited bytes; a longer run is judged when it
@@ -51,7 +56,9 @@ class TransactionTracker {
     // No first reply byte within `timeout` of sending: NoReply.
     void SetTimeout(TrackerTime timeout) { m_timeout = timeout; }
     TrackerTime Timeout() const { return m_timeout; }
-    // A reply under way whose line stays quiet this long is judged with what came.
+    // A reply under way whose line stays quiet this long is judged with what came. A VARNO
+    // frame that its length byte may still complete is the exception: it ends at its count,
+    // whatever pauses come inside it, and the silence ends it only as OnTick says.
     void SetSilence(TrackerTime silence) { m_silence = silence; }
     TrackerTime Silence() const { return m_silence; }
 
@@ -63,9 +70,16 @@ class TransactionTracker {
     void OnSent(std::span<const uint8_t> frame, InterfaceMode mode, TrackerTime now,
                 std::string_view label = {});
     // Bytes read from the line, arrived at `now` (not earlier than any time given before).
+    // They go on with a VARNO frame under way however long the line was quiet before them.
     void OnReceived(std::span<const uint8_t> bytes, TrackerTime now);
-    // Judges what the passing of time decides: timeouts and silences.
+    // Judges what the passing of time decides: timeouts and silences. A caller may tick late,
+    // with bytes that came before `now` still unread: a VARNO frame that may still complete
+    // is judged cut short only when the next OnTick (or Settle) finds no byte has come since
+    // this one found the silence.
     void OnTick(TrackerTime now);
+    // As OnTick, for a caller that has given every byte that arrived before `now` (a recorded
+    // exchange played back): a silence is judged at once.
+    void Settle(TrackerTime now);
 
     // The completed transactions in order of completion; the tracker forgets them.
     std::vector<Transaction> TakeCompleted();
@@ -81,8 +95,13 @@ class TransactionTracker {
 
   private:
     enum class State { Idle, Waiting, Streaming, Unsolicited };
+    // Who tells the time: bytes arriving, a tick that may lag behind the reads, a caller that
+    // has given every byte.
+    enum class Look { Arrival, Tick, Settled };
 
-    void Advance(TrackerTime now);
+    void Advance(TrackerTime now, Look look);
+    bool FrameMayComplete() const;
+    void QuietFrame(Look look);
     size_t Take(std::span<const uint8_t> bytes, TrackerTime now);
     std::optional<size_t> ModbusReplyEnd() const;
     std::optional<size_t> VarnoFrameEnd();
@@ -103,8 +122,10 @@ class TransactionTracker {
     bool m_syncSeen = false;
     std::optional<size_t> m_body;
     TrackerTime m_lastByteAt{};
-    bool m_streamJudged = false;           // a stream has given a verdict (a frame, or its timeout)
-    std::vector<Transaction> m_completed;  // a ring: m_count from m_head on
+    bool m_quietSeen = false;     // a tick found the frame under way quiet; no byte came since
+    bool m_streamJudged = false;  // a stream has given a verdict (a frame, or its timeout)
+    std::optional<TrackerTime> m_previousFrameAt;  // when the stream's last frame arrived
+    std::vector<Transaction> m_completed;          // a ring: m_count from m_head on
     size_t m_head = 0;
     size_t m_count = 0;
     uint64_t m_dropped = 0;

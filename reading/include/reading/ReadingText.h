@@ -29,8 +29,9 @@ struct ReadingLine {
 };
 
 // "读数 13.87（计数 1387，第 3 位，I.10A）· 有效 · 12 ms · 地址 07 · 扫描数据 · 14:03:22", or the
-// get-information fields by their profile names in place of the reading; a VARNO reading under
-// an assumed layout says so.
+// get-information fields by their profile names in place of the reading; a stream's later frame
+// gives its interval ("间隔 100 ms") in place of the round trip; a VARNO reading under an
+// assumed layout says so.
 QString ReadingLineText(const ReadingLine& line);
 
 }  // namespace reading

@@ -1,6 +1,7 @@
 // The reply pane: every whole request frame the window writes is paired with the bytes that
 // come back and judged by the transaction tracker; the verdict is told in the status bar's
-// first pane for a few seconds, in words, with its round trip. A change of address the meter
+// first pane for a few seconds, in words, with its round trip (a stream's later frame: with the
+// interval since the frame before, so labelled). A change of address the meter
 // accepted is passed on; a search says who answered when it ends. 工具 → 应答超时 sets how long
 // a request waits for its reply.
 #pragma once

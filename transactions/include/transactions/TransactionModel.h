@@ -49,11 +49,14 @@ class TransactionModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The text of a cell as the table shows it.
+    // The text of a cell as the table shows it. A stream's later frame shows in the round
+    // trip's column the interval since the frame before, labelled ("间隔 100.012").
     QString CellText(size_t row, int column) const;
     QString CellText(const vantori::Transaction& t, size_t row, int column) const;
     // Every row as CSV, a header first, cells quoted where they hold a comma, quote or line end.
-    // The decoded fields carry their machine keys (rate=2), not the captions the table shows.
+    // The decoded fields carry their machine keys (rate=2), not the captions the table shows;
+    // the round trip is a number in every row (a stream's frame: from the request); a last
+    // column, interval_ms, holds a stream's later frame's interval since the frame before.
     QString Csv() const;
 
   signals:
@@ -63,6 +66,8 @@ class TransactionModel : public QAbstractTableModel {
     // The decoded fields of row `row` (the transaction `t`) as name=value;...: values captioned
     // in the window's language for people, their machine keys otherwise.
     QString FieldsText(const vantori::Transaction& t, size_t row, bool forPeople) const;
+    // The cell of `column` as the CSV export writes it.
+    QString CsvCellText(const vantori::Transaction& t, size_t row, int column) const;
 
     QDateTime m_wallAtZero;
     std::function<QString(vantori::Command)> m_commandName;

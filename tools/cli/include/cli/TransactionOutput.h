@@ -22,9 +22,11 @@ struct CommandNames {
 std::string ByteText(std::span<const uint8_t> bytes);
 
 // {"mode", "address", "command", "request", "reply", "verdict", "verdict_text",
-//  ["exception",] "round_trip_ms": {"first", "last"} or null, "fields": [{name, text, raw}]}
+//  ["exception",] "round_trip_ms": {"first", "last"} or null, "interval_ms" (a stream's frame
+//  after its first: since the frame before; else null), "fields": [{name, text, raw}]}
 // on one line, without a newline. With `startedAt` (a poll) "time_ms", the sending's time
-// from then (a stream's frame: its first byte's), comes first. With `reading`, its members
+// from then (a stream's frame: its first byte's), comes first. A stream frame's round trip
+// counts from the request that started the stream. With `reading`, its members
 // (AddReadingMembers: "value", "scaled", and "reading" for a named profile) come last.
 std::string TransactionJson(const CommandNames& names, const Transaction& t,
                             const std::vector<ReplyField>& fields,
@@ -32,17 +34,18 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
                             const ReadingOutput* reading = nullptr);
 
 // The CSV header and a row: time_ms (of the sending, or a stream frame's first byte, from
-// `startedAt`), verdict,
-// round_trip_ms (to the last reply byte; empty without a reply), request, reply and fields as
-// name=text;... A cell holding a comma, a quote or a line end is quoted. No newline.
-// `withReading` (a named profile): three more columns, value (the count), scaled and reading
-// (the profile's fields as name=value;...), empty where the reply holds none.
+// `startedAt`), verdict, round_trip_ms (to the last reply byte; empty without a reply),
+// request, reply, fields as name=text;..., and interval_ms (a stream's frame after its first:
+// since the frame before; else empty). A cell holding a comma, a quote or a line end is
+// quoted. `withReading` (a named profile): three more columns, value (the count), scaled and
+// reading (the profile's fields as name=value;...), empty where the reply holds none. No newline.
 const char* CsvHeader(bool withReading = false);
 std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
                            TrackerTime startedAt, const ReadingOutput* reading = nullptr);
 
-// A line for a reader: "  12.345 ms  valid  rt 3.125 ms  reply 05 03 ...  measurement=1234",
-// with a named profile's measurement after it: "  reading 123.4 (raw 1234, point 2)".
+// A line for a reader: "  12.345 ms  valid  rt 3.125 ms  reply 05 03 ...  measurement=1234";
+// a stream's frame after its first says "interval 100.012 ms" in place of the round trip. A
+// named profile's measurement follows: "  reading 123.4 (raw 1234, point 2)".
 std::string TransactionText(const Transaction& t, const std::vector<ReplyField>& fields,
                             TrackerTime startedAt, const ReadingOutput* reading = nullptr);
 
