@@ -129,7 +129,9 @@ TEST(CliProfile, TextCsvAndScanShowTheReading) {
     EXPECT_EQ(csv.exitCode, 0) << csv.err;
     const auto rows = Lines(csv.out);
     ASSERT_EQ(rows.size(), 3u) << csv.out;
-    EXPECT_EQ(rows[0], "time_ms,verdict,round_trip_ms,request,reply,fields,value,scaled,reading");
+    EXPECT_EQ(
+        rows[0],
+        "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms,value,scaled,reading");
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::string tail = ",1234,123.4,measurement=1234;point=2;range=0";
         ASSERT_GE(rows[i].size(), tail.size()) << rows[i];

@@ -94,11 +94,12 @@ TEST(ReadingOutput, CsvColumnsAndTextOnlyWithANamedProfile) {
     const Transaction t = ScanTransaction();
     const ReadingOutput named{PanelReading(), PointRule::PMinusOne, true};
     const ReadingOutput generic{Measured(1234, 1234, std::nullopt), PointRule::None, false};
-    EXPECT_STREQ(CsvHeader(true),
-                 "time_ms,verdict,round_trip_ms,request,reply,fields,value,scaled,reading");
+    EXPECT_STREQ(
+        CsvHeader(true),
+        "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms,value,scaled,reading");
     const std::string row = TransactionCsv(t, {}, microseconds(0), &named);
     EXPECT_EQ(row.substr(row.rfind("02 D8,")),
-              "02 D8,,1234,123.4,measurement=1234;point=2;range=0");
+              "02 D8,,,1234,123.4,measurement=1234;point=2;range=0");
     EXPECT_EQ(TransactionCsv(t, {}, microseconds(0), &generic),
               TransactionCsv(t, {}, microseconds(0)));
 
