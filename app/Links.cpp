@@ -94,6 +94,7 @@ void CVantoriDlg::MakeSideWindows() {
             m_writer.SetPaused(true);
     };
     link.discoveryFinished = [this] { OnDiscoveryFinished(); };
+    link.discoveryOutcome = [this](const QString& text) { m_reading->ShowOutcome(text); };
     link.useSetting = [this](const vantori::DiscoveryFind& find) { UseDiscoveredSetting(find); };
     link.likelyAddress = [this] { return LikelyAddress(); };
     link.language = [this] { return m_language; };

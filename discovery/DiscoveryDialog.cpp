@@ -356,6 +356,7 @@ void DiscoveryDialog::OnFinished(const QString& why) {
         m_finds.empty() ? tr("没有设备应答") : tr("找到 %1 台设备").arg(m_finds.size());
     m_status->setText(why.isEmpty() ? tr("发现结束：%1").arg(outcome)
                                     : tr("%1：%2").arg(why, outcome));
+    emit outcomeShown(m_status->text());
     if (!m_finds.empty() && m_table->currentRow() < 0)
         m_table->selectRow(0);
     m_use->setEnabled(m_table->currentRow() >= 0);

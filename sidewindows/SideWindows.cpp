@@ -120,6 +120,8 @@ void SideWindows::OpenDiscovery() {
         m_discoveryDialog = new discovery::DiscoveryDialog(*m_discoveryRunner,
                                                            m_link.transactions.portOpen, m_window);
         m_discoveryDialog->SetVerdictLanguage(m_link.language());
+        connect(m_discoveryDialog, &discovery::DiscoveryDialog::outcomeShown, this,
+                [this](const QString& text) { m_link.discoveryOutcome(text); });
         connect(m_discoveryDialog, &discovery::DiscoveryDialog::useSetting, this,
                 [this](const vantori::DiscoveryFind& find) {
                     if (!m_discoveryRunner->IsRunning())

@@ -19,14 +19,7 @@ TEST(ProfileRoundTrip, TheSampleReadsAsItsTextSays) {
     EXPECT_EQ(p.name, "Panel meter PM-5");
     EXPECT_EQ(p.pointRule, PointRule::PMinusOne);
     EXPECT_FALSE(p.varnoAssumed);
-    const struct {
-        VarnoReplyKind reply;
-        const char* name;
-        size_t offset, width;
-        ByteOrder order;
-        bool isSigned;
-        FieldMeaning meaning;
-    } varno[] = {
+    const VarnoField varno[] = {
         {VarnoReplyKind::Scan, "measurement", 0, 4, ByteOrder::LittleEndian, true,
          FieldMeaning::Measurement},
         {VarnoReplyKind::Scan, "point", 4, 1, ByteOrder::LittleEndian, false, FieldMeaning::Point},
@@ -38,23 +31,9 @@ TEST(ProfileRoundTrip, TheSampleReadsAsItsTextSays) {
         {VarnoReplyKind::Info, "baud", 5, 1, ByteOrder::LittleEndian, false, FieldMeaning::Baud},
     };
     ASSERT_EQ(p.varno.size(), std::size(varno));
-    for (size_t i = 0; i < std::size(varno); ++i) {
-        const VarnoField& f = p.varno[i];
-        EXPECT_EQ(f.reply, varno[i].reply) << i;
-        EXPECT_EQ(f.name, varno[i].name) << i;
-        EXPECT_EQ(f.offset, varno[i].offset) << i;
-        EXPECT_EQ(f.width, varno[i].width) << i;
-        EXPECT_EQ(f.order, varno[i].order) << i;
-        EXPECT_EQ(f.isSigned, varno[i].isSigned) << i;
-        EXPECT_EQ(f.meaning, varno[i].meaning) << i;
-    }
-    const struct {
-        uint16_t reg;
-        const char* name;
-        RegisterFormat format;
-        WordOrder words;
-        FieldMeaning meaning;
-    } registers[] = {
+    for (size_t i = 0; i < std::size(varno); ++i)
+        EXPECT_TRUE(p.varno[i] == varno[i]) << "varno field " << i << " " << varno[i].name;
+    const RegisterEntry registers[] = {
         {0x0000, "measurement", RegisterFormat::S16, WordOrder::HighFirst,
          FieldMeaning::Measurement},
         {0x0001, "baud", RegisterFormat::U16, WordOrder::HighFirst, FieldMeaning::Baud},
@@ -65,14 +44,8 @@ TEST(ProfileRoundTrip, TheSampleReadsAsItsTextSays) {
         {0x0010, "display", RegisterFormat::S32, WordOrder::LowFirst, FieldMeaning::Other},
     };
     ASSERT_EQ(p.registers.size(), std::size(registers));
-    for (size_t i = 0; i < std::size(registers); ++i) {
-        const RegisterEntry& e = p.registers[i];
-        EXPECT_EQ(e.reg, registers[i].reg) << i;
-        EXPECT_EQ(e.name, registers[i].name) << i;
-        EXPECT_EQ(e.format, registers[i].format) << i;
-        EXPECT_EQ(e.words, registers[i].words) << i;
-        EXPECT_EQ(e.meaning, registers[i].meaning) << i;
-    }
+    for (size_t i = 0; i < std::size(registers); ++i)
+        EXPECT_TRUE(p.registers[i] == registers[i]) << "register " << i << " " << registers[i].name;
 }
 
 // What is written reads back as the profile it was written from: the sample, the built-in

@@ -12,6 +12,7 @@
 
 #include "WindowFixture.h"
 #include "discovery/DiscoveryDialog.h"
+#include "reading/ReadingStrip.h"
 #include "sidewindows/SideWindows.h"
 #include "support/Process.h"
 
@@ -72,6 +73,8 @@ class DiscoveryWindowTest : public QObject {
         QCOMPARE(d->FindsTable()->item(0, 2)->text(), QString::number(baud));
         QVERIFY2(d->StatusLabel()->text().startsWith(QStringLiteral("发现结束：找到 1 台设备")),
                  qPrintable(d->StatusLabel()->text()));
+        // The reading strip keeps the outcome.
+        QCOMPARE(w.panel.dlg->Reading().text(), d->StatusLabel()->text());
         // The line has the window's settings back until the find is taken.
         QCOMPARE(w.panel.dlg->m_serial.RequestedSettings().baud, 9600);
 

@@ -50,6 +50,8 @@ class DiscoveryDialog : public QDialog {
   signals:
     // 使用此设置 on a row of the table.
     void useSetting(const vantori::DiscoveryFind& find);
+    // A run ended: how, as the dialog's status line now says it.
+    void outcomeShown(const QString& text);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -42,6 +42,8 @@ struct SideLink {
     std::function<void()> discoveryProbing;
     // A discovery ended or was stopped: the line gets the window's settings back.
     std::function<void()> discoveryFinished;
+    // How it ended, as the discovery dialog tells it.
+    std::function<void(const QString&)> discoveryOutcome;
     // 使用此设置 on a find, while no discovery runs.
     std::function<void(const vantori::DiscoveryFind&)> useSetting;
     // The address the address box holds when it is valid in the mode, else nullopt.
