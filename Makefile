@@ -71,6 +71,7 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/protocol_bench
 	./build-bench/bench/receiveview_bench
+	./build-bench/bench/reading_bench
 	./build-bench/bench/terminal_bench
 	./build-bench/bench/net_bench
 	./build-bench/bench/transaction_bench --seconds $(TRANSACTION_BENCH_SECONDS)
