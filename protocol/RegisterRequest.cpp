@@ -107,4 +107,23 @@ RegisterRequest BuildRegisterRequest(uint8_t address, uint8_t function, std::str
     return out;
 }
 
+std::optional<std::vector<uint16_t>> RegisterReadWords(const Transaction& t, uint8_t function,
+                                                       uint16_t start, uint16_t count) {
+    if (t.verdict != Verdict::Valid)
+        return std::nullopt;
+    const DecodedModbusRequest decoded = DecodeModbusRequest(t.request);
+    if (decoded.status != ModbusRequestStatus::Ok || decoded.request.function != function ||
+        decoded.request.reg != start || decoded.request.count != count ||
+        (function != kModbusReadHolding && function != kModbusReadInput))
+        return std::nullopt;
+    // address, function, byte count, the words, CRC
+    const size_t bytes = size_t{2} * count;
+    if (t.reply.size() < 3 + bytes + 2 || t.reply[2] != bytes)
+        return std::nullopt;
+    std::vector<uint16_t> words(count);
+    for (size_t i = 0; i < count; ++i)
+        words[i] = uint16_t((t.reply[3 + 2 * i] << 8) | t.reply[4 + 2 * i]);
+    return words;
+}
+
 }  // namespace vantori

@@ -1,5 +1,6 @@
 #include "transactions/RegisterPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -7,11 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "protocol/HexText.h"
 #include "protocol/ModbusRtu.h"
+#include "protocol/PollPlan.h"
 #include "protocol/RegisterRequest.h"
+#include "transactions/RegisterGrid.h"
 
 namespace transactions {
 
@@ -37,6 +41,17 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     m_message = new QLabel;
     m_message->setAccessibleName(tr("寄存器信息"));
     m_message->setWordWrap(true);
+    m_grid = new RegisterGrid;
+    m_read = new QPushButton(tr("读取"));
+    m_read->setToolTip(
+        tr("按起始和数量读取到下面的表格（功能 04 读输入寄存器，其余读保持寄存器）"));
+    m_poll = new QCheckBox(tr("轮询"));
+    m_interval = new QSpinBox;
+    m_interval->setAccessibleName(tr("轮询间隔"));
+    m_interval->setRange(vantori::kMinPollIntervalMs, 3600000);
+    m_interval->setValue(1000);
+    m_interval->setSuffix(tr(" ms"));
+    m_timer.setTimerType(Qt::PreciseTimer);
 
     auto* radix = new QHBoxLayout;
     radix->addWidget(m_decimal);
@@ -49,14 +64,28 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     form->addRow(tr("写入值 (0–65535)"), m_values);
     form->addRow(tr("数制"), radix);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("发往主窗口地址框中的 MODBUS-RTU 地址，应答见通信记录表格。")));
+    layout->addWidget(new QLabel(
+        tr("发往主窗口地址框中的 MODBUS-RTU "
+           "地址，应答见通信记录表格；读取的应答填入下面的寄存器表格，编辑其中的值即写入。")));
     layout->addLayout(form);
-    layout->addWidget(m_send, 0, Qt::AlignLeft);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_send);
+    buttons->addWidget(m_read);
+    buttons->addWidget(m_poll);
+    buttons->addWidget(m_interval);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
     layout->addWidget(m_message);
-    layout->addStretch(1);
+    layout->addWidget(m_grid, 1);
 
     connect(m_function, &QComboBox::currentIndexChanged, this, &RegisterPanel::FunctionChanged);
     connect(m_send, &QPushButton::clicked, this, &RegisterPanel::Send);
+    connect(m_read, &QPushButton::clicked, this, &RegisterPanel::Read);
+    connect(m_poll, &QCheckBox::toggled, this, &RegisterPanel::PollToggled);
+    connect(&m_timer, &QTimer::timeout, this, &RegisterPanel::PollTick);
+    connect(m_grid, &RegisterGrid::writeRequested, this, &RegisterPanel::Write);
+    connect(m_grid, &RegisterGrid::writeRefused, this,
+            [this](const QString& why) { Say(why, true); });
     FunctionChanged();
 }
 
@@ -73,17 +102,84 @@ void RegisterPanel::Say(const QString& text, bool error) {
 }
 
 bool RegisterPanel::Send() {
+    const auto radix =
+        m_hex->isChecked() ? vantori::RegisterRadix::Hex : vantori::RegisterRadix::Decimal;
+    return SendRequest(static_cast<uint8_t>(m_function->currentData().toInt()),
+                       m_start->text().toStdString(), m_count->text().toStdString(),
+                       m_values->text().toStdString(), radix);
+}
+
+bool RegisterPanel::Read() {
+    const auto radix =
+        m_hex->isChecked() ? vantori::RegisterRadix::Hex : vantori::RegisterRadix::Decimal;
+    const uint8_t function = m_function->currentData().toInt() == vantori::kModbusReadInput
+                                 ? vantori::kModbusReadInput
+                                 : vantori::kModbusReadHolding;
+    const std::string start = m_start->text().toStdString();
+    const std::string count = m_count->text().toStdString();
+    if (!SendRequest(function, start, count, {}, radix))
+        return false;
+    // The request left, so both numbers parsed.
+    m_readFunction = function;
+    m_readStart = *vantori::ParseRegisterNumber(start, radix);
+    m_readCount = *vantori::ParseRegisterNumber(count, vantori::RegisterRadix::Decimal);
+    m_grid->SetRange(function, m_readStart, m_readCount,
+                     m_link.profile ? m_link.profile() : vantori::GenericProfile());
+    return true;
+}
+
+void RegisterPanel::Observe(const vantori::Transaction& t) {
+    if (m_readCount == 0)
+        return;
+    if (const auto words = vantori::RegisterReadWords(t, m_readFunction, m_readStart, m_readCount))
+        m_grid->SetWords(*words);
+}
+
+void RegisterPanel::Write(uint16_t reg, const std::vector<uint16_t>& words) {
+    std::string values;
+    for (const uint16_t w : words)
+        values += std::to_string(w) + ' ';
+    SendRequest(words.size() == 1 ? vantori::kModbusWriteSingle : vantori::kModbusWriteMultiple,
+                std::to_string(reg), {}, values, vantori::RegisterRadix::Decimal);
+}
+
+void RegisterPanel::PollToggled(bool on) {
+    if (!on) {
+        m_timer.stop();
+        return;
+    }
+    m_timer.start(m_interval->value());
+    if (!Read()) {
+        m_timer.stop();
+        m_poll->setChecked(false);
+    }
+}
+
+void RegisterPanel::PollTick() {
+    switch (vantori::DecidePollTick(m_link.portOpen(), m_link.awaitingReply())) {
+        case vantori::PollTick::Stop:
+            m_poll->setChecked(false);
+            Say(tr("端口已关闭，轮询已停止"), true);
+            return;
+        case vantori::PollTick::Skip:
+            return;
+        case vantori::PollTick::Send:
+            break;
+    }
+    if (!Read())
+        m_poll->setChecked(false);
+}
+
+bool RegisterPanel::SendRequest(uint8_t function, const std::string& start,
+                                const std::string& count, const std::string& values,
+                                vantori::RegisterRadix radix) {
     if (m_link.mode() != vantori::InterfaceMode::MODE_MODBUS) {
         Say(tr("寄存器请求只在 MODBUS-RTU 模式下发送，请先在主窗口选择该模式。"), true);
         return false;
     }
-    const auto radix =
-        m_hex->isChecked() ? vantori::RegisterRadix::Hex : vantori::RegisterRadix::Decimal;
     // Checked before the address: a wrong field is said without a box from the main window.
-    const auto function = static_cast<uint8_t>(m_function->currentData().toInt());
-    const vantori::RegisterRequest probe = vantori::BuildRegisterRequest(
-        1, function, m_start->text().toStdString(), m_count->text().toStdString(),
-        m_values->text().toStdString(), radix);
+    const vantori::RegisterRequest probe =
+        vantori::BuildRegisterRequest(1, function, start, count, values, radix);
     switch (probe.status) {
         case vantori::RegisterInputStatus::Ok:
             break;
@@ -119,9 +215,8 @@ bool RegisterPanel::Send() {
         Say(tr("地址无效，未发送"), true);
         return false;
     }
-    const vantori::RegisterRequest request = vantori::BuildRegisterRequest(
-        *address, function, m_start->text().toStdString(), m_count->text().toStdString(),
-        m_values->text().toStdString(), radix);
+    const vantori::RegisterRequest request =
+        vantori::BuildRegisterRequest(*address, function, start, count, values, radix);
     m_link.sendFrame(request.frame);
     Say(tr("已发送 %1")
             .arg(QString::fromStdString(vantori::FormatByteList(request.frame)).trimmed()),

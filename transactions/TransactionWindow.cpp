@@ -89,10 +89,16 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
         QScrollBar* bar = m_table->verticalScrollBar();
         m_followEnd = bar->value() == bar->maximum();
     });
-    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (m_followEnd)
-            m_table->scrollToBottom();
-    });
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (m_followEnd)
+                    m_table->scrollToBottom();
+                // The register grid reads the same judged transactions as the table.
+                for (int row = first; row <= last; ++row) {
+                    if (m_model.Log().VerdictAt(size_t(row)) == vantori::Verdict::Valid)
+                        m_registers->Observe(m_model.Log().At(size_t(row)));
+                }
+            });
     ShowCounters();
 }
 

@@ -738,6 +738,81 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>transactions::RegisterGrid</name>
+    <message>
+        <source>寄存器表格</source>
+        <translation>Register grid</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>寄存器</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>原始值</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>有符号 s16</source>
+        <translation>Signed s16</translation>
+    </message>
+    <message>
+        <source>无符号 u16</source>
+        <translation>Unsigned u16</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>s32 高字在前</source>
+        <translation>s32 high word first</translation>
+    </message>
+    <message>
+        <source>s32 低字在前</source>
+        <translation>s32 low word first</translation>
+    </message>
+    <message>
+        <source>u32 高字在前</source>
+        <translation>u32 high word first</translation>
+    </message>
+    <message>
+        <source>u32 低字在前</source>
+        <translation>u32 low word first</translation>
+    </message>
+    <message>
+        <source>float32 高字在前</source>
+        <translation>float32 high word first</translation>
+    </message>
+    <message>
+        <source>float32 低字在前</source>
+        <translation>float32 low word first</translation>
+    </message>
+    <message>
+        <source>%1 不能以 %2 写入寄存器 %3，未发送</source>
+        <translation>%1 cannot be written to register %3 as %2; nothing sent</translation>
+    </message>
+</context>
+<context>
     <name>transactions::RegisterPanel</name>
     <message>
         <source>功能码</source>
@@ -812,10 +887,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Radix</translation>
     </message>
     <message>
-        <source>发往主窗口地址框中的 MODBUS-RTU 地址，应答见通信记录表格。</source>
-        <translation>Sent to the MODBUS-RTU address in the main window&apos;s address box; the reply shows in the log table.</translation>
-    </message>
-    <message>
         <source>寄存器请求只在 MODBUS-RTU 模式下发送，请先在主窗口选择该模式。</source>
         <translation>Register requests are sent in MODBUS-RTU mode only: choose that mode in the main window first.</translation>
     </message>
@@ -858,6 +929,34 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>已发送 %1</source>
         <translation>Sent %1</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>按起始和数量读取到下面的表格（功能 04 读输入寄存器，其余读保持寄存器）</source>
+        <translation>Reads start and count into the grid below (function 04 reads input registers, any other holding registers)</translation>
+    </message>
+    <message>
+        <source>轮询</source>
+        <translation>Poll</translation>
+    </message>
+    <message>
+        <source>轮询间隔</source>
+        <translation>Poll interval</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>发往主窗口地址框中的 MODBUS-RTU 地址，应答见通信记录表格；读取的应答填入下面的寄存器表格，编辑其中的值即写入。</source>
+        <translation>Sent to the MODBUS-RTU address in the main window&apos;s address box; replies are in the log table. A read&apos;s reply fills the register grid below; editing a value there writes it.</translation>
+    </message>
+    <message>
+        <source>端口已关闭，轮询已停止</source>
+        <translation>The port closed: polling stopped</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "protocol/ModbusRtu.h"
 #include "support/CrcOracle.h"
 
 namespace vantori {
@@ -107,6 +108,32 @@ TEST(RegisterBuild, WritesAtMost123Registers) {
     EXPECT_EQ(most.frame[6], 246);
     values += "1";
     EXPECT_EQ(BuildRegisterRequest(1, 0x10, "0", "", values, Dec).status, Input::TooManyValues);
+}
+
+// Only the valid reply to the very read gives its words.
+TEST(RegisterReadWords, TakesTheWordsOfTheMatchingValidRead) {
+    Transaction t;
+    t.mode = InterfaceMode::MODE_MODBUS;
+    t.request = BytesWithCrc("07 03 00 02 00 02");
+    t.reply = BytesWithCrc("07 03 04 FF D6 12 34");
+    t.verdict = Verdict::Valid;
+    EXPECT_EQ(RegisterReadWords(t, kModbusReadHolding, 2, 2),
+              (std::vector<uint16_t>{0xFFD6, 0x1234}));
+    const struct {
+        uint8_t function;
+        uint16_t start, count;
+    } others[] = {{kModbusReadInput, 2, 2}, {kModbusReadHolding, 1, 2}, {kModbusReadHolding, 2, 1}};
+    for (const auto& o : others)
+        EXPECT_FALSE(RegisterReadWords(t, o.function, o.start, o.count)) << int(o.start);
+    Transaction shortReply = t;
+    shortReply.reply = BytesWithCrc("07 03 02 FF D6");
+    EXPECT_FALSE(RegisterReadWords(shortReply, kModbusReadHolding, 2, 2));
+    Transaction bad = t;
+    bad.verdict = Verdict::BadCrc;
+    EXPECT_FALSE(RegisterReadWords(bad, kModbusReadHolding, 2, 2));
+    Transaction write = t;
+    write.request = BytesWithCrc("07 06 00 02 00 02");
+    EXPECT_FALSE(RegisterReadWords(write, kModbusWriteSingle, 2, 1));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/TransactionTracker.h"
+
 namespace vantori {
 
 inline constexpr uint16_t kRegisterReadMax = 125;   // registers one read returns
@@ -50,5 +52,10 @@ struct RegisterRequest {
 RegisterRequest BuildRegisterRequest(uint8_t address, uint8_t function, std::string_view start,
                                      std::string_view count, std::string_view values,
                                      RegisterRadix radix);
+
+// The words a read (03, 04) of `count` registers from `start` returned, when `t` is that very
+// read judged Valid and its reply holds 2 × count data bytes; nullopt for any other transaction.
+std::optional<std::vector<uint16_t>> RegisterReadWords(const Transaction& t, uint8_t function,
+                                                       uint16_t start, uint16_t count);
 
 }  // namespace vantori

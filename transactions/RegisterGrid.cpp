@@ -1,0 +1,206 @@
+#include "transactions/RegisterGrid.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+
+#include "protocol/ModbusRtu.h"
+#include "protocol/RegisterRequest.h"
+
+namespace transactions {
+
+namespace {
+
+bool TwoWords(vantori::RegisterFormat f) {
+    return f == vantori::RegisterFormat::S32 || f == vantori::RegisterFormat::U32 ||
+           f == vantori::RegisterFormat::Float32;
+}
+
+QString Hex4(uint32_t word) {
+    return QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace
+
+const std::vector<RegisterGrid::Choice>& RegisterGrid::Choices() {
+    using F = vantori::RegisterFormat;
+    using W = vantori::WordOrder;
+    static const std::vector<Choice> choices = {
+        {F::S16, W::HighFirst}, {F::U16, W::HighFirst},     {F::Hex, W::HighFirst},
+        {F::S32, W::HighFirst}, {F::S32, W::LowFirst},      {F::U32, W::HighFirst},
+        {F::U32, W::LowFirst},  {F::Float32, W::HighFirst}, {F::Float32, W::LowFirst},
+    };
+    return choices;
+}
+
+RegisterGrid::RegisterGrid(QWidget* parent) : QTableWidget(0, ColumnCount, parent) {
+    setAccessibleName(tr("寄存器表格"));
+    setHorizontalHeaderLabels(
+        {tr("地址"), tr("寄存器"), tr("名称"), tr("原始值"), tr("格式"), tr("值")});
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setStretchLastSection(true);
+    auto* copy = new QAction(tr("复制"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copy, &QAction::triggered, this, &RegisterGrid::CopySelection);
+    connect(this, &QTableWidget::itemChanged, this, &RegisterGrid::ValueEdited);
+}
+
+void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
+                            const vantori::MeterProfile& profile) {
+    if (function == m_function && start == m_start && size_t(count) == m_words.size() &&
+        m_profile == profile)
+        return;
+    m_function = function;
+    m_start = start;
+    m_profile = profile;
+    m_words.assign(count, std::nullopt);
+    m_filling = true;
+    setRowCount(0);
+    setRowCount(count);
+    const bool input = function == vantori::kModbusReadInput;
+    const QStringList labels = {tr("有符号 s16"),   tr("无符号 u16"),       tr("十六进制"),
+                                tr("s32 高字在前"), tr("s32 低字在前"),     tr("u32 高字在前"),
+                                tr("u32 低字在前"), tr("float32 高字在前"), tr("float32 低字在前")};
+    for (int row = 0; row < count; ++row) {
+        const uint32_t reg = uint32_t(start) + uint32_t(row);
+        // The MODBUS data model's numbering: 4xxxxx holding, 3xxxxx input, counted from 1.
+        const QString address = (input ? QStringLiteral("3") : QStringLiteral("4")) +
+                                QStringLiteral("%1").arg(reg + 1, 5, 10, QLatin1Char('0'));
+        const vantori::RegisterEntry* entry = nullptr;
+        for (const vantori::RegisterEntry& e : profile.registers) {
+            if (e.reg == reg)
+                entry = &e;
+        }
+        const auto fixed = [](const QString& text) {
+            auto* item = new QTableWidgetItem(text);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            return item;
+        };
+        setItem(row, Address, fixed(address));
+        setItem(row, Register, fixed(Hex4(reg)));
+        setItem(row, Name, fixed(entry ? QString::fromStdString(entry->name) : QString()));
+        setItem(row, Raw, fixed(QString()));
+        setItem(row, Value, new QTableWidgetItem);
+        auto* box = new QComboBox;
+        box->setAccessibleName(tr("格式"));
+        box->addItems(labels);
+        int chosen = 1;  // u16
+        for (size_t i = 0; entry && i < Choices().size(); ++i) {
+            const Choice& c = Choices()[i];
+            if (c.format == entry->format && (!TwoWords(c.format) || c.order == entry->words))
+                chosen = int(i);
+        }
+        box->setCurrentIndex(chosen);
+        connect(box, &QComboBox::currentIndexChanged, this, &RegisterGrid::ShowValues);
+        setCellWidget(row, Format, box);
+    }
+    m_filling = false;
+    ShowValues();
+}
+
+void RegisterGrid::SetWords(const std::vector<uint16_t>& words) {
+    for (size_t i = 0; i < words.size() && i < m_words.size(); ++i)
+        m_words[i] = words[i];
+    ShowValues();
+}
+
+QComboBox* RegisterGrid::FormatBox(int row) const {
+    return qobject_cast<QComboBox*>(cellWidget(row, Format));
+}
+
+void RegisterGrid::SetFormat(int row, int format) {
+    if (QComboBox* box = FormatBox(row))
+        box->setCurrentIndex(format);
+}
+
+void RegisterGrid::ShowValues() {
+    m_filling = true;
+    for (int row = 0; row < rowCount(); ++row) {
+        const std::optional<uint16_t> word = m_words[size_t(row)];
+        item(row, Raw)->setText(word ? Hex4(*word) : QString());
+        const Choice& c = Choices()[size_t(FormatBox(row)->currentIndex())];
+        std::vector<uint16_t> words;
+        const int need = TwoWords(c.format) ? 2 : 1;
+        for (int i = 0; i < need && size_t(row + i) < m_words.size(); ++i) {
+            if (const auto w = m_words[size_t(row + i)])
+                words.push_back(*w);
+        }
+        QString text;
+        if (const auto value = vantori::RegisterValue(words, c.format, c.order)) {
+            if (c.format == vantori::RegisterFormat::Hex)
+                text = QStringLiteral("0x") + Hex4(uint32_t(*value));
+            else if (c.format == vantori::RegisterFormat::Float32)
+                text = QString::number(*value, 'g', 9);
+            else
+                text = QString::number(qint64(*value));
+        }
+        item(row, Value)->setText(text);
+    }
+    m_filling = false;
+}
+
+void RegisterGrid::ValueEdited(QTableWidgetItem* edited) {
+    if (m_filling || edited->column() != Value)
+        return;
+    const int row = edited->row();
+    const Choice& c = Choices()[size_t(FormatBox(row)->currentIndex())];
+    const QString text = edited->text().trimmed();
+    const uint32_t reg = uint32_t(m_start) + uint32_t(row);
+    std::optional<double> value;
+    if (c.format == vantori::RegisterFormat::Hex) {
+        if (const auto n =
+                vantori::ParseRegisterNumber(text.toStdString(), vantori::RegisterRadix::Hex))
+            value = *n;
+    } else {
+        bool ok = false;
+        const double n = text.toDouble(&ok);
+        if (ok)
+            value = n;
+    }
+    std::optional<std::vector<uint16_t>> words;
+    if (value)
+        words = vantori::RegisterWords(*value, c.format, c.order);
+    const QString format = FormatBox(row)->currentText();
+    ShowValues();  // the cell shows what was read until a read shows the write
+    if (!words || reg + words->size() > 0x10000) {
+        emit writeRefused(tr("%1 不能以 %2 写入寄存器 %3，未发送").arg(text, format, Hex4(reg)));
+        return;
+    }
+    emit writeRequested(uint16_t(reg), *words);
+}
+
+QString RegisterGrid::SelectedText() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty()) {
+        for (int row = 0; row < rowCount(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    QString text;
+    for (const int row : rows) {
+        QStringList cells;
+        for (int column = 0; column < ColumnCount; ++column)
+            cells.append(column == Format ? FormatBox(row)->currentText()
+                                          : item(row, column)->text());
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void RegisterGrid::CopySelection() const {
+    QApplication::clipboard()->setText(SelectedText());
+}
+
+}  // namespace transactions

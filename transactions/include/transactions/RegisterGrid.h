@@ -1,0 +1,60 @@
+// The register tab's grid: one row per register of the last read range, its raw word and its
+// value in a format chosen per row (the profile's for a named register). Editing a value asks
+// for its words to be written; what the words are is protocol's RegisterWords.
+#pragma once
+
+#include <QTableWidget>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "protocol/MeterProfile.h"
+
+class QComboBox;
+
+namespace transactions {
+
+class RegisterGrid : public QTableWidget {
+    Q_OBJECT
+  public:
+    enum Column { Address, Register, Name, Raw, Format, Value, ColumnCount };
+
+    explicit RegisterGrid(QWidget* parent = nullptr);
+
+    // Rows for `count` registers of `function` (03 or 04) from `start`, named and formatted by
+    // `profile`; the rows stay (with their words and chosen formats) when nothing changed.
+    void SetRange(uint8_t function, uint16_t start, uint16_t count,
+                  const vantori::MeterProfile& profile);
+    // The words a read of the range returned, one per row from the first.
+    void SetWords(const std::vector<uint16_t>& words);
+    // Chooses the format of `row`: an index of Formats().
+    void SetFormat(int row, int format);
+    QComboBox* FormatBox(int row) const;
+
+    // The selected rows as tab-separated text, one line each (all rows when none is selected).
+    QString SelectedText() const;
+    void CopySelection() const;
+
+  signals:
+    // The value edited in `reg`'s row as the words to write from it (one or two).
+    void writeRequested(uint16_t reg, const std::vector<uint16_t>& words);
+    // An edited value that cannot be written: why.
+    void writeRefused(const QString& why);
+
+  private:
+    struct Choice {
+        vantori::RegisterFormat format;
+        vantori::WordOrder order;
+    };
+    static const std::vector<Choice>& Choices();
+    void ShowValues();
+    void ValueEdited(QTableWidgetItem* item);
+
+    uint8_t m_function = 0;
+    uint16_t m_start = 0;
+    std::optional<vantori::MeterProfile> m_profile;
+    std::vector<std::optional<uint16_t>> m_words;
+    bool m_filling = false;
+};
+
+}  // namespace transactions
