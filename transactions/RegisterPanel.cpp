@@ -83,6 +83,10 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     connect(m_read, &QPushButton::clicked, this, &RegisterPanel::Read);
     connect(m_poll, &QCheckBox::toggled, this, &RegisterPanel::PollToggled);
     connect(&m_timer, &QTimer::timeout, this, &RegisterPanel::PollTick);
+    connect(m_interval, &QSpinBox::valueChanged, this, [this](int ms) {
+        if (m_timer.isActive())
+            m_timer.setInterval(ms);
+    });
     connect(m_grid, &RegisterGrid::writeRequested, this, &RegisterPanel::Write);
     connect(m_grid, &RegisterGrid::writeRefused, this,
             [this](const QString& why) { Say(why, true); });

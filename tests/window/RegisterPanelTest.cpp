@@ -1,7 +1,9 @@
 // The transaction window's register panel (03, 04, 06, 16 to any MODBUS-RTU device) and its
 // read-back command, against the test on a pseudo-terminal and against vantori-sim.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -384,6 +386,11 @@ class RegisterPanelTest : public QObject {
         QCOMPARE(g.SelectedText(),
                  QStringLiteral("400001\t0000\tmeasurement\tFFD6\t有符号 s16\t-42\n"
                                 "400003\t0002\tmodel\t5601\t十六进制\t0x5601\n"));
+        // Ctrl+C in the grid puts the same text on the clipboard.
+        QApplication::clipboard()->clear();
+        g.setFocus();
+        QTest::keySequence(&g, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), g.SelectedText());
         QVERIFY(window.boxes.empty());
     }
 
@@ -411,6 +418,24 @@ class RegisterPanelTest : public QObject {
         QTRY_COMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("0005"));
         QCOMPARE(Cell(r, 0, RegisterGrid::Value), QStringLiteral("5"));
 
+        // A 32-bit format writes both registers with one 10, in the format's word order.
+        Fill(r, 3, QStringLiteral("10"), QStringLiteral("2"), {}, true);
+        QVERIFY(r.Read());
+        QTRY_COMPARE(log.rowCount(), 4);
+        QCOMPARE(Cell(r, 0, RegisterGrid::Name), QStringLiteral("display_value"));
+        QCOMPARE(r.Grid()->FormatBox(0)->currentText(), QStringLiteral("s32 低字在前"));
+        r.Grid()->item(0, RegisterGrid::Value)->setText(QStringLiteral("-12345"));
+        QTRY_COMPARE(log.rowCount(), 5);
+        QCOMPARE(LastVerdict(dlg), QStringLiteral("有效"));
+        QVERIFY2(r.MessageLabel()->text().startsWith(
+                     QStringLiteral("已发送 07 10 00 10 00 02 04 CF C7 FF FF")),
+                 qPrintable(r.MessageLabel()->text()));
+        QVERIFY(r.Read());
+        QTRY_COMPARE(log.rowCount(), 6);
+        QTRY_COMPARE(Cell(r, 1, RegisterGrid::Raw), QStringLiteral("FFFF"));
+        QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("CFC7"));
+        QCOMPARE(Cell(r, 0, RegisterGrid::Value), QStringLiteral("-12345"));
+
         const struct {
             int format;
             const char* text;
@@ -422,8 +447,7 @@ class RegisterPanelTest : public QObject {
                      qPrintable(r.MessageLabel()->text()));
         }
         QTest::qWait(200);
-        QCOMPARE(log.rowCount(), 3);
-        QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("0005"));
+        QCOMPARE(log.rowCount(), 6);
         QVERIFY(window.boxes.empty());
     }
 
