@@ -451,7 +451,7 @@ class RegisterPanelTest : public QObject {
         QVERIFY(window.boxes.empty());
     }
 
-    // 轮询 repeats the read until it is cleared.
+    // 轮询 repeats the read until it is cleared or the port closes.
     void gridPollRepeatsTheRead() {
         vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
         WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
@@ -466,6 +466,14 @@ class RegisterPanelTest : public QObject {
         r.PollCheck()->setChecked(false);
         QVERIFY(!Cell(r, 1, RegisterGrid::Raw).isEmpty());
         QCOMPARE(r.Grid()->item(0, RegisterGrid::Address)->text(), QStringLiteral("300001"));
+
+        // The port closing under the poll ends it, and the tab says so.
+        r.PollCheck()->setChecked(true);
+        QVERIFY(r.PollCheck()->isChecked());
+        window_tests::Click(dlg.m_btnOpen);
+        QVERIFY(!dlg.m_bPortOpen);
+        QTRY_VERIFY(!r.PollCheck()->isChecked());
+        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("端口已关闭，轮询已停止"));
     }
 };
 
