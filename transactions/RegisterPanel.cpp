@@ -152,11 +152,13 @@ void RegisterPanel::PollToggled(bool on) {
         m_timer.stop();
         return;
     }
-    m_timer.start(m_interval->value());
-    if (!Read()) {
-        m_timer.stop();
+    if (!m_link.portOpen()) {
+        Say(tr("端口未打开"), true);
         m_poll->setChecked(false);
+        return;
     }
+    m_timer.start(m_interval->value());
+    PollTick();  // the first read at once, unless a request still awaits its reply
 }
 
 void RegisterPanel::PollTick() {

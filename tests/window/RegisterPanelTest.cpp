@@ -474,6 +474,9 @@ class RegisterPanelTest : public QObject {
         QVERIFY(!dlg.m_bPortOpen);
         QTRY_VERIFY(!r.PollCheck()->isChecked());
         QCOMPARE(r.MessageLabel()->text(), QStringLiteral("端口已关闭，轮询已停止"));
+        r.PollCheck()->setChecked(true);  // no port: it does not start
+        QVERIFY(!r.PollCheck()->isChecked());
+        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("端口未打开"));
     }
 };
 
