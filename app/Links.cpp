@@ -42,7 +42,7 @@ void CVantoriDlg::MakeKeeper() {
 
 void CVantoriDlg::MakeReadingStrip() {
     m_reading = new reading::ReadingStrip(
-        [](vantori::Command command) { return sidewindows::SideWindows::CommandCaption(command); },
+        [](const vantori::Transaction& t) { return sidewindows::SideWindows::RequestCaption(t); },
         this);
     SetBottomStrip(m_reading);
 }

@@ -65,20 +65,21 @@ std::optional<uint8_t> AddressChangedBy(const Transaction& t) {
 std::optional<Command> CommandOfRequest(const Transaction& t) {
     const std::span<const uint8_t> request = t.request;
     if (t.mode == InterfaceMode::MODE_MODBUS) {
-        constexpr size_t kRegisterAt = 2;
-        if (request.size() < kRegisterAt + 2)
+        const auto access = RegisterAccessOf(t);
+        if (!access)
             return std::nullopt;
-        const uint16_t reg = wire::ReadBe16(request, kRegisterAt);
-        if (request[1] == kModbusReadHolding) {
-            for (const CommandRow& row : CommandTable()) {
-                if (row.modbus == ModbusAccess::Read && row.reg == reg)
-                    return row.command;
-            }
-            return std::nullopt;
-        }
-        if (request[1] == kModbusWriteSingle || request[1] == kModbusWriteMultiple) {
-            if (const CommandRow* row = RowWritingRegister(reg))
-                return row->command;
+        for (const CommandRow& row : CommandTable()) {
+            if (row.reg != access->start)
+                continue;
+            if (row.modbus == ModbusAccess::Read && access->function == kModbusReadHolding &&
+                access->count == row.count)
+                return row.command;
+            // A write is one register by 06, or two by 10 where the parameter takes 4 bytes.
+            const bool single = access->function == kModbusWriteSingle;
+            const bool pair = access->function == kModbusWriteMultiple && access->count == 2 &&
+                              VarnoParamSizes(row).longForm == 4;
+            if (row.modbus == ModbusAccess::Write && (single || pair))
+                return row.command;
         }
         return std::nullopt;
     }
@@ -88,6 +89,15 @@ std::optional<Command> CommandOfRequest(const Transaction& t) {
     if (const CommandRow* row = RowByVarnoCode((*body)[varno::kCodeAt]))
         return row->command;
     return std::nullopt;
+}
+
+std::optional<RegisterAccess> RegisterAccessOf(const Transaction& t) {
+    if (t.mode != InterfaceMode::MODE_MODBUS)
+        return std::nullopt;
+    const DecodedModbusRequest decoded = DecodeModbusRequest(t.request);
+    if (decoded.status != ModbusRequestStatus::Ok)
+        return std::nullopt;
+    return RegisterAccess{decoded.request.function, decoded.request.reg, decoded.request.count};
 }
 
 }  // namespace vantori

@@ -7,9 +7,10 @@
 
 namespace reading {
 
-ReadingStrip::ReadingStrip(std::function<QString(vantori::Command)> commandCaption, QWidget* parent)
+ReadingStrip::ReadingStrip(std::function<QString(const vantori::Transaction&)> requestName,
+                           QWidget* parent)
     : QLabel(parent),
-      m_commandCaption(std::move(commandCaption)),
+      m_requestName(std::move(requestName)),
       m_profile(vantori::GenericProfile()),
       m_reader(m_profile) {
     setObjectName(QStringLiteral("readingStrip"));
@@ -41,8 +42,7 @@ void ReadingStrip::Show(const vantori::Transaction& t, vantori::Language languag
     line.reading = &m_last;
     line.profile = &m_profile;
     line.language = language;
-    if (const auto command = vantori::CommandOfRequest(t))
-        line.command = m_commandCaption(*command);
+    line.command = m_requestName(t);
     line.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     setText(ReadingLineText(line));
 }

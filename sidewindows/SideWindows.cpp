@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "discovery/DiscoveryDialog.h"
+#include "protocol/ModbusRtu.h"
+#include "protocol/TransactionFacts.h"
 #include "transactions/Poller.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
@@ -17,7 +19,7 @@ SideWindows::SideWindows(SideLink link, QWidget* window)
     // The tracker's clock starts with the window, a moment after this: its zero is now.
     m_transactionModel = new transactions::TransactionModel(
         QDateTime::currentDateTime(),
-        [](vantori::Command command) { return CommandCaption(command); }, this);
+        [](const vantori::Transaction& t) { return RequestCaption(t); }, this);
     m_poller = new transactions::Poller(m_link.transactions, this);
 }
 
@@ -52,6 +54,27 @@ QString SideWindows::CommandCaption(vantori::Command command) {
             return tr("波特率设置");
     }
     return {};
+}
+
+QString SideWindows::RequestCaption(const vantori::Transaction& t) {
+    if (const auto command = vantori::CommandOfRequest(t))
+        return CommandCaption(*command);
+    const auto access = vantori::RegisterAccessOf(t);
+    if (!access)
+        return {};
+    const QString start =
+        QStringLiteral("%1").arg(access->start, 4, 16, QLatin1Char('0')).toUpper();
+    const QString range = QStringLiteral("%1×%2").arg(start).arg(access->count);
+    switch (access->function) {
+        case vantori::kModbusReadHolding:
+            return tr("读保持寄存器 %1").arg(range);
+        case vantori::kModbusReadInput:
+            return tr("读输入寄存器 %1").arg(range);
+        case vantori::kModbusWriteSingle:
+            return tr("写单个寄存器 %1").arg(start);
+        default:
+            return tr("写多个寄存器 %1").arg(range);
+    }
 }
 
 void SideWindows::AddTransactionsEntry(QMenu* view) {

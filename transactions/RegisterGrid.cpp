@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 
+#include "protocol/Address.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/RegisterRequest.h"
 
@@ -56,37 +57,42 @@ RegisterGrid::RegisterGrid(QWidget* parent) : QTableWidget(0, ColumnCount, paren
 }
 
 void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
+                            const std::vector<uint8_t>& addresses,
                             const vantori::MeterProfile& profile) {
-    if (function == m_function && start == m_start && size_t(count) == m_words.size() &&
-        m_profile == profile)
+    if (function == m_function && start == m_start && count == m_count &&
+        addresses == m_addresses && m_profile == profile)
         return;
     m_function = function;
     m_start = start;
+    m_count = count;
+    m_addresses = addresses;
     m_profile = profile;
-    m_words.assign(count, std::nullopt);
+    const int rows = int(count) * int(addresses.size());
+    m_words.assign(size_t(rows), std::nullopt);
+    m_defaultFormat.assign(size_t(rows), false);
     m_filling = true;
     setRowCount(0);
-    setRowCount(count);
-    const bool input = function == vantori::kModbusReadInput;
+    setRowCount(rows);
     const QStringList labels = {tr("有符号 s16"),   tr("无符号 u16"),       tr("十六进制"),
                                 tr("s32 高字在前"), tr("s32 低字在前"),     tr("u32 高字在前"),
                                 tr("u32 低字在前"), tr("float32 高字在前"), tr("float32 低字在前")};
-    for (int row = 0; row < count; ++row) {
-        const uint32_t reg = uint32_t(start) + uint32_t(row);
-        // The MODBUS data model's numbering: 4xxxxx holding, 3xxxxx input, counted from 1.
-        const QString address = (input ? QStringLiteral("3") : QStringLiteral("4")) +
-                                QStringLiteral("%1").arg(reg + 1, 5, 10, QLatin1Char('0'));
+    const auto fixed = [](const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        return item;
+    };
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t address = addresses[size_t(row / count)];
+        const uint32_t reg = uint32_t(start) + uint32_t(row % count);
+        // The profile's map names holding registers; input registers are another table.
         const vantori::RegisterEntry* entry = nullptr;
         for (const vantori::RegisterEntry& e : profile.registers) {
-            if (e.reg == reg)
+            if (e.reg == reg && function == vantori::kModbusReadHolding)
                 entry = &e;
         }
-        const auto fixed = [](const QString& text) {
-            auto* item = new QTableWidgetItem(text);
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            return item;
-        };
-        setItem(row, Address, fixed(address));
+        setItem(row, Address,
+                fixed(QString::fromStdString(
+                    vantori::FormatDeviceAddress(vantori::InterfaceMode::MODE_MODBUS, address))));
         setItem(row, Register, fixed(Hex4(reg)));
         setItem(row, Name, fixed(entry ? QString::fromStdString(entry->name) : QString()));
         setItem(row, Raw, fixed(QString()));
@@ -94,13 +100,16 @@ void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
         auto* box = new QComboBox;
         box->setAccessibleName(tr("格式"));
         box->addItems(labels);
-        int chosen = 1;  // u16
+        int chosen = DefaultFormat();
+        m_defaultFormat[size_t(row)] = entry == nullptr;
         for (size_t i = 0; entry && i < Choices().size(); ++i) {
             const Choice& c = Choices()[i];
             if (c.format == entry->format && (!TwoWords(c.format) || c.order == entry->words))
                 chosen = int(i);
         }
         box->setCurrentIndex(chosen);
+        connect(box, &QComboBox::activated, this,
+                [this, row] { m_defaultFormat[size_t(row)] = false; });
         connect(box, &QComboBox::currentIndexChanged, this, &RegisterGrid::ShowValues);
         setCellWidget(row, Format, box);
     }
@@ -108,10 +117,26 @@ void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
     ShowValues();
 }
 
-void RegisterGrid::SetWords(const std::vector<uint16_t>& words) {
-    for (size_t i = 0; i < words.size() && i < m_words.size(); ++i)
-        m_words[i] = words[i];
+void RegisterGrid::SetWords(uint8_t address, const std::vector<uint16_t>& words) {
+    const auto at = std::find(m_addresses.begin(), m_addresses.end(), address);
+    if (at == m_addresses.end())
+        return;
+    const size_t first = size_t(at - m_addresses.begin()) * m_count;
+    for (size_t i = 0; i < words.size() && i < m_count; ++i)
+        m_words[first + i] = words[i];
     ShowValues();
+}
+
+int RegisterGrid::DefaultFormat() const {
+    return m_hexDefault ? 2 : 1;  // hex or u16, as Choices() lists them
+}
+
+void RegisterGrid::SetHexDefault(bool hex) {
+    m_hexDefault = hex;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_defaultFormat[size_t(row)])
+            FormatBox(row)->setCurrentIndex(DefaultFormat());
+    }
 }
 
 QComboBox* RegisterGrid::FormatBox(int row) const {
@@ -119,8 +144,10 @@ QComboBox* RegisterGrid::FormatBox(int row) const {
 }
 
 void RegisterGrid::SetFormat(int row, int format) {
-    if (QComboBox* box = FormatBox(row))
+    if (QComboBox* box = FormatBox(row)) {
+        m_defaultFormat[size_t(row)] = false;
         box->setCurrentIndex(format);
+    }
 }
 
 void RegisterGrid::ShowValues() {
@@ -131,7 +158,9 @@ void RegisterGrid::ShowValues() {
         const Choice& c = Choices()[size_t(FormatBox(row)->currentIndex())];
         std::vector<uint16_t> words;
         const int need = TwoWords(c.format) ? 2 : 1;
-        for (int i = 0; i < need && size_t(row + i) < m_words.size(); ++i) {
+        // A 32-bit value takes the next register of the same meter.
+        const int left = int(m_count) - row % int(m_count);
+        for (int i = 0; i < need && i < left; ++i) {
             if (const auto w = m_words[size_t(row + i)])
                 words.push_back(*w);
         }
@@ -155,7 +184,8 @@ void RegisterGrid::ValueEdited(QTableWidgetItem* edited) {
     const int row = edited->row();
     const Choice& c = Choices()[size_t(FormatBox(row)->currentIndex())];
     const QString text = edited->text().trimmed();
-    const uint32_t reg = uint32_t(m_start) + uint32_t(row);
+    const uint8_t address = m_addresses[size_t(row / m_count)];
+    const uint32_t reg = uint32_t(m_start) + uint32_t(row % m_count);
     std::optional<double> value;
     if (c.format == vantori::RegisterFormat::Hex) {
         if (const auto n =
@@ -176,7 +206,7 @@ void RegisterGrid::ValueEdited(QTableWidgetItem* edited) {
         emit writeRefused(tr("%1 不能以 %2 写入寄存器 %3，未发送").arg(text, format, Hex4(reg)));
         return;
     }
-    emit writeRequested(uint16_t(reg), *words);
+    emit writeRequested(address, uint16_t(reg), *words);
 }
 
 QString RegisterGrid::SelectedText() const {

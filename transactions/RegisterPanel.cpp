@@ -11,13 +11,20 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "protocol/AddressList.h"
 #include "protocol/HexText.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/PollPlan.h"
-#include "protocol/RegisterRequest.h"
 #include "transactions/RegisterGrid.h"
 
 namespace transactions {
+
+namespace {
+
+// How long to wait before trying again to send while the line is still busy.
+constexpr int kBusyRetryMs = 10;
+
+}  // namespace
 
 RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     : QWidget(parent), m_link(link) {
@@ -27,6 +34,9 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     m_function->addItem(tr("04 读输入寄存器"), vantori::kModbusReadInput);
     m_function->addItem(tr("06 写单个寄存器"), vantori::kModbusWriteSingle);
     m_function->addItem(tr("16 写多个寄存器"), vantori::kModbusWriteMultiple);
+    m_addresses = new QLineEdit;
+    m_addresses->setAccessibleName(tr("仪表地址"));
+    m_addresses->setPlaceholderText(tr("空：主窗口地址框的地址"));
     m_start = new QLineEdit(QStringLiteral("0"));
     m_start->setAccessibleName(tr("起始寄存器"));
     m_count = new QLineEdit(QStringLiteral("1"));
@@ -39,12 +49,9 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     m_decimal->setChecked(true);
     m_send = new QPushButton(tr("发送"));
     m_message = new QLabel;
-    m_message->setAccessibleName(tr("寄存器信息"));
     m_message->setWordWrap(true);
     m_grid = new RegisterGrid;
     m_read = new QPushButton(tr("读取"));
-    m_read->setToolTip(
-        tr("按起始和数量读取到下面的表格（功能 04 读输入寄存器，其余读保持寄存器）"));
     m_poll = new QCheckBox(tr("轮询"));
     m_interval = new QSpinBox;
     m_interval->setAccessibleName(tr("轮询间隔"));
@@ -52,6 +59,8 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     m_interval->setValue(1000);
     m_interval->setSuffix(tr(" ms"));
     m_timer.setTimerType(Qt::PreciseTimer);
+    m_startLabel = new QLabel;
+    m_valuesLabel = new QLabel;
 
     auto* radix = new QHBoxLayout;
     radix->addWidget(m_decimal);
@@ -59,14 +68,15 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     radix->addStretch(1);
     auto* form = new QFormLayout;
     form->addRow(tr("功能"), m_function);
-    form->addRow(tr("起始 (0–65535)"), m_start);
+    form->addRow(tr("地址 (01–F7)"), m_addresses);
+    form->addRow(m_startLabel, m_start);
     form->addRow(tr("数量 (读 1–125)"), m_count);
-    form->addRow(tr("写入值 (0–65535)"), m_values);
+    form->addRow(m_valuesLabel, m_values);
     form->addRow(tr("数制"), radix);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        tr("发往主窗口地址框中的 MODBUS-RTU "
-           "地址，应答见通信记录表格；读取的应答填入下面的寄存器表格，编辑其中的值即写入。")));
+    layout->addWidget(
+        new QLabel(tr("MODBUS-RTU 请求发往地址框中的每个地址（如 01-05, 0A），依次发送；"
+                      "读取的应答填入下面的寄存器表格，编辑其中的值即写入该行的仪表。")));
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_send);
@@ -79,6 +89,7 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     layout->addWidget(m_grid, 1);
 
     connect(m_function, &QComboBox::currentIndexChanged, this, &RegisterPanel::FunctionChanged);
+    connect(m_hex, &QRadioButton::toggled, this, &RegisterPanel::RadixChanged);
     connect(m_send, &QPushButton::clicked, this, &RegisterPanel::Send);
     connect(m_read, &QPushButton::clicked, this, &RegisterPanel::Read);
     connect(m_poll, &QCheckBox::toggled, this, &RegisterPanel::PollToggled);
@@ -91,6 +102,11 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     connect(m_grid, &RegisterGrid::writeRefused, this,
             [this](const QString& why) { Say(why, true); });
     FunctionChanged();
+    RadixChanged();
+}
+
+vantori::RegisterRadix RegisterPanel::Radix() const {
+    return m_hex->isChecked() ? vantori::RegisterRadix::Hex : vantori::RegisterRadix::Decimal;
 }
 
 void RegisterPanel::FunctionChanged() {
@@ -98,6 +114,15 @@ void RegisterPanel::FunctionChanged() {
     const bool read = f == vantori::kModbusReadHolding || f == vantori::kModbusReadInput;
     m_count->setEnabled(read);
     m_values->setEnabled(!read);
+    m_read->setToolTip(read ? tr("按起始和数量读取到下面的表格")
+                            : tr("读回写入值所覆盖的寄存器到下面的表格"));
+}
+
+void RegisterPanel::RadixChanged() {
+    const bool hex = m_hex->isChecked();
+    m_startLabel->setText(hex ? tr("起始 (0000–FFFF)") : tr("起始 (0–65535)"));
+    m_valuesLabel->setText(hex ? tr("写入值 (0000–FFFF)") : tr("写入值 (0–65535)"));
+    m_grid->SetHexDefault(hex);
 }
 
 void RegisterPanel::Say(const QString& text, bool error) {
@@ -106,45 +131,93 @@ void RegisterPanel::Say(const QString& text, bool error) {
 }
 
 bool RegisterPanel::Send() {
-    const auto radix =
-        m_hex->isChecked() ? vantori::RegisterRadix::Hex : vantori::RegisterRadix::Decimal;
-    return SendRequest(static_cast<uint8_t>(m_function->currentData().toInt()),
-                       m_start->text().toStdString(), m_count->text().toStdString(),
-                       m_values->text().toStdString(), radix);
+    const auto function = static_cast<uint8_t>(m_function->currentData().toInt());
+    const std::string start = m_start->text().toStdString();
+    const std::string count = m_count->text().toStdString();
+    const std::string values = m_values->text().toStdString();
+    if (!CheckFields(function, start, count, values, Radix()))
+        return false;
+    const auto targets = Targets();
+    if (!targets)
+        return false;
+    std::vector<std::vector<uint8_t>> frames;
+    for (const uint8_t address : *targets)
+        frames.push_back(
+            vantori::BuildRegisterRequest(address, function, start, count, values, Radix()).frame);
+    Queue(std::move(frames));
+    return true;
+}
+
+std::optional<std::string> RegisterPanel::ReadCount() {
+    const int f = m_function->currentData().toInt();
+    if (f == vantori::kModbusReadHolding || f == vantori::kModbusReadInput)
+        return m_count->text().toStdString();
+    if (f == vantori::kModbusWriteSingle)
+        return std::string("1");
+    // Several registers: as many as the values typed to write.
+    const vantori::RegisterNumbers numbers =
+        vantori::ParseRegisterValues(m_values->text().toStdString(), Radix());
+    if (numbers.status == vantori::RegisterInputStatus::BadValue) {
+        SayBadValue(numbers.position, Radix());
+        return std::nullopt;
+    }
+    return std::to_string(std::max<size_t>(1, numbers.values.size()));
 }
 
 bool RegisterPanel::Read() {
-    const auto radix =
-        m_hex->isChecked() ? vantori::RegisterRadix::Hex : vantori::RegisterRadix::Decimal;
     const uint8_t function = m_function->currentData().toInt() == vantori::kModbusReadInput
                                  ? vantori::kModbusReadInput
                                  : vantori::kModbusReadHolding;
     const std::string start = m_start->text().toStdString();
-    const std::string count = m_count->text().toStdString();
-    if (!SendRequest(function, start, count, {}, radix))
+    const auto count = ReadCount();
+    if (!count || !CheckFields(function, start, *count, {}, Radix()))
         return false;
-    // The request left, so both numbers parsed.
+    const auto targets = Targets();
+    if (!targets)
+        return false;
+    // The fields passed their checks, so both numbers parse.
     m_readFunction = function;
-    m_readStart = *vantori::ParseRegisterNumber(start, radix);
-    m_readCount = *vantori::ParseRegisterNumber(count, vantori::RegisterRadix::Decimal);
-    m_grid->SetRange(function, m_readStart, m_readCount,
+    m_readStart = *vantori::ParseRegisterNumber(start, Radix());
+    m_readCount = *vantori::ParseRegisterNumber(*count, vantori::RegisterRadix::Decimal);
+    m_grid->SetRange(function, m_readStart, m_readCount, *targets,
                      m_link.profile ? m_link.profile() : vantori::GenericProfile());
+    std::vector<std::vector<uint8_t>> frames;
+    for (const uint8_t address : *targets)
+        frames.push_back(
+            vantori::BuildRegisterRequest(address, function, start, *count, {}, Radix()).frame);
+    Queue(std::move(frames));
     return true;
 }
 
-void RegisterPanel::Observe(const vantori::Transaction& t) {
-    if (m_readCount == 0)
-        return;
-    if (const auto words = vantori::RegisterReadWords(t, m_readFunction, m_readStart, m_readCount))
-        m_grid->SetWords(*words);
+bool RegisterPanel::Awaiting() const {
+    return !m_inFlight.empty();
 }
 
-void RegisterPanel::Write(uint16_t reg, const std::vector<uint16_t>& words) {
+void RegisterPanel::Observe(const vantori::Transaction& t) {
+    if (m_inFlight.empty() || t.request != m_inFlight)
+        return;
+    m_inFlight.clear();
+    if (const auto words = vantori::RegisterReadWords(t, m_readFunction, m_readStart, m_readCount))
+        m_grid->SetWords(t.request[0], *words);
+    if (!m_queue.empty())
+        QTimer::singleShot(0, this, &RegisterPanel::SendNext);
+}
+
+void RegisterPanel::Write(uint8_t address, uint16_t reg, const std::vector<uint16_t>& words) {
     std::string values;
     for (const uint16_t w : words)
         values += std::to_string(w) + ' ';
-    SendRequest(words.size() == 1 ? vantori::kModbusWriteSingle : vantori::kModbusWriteMultiple,
-                std::to_string(reg), {}, values, vantori::RegisterRadix::Decimal);
+    const uint8_t function =
+        words.size() == 1 ? vantori::kModbusWriteSingle : vantori::kModbusWriteMultiple;
+    const std::string start = std::to_string(reg);
+    const auto radix = vantori::RegisterRadix::Decimal;
+    if (!CheckFields(function, start, {}, values, radix) || !CheckPortOpen())
+        return;
+    Queue({vantori::BuildRegisterRequest(address, function, start, {}, values, radix).frame});
+}
+
+void RegisterPanel::StopPoll() {
+    m_poll->setChecked(false);
 }
 
 void RegisterPanel::PollToggled(bool on) {
@@ -162,7 +235,9 @@ void RegisterPanel::PollToggled(bool on) {
 }
 
 void RegisterPanel::PollTick() {
-    switch (vantori::DecidePollTick(m_link.portOpen(), m_link.awaitingReply())) {
+    // A sweep over several meters still under way counts as a request awaited.
+    const bool busy = m_link.awaitingReply() || !m_queue.empty();
+    switch (vantori::DecidePollTick(m_link.portOpen(), busy)) {
         case vantori::PollTick::Stop:
             m_poll->setChecked(false);
             Say(tr("端口已关闭，轮询已停止"), true);
@@ -176,30 +251,31 @@ void RegisterPanel::PollTick() {
         m_poll->setChecked(false);
 }
 
-bool RegisterPanel::SendRequest(uint8_t function, const std::string& start,
+bool RegisterPanel::CheckFields(uint8_t function, const std::string& start,
                                 const std::string& count, const std::string& values,
                                 vantori::RegisterRadix radix) {
     if (m_link.mode() != vantori::InterfaceMode::MODE_MODBUS) {
         Say(tr("寄存器请求只在 MODBUS-RTU 模式下发送，请先在主窗口选择该模式。"), true);
         return false;
     }
-    // Checked before the address: a wrong field is said without a box from the main window.
     const vantori::RegisterRequest probe =
         vantori::BuildRegisterRequest(1, function, start, count, values, radix);
     switch (probe.status) {
         case vantori::RegisterInputStatus::Ok:
-            break;
+            return true;
         case vantori::RegisterInputStatus::BadFunction:
             Say(tr("未知的功能码"), true);
             return false;
         case vantori::RegisterInputStatus::BadStart:
-            Say(tr("起始寄存器须为 0–65535 的数"), true);
+            Say(radix == vantori::RegisterRadix::Hex ? tr("起始寄存器须为 0000–FFFF 的十六进制数")
+                                                     : tr("起始寄存器须为 0–65535 的数"),
+                true);
             return false;
         case vantori::RegisterInputStatus::BadCount:
             Say(tr("数量须为 1–%1，且不超过寄存器 65535").arg(vantori::kRegisterReadMax), true);
             return false;
         case vantori::RegisterInputStatus::BadValue:
-            Say(tr("第 %1 个写入值不是 0–65535 的数").arg(probe.position), true);
+            SayBadValue(probe.position, radix);
             return false;
         case vantori::RegisterInputStatus::NoValue:
             Say(tr("请输入写入值"), true);
@@ -212,22 +288,81 @@ bool RegisterPanel::SendRequest(uint8_t function, const std::string& start,
                 true);
             return false;
     }
+    return false;
+}
+
+void RegisterPanel::SayBadValue(size_t position, vantori::RegisterRadix radix) {
+    Say(radix == vantori::RegisterRadix::Hex
+            ? tr("第 %1 个写入值不是 0000–FFFF 的十六进制数").arg(position)
+            : tr("第 %1 个写入值不是 0–65535 的数").arg(position),
+        true);
+}
+
+bool RegisterPanel::CheckPortOpen() {
+    if (m_link.portOpen())
+        return true;
+    Say(tr("端口未打开"), true);
+    return false;
+}
+
+std::optional<std::vector<uint8_t>> RegisterPanel::Targets() {
+    // Checked before the address: a closed port is said without a box from the main window.
+    if (!CheckPortOpen())
+        return std::nullopt;
+    const QString text = m_addresses->text().trimmed();
+    if (text.isEmpty()) {
+        const auto address = m_link.checkAddress();
+        if (!address) {
+            Say(tr("地址无效，未发送"), true);
+            return std::nullopt;
+        }
+        return std::vector<uint8_t>{*address};
+    }
+    const vantori::AddressList list =
+        vantori::ParseAddressList(vantori::InterfaceMode::MODE_MODBUS, text.toStdString());
+    if (!list.Ok()) {
+        Say(tr("地址“%1”无效：须为 01–F7 的十六进制地址或范围（如 01-05），未发送")
+                .arg(QString::fromStdString(list.bad)),
+            true);
+        return std::nullopt;
+    }
+    return list.addresses;
+}
+
+void RegisterPanel::Queue(std::vector<std::vector<uint8_t>> frames) {
+    // A request still counted as in flight while the line waits for nothing was lost with
+    // its port (or its reply never judged): it no longer holds the queue.
+    if (!m_link.awaitingReply())
+        m_inFlight.clear();
+    m_queue.clear();
+    m_queue.insert(m_queue.end(), std::make_move_iterator(frames.begin()),
+                   std::make_move_iterator(frames.end()));
+    m_sweepSize = m_queue.size();
+    if (m_inFlight.empty())
+        SendNext();
+}
+
+void RegisterPanel::SendNext() {
+    if (m_queue.empty() || !m_inFlight.empty())
+        return;
     if (!m_link.portOpen()) {
+        m_queue.clear();
         Say(tr("端口未打开"), true);
-        return false;
+        return;
     }
-    const auto address = m_link.checkAddress();
-    if (!address) {
-        Say(tr("地址无效，未发送"), true);
-        return false;
+    if (m_link.awaitingReply()) {
+        QTimer::singleShot(kBusyRetryMs, this, &RegisterPanel::SendNext);
+        return;
     }
-    const vantori::RegisterRequest request =
-        vantori::BuildRegisterRequest(*address, function, start, count, values, radix);
-    m_link.sendFrame(request.frame);
-    Say(tr("已发送 %1")
-            .arg(QString::fromStdString(vantori::FormatByteList(request.frame)).trimmed()),
-        false);
-    return true;
+    m_inFlight = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_link.sendFrame(m_inFlight);
+    const QString bytes = QString::fromStdString(vantori::FormatByteList(m_inFlight)).trimmed();
+    if (m_sweepSize > 1)
+        Say(tr("已发送 %1/%2：%3").arg(m_sweepSize - m_queue.size()).arg(m_sweepSize).arg(bytes),
+            false);
+    else
+        Say(tr("已发送 %1").arg(bytes), false);
 }
 
 }  // namespace transactions

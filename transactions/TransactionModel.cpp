@@ -52,11 +52,11 @@ QString ModeName(vantori::InterfaceMode mode) {
 }  // namespace
 
 TransactionModel::TransactionModel(QDateTime wallAtZero,
-                                   std::function<QString(vantori::Command)> commandName,
+                                   std::function<QString(const vantori::Transaction&)> requestName,
                                    QObject* parent, size_t capacity)
     : QAbstractTableModel(parent),
       m_wallAtZero(std::move(wallAtZero)),
-      m_commandName(std::move(commandName)),
+      m_requestName(std::move(requestName)),
       m_log(capacity) {}
 
 void TransactionModel::Add(vantori::Transaction t) {
@@ -119,10 +119,8 @@ QString TransactionModel::CellText(const vantori::Transaction& t, size_t row, in
             return address ? QString::fromStdString(vantori::FormatDeviceAddress(t.mode, *address))
                            : QString();
         }
-        case Command: {
-            const auto command = vantori::CommandOfRequest(t);
-            return command && m_commandName ? m_commandName(*command) : QString();
-        }
+        case Command:
+            return m_requestName ? m_requestName(t) : QString();
         case Request:
             return Hex(t.request);
         case Reply:

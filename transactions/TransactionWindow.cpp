@@ -1,6 +1,7 @@
 #include "transactions/TransactionWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -93,13 +94,16 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
             [this](const QModelIndex&, int first, int last) {
                 if (m_followEnd)
                     m_table->scrollToBottom();
-                // The register grid reads the same judged transactions as the table.
-                for (int row = first; row <= last; ++row) {
-                    if (m_model.Log().VerdictAt(size_t(row)) == vantori::Verdict::Valid)
-                        m_registers->Observe(m_model.Log().At(size_t(row)));
-                }
+                // The register tab follows the same judged transactions as the table.
+                for (int row = first; row <= last && m_registers->Awaiting(); ++row)
+                    m_registers->Observe(m_model.Log().At(size_t(row)));
             });
     ShowCounters();
+}
+
+void TransactionWindow::closeEvent(QCloseEvent* event) {
+    m_registers->StopPoll();
+    QWidget::closeEvent(event);
 }
 
 QString TransactionWindow::CountersText() const {

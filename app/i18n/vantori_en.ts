@@ -619,6 +619,22 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>设备发现(&amp;D)…</source>
         <translation>&amp;Discover Devices…</translation>
     </message>
+    <message>
+        <source>读保持寄存器 %1</source>
+        <translation>Read holding registers %1</translation>
+    </message>
+    <message>
+        <source>读输入寄存器 %1</source>
+        <translation>Read input registers %1</translation>
+    </message>
+    <message>
+        <source>写单个寄存器 %1</source>
+        <translation>Write single register %1</translation>
+    </message>
+    <message>
+        <source>写多个寄存器 %1</source>
+        <translation>Write multiple registers %1</translation>
+    </message>
 </context>
 <context>
     <name>transactions::PlotView</name>
@@ -863,10 +879,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Send</translation>
     </message>
     <message>
-        <source>寄存器信息</source>
-        <translation>Register message</translation>
-    </message>
-    <message>
         <source>功能</source>
         <translation>Function</translation>
     </message>
@@ -935,10 +947,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Read</translation>
     </message>
     <message>
-        <source>按起始和数量读取到下面的表格（功能 04 读输入寄存器，其余读保持寄存器）</source>
-        <translation>Reads start and count into the grid below (function 04 reads input registers, any other holding registers)</translation>
-    </message>
-    <message>
         <source>轮询</source>
         <translation>Poll</translation>
     </message>
@@ -951,12 +959,56 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation> ms</translation>
     </message>
     <message>
-        <source>发往主窗口地址框中的 MODBUS-RTU 地址，应答见通信记录表格；读取的应答填入下面的寄存器表格，编辑其中的值即写入。</source>
-        <translation>Sent to the MODBUS-RTU address in the main window&apos;s address box; replies are in the log table. A read&apos;s reply fills the register grid below; editing a value there writes it.</translation>
-    </message>
-    <message>
         <source>端口已关闭，轮询已停止</source>
         <translation>The port closed: polling stopped</translation>
+    </message>
+    <message>
+        <source>仪表地址</source>
+        <translation>Meter addresses</translation>
+    </message>
+    <message>
+        <source>空：主窗口地址框的地址</source>
+        <translation>Empty: the main window's address</translation>
+    </message>
+    <message>
+        <source>地址 (01–F7)</source>
+        <translation>Addresses (01–F7)</translation>
+    </message>
+    <message>
+        <source>MODBUS-RTU 请求发往地址框中的每个地址（如 01-05, 0A），依次发送；读取的应答填入下面的寄存器表格，编辑其中的值即写入该行的仪表。</source>
+        <translation>MODBUS-RTU requests go to each address in the address field (such as 01-05, 0A), one after another; read replies fill the register grid below, and a value edited there is written to that row's meter.</translation>
+    </message>
+    <message>
+        <source>按起始和数量读取到下面的表格</source>
+        <translation>Reads the start and count into the grid below</translation>
+    </message>
+    <message>
+        <source>读回写入值所覆盖的寄存器到下面的表格</source>
+        <translation>Reads the registers the write values cover back into the grid below</translation>
+    </message>
+    <message>
+        <source>起始 (0000–FFFF)</source>
+        <translation>Start (0000–FFFF)</translation>
+    </message>
+    <message>
+        <source>写入值 (0000–FFFF)</source>
+        <translation>Values (0000–FFFF)</translation>
+    </message>
+    <message>
+        <source>起始寄存器须为 0000–FFFF 的十六进制数</source>
+        <translation>The start register must be a hexadecimal number 0000–FFFF</translation>
+    </message>
+    <message>
+        <source>第 %1 个写入值不是 0000–FFFF 的十六进制数</source>
+        <translation>Value %1 is not a hexadecimal number 0000–FFFF</translation>
+    </message>
+    <message>
+        <source>地址“%1”无效：须为 01–F7 的十六进制地址或范围（如 01-05），未发送</source>
+        <translation>Address "%1" is not valid: it must be a hexadecimal address 01–F7 or a range (such as 01-05); nothing sent</translation>
+    </message>
+    <message>
+        <source>已发送 %1/%2：%3</source>
+        <translation>Sent %1/%2: %3</translation>
     </message>
 </context>
 <context>

@@ -97,12 +97,39 @@ TEST(TransactionFacts, TheCommandARequestIs) {
          std::nullopt},  // a register of no command
         {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 04 00 00 00 01"),
          std::nullopt},  // input registers
+        // The register tab's reads and writes of a command's register are not that command.
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 03 00 00 00 06"), std::nullopt},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 03 00 01 00 01"), std::nullopt},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 10 00 04 00 02 04 00 02 00 03"),
+         std::nullopt},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 10 00 10 00 01 02 03 E8"), std::nullopt},
         {InterfaceMode::MODE_RS232, Bytes("AA 55 02 33 00 35"),
          std::nullopt},  // a code of no command
         {InterfaceMode::MODE_RS232, Bytes("41 42"), std::nullopt},
     };
     for (const auto& [mode, request, command] : cases)
         EXPECT_EQ(CommandOfRequest(WithVerdict(mode, request, {}, Verdict::NoReply)), command)
+            << mode << " " << request.size();
+}
+
+TEST(TransactionFacts, TheRegistersARequestAccesses) {
+    const std::tuple<InterfaceMode, std::vector<uint8_t>, std::optional<RegisterAccess>> cases[] = {
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 03 00 00 00 06"), RegisterAccess{3, 0, 6}},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 04 01 2C 00 7D"),
+         RegisterAccess{4, 300, 125}},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 06 FF FF 12 34"),
+         RegisterAccess{6, 0xFFFF, 1}},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 10 00 10 00 02 04 00 00 03 E8"),
+         RegisterAccess{0x10, 0x10, 2}},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 03 00 00 00 00"), std::nullopt},
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 10 00 10 00 02 02 00 00"),
+         std::nullopt},  // byte count short of the registers
+        {InterfaceMode::MODE_MODBUS, BytesWithCrc("05 2B 0E 01 00"), std::nullopt},
+        {InterfaceMode::MODE_MODBUS, Bytes("05 03 00 00 00 06 00 00"), std::nullopt},
+        {InterfaceMode::MODE_RS232, BytesWithCrc("05 03 00 00 00 06"), std::nullopt},
+    };
+    for (const auto& [mode, request, access] : cases)
+        EXPECT_EQ(RegisterAccessOf(WithVerdict(mode, request, {}, Verdict::NoReply)), access)
             << mode << " " << request.size();
 }
 

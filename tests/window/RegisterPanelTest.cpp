@@ -1,88 +1,22 @@
 // The transaction window's register panel (03, 04, 06, 16 to any MODBUS-RTU device) and its
 // read-back command, against the test on a pseudo-terminal and against vantori-sim.
 #include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
+#include "RegisterTab.h"
 #include "WindowFixture.h"
 #include "protocol/Settings.h"
-#include "sidewindows/SideWindows.h"
 #include "support/Process.h"
-#include "transactions/RegisterGrid.h"
-#include "transactions/RegisterPanel.h"
-#include "transactions/TransactionModel.h"
-#include "transactions/TransactionWindow.h"
 
 using namespace window_tests;
 using namespace vantori_app;
-using transactions::RegisterGrid;
-using transactions::RegisterPanel;
-using transactions::TransactionModel;
-
-namespace {
-
-RegisterPanel& OpenRegisters(CVantoriDlg& dlg) {
-    dlg.Side().TransactionsAction()->trigger();
-    transactions::TransactionWindow* w = dlg.Side().TransactionsWindow();
-    w->Tabs()->setCurrentWidget(w->Registers());
-    return *w->Registers();
-}
-
-void Fill(RegisterPanel& r, int function, const QString& start, const QString& count,
-          const QString& values, bool hex) {
-    r.FunctionBox()->setCurrentIndex(r.FunctionBox()->findData(function));
-    r.StartEdit()->setText(start);
-    r.CountEdit()->setText(count);
-    r.ValuesEdit()->setText(values);
-    (hex ? r.HexRadio() : r.DecimalRadio())->setChecked(true);
-}
-
-QString LastFields(CVantoriDlg& dlg) {
-    const TransactionModel& m = *dlg.Side().TransactionLogModel();
-    return m.CellText(size_t(m.rowCount() - 1), TransactionModel::Fields);
-}
-
-QString LastVerdict(CVantoriDlg& dlg) {
-    const TransactionModel& m = *dlg.Side().TransactionLogModel();
-    return m.CellText(size_t(m.rowCount() - 1), TransactionModel::Verdict);
-}
-
-int Checked(CVantoriDlg& dlg, int firstId) {
-    const auto group = dlg.RadioGroup(firstId);
-    for (size_t i = 0; i < group.size(); ++i) {
-        if (group[i]->isChecked())
-            return int(i);
-    }
-    return -1;
-}
-
-QString Cell(const RegisterPanel& r, int row, int column) {
-    return r.Grid()->item(row, column)->text();
-}
-
-// Writes through the panel's fields what the simulator's registers 1, 3, 4, 5 then hold.
-void SetSimulatorSettings(CVantoriDlg& dlg, RegisterPanel& r) {
-    const int before = dlg.Side().TransactionLogModel()->rowCount();
-    Fill(r, 16, QStringLiteral("1"), {}, QStringLiteral("4"), false);
-    QVERIFY(r.Send());
-    QTRY_COMPARE(dlg.Side().TransactionLogModel()->rowCount(), before + 1);
-    Fill(r, 16, QStringLiteral("3"), {}, QStringLiteral("3 182 3"), false);
-    QVERIFY(r.Send());
-    QTRY_COMPARE(dlg.Side().TransactionLogModel()->rowCount(), before + 2);
-}
-
-}  // namespace
 
 class RegisterPanelTest : public QObject {
     Q_OBJECT
@@ -166,7 +100,7 @@ class RegisterPanelTest : public QObject {
                                << "" << false << "起始寄存器须为 0–65535 的数";
         QTest::newRow("start hex") << 3 << "1G"
                                    << "1"
-                                   << "" << true << "起始寄存器须为 0–65535 的数";
+                                   << "" << true << "起始寄存器须为 0000–FFFF 的十六进制数";
         QTest::newRow("count 0") << 4 << "0"
                                  << "0"
                                  << "" << false << "数量须为 1–125，且不超过寄存器 65535";
@@ -325,158 +259,6 @@ class RegisterPanelTest : public QObject {
         QCOMPARE(w.ApplyReadBack(), QStringLiteral("已应用到主窗口：采样率 %1，波特率 %2")
                                         .arg(dlg.RadioGroup(IDC_RATE_03_04)[4]->text(),
                                              dlg.RadioGroup(IDC_DEVICE_BAUD_9600)[1]->text()));
-    }
-
-    // 读取 fills one row per register of the range with its word and its value in the generic
-    // profile's format; a format chosen per row reads the words again; rows copy as text.
-    void gridReadsTheSimulatorsRegisters() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7", "--value", "-42"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
-        SetSimulatorSettings(dlg, r);
-        Fill(r, 3, QStringLiteral("0"), QStringLiteral("6"), {}, false);
-        QVERIFY(r.ReadButton());
-        r.ReadButton()->click();
-        RegisterGrid& g = *r.Grid();
-        QCOMPARE(g.rowCount(), 6);
-        QTRY_VERIFY(!Cell(r, 5, RegisterGrid::Raw).isEmpty());
-        const struct {
-            const char* address;
-            const char* reg;
-            const char* name;
-            const char* raw;
-            const char* format;
-            const char* value;
-        } rows[] = {
-            {"400001", "0000", "measurement", "FFD6", "有符号 s16", "-42"},
-            {"400002", "0001", "baud", "0004", "无符号 u16", "4"},
-            {"400003", "0002", "model", "5601", "十六进制", "0x5601"},
-            {"400004", "0003", "rate", "0003", "无符号 u16", "3"},
-            {"400005", "0004", "range", "00B6", "无符号 u16", "182"},
-            {"400006", "0005", "point", "0003", "无符号 u16", "3"},
-        };
-        for (int i = 0; i < 6; ++i) {
-            const auto& row = rows[i];
-            QCOMPARE(Cell(r, i, RegisterGrid::Address), QString::fromUtf8(row.address));
-            QCOMPARE(Cell(r, i, RegisterGrid::Register), QString::fromUtf8(row.reg));
-            QCOMPARE(Cell(r, i, RegisterGrid::Name), QString::fromUtf8(row.name));
-            QCOMPARE(Cell(r, i, RegisterGrid::Raw), QString::fromUtf8(row.raw));
-            QCOMPARE(g.FormatBox(i)->currentText(), QString::fromUtf8(row.format));
-            QCOMPARE(Cell(r, i, RegisterGrid::Value), QString::fromUtf8(row.value));
-        }
-        // Another format reads the same words: 32-bit ones take the next row too.
-        const struct {
-            int format;
-            const char* value;
-        } formats[] = {{1, "65494"}, {3, "-2752508"}, {4, "327638"}, {5, "4292214788"}};
-        for (const auto& f : formats) {
-            g.SetFormat(0, f.format);
-            QCOMPARE(Cell(r, 0, RegisterGrid::Value), QString::fromUtf8(f.value));
-        }
-        g.SetFormat(5, 3);  // the last row has no next register read
-        QCOMPARE(Cell(r, 5, RegisterGrid::Value), QString());
-        g.SetFormat(0, 0);
-
-        g.selectRow(2);
-        g.selectionModel()->select(g.model()->index(0, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QCOMPARE(g.SelectedText(),
-                 QStringLiteral("400001\t0000\tmeasurement\tFFD6\t有符号 s16\t-42\n"
-                                "400003\t0002\tmodel\t5601\t十六进制\t0x5601\n"));
-        // Ctrl+C in the grid puts the same text on the clipboard.
-        QApplication::clipboard()->clear();
-        g.setFocus();
-        QTest::keySequence(&g, QKeySequence::Copy);
-        QCOMPARE(QApplication::clipboard()->text(), g.SelectedText());
-        QVERIFY(window.boxes.empty());
-    }
-
-    // A value edited in the grid is written (06 for a 16-bit format) and read back; one that
-    // does not fit its format is refused and nothing leaves.
-    void gridWritesAnEditedValueAndRefusesOneThatDoesNotFit() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
-        TransactionModel& log = *dlg.Side().TransactionLogModel();
-        Fill(r, 3, QStringLiteral("3"), QStringLiteral("3"), {}, false);
-        QVERIFY(r.Read());
-        QTRY_COMPARE(log.rowCount(), 1);
-        QTRY_VERIFY(!Cell(r, 0, RegisterGrid::Raw).isEmpty());
-
-        r.Grid()->item(0, RegisterGrid::Value)->setText(QStringLiteral("5"));  // rate
-        QTRY_COMPARE(log.rowCount(), 2);
-        QCOMPARE(LastVerdict(dlg), QStringLiteral("有效"));
-        QVERIFY(r.MessageLabel()->text().startsWith(QStringLiteral("已发送 07 06 00 03 00 05")));
-        QVERIFY(r.Read());
-        QTRY_COMPARE(log.rowCount(), 3);
-        QTRY_COMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("0005"));
-        QCOMPARE(Cell(r, 0, RegisterGrid::Value), QStringLiteral("5"));
-
-        // A 32-bit format writes both registers with one 10, in the format's word order.
-        Fill(r, 3, QStringLiteral("10"), QStringLiteral("2"), {}, true);
-        QVERIFY(r.Read());
-        QTRY_COMPARE(log.rowCount(), 4);
-        QCOMPARE(Cell(r, 0, RegisterGrid::Name), QStringLiteral("display_value"));
-        QCOMPARE(r.Grid()->FormatBox(0)->currentText(), QStringLiteral("s32 低字在前"));
-        r.Grid()->item(0, RegisterGrid::Value)->setText(QStringLiteral("-12345"));
-        QTRY_COMPARE(log.rowCount(), 5);
-        QCOMPARE(LastVerdict(dlg), QStringLiteral("有效"));
-        QVERIFY2(r.MessageLabel()->text().startsWith(
-                     QStringLiteral("已发送 07 10 00 10 00 02 04 CF C7 FF FF")),
-                 qPrintable(r.MessageLabel()->text()));
-        QVERIFY(r.Read());
-        QTRY_COMPARE(log.rowCount(), 6);
-        QTRY_COMPARE(Cell(r, 1, RegisterGrid::Raw), QStringLiteral("FFFF"));
-        QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("CFC7"));
-        QCOMPARE(Cell(r, 0, RegisterGrid::Value), QStringLiteral("-12345"));
-
-        const struct {
-            int format;
-            const char* text;
-        } refused[] = {{1, "65536"}, {1, "-1"}, {0, "1.5"}, {0, "x"}, {2, "1G"}, {3, "3000000000"}};
-        for (const auto& f : refused) {
-            r.Grid()->SetFormat(1, f.format);
-            r.Grid()->item(1, RegisterGrid::Value)->setText(QString::fromUtf8(f.text));
-            QVERIFY2(r.MessageLabel()->text().endsWith(QStringLiteral("未发送")),
-                     qPrintable(r.MessageLabel()->text()));
-        }
-        QTest::qWait(200);
-        QCOMPARE(log.rowCount(), 6);
-        QVERIFY(window.boxes.empty());
-    }
-
-    // 轮询 repeats the read until it is cleared or the port closes.
-    void gridPollRepeatsTheRead() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
-        Fill(r, 4, QStringLiteral("0"), QStringLiteral("2"), {}, false);
-        r.IntervalBox()->setValue(20);
-        r.PollCheck()->setChecked(true);
-        QTRY_VERIFY(dlg.Side().TransactionLogModel()->rowCount() >= 3);
-        r.PollCheck()->setChecked(false);
-        QVERIFY(!Cell(r, 1, RegisterGrid::Raw).isEmpty());
-        QCOMPARE(r.Grid()->item(0, RegisterGrid::Address)->text(), QStringLiteral("300001"));
-
-        // The port closing under the poll ends it, and the tab says so.
-        r.PollCheck()->setChecked(true);
-        QVERIFY(r.PollCheck()->isChecked());
-        window_tests::Click(dlg.m_btnOpen);
-        QVERIFY(!dlg.m_bPortOpen);
-        QTRY_VERIFY(!r.PollCheck()->isChecked());
-        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("端口已关闭，轮询已停止"));
-        r.PollCheck()->setChecked(true);  // no port: it does not start
-        QVERIFY(!r.PollCheck()->isChecked());
-        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("端口未打开"));
     }
 };
 

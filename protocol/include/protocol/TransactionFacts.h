@@ -29,8 +29,21 @@ std::optional<uint8_t> ReplyAddress(const Transaction& t);
 // to the VARNO FA command or to a MODBUS-RTU write of the address register.
 std::optional<uint8_t> AddressChangedBy(const Transaction& t);
 
-// The meters' command the request of `t` is: by its VARNO code, or by the MODBUS-RTU function
-// and register. nullopt for a request that is none of them (a custom frame) and for no request.
+// The meters' command the request of `t` is: by its VARNO code, or in MODBUS-RTU when the
+// request is the very one the command sends (function, first register and count). nullopt for
+// a request that is none of them (a custom frame, a register read of another range) and for no
+// request.
 std::optional<Command> CommandOfRequest(const Transaction& t);
+
+// The function (03, 04, 06, 10) and registers of a well-formed MODBUS-RTU register request.
+struct RegisterAccess {
+    uint8_t function = 0;
+    uint16_t start = 0;
+    uint16_t count = 0;  // 1 for 06
+    bool operator==(const RegisterAccess&) const = default;
+};
+// The register access the request of `t` asks for; nullopt outside MODBUS-RTU and for a
+// request that is no well-formed 03, 04, 06 or 10.
+std::optional<RegisterAccess> RegisterAccessOf(const Transaction& t);
 
 }  // namespace vantori

@@ -17,8 +17,9 @@ namespace reading {
 class ReadingStrip : public QLabel {
     Q_OBJECT
   public:
-    // `commandCaption` names a meter command as the window's buttons do.
-    ReadingStrip(std::function<QString(vantori::Command)> commandCaption, QWidget* parent);
+    // `requestName` names the request of a transaction (a meter command as its button is
+    // captioned), or gives an empty text.
+    ReadingStrip(std::function<QString(const vantori::Transaction&)> requestName, QWidget* parent);
 
     // The profile replies are read with from now on (a copy); the point code read so far is
     // forgotten with the old one.
@@ -38,7 +39,7 @@ class ReadingStrip : public QLabel {
     const vantori::Reading& LastReading() const { return m_last; }
 
   private:
-    std::function<QString(vantori::Command)> m_commandCaption;
+    std::function<QString(const vantori::Transaction&)> m_requestName;
     vantori::MeterProfile m_profile;
     vantori::ProfileReader m_reader;
     vantori::Reading m_last;

@@ -61,6 +61,10 @@ class SideWindows : public QObject {
 
     // A meter command's name as the window's button (or group) calls it.
     static QString CommandCaption(vantori::Command command);
+    // The request of `t` as the log and the reading strip name it: a meter command by its
+    // caption, a MODBUS-RTU register request by function and range ("读保持寄存器 0000×6"),
+    // else empty.
+    static QString RequestCaption(const vantori::Transaction& t);
 
     // Adds 通信记录 to `view` and 设备发现… to `tools`.
     void AddTransactionsEntry(QMenu* view);

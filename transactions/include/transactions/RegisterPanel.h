@@ -1,14 +1,18 @@
-// The register tab of the transaction window: a request to any MODBUS-RTU device at the main
-// window's address: read holding (03) or input (04) registers, write one (06) or several (10),
-// start, count and values in decimal or hexadecimal. What is wrong with the input is said
-// here; the reply is judged and decoded in the table like every other. Below, the register
-// grid: 读取 (or a poll) reads the range of the start and count fields, the valid reply fills
-// the grid, and a value edited there is written.
+// The register tab of the transaction window: requests to MODBUS-RTU devices at the addresses
+// of its address field (the main window's address when it is empty), one after another: read
+// holding (03) or input (04) registers, write one (06) or several (10), start and values in
+// decimal or hexadecimal as the radio says, count in decimal. What is wrong with the input is
+// said here; each reply is judged and decoded in the table like every other. Below, the
+// register grid: 读取 (or a poll) reads the range of the start and count fields at each
+// address (for a write function, the registers its values cover), each valid reply fills its
+// meter's rows, and a value edited there is written to that row's meter.
 #pragma once
 
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,16 +37,23 @@ class RegisterPanel : public QWidget {
   public:
     RegisterPanel(const WindowLink& link, QWidget* parent = nullptr);
 
-    // Sends the request the panel's fields describe; false (with the reason in the message
-    // line) when nothing was sent.
+    // Sends the request the panel's fields describe to each address; false (with the reason in
+    // the message line) when nothing was sent.
     bool Send();
-    // Reads the range of the start and count fields into the grid (04 when the function box
-    // says so, else 03); false (with the reason) when nothing was sent.
+    // Reads the range into the grid (04 when the function box says so, else 03) at each
+    // address; false (with the reason) when nothing was sent.
     bool Read();
-    // Every judged transaction of the window: the valid reply to the grid's read fills it.
+    // Whether a request of the tab awaits its judgement.
+    bool Awaiting() const;
+    // A judged transaction of the window: the judgement of the request in flight sends the
+    // next one; a valid reply to a read fills its meter's rows.
     void Observe(const vantori::Transaction& t);
+    // Ends the grid's poll (the window closes).
+    void StopPoll();
 
     QComboBox* FunctionBox() const { return m_function; }
+    QLineEdit* AddressEdit() const { return m_addresses; }
+    QLabel* StartLabel() const { return m_startLabel; }
     QLineEdit* StartEdit() const { return m_start; }
     QLineEdit* CountEdit() const { return m_count; }
     QLineEdit* ValuesEdit() const { return m_values; }
@@ -56,17 +67,32 @@ class RegisterPanel : public QWidget {
     QSpinBox* IntervalBox() const { return m_interval; }
 
   private:
+    vantori::RegisterRadix Radix() const;
     void FunctionChanged();
+    void RadixChanged();
     void Say(const QString& text, bool error);
-    // The checks and the send of every request the tab makes, its outcome in the message line.
-    bool SendRequest(uint8_t function, const std::string& start, const std::string& count,
+    // Each check below says what is wrong in the message line and returns false (or nullopt).
+    bool CheckFields(uint8_t function, const std::string& start, const std::string& count,
                      const std::string& values, vantori::RegisterRadix radix);
-    void Write(uint16_t reg, const std::vector<uint16_t>& words);
+    void SayBadValue(size_t position, vantori::RegisterRadix radix);
+    bool CheckPortOpen();
+    // The addresses of the address field, or the main window's address box when it is empty.
+    std::optional<std::vector<uint8_t>> Targets();
+    // How many registers 读取 reads: the count field for reads, else what the write covers.
+    std::optional<std::string> ReadCount();
+    // Replaces what waits to be sent with `frames`, sent one at a time, each after the
+    // judgement of the one before.
+    void Queue(std::vector<std::vector<uint8_t>> frames);
+    void SendNext();
+    void Write(uint8_t address, uint16_t reg, const std::vector<uint16_t>& words);
     void PollToggled(bool on);
     void PollTick();
 
     const WindowLink& m_link;
     QComboBox* m_function;
+    QLineEdit* m_addresses;
+    QLabel* m_startLabel;
+    QLabel* m_valuesLabel;
     QLineEdit* m_start;
     QLineEdit* m_count;
     QLineEdit* m_values;
@@ -79,7 +105,10 @@ class RegisterPanel : public QWidget {
     QCheckBox* m_poll;
     QSpinBox* m_interval;
     QTimer m_timer;
-    // The read the grid awaits the reply of.
+    std::deque<std::vector<uint8_t>> m_queue;
+    size_t m_sweepSize = 0;
+    std::vector<uint8_t> m_inFlight;  // the request sent whose judgement is awaited
+    // The range of the grid's last read.
     uint8_t m_readFunction = 0;
     uint16_t m_readStart = 0;
     uint16_t m_readCount = 0;

@@ -31,9 +31,10 @@ class TransactionModel : public QAbstractTableModel {
         ColumnCount
     };
 
-    // `wallAtZero`: the wall-clock time at tracker time 0, for the time column; `commandName`
-    // names a meter command as the window's button does.
-    TransactionModel(QDateTime wallAtZero, std::function<QString(vantori::Command)> commandName,
+    // `wallAtZero`: the wall-clock time at tracker time 0, for the time column; `requestName`
+    // names the request of a transaction (a meter command as its button is captioned).
+    TransactionModel(QDateTime wallAtZero,
+                     std::function<QString(const vantori::Transaction&)> requestName,
                      QObject* parent = nullptr, size_t capacity = vantori::kTransactionLogCapacity);
 
     void Add(vantori::Transaction t);
@@ -70,7 +71,7 @@ class TransactionModel : public QAbstractTableModel {
     QString CsvCellText(const vantori::Transaction& t, size_t row, int column) const;
 
     QDateTime m_wallAtZero;
-    std::function<QString(vantori::Command)> m_commandName;
+    std::function<QString(const vantori::Transaction&)> m_requestName;
     vantori::TransactionLog m_log;
     vantori::ReplyDecoder m_decoder;  // in order of arrival: a decimal point read stays in force
     // Beside each row of the log, the decimal-point code in force when it arrived (-1 none):

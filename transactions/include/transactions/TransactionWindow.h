@@ -54,6 +54,10 @@ class TransactionWindow : public QWidget {
     QPushButton* ClearButton() const { return m_clear; }
     QPushButton* ExportButton() const { return m_export; }
 
+  protected:
+    // Closing the window ends the register grid's poll, which it alone shows.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void ShowCounters();
     void ExportClicked();
