@@ -8,11 +8,16 @@
 //   table: 100,000 rows in the transaction window's table: the memory they take, the longest
 //          step of scrolling through it (100 jumps of the scroll bar, each painted), each
 //          choice of its 显示 filter, and a row added to the full log while filtered.
+//   strip: the poll above for --seconds, three times with the reading strip shown and three
+//          times hidden (it is then neither laid out nor painted), alternately: the median CPU
+//          % of one core of this process each way, and the difference the strip makes.
 //   plot:  100,000 points: the chart taking them whole and painting, and taking a batch of
 //          100 new points (100 oldest dropped) and painting; median of 20. The chart draws
 //          the series thinned (PollSeries::Thinned), as the window does.
 //
-// Usage: transaction_bench [--seconds S] [--case poll|table|plot]
+// Usage: transaction_bench [--seconds S] [--case poll|strip|table|plot]
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -36,6 +41,7 @@
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/LineSettings.h"
+#include "reading/ReadingStrip.h"
 #include "sidewindows/SideWindows.h"
 #include "support/Process.h"
 #include "transactions/PlotView.h"
@@ -96,23 +102,39 @@ class GapGauge {
     double m_maxSinceReset = 0;
 };
 
-int Poll(double seconds) {
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct PollRun {
+    bool ran = false;
+    double cpuPercent = 0;  // of one core, over the run
+    unsigned long long values = 0;
+};
+
+// The poll case; `strip` false hides the reading strip. Prints its figures when `report`.
+PollRun PollOnce(double seconds, bool strip, bool report) {
+    PollRun result;
     vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "1", "--baud", "115200"});
     if (sim.Path().empty()) {
         std::fprintf(stderr, "vantori-sim did not start\n");
-        return 1;
+        return result;
     }
     CVantoriDlg dlg;
     dlg.SetCommandLinePort(QString::fromStdString(sim.Path()));
     dlg.Create();
     dlg.show();
+    dlg.Reading().setVisible(strip);
     dlg.m_cboBaud.setCurrentIndex(*vantori::LineSpeedIndex(115200));
     qobject_cast<QAbstractButton*>(dlg.GetDlgItem(vantori_app::IDC_MODE_MODBUS))->click();
     dlg.m_editAddress.setText(QStringLiteral("01"));
     dlg.m_btnOpen.click();
     if (!dlg.m_bPortOpen) {
         std::fprintf(stderr, "the window could not open %s\n", sim.Path().c_str());
-        return 1;
+        return result;
     }
     dlg.Side().OpenTransactions();
     transactions::TransactionWindow& w = *dlg.Side().TransactionsWindow();
@@ -124,11 +146,12 @@ int Poll(double seconds) {
     GapGauge gauge;
     QElapsedTimer wall;
     wall.start();
+    const double cpu0 = CpuSeconds();
     panel.StartButton()->click();
     transactions::Poller& poller = *dlg.Side().TransactionPoller();
     if (!poller.Running()) {
         std::fprintf(stderr, "the poll did not start\n");
-        return 1;
+        return result;
     }
     const double firstMinute = std::min(60.0, seconds / 6);
     double rssAfterFirst = 0;
@@ -139,9 +162,14 @@ int Poll(double seconds) {
             gauge.Reset();
         }
     }
+    result.cpuPercent = 100.0 * (CpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+    result.values = poller.Stats().Values();
     const double rssEnd = RssMiB();
-    const bool ran = poller.Running();
+    result.ran = poller.Running();
     panel.StopButton()->click();
+    dlg.m_btnOpen.click();
+    if (!report)
+        return result;
     std::printf("poll: %.0f s every 10 ms at 115200 baud against vantori-sim\n", seconds);
     std::printf(
         "  polls sent %llu, values %llu, failed %llu, ticks skipped %llu, "
@@ -155,10 +183,35 @@ int Poll(double seconds) {
         "  longest 5 ms timer gap: %.1f ms overall (%.1f s into the run), %.1f ms after "
         "%.0f s\n",
         gauge.Max(), gauge.MaxAt(), gauge.MaxSinceReset(), firstMinute);
+    std::printf("  CPU: %.1f %% of one core\n", result.cpuPercent);
     std::printf(
         "  targets: RSS at the end within 20 MB of its level after the first minute, "
         "no gap over 50 ms\n");
-    dlg.m_btnOpen.click();
+    return result;
+}
+
+int Poll(double seconds) {
+    return PollOnce(seconds, true, true).ran ? 0 : 1;
+}
+
+// The reading strip's share of the window's work at 100 polls/s.
+int Strip(double seconds) {
+    std::vector<double> shown, hidden;
+    unsigned long long values = 0;
+    bool ran = true;
+    for (int i = 0; i < 3; ++i) {
+        for (const bool strip : {true, false}) {
+            const PollRun r = PollOnce(seconds, strip, false);
+            ran = ran && r.ran;
+            (strip ? shown : hidden).push_back(r.cpuPercent);
+            values += r.values;
+        }
+    }
+    std::printf("strip: polls every 10 ms for %.0f s, 3 runs each way (%llu values in all)\n",
+                seconds, values);
+    std::printf("  CPU %% of one core: strip shown %.2f, hidden %.2f, difference %.2f\n",
+                Median(shown), Median(hidden), Median(shown) - Median(hidden));
+    std::printf("  target: no measurable difference\n");
     return ran ? 0 : 1;
 }
 
@@ -302,6 +355,8 @@ int main(int argc, char* argv[]) {
         failed |= Plot();
     if (only.isEmpty() || only == QLatin1String("poll"))
         failed |= Poll(seconds);
+    if (only == QLatin1String("strip"))
+        failed |= Strip(seconds);
     std::fflush(stdout);
     return failed || boxes ? 1 : 0;
 }

@@ -36,7 +36,9 @@ std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, In
 }
 
 std::vector<uint8_t> BuildVarnoReplyBody(uint8_t address, std::span<const uint8_t> data) {
-    const size_t kept = std::min<size_t>(data.size(), UINT8_MAX - varno::kReplyHead);
+    // The longest reply a listener completes: L + the sum's two bytes within one byte.
+    const size_t kept =
+        std::min<size_t>(data.size(), UINT8_MAX - wire::kVarnoSumSize - varno::kReplyHead);
     std::vector<uint8_t> body(kept + varno::kReplyHead);
     body[varno::kLengthAt] = static_cast<uint8_t>(body.size());
     body[varno::kCodeAt] = kVarnoReplyCode;

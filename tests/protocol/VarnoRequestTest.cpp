@@ -123,11 +123,18 @@ TEST(VarnoRequest, ReplyBodyPassesTheWindowsRecognizerOnlyForItsAddress) {
     }
 }
 
-TEST(VarnoRequest, ReplyBodyKeepsItsLengthWithinOneByte) {
-    const std::vector<uint8_t> data(300, 0x11);
-    const auto body = BuildVarnoReplyBody(1, data);
-    EXPECT_EQ(body.size(), 255u);
-    EXPECT_EQ(body[0], 255);
+TEST(VarnoRequest, ReplyBodyIsCutToTheLongestReplyThatCompletes) {
+    // Cut to the longest reply the window's recognizer still completes as valid.
+    for (const size_t size : {250u, 251u, 300u}) {
+        const std::vector<uint8_t> data(size, 0x11);
+        const auto body = BuildVarnoReplyBody(1, data);
+        EXPECT_EQ(body.size(), 253u) << size;
+        EXPECT_EQ(body[0], 253) << size;
+        ReplyRecognizer recognizer;
+        recognizer.SetExpectedAddress(1);
+        EXPECT_EQ(recognizer.Feed(BuildVarnoFrame(body), InterfaceMode::MODE_RS485).valid, 1u)
+            << size;
+    }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ std::optional<VarnoRequest> DecodeVarnoRequest(std::span<const uint8_t> body, In
 uint8_t VarnoCode(Command command);
 
 // The body of a VARNO reply from `address`: L F3 address, then `data`. Frame it with
-// BuildVarnoFrame. `data` longer than 252 bytes is cut so that L fits one byte.
+// BuildVarnoFrame. `data` longer than 250 bytes is cut to the longest reply a listener
+// completes (L = 253: L and the sum's two bytes counted in one byte).
 std::vector<uint8_t> BuildVarnoReplyBody(uint8_t address, std::span<const uint8_t> data);
 
 }  // namespace vantori
