@@ -1,0 +1,98 @@
+// A bus: one line and the meters on it, asked one request at a time. The scheduler decides
+// which meter is asked next and when: each meter at its own interval, fairly in turn, the
+// inter-frame gap kept between a reply and the next request, a request that went unanswered
+// asked again up to the retries, and a meter that fails poll after poll taken offline and
+// asked again only at the slow re-probe pace, so that it never eats the bus. Time is passed
+// in (microseconds on any steady clock); nothing here reads a clock or touches a port.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "protocol/InterfaceMode.h"
+#include "protocol/LineSettings.h"
+#include "protocol/TransactionTracker.h"
+
+namespace vantori {
+
+struct BusLine {
+    InterfaceMode mode = InterfaceMode::MODE_MODBUS;
+    int32_t baud = 9600;
+    Parity parity = Parity::None;
+};
+
+struct BusMeter {
+    uint8_t address = 0;
+    size_t requestBytes = 0;  // the poll request's whole frame
+    size_t replyBytes = 0;    // a valid reply's whole frame
+    TrackerTime interval{0};  // from one poll's start to the next; 0: every turn
+};
+
+struct BusTiming {
+    TrackerTime timeout{std::chrono::milliseconds(200)};  // the reply's first byte, at most
+    int retries = 1;       // unanswered requests asked again before the poll fails
+    int offlineAfter = 3;  // failed polls in a row that take a meter offline
+    TrackerTime reprobe{std::chrono::seconds(10)};  // an offline meter's pace
+    // What the cycle bound allows a meter between the request's end and the reply's start.
+    TrackerTime turnaround{std::chrono::milliseconds(5)};
+};
+
+enum class MeterStatus { Unknown, Online, Offline };
+
+struct MeterState {
+    MeterStatus status = MeterStatus::Unknown;
+    int failedInRow = 0;                  // failed polls since the last answer
+    uint64_t requests = 0;                // every request sent, retries included
+    uint64_t answered = 0;                // requests with a valid reply
+    uint64_t failed = 0;                  // polls that got no valid reply after all their retries
+    std::optional<TrackerTime> lastSeen;  // the last valid reply's end
+};
+
+class BusScheduler {
+  public:
+    BusScheduler(BusLine line, std::vector<BusMeter> meters, BusTiming timing);
+
+    // The meter to ask at `now`, counted as asked; nullopt while a request is outstanding,
+    // the gap after the last reply runs, or no meter is due. A retry goes before any other.
+    std::optional<size_t> Next(TrackerTime now);
+    // The earliest time Next can give a meter; nullopt while a request is outstanding.
+    std::optional<TrackerTime> NextAt() const;
+    // The outstanding request ended at `now` (the reply's end, or when it was given up):
+    // `answered` when a valid reply came.
+    void Done(bool answered, TrackerTime now);
+
+    std::optional<size_t> Outstanding() const { return m_outstanding; }
+    const MeterState& State(size_t meter) const { return m_state[meter].public_; }
+    size_t MeterCount() const { return m_meters.size(); }
+    const BusTiming& Timing() const { return m_timing; }
+
+  private:
+    struct Slot {
+        MeterState public_;
+        TrackerTime due{0};
+        TrackerTime pollStart{0};  // the first request of the poll under way
+        int retriesUsed = 0;
+    };
+    bool Due(size_t meter, TrackerTime now) const;
+
+    BusLine m_line;
+    std::vector<BusMeter> m_meters;
+    BusTiming m_timing;
+    std::vector<Slot> m_state;
+    std::optional<size_t> m_outstanding;
+    std::optional<size_t> m_retry;  // the meter whose request is to be asked again
+    size_t m_cursor = 0;            // where the round-robin looks first
+    TrackerTime m_lineFreeAt{0};
+    TrackerTime m_gap{0};
+};
+
+// The line time of one cycle that asks every meter once and each answers: each frame's
+// characters at the line's speed, the inter-frame gap before each request and each reply,
+// and `turnaround` per meter.
+TrackerTime CycleLineTime(const BusLine& line, const std::vector<BusMeter>& meters,
+                          TrackerTime turnaround);
+
+}  // namespace vantori
