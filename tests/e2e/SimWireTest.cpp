@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -90,6 +91,12 @@ int32_t MeasurementOf(const std::vector<uint8_t>& body) {
 class FixedWire : public Wire {
   protected:
     FixedWire() : Wire({"--address", "5", "--value", "-1234"}) {}
+};
+
+// A bus of 32 meters, 7 of them dead.
+class BusWire : public Wire {
+  protected:
+    BusWire() : Wire({"--address", "1-32", "--silent", "7"}) {}
 };
 
 // A meter on a slow line: 3.5 characters of silence last 128 ms at 300 baud.
@@ -218,6 +225,38 @@ TEST_F(Wire, EveryRequestGetsOneReplyInOrder) {
         // A second reply, or one too long, shows up as the wrong size in the next round.
         const auto reply = CollectAtLeast(expected, milliseconds(2000));
         EXPECT_EQ(reply.size(), expected) << "request " << i;
+    }
+}
+
+// Each meter of the bus answers its own address alone, with its own reading; the dead one
+// stays silent, in MODBUS-RTU and in VARNO RS485 alike.
+TEST_F(BusWire, EachMeterAnswersItsOwnAddress) {
+    std::set<int16_t> readings;
+    for (int address = 1; address <= 32; ++address) {
+        const auto a = uint8_t(address);
+        ASSERT_TRUE(line->WriteAll(
+            BuildFrame(*BuildCommand(Command::ScanData, InterfaceMode::MODE_MODBUS, {a}))));
+        if (address == 7) {
+            EXPECT_EQ(Collect(milliseconds(150)), std::vector<uint8_t>{});
+            continue;
+        }
+        const auto reply = CollectAtLeast(7, milliseconds(2000));
+        ASSERT_EQ(reply.size(), 7u) << address;
+        EXPECT_EQ(reply[0], a);
+        readings.insert(int16_t(reply[3] << 8 | reply[4]));
+        EXPECT_EQ(Collect(milliseconds(20)), std::vector<uint8_t>{}) << "one answer only";
+    }
+    EXPECT_GT(readings.size(), 20u);  // each wave at its own phase
+    for (const uint8_t a : {3, 7}) {
+        ASSERT_TRUE(line->WriteAll(
+            BuildFrame(*BuildCommand(Command::GetInfo, InterfaceMode::MODE_RS485, {a}))));
+        const auto frames = Frames(Collect(milliseconds(a == 7 ? 150 : 300)));
+        if (a == 7) {
+            EXPECT_TRUE(frames.empty());
+            continue;
+        }
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].at(2), a);  // L F3 aa: the address it answers from
     }
 }
 

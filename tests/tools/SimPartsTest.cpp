@@ -107,7 +107,7 @@ TEST(SimOptions, ReadsEveryOption) {
     ASSERT_EQ(r.error, "");
     const SimOptions& o = r.options;
     EXPECT_EQ(o.protocol, Protocol::Modbus);
-    EXPECT_EQ(o.address, 247);
+    EXPECT_EQ(o.addresses, std::vector<uint8_t>{247});
     EXPECT_EQ(o.baud, 115200u);
     EXPECT_EQ(o.link, "/tmp/x");
     EXPECT_TRUE(o.verbose && o.trickle && o.echo);
@@ -118,20 +118,36 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_EQ(ParseSimOptions({"--value", "99999"}).options.value, 99999);
     const SimOptions defaults = ParseSimOptions({}).options;
     EXPECT_EQ(defaults.protocol, Protocol::Auto);
-    EXPECT_EQ(defaults.address, 1);
+    EXPECT_EQ(defaults.addresses, std::vector<uint8_t>{1});
+    EXPECT_TRUE(defaults.silent.empty());
+    // A bus: lists and ranges, each address once, and some of them dead.
+    const auto bus = ParseSimOptions({"--address", "1-4,10,3", "--silent", "2,10"});
+    ASSERT_EQ(bus.error, "");
+    EXPECT_EQ(bus.options.addresses, (std::vector<uint8_t>{1, 2, 3, 4, 10}));
+    EXPECT_EQ(bus.options.silent, (std::vector<uint8_t>{2, 10}));
     EXPECT_EQ(defaults.baud, 9600u);
     EXPECT_FALSE(defaults.value.has_value());  // the wave
 }
 
 TEST(SimOptions, BadArgumentsAreNamed) {
+    const auto kBadAddresses = [](const char* option, const char* value) {
+        return std::string(option) +
+               ": expected decimal addresses from 1 to 247 (5, 1-32, 1,3,7), not '" + value + "'";
+    };
     const struct {
         std::vector<std::string> args;
-        const char* error;
+        std::string error;
     } cases[] = {
         {{"--protocol", "x"}, "--protocol: expected auto, rs232, rs485 or modbus, not 'x'"},
-        {{"--address", "0"}, "--address: expected a decimal address from 1 to 247, not '0'"},
-        {{"--address", "248"}, "--address: expected a decimal address from 1 to 247, not '248'"},
-        {{"--address", "5x"}, "--address: expected a decimal address from 1 to 247, not '5x'"},
+        {{"--address", "0"}, kBadAddresses("--address", "0")},
+        {{"--address", "248"}, kBadAddresses("--address", "248")},
+        {{"--address", "5x"}, kBadAddresses("--address", "5x")},
+        {{"--address", "1-"}, kBadAddresses("--address", "1-")},
+        {{"--address", "9-3"}, kBadAddresses("--address", "9-3")},
+        {{"--address", "1,,2"}, kBadAddresses("--address", "1,,2")},
+        {{"--address", ""}, kBadAddresses("--address", "")},
+        {{"--silent", "x"}, kBadAddresses("--silent", "x")},
+        {{"--address", "1-3", "--silent", "4"}, "--silent: 4 is not one of --address"},
         {{"--baud", "fast"}, "--baud: expected bits per second from 50 to 4000000, not 'fast'"},
         {{"--drop-rate", "1.5"}, "--drop-rate: expected a probability from 0 to 1, not '1.5'"},
         {{"--corrupt-rate", "-0.1"},

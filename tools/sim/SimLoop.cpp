@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -39,17 +40,30 @@ uint32_t BaudOf(speed_t speed) {
 SimLoop::SimLoop(const SimOptions& options, int masterFd)
     : m_options(options),
       m_fd(masterFd),
-      m_meter(options.protocol, options.address,
-              options.value ? Measurement::Fixed(*options.value) : Measurement(options.seed)),
       m_faults(options.dropRate, options.corruptRate, options.seed),
       m_framer(FrameGap(options.baud), options.protocol != Protocol::Modbus,
-               [this](std::span<const uint8_t> burst) { return m_meter.TakesModbusFrame(burst); }),
+               [this](std::span<const uint8_t> burst) {
+                   // Whether a burst is a MODBUS-RTU frame does not depend on the meter.
+                   return m_meters.front().meter.TakesModbusFrame(burst);
+               }),
       m_start(Clock::now()) {
-    m_meter.SetProfile(options.profile);
+    const std::vector<uint8_t>& addresses = options.addresses;
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        const uint32_t seed = options.seed + uint32_t(i);
+        BusMeter m{Meter(options.protocol, addresses[i],
+                         options.value ? Measurement::Fixed(*options.value) : Measurement(seed)),
+                   std::find(options.silent.begin(), options.silent.end(), addresses[i]) !=
+                       options.silent.end(),
+                   kWavePeriod * int(i) / int(addresses.size())};
+        m.meter.SetProfile(options.profile);
+        m_meters.push_back(std::move(m));
+    }
 }
 
 void SimLoop::SetMeterTime(Clock::time_point now) {
-    m_meter.SetElapsed(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start);
+    for (BusMeter& m : m_meters)
+        m.meter.SetElapsed(elapsed + m.phase);
 }
 
 void SimLoop::Log(const char* what, const std::vector<uint8_t>& bytes) const {
@@ -136,6 +150,19 @@ void SimLoop::LogReceived() {
     m_rxLog.clear();
 }
 
+template <typename Ask>
+void SimLoop::AnswerWithFirst(Ask ask, int bitsPerChar, Clock::time_point now) {
+    for (BusMeter& m : m_meters) {
+        if (m.silent)
+            continue;
+        std::vector<uint8_t> reply = ask(m.meter);
+        if (!reply.empty()) {
+            Send(std::move(reply), bitsPerChar, now);
+            return;
+        }
+    }
+}
+
 void SimLoop::Answer(const std::vector<Request>& requests, Clock::time_point now) {
     if (requests.empty())
         return;
@@ -143,14 +170,21 @@ void SimLoop::Answer(const std::vector<Request>& requests, Clock::time_point now
     SetMeterTime(now);
     for (const Request& request : requests) {
         if (request.modbus) {
-            Send(m_meter.OnModbusFrame(request.bytes), CharBits(true), now);
+            AnswerWithFirst([&](Meter& m) { return m.OnModbusFrame(request.bytes); },
+                            CharBits(true), now);
             continue;
         }
-        const bool wasStreaming = m_meter.Streaming();
-        Send(m_meter.OnVarnoBody(request.bytes), CharBits(false), now);
-        if (!wasStreaming && m_meter.Streaming())
+        const bool wasStreaming = Streaming();
+        AnswerWithFirst([&](Meter& m) { return m.OnVarnoBody(request.bytes); }, CharBits(false),
+                        now);
+        if (!wasStreaming && Streaming())
             m_nextStream = now + kStreamPeriod;
     }
+}
+
+bool SimLoop::Streaming() const {
+    return std::any_of(m_meters.begin(), m_meters.end(),
+                       [](const BusMeter& m) { return m.meter.Streaming(); });
 }
 
 void SimLoop::Flush(Clock::time_point now) {
@@ -167,7 +201,7 @@ int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMas
         };
         if (auto burstEnd = m_framer.Deadline())
             earliest(*burstEnd);
-        if (m_meter.Streaming())
+        if (Streaming())
             earliest(m_nextStream);
 
         timespec timeout{};
@@ -195,9 +229,12 @@ int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMas
             LogReceived();
             Answer(*requests, now);
         }
-        if (m_meter.Streaming() && now >= m_nextStream) {
+        if (Streaming() && now >= m_nextStream) {
             SetMeterTime(now);
-            Send(m_meter.MeasurementReply(), CharBits(false), now);
+            for (BusMeter& m : m_meters) {
+                if (m.meter.Streaming())
+                    Send(m.meter.MeasurementReply(), CharBits(false), now);
+            }
             m_nextStream += kStreamPeriod;
             if (m_nextStream <= now)
                 m_nextStream = now + kStreamPeriod;  // fell behind: no burst

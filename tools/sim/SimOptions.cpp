@@ -1,5 +1,7 @@
 #include "sim/SimOptions.h"
 
+#include <algorithm>
+
 #include "common/NumberText.h"
 #include "protocol/Names.h"
 #include "protocol/Settings.h"
@@ -10,7 +12,8 @@ using tools::ParseRate;
 using tools::ParseWholeInt;
 
 const char* SimUsage() {
-    return "usage: vantori-sim [--protocol auto|rs232|rs485|modbus] [--address N] [--baud N]\n"
+    return "usage: vantori-sim [--protocol auto|rs232|rs485|modbus] [--address LIST]\n"
+           "                   [--silent LIST] [--baud N]\n"
            "                   [--link PATH] [--verbose] [--drop-rate F] [--corrupt-rate F]\n"
            "                   [--trickle] [--echo] [--seed N] [--value N]\n"
            "                   [--parity none|odd|even] [--match-speed [--garbage]]\n"
@@ -18,7 +21,9 @@ const char* SimUsage() {
            "Prints the pseudo-terminal's path on its first line and answers as a meter\n"
            "until SIGINT or SIGTERM. The measurement is a slow wave with a little noise\n"
            "(repeatable with --seed), or the fixed reading N given with --value\n"
-           "(-19999 to 99999). With --match-speed it hears only a line set to --baud\n"
+           "(-19999 to 99999). --address LIST (5, 1-32, 1,3,7) puts several meters on the\n"
+           "line, each answering its own address, each wave at its own phase; --silent LIST\n"
+           "makes those of them dead. With --match-speed it hears only a line set to --baud\n"
            "(read back from the terminal), and stays silent at any other speed or, with\n"
            "--garbage, answers there with a few garbage bytes. MODBUS-RTU: holding\n"
            "registers 0000-0005, 0010-0011 (03, 06, 10) and input registers 0000-0003\n"
@@ -27,6 +32,32 @@ const char* SimUsage() {
            "get-information replies as that meter profile says, and gives a measurement\n"
            "it maps to a 32-bit register pair in that format.\n";
 }
+
+namespace {
+
+// "5", "1-32", "1,3,7-9": decimal addresses from 1 to 247, each once, in order.
+std::optional<std::vector<uint8_t>> ParseDecimalAddresses(const std::string& text) {
+    std::vector<uint8_t> list;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, end - at);
+        at = end + 1;
+        const size_t dash = item.find('-');
+        const auto first = ParseWholeInt(item.substr(0, dash), 1, 247);
+        const auto last =
+            dash == std::string::npos ? first : ParseWholeInt(item.substr(dash + 1), 1, 247);
+        if (!first || !last || *first > *last)
+            return std::nullopt;
+        for (auto a = *first; a <= *last; ++a) {
+            if (std::find(list.begin(), list.end(), uint8_t(a)) == list.end())
+                list.push_back(uint8_t(a));
+        }
+    }
+    return list;
+}
+
+}  // namespace
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     SimOptionsResult result;
@@ -60,7 +91,7 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         const bool takesValue = arg == "--protocol" || arg == "--address" || arg == "--baud" ||
                                 arg == "--link" || arg == "--drop-rate" ||
                                 arg == "--corrupt-rate" || arg == "--seed" || arg == "--value" ||
-                                arg == "--parity" || arg == "--profile";
+                                arg == "--parity" || arg == "--profile" || arg == "--silent";
         if (!takesValue) {
             result.error = "unknown argument '" + arg + "'";
             return result;
@@ -92,11 +123,11 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             } else {
                 return bad("expected auto, rs232, rs485 or modbus");
             }
-        } else if (arg == "--address") {
-            const auto v = ParseWholeInt(value, 1, 247);
-            if (!v)
-                return bad("expected a decimal address from 1 to 247");
-            o.address = static_cast<uint8_t>(*v);
+        } else if (arg == "--address" || arg == "--silent") {
+            const auto list = ParseDecimalAddresses(value);
+            if (!list)
+                return bad("expected decimal addresses from 1 to 247 (5, 1-32, 1,3,7)");
+            (arg == "--address" ? o.addresses : o.silent) = *list;
         } else if (arg == "--baud") {
             const auto v = ParseWholeInt(value, 50, 4'000'000);
             if (!v)
@@ -135,6 +166,10 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     }
     if (o.garbageAtWrongSpeed && !o.matchSpeed)
         result.error = "--garbage: only with --match-speed";
+    for (const uint8_t a : o.silent) {
+        if (std::find(o.addresses.begin(), o.addresses.end(), a) == o.addresses.end())
+            result.error = "--silent: " + std::to_string(a) + " is not one of --address";
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 // The simulator's event loop: reads requests from the pseudo-terminal's master side, frames
-// them, lets the meter answer and writes the answers at the line's pace.
+// them, lets the meter they name answer (one or several meters share the line, as on a bus)
+// and writes the answers at the line's pace.
 #pragma once
 
 #include <csignal>
@@ -28,6 +29,7 @@ class SimLoop {
     void Send(std::vector<uint8_t> reply, int bitsPerChar, Clock::time_point now);
     void Flush(Clock::time_point now);
     void SetMeterTime(Clock::time_point now);
+    bool Streaming() const;
     void WriteNow(const std::vector<uint8_t>& bytes);
     void Log(const char* what, const std::vector<uint8_t>& bytes) const;
     // Whether the client set the line to the meter's own speed.
@@ -35,9 +37,19 @@ class SimLoop {
     // Bits a reply character takes on the line: start, data, parity, stop.
     int CharBits(bool modbus) const;
 
+    struct BusMeter {
+        Meter meter;
+        bool silent = false;                 // on the line, but dead
+        std::chrono::milliseconds phase{0};  // where its wave starts
+    };
+    // The meter that answers a request, given each live meter's answer in turn: the first
+    // that has one (only the addressed meter answers).
+    template <typename Ask>
+    void AnswerWithFirst(Ask ask, int bitsPerChar, Clock::time_point now);
+
     SimOptions m_options;
     int m_fd;
-    Meter m_meter;
+    std::vector<BusMeter> m_meters;
     Faults m_faults;
     OutputQueue m_out;
     RequestFramer m_framer;

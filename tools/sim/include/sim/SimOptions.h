@@ -14,7 +14,10 @@ namespace vantori::sim {
 
 struct SimOptions {
     Protocol protocol = Protocol::Auto;
-    uint8_t address = 1;           // 1..247
+    // The meters on the line, 1..247 each, in the order given; one meter answers a request,
+    // the one it names (a request without an address: the first).
+    std::vector<uint8_t> addresses{1};
+    std::vector<uint8_t> silent;   // meters that are on the list but never answer
     uint32_t baud = 9600;          // paces replies and sets the MODBUS-RTU frame gap
     Parity parity = Parity::None;  // paces replies (a pseudo-terminal carries no parity)
     // Hears only a line set to `baud`, as a meter's UART does: read back from the terminal.
