@@ -28,7 +28,7 @@ vantori::Transaction ScanReply() {
 
 std::unique_ptr<reading::ReadingStrip> ShownStrip() {
     auto strip = std::make_unique<reading::ReadingStrip>(
-        [](vantori::Command) { return QStringLiteral("扫描数据"); }, nullptr);
+        [](const vantori::Transaction&) { return QStringLiteral("扫描数据"); }, nullptr);
     vantori::MeterProfile profile = vantori::GenericProfile();
     profile.pointRule = vantori::PointRule::PMinusOne;
     profile.varno.push_back({vantori::VarnoReplyKind::Scan, "point", 4, 1,

@@ -229,7 +229,7 @@ vantori::Transaction Row(size_t i) {
 
 int Table() {
     transactions::TransactionModel model(QDateTime::currentDateTime(),
-                                         &sidewindows::SideWindows::CommandCaption);
+                                         &sidewindows::SideWindows::RequestCaption);
     const double rssBefore = RssMiB();
     QElapsedTimer fill;
     fill.start();
