@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "OutputText.h"
 #include "protocol/ReplyRecognizer.h"
 #include "support/Process.h"
 
@@ -175,12 +176,6 @@ int LinesStartingWith(const std::string& text, const std::string& word) {
     for (std::string line; std::getline(in, line);)
         n += line.rfind(word + " ", 0) == 0;
     return n;
-}
-
-std::string LastLine(std::string text) {
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text.substr(text.rfind('\n') + 1);  // npos + 1 is the start
 }
 
 struct RetryCase {

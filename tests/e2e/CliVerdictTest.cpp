@@ -36,12 +36,6 @@ RunResult SendAnswered(std::vector<std::string> args, const std::vector<uint8_t>
     return r;
 }
 
-std::string LastLine(std::string text) {
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text.substr(text.rfind('\n') + 1);  // npos + 1 is the start
-}
-
 bool AsciiOnly(const std::string& text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80)

@@ -67,4 +67,11 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The last line of `text`, without its line end.
+inline std::string LastLine(std::string text) {
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text.substr(text.rfind('\n') + 1);  // npos + 1 is the start
+}
+
 }  // namespace vantori::test

@@ -11,11 +11,13 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDiscover.h"
+#include "cli/CliMonitor.h"
 #include "cli/CliPoll.h"
 #include "cli/CliScan.h"
 #include "cli/Exchange.h"
 #include "cli/ExitCodes.h"
 #include "cli/LinePort.h"
+#include "cli/MonitorArgs.h"
 #include "cli/TransactionOutput.h"
 #include "profiles/ProfileFile.h"
 #include "protocol/Address.h"
@@ -161,12 +163,51 @@ int Discover(const std::vector<std::string>& words) {
     return run.found > 0 ? kExitOk : kExitNoValidReply;
 }
 
+int Monitor(const std::vector<std::string>& words) {
+    const MonitorArgsResult parsed = ParseMonitorArgs(words);
+    if (!parsed.error.empty())
+        return Usage(parsed.error);
+    const MonitorArgs& m = parsed.args;
+    if (m.help) {
+        std::fputs(MonitorUsage(), stdout);
+        return kExitOk;
+    }
+    // Every profile read and every port opened before the first request: a mistake in any
+    // stops the monitor before it starts.
+    std::vector<MonitorBusLine> buses;
+    for (const MonitorBus& bus : m.buses) {
+        MonitorBusLine b{bus, nullptr, GenericProfile()};
+        if (!bus.profilePath.empty()) {
+            ProfileFileResult read = ReadProfileFile(bus.profilePath);
+            if (!read.profile)
+                return Usage("--profile: " + read.error);
+            b.profile = std::move(*read.profile);
+        }
+        std::string error;
+        b.line =
+            OpenLinePort(bus.port, bus.baud, bus.parity, StopBitsFor(bus.mode, bus.parity), error);
+        if (!b.line) {
+            std::fprintf(stderr, "vantori-cli: --bus: %s: %s\n", bus.port.c_str(), error.c_str());
+            return kExitPort;
+        }
+        buses.push_back(std::move(b));
+    }
+    CatchStopSignals();
+    signal(SIGPIPE, SIG_IGN);
+    const MonitorRun run = RunMonitor(buses, m, stdout, g_stop);
+    for (const std::string& lost : run.lost)
+        std::fprintf(stderr, "vantori-cli: --bus %s\n", lost.c_str());
+    return run.lost.empty() ? kExitOk : kExitPort;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && words[0] == "discover")
         return Discover({words.begin() + 1, words.end()});
+    if (!words.empty() && words[0] == "monitor")
+        return Monitor({words.begin() + 1, words.end()});
     const CliArgsResult parsed = ParseCliArgs(words);
     if (!parsed.error.empty())
         return Usage(parsed.error);

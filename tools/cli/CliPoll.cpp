@@ -7,6 +7,7 @@
 
 #include "cli/Exchange.h"
 #include "cli/JsonWriter.h"
+#include "cli/Pause.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/MeterProfile.h"
@@ -14,16 +15,6 @@
 
 namespace vantori::cli {
 namespace {
-
-// Sleeps until `until` in short steps, so a stop request is seen within one of them.
-void SleepUntil(TrackerTime until, const volatile std::sig_atomic_t& stop) {
-    constexpr int64_t kStepUs = 5000;
-    for (TrackerTime now = SteadyNow(); now < until && !stop; now = SteadyNow()) {
-        const int64_t us = std::min<int64_t>((until - now).count(), kStepUs);
-        const timespec ts{0, static_cast<long>(us * 1000)};
-        nanosleep(&ts, nullptr);
-    }
-}
 
 const MeterProfile& PlanProfile(const PollPlan& plan) {
     return plan.profile ? *plan.profile : GenericProfile();

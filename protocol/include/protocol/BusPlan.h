@@ -65,6 +65,8 @@ class BusScheduler {
     void Done(bool answered, TrackerTime now);
 
     std::optional<size_t> Outstanding() const { return m_outstanding; }
+    // The last request went unanswered and is asked again next.
+    bool RetryPending() const { return m_retry.has_value(); }
     const MeterState& State(size_t meter) const { return m_state[meter].public_; }
     size_t MeterCount() const { return m_meters.size(); }
     const BusTiming& Timing() const { return m_timing; }

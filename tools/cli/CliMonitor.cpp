@@ -1,0 +1,180 @@
+#include "cli/CliMonitor.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+#include "cli/CliCommand.h"
+#include "cli/Exchange.h"
+#include "cli/JsonWriter.h"
+#include "cli/Pause.h"
+#include "cli/ReadingOutput.h"
+#include "protocol/Address.h"
+#include "protocol/BusPlan.h"
+#include "protocol/CommandSet.h"
+#include "protocol/Frame.h"
+#include "protocol/Verdict.h"
+
+namespace vantori::cli {
+namespace {
+
+const char* StatusKey(MeterStatus status) {
+    switch (status) {
+        case MeterStatus::Online:
+            return "online";
+        case MeterStatus::Offline:
+            return "offline";
+        case MeterStatus::Unknown:
+            break;
+    }
+    return "unknown";
+}
+
+std::string RoundTrip(const Transaction& t) {
+    return t.toLastByte ? JsonMilliseconds(t.toLastByte->count()) : std::string();
+}
+
+struct BusWork {
+    MonitorBusLine& bus;
+    const MonitorArgs& args;
+    std::FILE* out;
+    std::mutex& outLock;
+    const volatile std::sig_atomic_t& stop;
+    std::optional<TrackerTime> end;
+    std::string lost;
+};
+
+void RunBus(BusWork& w) {
+    const MonitorBus& bus = w.bus.bus;
+    std::vector<BusMeter> meters;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<ProfileReader> readers;
+    for (const uint8_t address : bus.addresses) {
+        CommandParams params;
+        params.address = address;
+        frames.push_back(BuildFrame(*BuildCommand(Command::ScanData, bus.mode, params)));
+        meters.push_back(
+            {address, frames.back().size(), 0, std::chrono::milliseconds(w.args.intervalMs)});
+        // One reader a meter: the point code each reads is its own.
+        readers.emplace_back(w.bus.profile);
+    }
+    BusTiming timing;
+    timing.timeout = std::chrono::milliseconds(w.args.timeoutMs);
+    timing.retries = w.args.retries;
+    timing.offlineAfter = w.args.offlineAfter;
+    timing.reprobe = std::chrono::milliseconds(w.args.reprobeMs);
+    BusScheduler scheduler({bus.mode, int32_t(bus.baud), bus.parity}, meters, timing);
+    while (!w.stop && (!w.end || SteadyNow() < *w.end)) {
+        const TrackerTime now = SteadyNow();
+        const auto meter = scheduler.Next(now);
+        if (!meter) {
+            TrackerTime wake = scheduler.NextAt().value_or(now + std::chrono::milliseconds(5));
+            if (w.end)
+                wake = std::min(wake, *w.end);
+            SleepUntil(wake, w.stop);
+            continue;
+        }
+        // What a late reply left behind is no answer to this request.
+        w.bus.line->DropInput();
+        const Exchange x = SendOnce(*w.bus.line, bus.mode, w.args.timeoutMs, frames[*meter]);
+        if (x.lost) {
+            w.lost = x.lost;
+            return;
+        }
+        const Transaction t = TrackExchange(bus.mode, frames[*meter], x, timing.timeout);
+        scheduler.Done(t.verdict == Verdict::Valid, SteadyNow());
+        // A retry follows at once: only the outcome of the whole poll is a reading.
+        if (scheduler.RetryPending())
+            continue;
+        MonitorReading r{IsoTime(std::chrono::system_clock::now()),
+                         bus.port,
+                         FormatDeviceAddress(bus.mode, bus.addresses[*meter]),
+                         t,
+                         readers[*meter].Read(t),
+                         w.bus.profile.pointRule,
+                         StatusKey(scheduler.State(*meter).status)};
+        const std::string text = w.args.output == Output::Csv ? MonitorCsv(r) : MonitorJson(r);
+        const std::lock_guard<std::mutex> hold(w.outLock);
+        std::fprintf(w.out, "%s\n", text.c_str());
+        std::fflush(w.out);
+    }
+}
+
+}  // namespace
+
+std::string IsoTime(std::chrono::system_clock::time_point at) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    const time_t seconds = time_t(ms / 1000);
+    tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  int(ms % 1000));
+    return text;
+}
+
+const char* MonitorCsvHeader() {
+    return "time,port,address,verdict,round_trip_ms,value,scaled,status";
+}
+
+std::string MonitorJson(const MonitorReading& r) {
+    JsonObject o;
+    o.Add("time", r.time).Add("port", r.port).Add("address", r.address);
+    o.Add("verdict", std::string(VerdictKey(r.transaction.verdict)));
+    const std::string trip = RoundTrip(r.transaction);
+    if (trip.empty())
+        o.AddNull("round_trip_ms");
+    else
+        o.AddRaw("round_trip_ms", trip);
+    AddReadingMembers(o, {r.reading, r.rule, false});
+    o.Add("status", r.status);
+    return o.Str();
+}
+
+std::string MonitorCsv(const MonitorReading& r) {
+    const ReadingOutput reading{r.reading, r.rule, false};
+    const std::string value = r.reading.raw ? std::to_string(*r.reading.raw) : std::string();
+    // A port name may hold a comma (a network name's options): quoted then.
+    std::string port = r.port;
+    if (port.find_first_of(",\"") != std::string::npos) {
+        std::string quoted = "\"";
+        for (const char c : port)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        port = quoted + "\"";
+    }
+    return r.time + "," + port + "," + r.address + "," +
+           std::string(VerdictKey(r.transaction.verdict)) + "," + RoundTrip(r.transaction) + "," +
+           value + "," + ScaledText(reading) + "," + r.status;
+}
+
+MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& args, std::FILE* out,
+                      const volatile std::sig_atomic_t& stop) {
+    std::mutex outLock;
+    if (args.output == Output::Csv)
+        std::fprintf(out, "%s\n", MonitorCsvHeader());
+    std::fflush(out);
+    std::optional<TrackerTime> end;
+    if (args.seconds)
+        end = SteadyNow() + std::chrono::microseconds(int64_t(*args.seconds * 1e6));
+    std::vector<BusWork> work;
+    work.reserve(buses.size());
+    for (MonitorBusLine& bus : buses)
+        work.push_back({bus, args, out, outLock, stop, end, {}});
+    std::vector<std::thread> threads;
+    for (BusWork& w : work)
+        threads.emplace_back([&w] { RunBus(w); });
+    for (std::thread& t : threads)
+        t.join();
+    MonitorRun run;
+    for (const BusWork& w : work) {
+        if (!w.lost.empty())
+            run.lost.push_back(w.bus.bus.port + ": " + w.lost);
+    }
+    return run;
+}
+
+}  // namespace vantori::cli

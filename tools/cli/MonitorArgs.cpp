@@ -1,0 +1,135 @@
+#include "cli/MonitorArgs.h"
+
+#include "cli/CliCommand.h"
+#include "common/NumberText.h"
+#include "protocol/AddressList.h"
+#include "protocol/Settings.h"
+
+namespace vantori::cli {
+
+using tools::ParseWholeInt;
+
+const char* MonitorUsage() {
+    return "usage: vantori-cli monitor --bus PORT --mode modbus|rs485 --addresses LIST\n"
+           "                           [--baud N] [--parity P] [--profile FILE]\n"
+           "                           [--bus PORT ...] [--interval MS] [--timeout MS]\n"
+           "                           [--retries N] [--offline-after N] [--reprobe MS]\n"
+           "                           [--seconds S] [--json | --csv]\n"
+           "Polls scan data from every meter of every bus, one request at a time per bus,\n"
+           "the buses side by side, and prints each reading as it comes: a JSON line\n"
+           "(default) or a CSV row with the time (ISO 8601), port, address, verdict, round\n"
+           "trip, raw and scaled value, and the meter's status (online, offline). The\n"
+           "options after a --bus are that bus's; addresses as the window writes them\n"
+           "(MODBUS-RTU hexadecimal, RS485 decimal): 01-20, 0A. A meter that fails\n"
+           "--offline-after polls in a row goes offline and is asked once per --reprobe.\n"
+           "A bus whose port fails stops; the others go on.\n"
+           "exit: 0 every bus ran to the end, 2 usage, 3 a port failed or would not open\n";
+}
+
+MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
+    MonitorArgsResult result;
+    MonitorArgs& a = result.args;
+    auto fail = [&result](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    std::vector<std::string> addressTexts;  // per bus: read once its mode is known
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == "--help" || w == "-h") {
+            a.help = true;
+            return result;
+        }
+        if (w == "--json" || w == "--csv") {
+            a.output = w == "--json" ? Output::Json : Output::Csv;
+            continue;
+        }
+        const bool perBus = w == "--mode" || w == "--addresses" || w == "--baud" ||
+                            w == "--parity" || w == "--profile";
+        const bool known = perBus || w == "--bus" || w == "--interval" || w == "--timeout" ||
+                           w == "--retries" || w == "--offline-after" || w == "--reprobe" ||
+                           w == "--seconds";
+        if (!known)
+            return fail(w.rfind("--", 0) == 0 ? "unknown option '" + w + "'"
+                                              : "unexpected argument '" + w + "'");
+        if (i + 1 >= words.size())
+            return fail(w + ": a value is missing");
+        const std::string& v = words[++i];
+        const std::string bad = ", not '" + v + "'";
+        if (perBus && a.buses.empty())
+            return fail(w + ": give --bus PORT first");
+        MonitorBus* bus = a.buses.empty() ? nullptr : &a.buses.back();
+        if (w == "--bus") {
+            if (v.empty())
+                return fail("--bus: expected a port");
+            a.buses.push_back(
+                MonitorBus{v, InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}, {}});
+            addressTexts.emplace_back();
+        } else if (w == "--mode") {
+            const auto mode = ParseMode(v);
+            if (!mode || *mode == InterfaceMode::MODE_RS232)
+                return fail("--mode: expected modbus or rs485 (a bus has addresses)" + bad);
+            bus->mode = *mode;
+        } else if (w == "--addresses") {
+            addressTexts.back() = v;
+        } else if (w == "--baud") {
+            const auto baud = ParseWholeInt(v, 50, 4'000'000);
+            if (!baud)
+                return fail("--baud: expected bits per second" + bad);
+            bus->baud = uint32_t(*baud);
+        } else if (w == "--parity") {
+            const auto parity = ParseParity(v);
+            if (!parity)
+                return fail("--parity: expected none, odd or even" + bad);
+            bus->parity = *parity;
+        } else if (w == "--profile") {
+            bus->profilePath = v;
+        } else if (w == "--seconds") {
+            const auto s = ParseWholeInt(v, 1, 365LL * 24 * 3600);
+            if (!s)
+                return fail("--seconds: expected a whole number of seconds" + bad);
+            a.seconds = double(*s);
+        } else {
+            struct Range {
+                const char* option;
+                int* value;
+                int64_t min, max;
+            };
+            const Range ranges[] = {{"--interval", &a.intervalMs, 0, 3'600'000},
+                                    {"--timeout", &a.timeoutMs, 10, 60'000},
+                                    {"--retries", &a.retries, 0, 10},
+                                    {"--offline-after", &a.offlineAfter, 1, 1000},
+                                    {"--reprobe", &a.reprobeMs, 100, 3'600'000}};
+            for (const Range& r : ranges) {
+                if (w != r.option)
+                    continue;
+                const auto n = ParseWholeInt(v, r.min, r.max);
+                if (!n)
+                    return fail(w + ": expected " + std::to_string(r.min) + " to " +
+                                std::to_string(r.max) + bad);
+                *r.value = int(*n);
+            }
+        }
+    }
+    if (a.buses.empty())
+        return fail("give at least one --bus PORT");
+    for (size_t b = 0; b < a.buses.size(); ++b) {
+        MonitorBus& bus = a.buses[b];
+        if (addressTexts[b].empty())
+            return fail("--bus " + bus.port + ": --addresses is missing");
+        const AddressList list = ParseAddressList(bus.mode, addressTexts[b]);
+        if (!list.Ok() || list.addresses.empty())
+            return fail("--bus " + bus.port + ": --addresses: '" + list.bad +
+                        "' is no address or range of " + ModeText(bus.mode) +
+                        (bus.mode == InterfaceMode::MODE_MODBUS ? " (hexadecimal 01-F7)"
+                                                                : " (decimal 1-100)"));
+        bus.addresses = list.addresses;
+        for (size_t other = 0; other < b; ++other) {
+            if (a.buses[other].port == bus.port)
+                return fail("--bus " + bus.port + ": given twice");
+        }
+    }
+    return result;
+}
+
+}  // namespace vantori::cli
