@@ -19,10 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Unquoted(const std::string& json) {
-    return json.size() >= 2 && json.front() == '"' ? json.substr(1, json.size() - 2) : json;
-}
-
 // Readings per port and address; the last status of each.
 struct Seen {
     std::map<std::pair<std::string, std::string>, int> valid, failed;

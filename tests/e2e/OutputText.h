@@ -67,6 +67,11 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// A JSON string member's text without its quotes (as Member gives it); anything else as it is.
+inline std::string Unquoted(const std::string& json) {
+    return json.size() >= 2 && json.front() == '"' ? json.substr(1, json.size() - 2) : json;
+}
+
 // The last line of `text`, without its line end.
 inline std::string LastLine(std::string text) {
     if (!text.empty() && text.back() == '\n')

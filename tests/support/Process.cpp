@@ -185,6 +185,59 @@ std::string SimProcess::ErrText() const {
     return text.str();
 }
 
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+Background::Background(const std::string& program, const std::vector<std::string>& args) {
+    char outName[] = "/tmp/vantori-bg-out-XXXXXX";
+    char errName[] = "/tmp/vantori-bg-err-XXXXXX";
+    const int outFd = mkstemp(outName);
+    const int errFd = mkstemp(errName);
+    m_outFile = outName;
+    m_errFile = errName;
+    if (outFd >= 0 && errFd >= 0)
+        m_pid = Spawn(program, args, outFd, errFd);
+    close(outFd);
+    close(errFd);
+}
+
+Background::~Background() {
+    if (m_pid > 0 && !m_reaped)
+        Stop(SIGKILL);
+    unlink(m_outFile.c_str());
+    unlink(m_errFile.c_str());
+}
+
+int Background::Stop(int signal, std::chrono::milliseconds limit) {
+    if (m_pid > 0 && !m_reaped)
+        kill(m_pid, signal);
+    return Wait(limit);
+}
+
+int Background::Wait(std::chrono::milliseconds limit) {
+    if (m_pid <= 0 || m_reaped)
+        return m_code;
+    m_code = WaitFor(m_pid, limit);
+    m_reaped = true;
+    return m_code;
+}
+
+std::string Background::Out() const {
+    return FileText(m_outFile);
+}
+
+std::string Background::Err() const {
+    return FileText(m_errFile);
+}
+
 std::vector<uint8_t> BytesOnLine(const std::string& text, const std::string& label) {
     std::istringstream lines(text);
     std::string line;

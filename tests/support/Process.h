@@ -52,6 +52,32 @@ class SimProcess {
     std::string m_errFile;
 };
 
+// Any program running beside a test (a broker, the cli's monitor): stdout and stderr go to
+// files read by Out and Err. Killed with SIGKILL when destroyed if still running.
+class Background {
+  public:
+    Background(const std::string& program, const std::vector<std::string>& args);
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    // Sends `signal` and waits up to `limit` for the end: the exit code, -1 when it was
+    // killed by a signal or had to be.
+    int Stop(int signal, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits up to `limit` for it to end by itself, as Stop.
+    int Wait(std::chrono::milliseconds limit);
+    std::string Out() const;
+    std::string Err() const;
+
+  private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+    int m_code = -1;
+    std::string m_outFile;
+    std::string m_errFile;
+};
+
 // Splits the byte list after `label` on the line that starts with it ("reply AA 55 ...").
 std::vector<uint8_t> BytesOnLine(const std::string& text, const std::string& label);
 

@@ -18,6 +18,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/LinePort.h"
 #include "cli/MonitorArgs.h"
+#include "cli/MqttPublisher.h"
 #include "cli/TransactionOutput.h"
 #include "profiles/ProfileFile.h"
 #include "protocol/Address.h"
@@ -192,11 +193,24 @@ int Monitor(const std::vector<std::string>& words) {
         }
         buses.push_back(std::move(b));
     }
+    std::unique_ptr<MqttPublisher> mqtt;
+    if (!m.mqttUrl.empty()) {
+        std::string error;
+        mqtt = std::make_unique<MqttPublisher>(*ParseMqttUrl(m.mqttUrl, error));
+        if (!mqtt->Start(error)) {
+            std::fprintf(stderr, "vantori-cli: --mqtt: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
     CatchStopSignals();
     signal(SIGPIPE, SIG_IGN);
-    const MonitorRun run = RunMonitor(buses, m, stdout, g_stop);
+    const MonitorRun run = RunMonitor(buses, m, stdout, g_stop, mqtt.get());
     for (const std::string& lost : run.lost)
         std::fprintf(stderr, "vantori-cli: --bus %s\n", lost.c_str());
+    if (mqtt) {
+        std::fprintf(stderr, "mqtt: %llu published, %llu dropped while the broker was away\n",
+                     (unsigned long long)mqtt->Published(), (unsigned long long)mqtt->Dropped());
+    }
     return run.lost.empty() ? kExitOk : kExitPort;
 }
 

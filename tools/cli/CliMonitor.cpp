@@ -9,6 +9,7 @@
 #include "cli/CliCommand.h"
 #include "cli/Exchange.h"
 #include "cli/JsonWriter.h"
+#include "cli/MqttPublisher.h"
 #include "cli/Pause.h"
 #include "cli/ReadingOutput.h"
 #include "protocol/Address.h"
@@ -43,6 +44,7 @@ struct BusWork {
     std::mutex& outLock;
     const volatile std::sig_atomic_t& stop;
     std::optional<TrackerTime> end;
+    MqttPublisher* mqtt;
     std::string lost;
 };
 
@@ -66,6 +68,7 @@ void RunBus(BusWork& w) {
     timing.offlineAfter = w.args.offlineAfter;
     timing.reprobe = std::chrono::milliseconds(w.args.reprobeMs);
     BusScheduler scheduler({bus.mode, int32_t(bus.baud), bus.parity}, meters, timing);
+    std::vector<std::string> statuses(meters.size());  // as last published
     while (!w.stop && (!w.end || SteadyNow() < *w.end)) {
         const TrackerTime now = SteadyNow();
         const auto meter = scheduler.Next(now);
@@ -95,7 +98,16 @@ void RunBus(BusWork& w) {
                          readers[*meter].Read(t),
                          w.bus.profile.pointRule,
                          StatusKey(scheduler.State(*meter).status)};
-        const std::string text = w.args.output == Output::Csv ? MonitorCsv(r) : MonitorJson(r);
+        const std::string json = MonitorJson(r);
+        if (w.mqtt) {
+            const std::string topic = TopicLevel(bus.port) + "/" + r.address;
+            w.mqtt->Publish(topic, json, false);
+            if (r.status != statuses[*meter]) {
+                statuses[*meter] = r.status;
+                w.mqtt->Publish(topic + "/status", r.status, true);
+            }
+        }
+        const std::string text = w.args.output == Output::Csv ? MonitorCsv(r) : json;
         const std::lock_guard<std::mutex> hold(w.outLock);
         std::fprintf(w.out, "%s\n", text.c_str());
         std::fflush(w.out);
@@ -152,7 +164,7 @@ std::string MonitorCsv(const MonitorReading& r) {
 }
 
 MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& args, std::FILE* out,
-                      const volatile std::sig_atomic_t& stop) {
+                      const volatile std::sig_atomic_t& stop, MqttPublisher* mqtt) {
     std::mutex outLock;
     if (args.output == Output::Csv)
         std::fprintf(out, "%s\n", MonitorCsvHeader());
@@ -163,7 +175,7 @@ MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& arg
     std::vector<BusWork> work;
     work.reserve(buses.size());
     for (MonitorBusLine& bus : buses)
-        work.push_back({bus, args, out, outLock, stop, end, {}});
+        work.push_back({bus, args, out, outLock, stop, end, mqtt, {}});
     std::vector<std::thread> threads;
     for (BusWork& w : work)
         threads.emplace_back([&w] { RunBus(w); });

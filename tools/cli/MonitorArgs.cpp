@@ -1,6 +1,7 @@
 #include "cli/MonitorArgs.h"
 
 #include "cli/CliCommand.h"
+#include "cli/MqttPublisher.h"
 #include "common/NumberText.h"
 #include "protocol/AddressList.h"
 #include "protocol/Settings.h"
@@ -15,6 +16,7 @@ const char* MonitorUsage() {
            "                           [--bus PORT ...] [--interval MS] [--timeout MS]\n"
            "                           [--retries N] [--offline-after N] [--reprobe MS]\n"
            "                           [--seconds S] [--json | --csv]\n"
+           "                           [--mqtt mqtt://HOST[:PORT]/PREFIX]\n"
            "Polls scan data from every meter of every bus, one request at a time per bus,\n"
            "the buses side by side, and prints each reading as it comes: a JSON line\n"
            "(default) or a CSV row with the time (ISO 8601), port, address, verdict, round\n"
@@ -22,7 +24,10 @@ const char* MonitorUsage() {
            "options after a --bus are that bus's; addresses as the window writes them\n"
            "(MODBUS-RTU hexadecimal, RS485 decimal): 01-20, 0A. A meter that fails\n"
            "--offline-after polls in a row goes offline and is asked once per --reprobe.\n"
-           "A bus whose port fails stops; the others go on.\n"
+           "A bus whose port fails stops; the others go on. --mqtt publishes each reading\n"
+           "as the JSON line to PREFIX/BUS/ADDRESS, the meter's status retained to\n"
+           "PREFIX/BUS/ADDRESS/status and the monitor's (a last will) to PREFIX/status;\n"
+           "while the broker is away readings wait in a bounded queue.\n"
            "exit: 0 every bus ran to the end, 2 usage, 3 a port failed or would not open\n";
 }
 
@@ -48,7 +53,7 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
                             w == "--parity" || w == "--profile";
         const bool known = perBus || w == "--bus" || w == "--interval" || w == "--timeout" ||
                            w == "--retries" || w == "--offline-after" || w == "--reprobe" ||
-                           w == "--seconds";
+                           w == "--seconds" || w == "--mqtt";
         if (!known)
             return fail(w.rfind("--", 0) == 0 ? "unknown option '" + w + "'"
                                               : "unexpected argument '" + w + "'");
@@ -84,6 +89,11 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
             bus->parity = *parity;
         } else if (w == "--profile") {
             bus->profilePath = v;
+        } else if (w == "--mqtt") {
+            std::string why;
+            if (!ParseMqttUrl(v, why))
+                return fail("--mqtt: " + why + bad);
+            a.mqttUrl = v;
         } else if (w == "--seconds") {
             const auto s = ParseWholeInt(v, 1, 365LL * 24 * 3600);
             if (!s)

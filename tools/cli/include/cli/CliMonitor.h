@@ -43,9 +43,13 @@ struct MonitorRun {
     std::vector<std::string> lost;  // per bus that stopped early: "PORT: why"
 };
 
+class MqttPublisher;
+
 // Polls every bus until `stop` or the args' seconds are over. Lines go to `out` whole (one
-// writer at a time); a bus whose port fails is named in the result and stops alone.
+// writer at a time), and to `mqtt` when given: each reading on BUS/ADDRESS, a meter's status
+// retained on BUS/ADDRESS/status when it changes. A bus whose port fails is named in the
+// result and stops alone.
 MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& args, std::FILE* out,
-                      const volatile std::sig_atomic_t& stop);
+                      const volatile std::sig_atomic_t& stop, MqttPublisher* mqtt = nullptr);
 
 }  // namespace vantori::cli

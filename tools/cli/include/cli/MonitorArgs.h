@@ -31,6 +31,7 @@ struct MonitorArgs {
     int offlineAfter = 3;
     int reprobeMs = 10000;
     std::optional<double> seconds;  // how long to run; nullopt: until a signal
+    std::string mqttUrl;            // --mqtt: readings go to this broker too; empty: none
     bool help = false;
 };
 

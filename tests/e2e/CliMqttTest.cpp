@@ -1,0 +1,250 @@
+// vantori-cli monitor publishing to a real mosquitto broker on loopback: readings and retained
+// statuses as a plant system subscribes to them, a broker restarted mid-run, and the last will
+// when the monitor dies.
+#include <mosquitto.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OutputText.h"
+#include "support/Process.h"
+#include "support/TempFolder.h"
+
+namespace vantori::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const char* kBroker = "/usr/sbin/mosquitto";
+
+// A loopback port nothing listens on now.
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// A broker of our own on loopback, with a generated configuration; no persistence, so a
+// restart forgets retained messages as a fresh broker would.
+class Broker {
+  public:
+    explicit Broker(const TempFolder& folder) : m_port(FreePort()) {
+        m_config = folder.Write("broker.conf", "listener " + std::to_string(m_port) +
+                                                   " 127.0.0.1\nallow_anonymous true\n"
+                                                   "persistence false\n");
+    }
+    bool Start() {
+        m_process = std::make_unique<Background>(kBroker, std::vector<std::string>{"-c", m_config});
+        // Up once a client can connect.
+        for (const auto end = Clock::now() + 5s; Clock::now() < end;
+             std::this_thread::sleep_for(20ms)) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(uint16_t(m_port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            close(fd);
+            if (up)
+                return true;
+        }
+        return false;
+    }
+    void Stop() { m_process->Stop(SIGTERM); }
+    int Port() const { return m_port; }
+    std::string Url(const std::string& prefix) const {
+        return "mqtt://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
+    }
+
+  private:
+    int m_port;
+    std::string m_config;
+    std::unique_ptr<Background> m_process;
+};
+
+struct Message {
+    std::string topic, payload;
+    bool retained = false;
+};
+
+// A subscriber through the same client library a plant system would use.
+class Subscriber {
+  public:
+    Subscriber(int port, const std::string& topic) : m_topic(topic) {
+        mosquitto_lib_init();
+        m_client = mosquitto_new(nullptr, true, this);
+        mosquitto_connect_callback_set(m_client, [](mosquitto* c, void* self, int rc) {
+            if (rc == 0)
+                mosquitto_subscribe(c, nullptr, static_cast<Subscriber*>(self)->m_topic.c_str(), 1);
+        });
+        mosquitto_message_callback_set(m_client, [](mosquitto*, void* self,
+                                                    const mosquitto_message* m) {
+            auto* s = static_cast<Subscriber*>(self);
+            const std::lock_guard<std::mutex> hold(s->m_lock);
+            s->m_messages.push_back(
+                {m->topic, std::string(static_cast<const char*>(m->payload), size_t(m->payloadlen)),
+                 m->retain});
+            s->m_changed.notify_all();
+        });
+        mosquitto_connect(m_client, "127.0.0.1", port, 10);
+        mosquitto_loop_start(m_client);
+    }
+    ~Subscriber() {
+        mosquitto_disconnect(m_client);
+        mosquitto_loop_stop(m_client, false);
+        mosquitto_destroy(m_client);
+    }
+    // Waits until a message satisfies `wanted`; whether one did within `limit`.
+    template <typename Wanted>
+    bool WaitFor(Wanted wanted, std::chrono::milliseconds limit = 5s) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(
+            hold, limit, [&] { return std::any_of(m_messages.begin(), m_messages.end(), wanted); });
+    }
+    std::vector<Message> Messages() {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_messages;
+    }
+
+  private:
+    std::string m_topic;
+    mosquitto* m_client;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Message> m_messages;
+};
+
+// The topic level the monitor makes of a port name: "/dev/pts/3" is "dev_pts_3".
+std::string Level(std::string port) {
+    for (char& c : port)
+        c = c == '/' ? '_' : c;
+    return port.substr(port.find_first_not_of('_'));
+}
+
+class Mqtt : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (access(kBroker, X_OK) != 0)
+            GTEST_SKIP() << kBroker << " is not installed (Debian's mosquitto)";
+        ASSERT_TRUE(broker.Start());
+        ASSERT_FALSE(sim.Path().empty());
+    }
+    std::vector<std::string> Monitor(const std::string& seconds) const {
+        return {"monitor",
+                "--bus",
+                sim.Path(),
+                "--mode",
+                "modbus",
+                "--addresses",
+                "01-03",
+                "--interval",
+                "100",
+                "--timeout",
+                "100",
+                "--offline-after",
+                "1",
+                "--seconds",
+                seconds,
+                "--mqtt",
+                broker.Url("plant")};
+    }
+    TempFolder folder;
+    Broker broker{folder};
+    SimProcess sim{{"--protocol", "modbus", "--address", "1-3", "--silent", "2"}};
+};
+
+TEST_F(Mqtt, ReadingsAndRetainedStatusesReachASubscriber) {
+    Subscriber live(broker.Port(), "plant/#");
+    const std::string bus = "plant/" + Level(sim.Path());
+    const RunResult r = Cli(Monitor("2"), 20s);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(live.WaitFor(
+        [](const Message& m) { return m.topic == "plant/status" && m.payload == "offline"; }));
+    int readings = 0;
+    for (const Message& m : live.Messages()) {
+        if (m.topic == bus + "/01") {
+            ++readings;
+            EXPECT_EQ(Unquoted(Member(m.payload, "verdict")), "valid") << m.payload;
+            EXPECT_EQ(Unquoted(Member(m.payload, "address")), "01");
+            EXPECT_FALSE(m.retained);
+        }
+    }
+    EXPECT_GE(readings, 5);
+    // Every line the monitor printed went to the broker too.
+    EXPECT_NE(r.err.find("dropped"), std::string::npos) << r.err;
+
+    // Later subscribers find the meters' statuses and the monitor's, retained.
+    Subscriber later(broker.Port(), "plant/#");
+    for (const auto& [topic, payload] :
+         std::vector<std::pair<std::string, std::string>>{{bus + "/01/status", "online"},
+                                                          {bus + "/02/status", "offline"},
+                                                          {bus + "/03/status", "online"},
+                                                          {"plant/status", "offline"}}) {
+        EXPECT_TRUE(later.WaitFor([&, t = topic, p = payload](const Message& m) {
+            return m.topic == t && m.payload == p && m.retained;
+        })) << topic;
+    }
+}
+
+// The broker goes away for a while: the monitor polls on, keeps what it reads in its queue,
+// reconnects and delivers it.
+TEST_F(Mqtt, ABrokerRestartedMidRunGetsWhatWasReadMeanwhile) {
+    Background monitor(VANTORI_CLI_PATH, Monitor("8"));
+    ASSERT_TRUE(monitor.Started());
+    {
+        Subscriber before(broker.Port(), "plant/+/01");
+        ASSERT_TRUE(before.WaitFor([](const Message&) { return true; }));
+    }
+    broker.Stop();
+    const auto awaySince = std::chrono::system_clock::now();
+    std::this_thread::sleep_for(1500ms);
+    const auto awayUntil = std::chrono::system_clock::now();
+    ASSERT_TRUE(broker.Start());
+    Subscriber after(broker.Port(), "plant/+/01");
+    // A reading taken while the broker was away arrives once the monitor is back (it tries
+    // again 1, 2, 4 s after the loss).
+    const auto takenWhileAway = [&](const Message& m) {
+        const std::string time = Unquoted(Member(m.payload, "time"));
+        std::tm parts{};
+        strptime(time.c_str(), "%Y-%m-%dT%H:%M:%S", &parts);
+        const auto at = std::chrono::system_clock::from_time_t(timegm(&parts));
+        return at >= std::chrono::time_point_cast<std::chrono::seconds>(awaySince) + 1s &&
+               at < awayUntil;
+    };
+    EXPECT_TRUE(after.WaitFor(takenWhileAway, 7s));
+    EXPECT_EQ(monitor.Wait(15s), 0) << monitor.Err();
+    EXPECT_NE(monitor.Err().find(" 0 dropped"), std::string::npos) << monitor.Err();
+}
+
+// A monitor that dies without a word is marked offline by the broker (its last will).
+TEST_F(Mqtt, TheLastWillMarksADeadMonitorOffline) {
+    Background monitor(VANTORI_CLI_PATH, Monitor("30"));
+    ASSERT_TRUE(monitor.Started());
+    {
+        Subscriber running(broker.Port(), "plant/status");
+        ASSERT_TRUE(running.WaitFor([](const Message& m) { return m.payload == "online"; }));
+    }
+    monitor.Stop(SIGKILL);
+    Subscriber afterDeath(broker.Port(), "plant/status");
+    EXPECT_TRUE(afterDeath.WaitFor([](const Message& m) { return m.payload == "offline"; }));
+}
+
+}  // namespace
+}  // namespace vantori::test
