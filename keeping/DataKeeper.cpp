@@ -1,6 +1,7 @@
 #include "keeping/DataKeeper.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,7 +218,8 @@ void DataKeeper::StopCapture() {
 }
 
 void DataKeeper::OnCaptureFrame() {
-    m_captureWriter->Flush();
+    // The bytes' arrival times are on the same wall clock: a quiet line ends a log's line.
+    m_captureWriter->Flush(QDateTime::currentMSecsSinceEpoch());
     if (m_captureWriter->Failed()) {
         const QString path = QDir::toNativeSeparators(m_captureWriter->Path());
         const QString reason = m_captureWriter->FailureReason();

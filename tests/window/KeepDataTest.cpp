@@ -397,6 +397,29 @@ class KeepDataTest : public QObject {
         QVERIFY(lines.first().contains(QStringLiteral(" TX ")));
     }
 
+    // A reply that comes a byte per read, as at a slow line speed, is one line of the log, as
+    // it is one line of the receive box; a quiet line starts the next.
+    void captureLogHasOneLinePerBurst() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("burst.log"));
+        WindowFixture w;
+        w.files.Answer(path, 1);
+        w.dlg->Keeping().StartCaptureAction()->trigger();
+        QVERIFY(w.dlg->Keeping().Capturing());
+        const QByteArray reply = Bytes(QStringLiteral("01 03 02 00 2A 38 5B"));
+        for (const char byte : reply)
+            QVERIFY(w.Receive(QByteArray(1, byte)));  // each read by the window on its own
+        QTest::qWait(120);
+        QVERIFY(w.Receive(Bytes(QStringLiteral("AA 55"))));
+        w.dlg->Keeping().StopCaptureAction()->trigger();
+        const QStringList lines =
+            QString::fromLatin1(ReadAll(path)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith(QStringLiteral(" RX 01 03 02 00 2A 38 5B")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(" RX AA 55")), qPrintable(lines[1]));
+    }
+
     void captureOnAFullDiskStopsAndTellsOnce() {
         vantori::test::SmallFilesystem fs;
         if (!fs.Mounted())
