@@ -11,8 +11,9 @@ namespace {
 constexpr qsizetype kDecodedHold = 256 * 1024;
 // What the socket reads ahead of us. Unbounded, it takes all the system has (tens of MiB on
 // loopback) on every wakeup while the window is busy; bounded, the rest waits in the system
-// and the server, held back by TCP, and no byte is lost.
-constexpr qint64 kSocketHold = 256 * 1024;
+// and the server, held back by TCP, and no byte is lost. A window that wakes every 5 ms still
+// reads over 60 MB/s through it, far beyond any serial line behind a server.
+constexpr qint64 kSocketHold = 1024 * 1024;
 constexpr qint64 kDecodeChunk = 16 * 1024;
 
 }  // namespace

@@ -304,9 +304,9 @@ class NetLineTest : public QObject {
     void aFloodWaitsAtTheServerNotInMemory_data() {
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<qint64>("heldAtMost");  // bytes the adapter may read ahead
-        QTest::newRow("raw") << "tcp" << qint64(256 * 1024);
+        QTest::newRow("raw") << "tcp" << qint64(1024 * 1024);
         // Telnet also keeps the data it has decoded.
-        QTest::newRow("telnet") << "rfc2217" << qint64(512 * 1024);
+        QTest::newRow("telnet") << "rfc2217" << qint64(1024 * 1024 + 256 * 1024);
     }
     void aFloodWaitsAtTheServerNotInMemory() {
         QFETCH(QString, scheme);
