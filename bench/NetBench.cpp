@@ -4,6 +4,9 @@
 //               ser2net to raw TCP; read by the window's port adapter (SerialLine with a
 //               tcp:// name, on its event loop) and by a plain blocking socket reader on the
 //               same ser2net port. MB/s of each and the ratio.
+//   flood:      a server on loopback sends as fast as it can for 3 s to the port adapter
+//               (tcp://), whose reader stays busy 5 ms after each read, as the window is
+//               while it shows what came: MB/s read and how far the peak resident size grew.
 //   round trip: get-info (rs232) to vantori-sim, answered and read whole, straight on its
 //               pseudo-terminal and through ser2net raw TCP (the cli's ports): median and the
 //               difference.
@@ -15,6 +18,7 @@
 #include <netinet/in.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -133,6 +137,58 @@ double SerialLineBurst(const QString& name, int master) {
     return got == kBurstBytes ? kBurstBytes / seconds / 1e6 : 0;
 }
 
+// Peak resident size of this process so far, in KiB.
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A server that floods its one client for `seconds` and then closes; MB/s read by the adapter,
+// and the growth of the peak resident size in KiB.
+std::pair<double, long> Flood(double seconds) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        std::perror("net_bench: flood server");
+        std::exit(1);
+    }
+    std::thread server([listener, seconds] {
+        const int fd = accept(listener, nullptr, nullptr);
+        std::vector<char> data(64 * 1024, '\x5A');
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (fd >= 0 && Clock::now() < end) {
+            if (send(fd, data.data(), data.size(), MSG_NOSIGNAL) <= 0)
+                break;
+        }
+        close(fd);
+    });
+    const long before = PeakRssKb();
+    vantori::SerialLine line;
+    size_t got = 0;
+    bool ended = false;
+    QObject::connect(&line, &vantori::SerialLine::Notify, [&](quint32, quint32) {
+        char buf[2047];
+        qint64 n;
+        while ((n = line.Read(buf, sizeof buf)) > 0)
+            got += static_cast<size_t>(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    QObject::connect(&line, &vantori::SerialLine::PortLost, [&] { ended = true; });
+    const auto start = Clock::now();
+    line.Open(QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(addr.sin_port)));
+    (void)QTest::qWaitFor([&] { return ended; }, int(seconds * 1000) + 30000);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    server.join();
+    close(listener);
+    return {got / took / 1e6, PeakRssKb() - before};
+}
+
 // Median get-info round trip in milliseconds over `name`.
 double RoundTripMs(const std::string& name) {
     std::string error;
@@ -216,6 +272,21 @@ int main(int argc, char** argv) {
     if (vantori::test::Ser2Net::Program().empty()) {
         std::fprintf(stderr, "net_bench: ser2net is not installed\n");
         return 1;
+    }
+
+    // The flood first: the peak resident size only grows, and nothing before it has raised it.
+    {
+        std::vector<double> rates;
+        long grew = 0;
+        for (int r = 0; r < runs; ++r) {
+            const auto [rate, kb] = Flood(3.0);
+            rates.push_back(rate);
+            grew = std::max(grew, kb);
+        }
+        std::printf(
+            "flood 3 s on tcp:// (reader busy 5 ms per read): %.1f MB/s read, peak "
+            "resident size grew %ld KiB\n",
+            Median(rates), grew);
     }
 
     // The burst: the same pty and ser2net port for both readers, taking turns.

@@ -18,6 +18,7 @@ QString CaptureWriter::Start(const QString& path, Format format) {
     m_gathered.clear();
     m_written.store(0);
     m_handed = 0;
+    m_lineOpen = false;
     m_failed.store(false);
     {
         std::lock_guard lock(m_mutex);
@@ -36,15 +37,39 @@ void CaptureWriter::Received(std::span<const uint8_t> bytes, qint64 msecsSinceEp
     if (m_format == Format::Raw) {
         m_gathered.append(reinterpret_cast<const char*>(bytes.data()),
                           static_cast<qsizetype>(bytes.size()));
-    } else {
-        m_gathered.append(LogLine(Direction::Received, msecsSinceEpoch, bytes));
+        return;
     }
+    // At a slow line speed every byte is a read of its own: a reply is one line, as the
+    // receive box shows it, not one line per byte. A clock set back starts a line too.
+    const qint64 sinceLast = msecsSinceEpoch - m_lineLastMs;
+    if (m_lineOpen && (sinceLast >= kLogLineGapMs || sinceLast < 0))
+        EndLine();
+    if (!m_lineOpen) {
+        m_gathered.append(LogLineStart(Direction::Received, msecsSinceEpoch));
+        m_lineOpen = true;
+    }
+    AppendLogBytes(m_gathered, bytes);
+    m_lineLastMs = msecsSinceEpoch;
 }
 
 void CaptureWriter::Sent(std::span<const uint8_t> bytes, qint64 msecsSinceEpoch) {
     if (!Running() || bytes.empty() || m_format != Format::Log)
         return;
+    EndLine();
     m_gathered.append(LogLine(Direction::Sent, msecsSinceEpoch, bytes));
+}
+
+void CaptureWriter::EndLine() {
+    if (!m_lineOpen)
+        return;
+    m_gathered.append('\n');
+    m_lineOpen = false;
+}
+
+void CaptureWriter::Flush(qint64 nowMs) {
+    if (m_lineOpen && nowMs - m_lineLastMs >= kLogLineGapMs)
+        EndLine();
+    Flush();
 }
 
 void CaptureWriter::Flush() {
@@ -73,6 +98,7 @@ void CaptureWriter::Flush() {
 void CaptureWriter::Stop() {
     if (!Running())
         return;
+    EndLine();
     Flush();
     {
         std::lock_guard lock(m_mutex);

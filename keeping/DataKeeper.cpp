@@ -1,6 +1,7 @@
 #include "keeping/DataKeeper.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,9 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "FileRead.h"
 #include "capture/AtomicSave.h"
 #include "capture/CaptureWriter.h"
 #include "capture/RawHistory.h"
@@ -37,8 +40,10 @@ DataKeeper::DataKeeper(KeeperLink link, QWidget* window)
     : m_link(std::move(link)),
       m_window(window),
       m_rawHistory(std::make_unique<capture::RawHistory>()),
-      m_captureWriter(std::make_unique<capture::CaptureWriter>()) {
+      m_captureWriter(std::make_unique<capture::CaptureWriter>()),
+      m_fileRead(new QFutureWatcher<FileRead>(this)) {
     connect(&m_captureFrame, &QTimer::timeout, this, &DataKeeper::OnCaptureFrame);
+    connect(m_fileRead, &QFutureWatcherBase::finished, this, &DataKeeper::OnFileRead);
 }
 
 DataKeeper::~DataKeeper() {
@@ -112,47 +117,65 @@ void DataKeeper::SaveData() {
     }
 }
 
+bool DataKeeper::Loading() const {
+    return !m_loadingPath.isEmpty();
+}
+
 void DataKeeper::LoadFile() {
+    if (Loading())
+        return;
     const dialogkit::FileDialogAnswer answer =
         dialogkit::GetOpenFileName(m_window, tr("文件载入"), DataFolder(), {tr("所有文件 (*)")});
     if (answer.path.isEmpty())
         return;
     StoreDataFolder(answer.path);
-    const QString shown = QDir::toNativeSeparators(answer.path);
+    const QFileInfo info(answer.path);
+    // Opening a named pipe waits for a writer, and a device may never end: only a regular file
+    // (or a link to one) is opened. What does not exist goes on, to be told the system's reason.
+    if (info.exists() && !info.isFile()) {
+        dialogkit::MessageBox(
+            m_window,
+            tr("无法载入 %1：它不是普通文件（而是文件夹、管道或设备）。只能载入普通文件。")
+                .arg(QDir::toNativeSeparators(answer.path)),
+            {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+        return;
+    }
+    if (info.size() > kMaxLoadBytes) {
+        dialogkit::MessageBox(m_window,
+                              tr("文件 %1 有 %2 字节，超过载入上限 %3 字节（1 MiB），没有载入。")
+                                  .arg(QDir::toNativeSeparators(answer.path))
+                                  .arg(info.size())
+                                  .arg(kMaxLoadBytes),
+                              {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+        return;
+    }
+    // Even a regular file may take its time (a network share, a slow disk): the window goes
+    // on meanwhile, its load entry disabled until the bytes are in.
+    m_loadingPath = answer.path;
+    m_actLoadFile->setEnabled(false);
+    m_fileRead->setFuture(QtConcurrent::run(ReadWithin, answer.path, kMaxLoadBytes));
+}
+
+void DataKeeper::OnFileRead() {
+    m_actLoadFile->setEnabled(true);
+    const FileRead read = m_fileRead->result();
+    const QString shown = QDir::toNativeSeparators(m_loadingPath);
+    m_loadingPath.clear();
     const auto refuse = [&](const QString& text) {
         dialogkit::MessageBox(m_window, text, {}, dialogkit::MbButtons::Ok,
                               dialogkit::MbIcon::Warning);
     };
-    const QFileInfo info(answer.path);
-    if (info.isDir()) {
-        refuse(tr("无法读取 %1：%2").arg(shown, QStringLiteral("Is a directory")));
+    if (!read.error.isEmpty()) {
+        refuse(tr("无法读取 %1：%2").arg(shown, read.error));
         return;
     }
-    const auto tooBig = [&](qint64 size) {
-        refuse(tr("文件 %1 有 %2 字节，超过载入上限 %3 字节（1 MiB），没有载入。")
-                   .arg(shown)
-                   .arg(size)
-                   .arg(kMaxLoadBytes));
-    };
-    if (info.size() > kMaxLoadBytes) {
-        tooBig(info.size());
+    // The system did not tell this size beforehand (or the file grew): none is made up.
+    if (read.tooLong) {
+        refuse(
+            tr("文件 %1 超过载入上限 %2 字节（1 MiB），没有载入。").arg(shown).arg(kMaxLoadBytes));
         return;
     }
-    QFile file(answer.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(tr("无法读取 %1：%2").arg(shown, file.errorString()));
-        return;
-    }
-    // A file whose size the system does not tell (a device, a pipe) is read within the limit.
-    const QByteArray data = file.read(kMaxLoadBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        refuse(tr("无法读取 %1：%2").arg(shown, file.errorString()));
-        return;
-    }
-    if (data.size() > kMaxLoadBytes) {
-        tooBig(qMax<qint64>(info.size(), data.size()));
-        return;
-    }
+    const QByteArray& data = read.data;
     bool hex = m_link.hexSend();
     QString text;
     if (!hex) {
@@ -217,7 +240,8 @@ void DataKeeper::StopCapture() {
 }
 
 void DataKeeper::OnCaptureFrame() {
-    m_captureWriter->Flush();
+    // The bytes' arrival times are on the same wall clock: a quiet line ends a log's line.
+    m_captureWriter->Flush(QDateTime::currentMSecsSinceEpoch());
     if (m_captureWriter->Failed()) {
         const QString path = QDir::toNativeSeparators(m_captureWriter->Path());
         const QString reason = m_captureWriter->FailureReason();

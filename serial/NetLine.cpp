@@ -9,6 +9,11 @@ namespace {
 
 // Telnet data decoded ahead of Read; past this the rest waits in the socket.
 constexpr qsizetype kDecodedHold = 256 * 1024;
+// What the socket reads ahead of us. Unbounded, it takes all the system has (tens of MiB on
+// loopback) on every wakeup while the window is busy; bounded, the rest waits in the system
+// and the server, held back by TCP, and no byte is lost. A window that wakes every 5 ms still
+// reads over 60 MB/s through it, far beyond any serial line behind a server.
+constexpr qint64 kSocketHold = 1024 * 1024;
 constexpr qint64 kDecodeChunk = 16 * 1024;
 
 }  // namespace
@@ -36,6 +41,7 @@ NetLine::NetLine(const NetPortName& name, std::chrono::milliseconds timeout, QOb
     connect(&m_socket, &QTcpSocket::disconnected, this, &NetLine::OnDisconnected);
     // Meters send small frames: each should leave at once, not wait for the next.
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.setReadBufferSize(kSocketHold);
     m_openTimer.start(m_timeout);
     m_socket.connectToHost(QString::fromStdString(name.host), name.port);
 }

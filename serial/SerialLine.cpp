@@ -3,6 +3,11 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "NetLine.h"
 #include "protocol/NetPortName.h"
@@ -28,8 +33,12 @@ SerialLine::OpenResult SerialLine::Open(const QString& device) {
         QString reason = m_port->errorString();
         if (reason.isEmpty())
             reason = tr("Unknown error");
+        // Qt's permission error also stands for a busy device and a lock file it could not
+        // take; only the system's own refusal is a matter of the user's rights.
+        const bool denied =
+            m_port->error() == QSerialPort::PermissionError && reason == qt_error_string(EACCES);
         m_port->clearError();
-        return OpenResult::Failure(reason);
+        return denied ? OpenResult::Denied(reason) : OpenResult::Failure(reason);
     }
     m_device = device;
     m_errorString.clear();
@@ -210,12 +219,34 @@ void SerialLine::OnErrorOccurred(QSerialPort::SerialPortError error) {
     }
     if (!m_port->isOpen())
         return;
-    const QString reason = m_port->errorString();
+    const QString reason = error == QSerialPort::WriteError ? m_port->errorString() : ReadFailure();
     const QString device = m_device;
     m_port->close();
     m_port->clearError();
     m_device.clear();
     emit PortLost(device, reason);
+}
+
+}  // namespace vantori
+
+namespace vantori {
+
+QString SerialLine::ReadFailure() const {
+#ifdef Q_OS_UNIX
+    // Qt words a failed read from errno, which a read that found the end of the file (the
+    // device hung up: adapter pulled, the other end of a pseudo-terminal closed) never set:
+    // it would name whatever call failed last in the process. The read, made once more, tells
+    // its own outcome.
+    char byte;
+    const ssize_t n = ::read(static_cast<int>(m_port->handle()), &byte, 1);
+    if (n == 0)
+        return tr("the device hung up (end of file on reading)");
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        return qt_error_string(errno);
+    return tr("reading from the device failed");
+#else
+    return m_port->errorString();
+#endif
 }
 
 }  // namespace vantori

@@ -5,6 +5,7 @@
 #include "dialogkit/MessageBox.h"
 #include "keeping/DataKeeper.h"
 #include "protocol/LineSettings.h"
+#include "protocol/NetPortName.h"
 #include "sidewindows/SideWindows.h"
 
 namespace vantori_app {
@@ -50,8 +51,15 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
     m_btnOpen.setEnabled(true);
     if (!opened) {
         SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
-        dialogkit::MessageBox(this, tr("无法打开端口 %1：%2").arg(device, opened.Error()), {},
-                              dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+        QString text = tr("无法打开端口 %1：%2").arg(device, opened.Error());
+#ifdef Q_OS_LINUX
+        // Serial devices belong to the dialout group: a user outside it is refused.
+        if (opened.PermissionDenied()) {
+            text += u'\n' + tr("没有使用该设备的权限。请把用户加入 dialout 组（sudo usermod -aG "
+                               "dialout $USER），然后注销并重新登录。");
+        }
+#endif
+        dialogkit::MessageBox(this, text, {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
         return;
     }
     m_bPortOpen = true;
@@ -84,13 +92,13 @@ void CVantoriDlg::OnPortLost(const QString& device, const QString& systemReason)
         return;
     // The adapter has closed the device already; the window follows as the button would.
     ClosePortFromUser();
-    // The system's text names whatever call failed last ("Resource temporarily unavailable"),
-    // which reads as if the port were busy: say first what happened, then add it.
-    dialogkit::MessageBox(
-        this,
-        tr("端口 %1 已断开：设备已移除或不再响应（挂断或输入输出错误）。\n系统信息：%2")
-            .arg(device, systemReason),
-        {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
+    // Say first what happened, then why, as the read or write that failed found it. A network
+    // port has no device to remove: its connection is what was lost.
+    const QString text =
+        vantori::IsNetPortName(device.trimmed().toStdString())
+            ? tr("网络端口 %1 的连接已断开。\n原因：%2").arg(device, systemReason)
+            : tr("端口 %1 已断开：设备已移除或不再响应。\n原因：%2").arg(device, systemReason);
+    dialogkit::MessageBox(this, text, {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
 }
 
 void CVantoriDlg::ApplyLineSettings() {

@@ -250,6 +250,14 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>%1 — 记录中：%2，%3 字节</source>
         <translation>%1 — capturing: %2, %3 bytes</translation>
     </message>
+    <message>
+        <source>无法载入 %1：它不是普通文件（而是文件夹、管道或设备）。只能载入普通文件。</source>
+        <translation>Cannot load %1: it is not a regular file (it is a folder, a pipe or a device). Only regular files can be loaded.</translation>
+    </message>
+    <message>
+        <source>文件 %1 超过载入上限 %2 字节（1 MiB），没有载入。</source>
+        <translation>The file %1 is larger than the load limit of %2 bytes (1 MiB); it was not loaded.</translation>
+    </message>
 </context>
 <context>
     <name>profileui::ProfileDialog</name>
@@ -1524,12 +1532,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>%1 frames sent during discovery were dropped (only the first %2 were kept)</translation>
     </message>
     <message>
-        <source>端口 %1 已断开：设备已移除或不再响应（挂断或输入输出错误）。
-系统信息：%2</source>
-        <translation>Port %1 was disconnected: the device was removed or stopped responding (hang-up or input/output error).
-System message: %2</translation>
-    </message>
-    <message>
         <source>自定义命令有 %1 个字节，MODBUS-RTU 请求不含 CRC 最多 %2 个字节，命令未发送。</source>
         <translation>The custom command has %1 bytes; a MODBUS-RTU request without its CRC has at most %2 bytes. The command was not sent.</translation>
     </message>
@@ -1568,6 +1570,22 @@ System message: %2</translation>
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>没有使用该设备的权限。请把用户加入 dialout 组（sudo usermod -aG dialout $USER），然后注销并重新登录。</source>
+        <translation>You have no permission to use this device. Add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and log in again.</translation>
+    </message>
+    <message>
+        <source>网络端口 %1 的连接已断开。
+原因：%2</source>
+        <translation>The connection of the network port %1 was lost.
+Reason: %2</translation>
+    </message>
+    <message>
+        <source>端口 %1 已断开：设备已移除或不再响应。
+原因：%2</source>
+        <translation>The port %1 was disconnected: the device was removed or stopped responding.
+Reason: %2</translation>
     </message>
 </context>
 <context>

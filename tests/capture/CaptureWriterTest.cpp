@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "capture/CaptureLog.h"
 #include "capture/CaptureWriter.h"
@@ -82,6 +84,92 @@ TEST(CaptureWriter, LogHoldsBothDirectionsInOrder) {
                          Span(QByteArray("\x01\x83\x02", 3)));
     EXPECT_EQ(ReadAll(path), expected);
     EXPECT_TRUE(expected.contains(" TX 01 03\n"));
+}
+
+// "2026-03-01T09:05:07.042" for `msecs` in local time: what every line starts with.
+QByteArray Stamp(qint64 msecs) {
+    return QDateTime::fromMSecsSinceEpoch(msecs).toString(u"yyyy-MM-ddTHH:mm:ss.zzz").toLatin1();
+}
+
+struct LogStep {
+    char what;          // 'R' received, 'S' sent, 'F' a frame's flush at `at`
+    const char* bytes;  // hexadecimal
+    qint64 at;          // milliseconds after the case's start
+};
+
+struct LineCase {
+    const char* name;
+    std::vector<LogStep> steps;
+    // Each line as (time after the start, the rest); the writer ends with Stop.
+    std::vector<std::pair<qint64, const char*>> lines;
+};
+
+// Received bytes make one line per burst, as the receive box breaks its lines: a reply read
+// byte by byte at a slow line speed is one line, stamped with its first byte's arrival.
+TEST(CaptureWriter, LogHasOneReceivedLinePerBurst) {
+    const LineCase cases[] = {
+        {"a 7-byte reply read a byte at a time at 9600 baud",
+         {{'S', "01 03", 0},
+          {'R', "01", 25},
+          {'R', "03", 26},
+          {'R', "02", 27},
+          {'R', "00", 28},
+          {'R', "2A", 29},
+          {'R', "38", 30},
+          {'R', "5B", 31}},
+         {{0, " TX 01 03"}, {25, " RX 01 03 02 00 2A 38 5B"}}},
+        {"a gap under 50 ms continues the line, 50 ms starts the next",
+         {{'R', "41 42", 0}, {'R', "43", 49}, {'R', "44", 99}, {'R', "45", 150}},
+         {{0, " RX 41 42 43"}, {99, " RX 44"}, {150, " RX 45"}}},
+        {"a sent frame ends the line under way",
+         {{'R', "41", 0}, {'S', "51", 5}, {'R', "42", 10}},
+         {{0, " RX 41"}, {5, " TX 51"}, {10, " RX 42"}}},
+        {"a frame after the quiet period ends the line; one before it does not",
+         {{'R', "41", 0}, {'F', "", 30}, {'R', "42", 40}, {'F', "", 90}, {'R', "43", 91}},
+         {{0, " RX 41 42"}, {91, " RX 43"}}},
+        {"a clock set back starts a line",
+         {{'R', "41", 100}, {'R', "42", 60}},
+         {{100, " RX 41"}, {60, " RX 42"}}},
+    };
+    const qint64 t0 = QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7, 42)).toMSecsSinceEpoch();
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.log"));
+        CaptureWriter writer;
+        ASSERT_TRUE(writer.Start(path, CaptureWriter::Format::Log).isEmpty());
+        for (const LogStep& step : c.steps) {
+            const QByteArray bytes = QByteArray::fromHex(step.bytes);
+            if (step.what == 'R')
+                writer.Received(Span(bytes), t0 + step.at);
+            else if (step.what == 'S')
+                writer.Sent(Span(bytes), t0 + step.at);
+            else
+                writer.Flush(t0 + step.at);
+        }
+        writer.Stop();
+        QByteArray expected;
+        for (const auto& [at, rest] : c.lines)
+            expected += Stamp(t0 + at) + rest + '\n';
+        EXPECT_EQ(ReadAll(path).toStdString(), expected.toStdString());
+    }
+}
+
+// The frames that write a capture rest only once a received line has ended.
+TEST(CaptureWriter, AnOpenLineKeepsTheCaptureUnsettledUntilTheLineIsQuiet) {
+    QTemporaryDir dir;
+    CaptureWriter writer;
+    ASSERT_TRUE(
+        writer.Start(dir.filePath(QStringLiteral("c.log")), CaptureWriter::Format::Log).isEmpty());
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
+    writer.Received(Span(QByteArray("\x55")), t0);
+    writer.Flush(t0 + 10);
+    EXPECT_FALSE(writer.Settled());
+    writer.Flush(t0 + 50);
+    for (int i = 0; i < 200 && !writer.Settled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(writer.Settled());
+    EXPECT_EQ(writer.Written(), static_cast<uint64_t>(Stamp(t0).size() + 7));  // " RX 55\n"
 }
 
 TEST(CaptureWriter, AFileThatCannotBeMadeIsRefusedWithTheReason) {

@@ -1,6 +1,8 @@
 // vantori-cli when its port will not open or goes away during a command: exit 3, apart
 // from the usage errors (2) and a meter that gave no valid reply (1).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -49,6 +51,32 @@ INSTANTIATE_TEST_SUITE_P(
                     // It opens, but it is no terminal: its line cannot be set.
                     OpenCase{{"send", "--port", "/dev/null", "--mode", "rs232", "get-info"},
                              "--port: /dev/null: Inappropriate ioctl for device"}));
+
+// A device the user may not open: the reason, and on Linux how to get the right. Run as
+// root, the cli runs without the capabilities that would let it open any file.
+TEST(CliPortDenied, SaysHowToJoinTheDialoutGroup) {
+    PtyPair pty;
+    ASSERT_EQ(chmod(pty.Path().c_str(), 0), 0);
+    const std::vector<std::string> send{"send",   "--port", pty.Path(),
+                                        "--mode", "rs232",  "get-info"};
+    RunResult r;
+    if (geteuid() == 0) {
+        const std::string setpriv = "/usr/bin/setpriv";
+        if (access(setpriv.c_str(), X_OK) != 0)
+            GTEST_SKIP() << "no setpriv to run the cli without root's file override";
+        std::vector<std::string> args{"--inh-caps=-dac_override,-dac_read_search",
+                                      "--bounding-set=-dac_override,-dac_read_search", CliPath()};
+        args.insert(args.end(), send.begin(), send.end());
+        r = vantori::test::Run(setpriv, args);
+    } else {
+        r = Cli(send);
+    }
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vantori-cli: --port: " + pty.Path() +
+                         ": Permission denied (add your user to the dialout group: sudo usermod "
+                         "-aG dialout $USER, then log out and in again)\n");
+}
 
 struct LostCase {
     const char* name;

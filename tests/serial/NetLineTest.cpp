@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -294,6 +295,40 @@ class NetLineTest : public QObject {
         // The answers came in time: the line is still open.
         QTest::qWait(300);
         QCOMPARE(lost.count(), 0);
+        QVERIFY(line.IsOpen());
+    }
+
+    // A server that sends faster than the window reads: what the adapter holds ahead of the
+    // reader stays small (the rest waits on the server's side, held back by TCP), and every
+    // byte still arrives, in order.
+    void aFloodWaitsAtTheServerNotInMemory_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<qint64>("heldAtMost");  // bytes the adapter may read ahead
+        QTest::newRow("raw") << "tcp" << qint64(1024 * 1024);
+        // Telnet also keeps the data it has decoded.
+        QTest::newRow("telnet") << "rfc2217" << qint64(1024 * 1024 + 256 * 1024);
+    }
+    void aFloodWaitsAtTheServerNotInMemory() {
+        QFETCH(QString, scheme);
+        QFETCH(qint64, heldAtMost);
+        const bool telnet = scheme == QLatin1String("rfc2217");
+        QByteArray flood(16 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < flood.size(); ++i)
+            flood[i] = static_cast<char>(i % 251);  // never 0xFF: no Telnet escapes
+        FakeServer server([&](QTcpSocket* s) { s->write(telnet ? kAgree + flood : flood); });
+        SerialLine line;
+        const auto opened = OpenAndWait(line, server.Name(telnet ? "rfc2217" : "tcp"));
+        QVERIFY2(!opened.has_value(), qPrintable(opened.value_or(QString())));
+        // Nobody reads for a while: the server's bytes meet a full buffer.
+        QTest::qWait(500);
+        QByteArray ahead(32 << 20, Qt::Uninitialized);
+        const qint64 held = line.Read(ahead.data(), ahead.size());
+        QVERIFY2(held > 0 && held <= heldAtMost, qPrintable(QString::number(held)));
+        const std::vector<uint8_t> rest = ReadAll(line, size_t(flood.size() - held), 20000);
+        QCOMPARE(qint64(rest.size()) + held, qint64(flood.size()));
+        QVERIFY(std::equal(ahead.begin(), ahead.begin() + held, flood.begin()));
+        QVERIFY(std::equal(rest.begin(), rest.end(), flood.begin() + held,
+                           [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
         QVERIFY(line.IsOpen());
     }
 

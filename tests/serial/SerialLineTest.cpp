@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -93,12 +94,18 @@ class SerialLineTest : public QObject {
         SerialLine line;
         QVERIFY(line.Open(path).Ok());
         QSignalSpy lost(&line, &SerialLine::PortLost);
+        // A call that failed before (a file dialog looking for a file) leaves its error behind.
+        QVERIFY(!QFile(QStringLiteral("/nonexistent/vantori")).open(QIODevice::ReadOnly));
         pty->ReleaseSlave();
         pty->CloseMaster();
         QVERIFY(lost.wait(2000));
         QVERIFY(!line.IsOpen());
         QTest::qWait(200);
         QCOMPARE(lost.count(), 1);
+        // The reason is what the read found, not whatever failed last.
+        QCOMPARE(lost.at(0).at(0).toString(), path);
+        QCOMPARE(lost.at(0).at(1).toString(),
+                 QStringLiteral("the device hung up (end of file on reading)"));
 
         // A new device opens again afterwards.
         PtyPair other;

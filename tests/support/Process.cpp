@@ -118,6 +118,10 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     return result;
 }
 
+std::string CliPath() {
+    return VANTORI_CLI_PATH;
+}
+
 RunResult Cli(const std::vector<std::string>& args, std::chrono::milliseconds limit, ErrTo errTo) {
     return Run(VANTORI_CLI_PATH, args, limit, errTo);
 }

@@ -24,6 +24,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
               std::chrono::milliseconds limit = std::chrono::seconds(30),
               ErrTo errTo = ErrTo::Pipe);
 
+// Where vantori-cli is (to run it through another program).
+std::string CliPath();
+
 // vantori-cli with `args`.
 RunResult Cli(const std::vector<std::string>& args,
               std::chrono::milliseconds limit = std::chrono::seconds(30),

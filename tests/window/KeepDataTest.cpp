@@ -59,6 +59,11 @@ bool ReceiveInPieces(WindowFixture& w, const QByteArray& bytes, qsizetype piece 
     return true;
 }
 
+// A load reads its file on a worker thread: true once the bytes are in and handled.
+bool Loaded(WindowFixture& w) {
+    return QTest::qWaitFor([&] { return !w.dlg->Keeping().Loading(); }, 5000);
+}
+
 QAction* ContextEntry(QMenu& menu, QAction* wanted) {
     for (QAction* a : menu.actions()) {
         if (a == wanted)
@@ -198,11 +203,13 @@ class KeepDataTest : public QObject {
         WindowFixture w(Port::Listed);
         w.files.Answer(path);
         QTest::mouseClick(w.dlg->GetDlgItem(IDC_LOAD_FILE), Qt::LeftButton);
+        QVERIFY(Loaded(w));
         QCOMPARE(w.dlg->m_editSend.toPlainText(), HexOf(QByteArray("AT+V?\r\n测")));
         TextSend(w);
         w.files.Answer(path);
         QCOMPARE(w.dlg->Keeping().LoadFileAction()->shortcut(), QKeySequence(QKeySequence::Open));
         w.dlg->Keeping().LoadFileAction()->trigger();
+        QVERIFY(Loaded(w));
         // The send box holds its lines with "\n", as for typed or pasted text.
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("AT+V?\n测"));
         QVERIFY(!w.dlg->m_chkHexSend.m_bChecked);
@@ -227,6 +234,7 @@ class KeepDataTest : public QObject {
         Write(path, QByteArray(size - 1, 'A'));
         w.files.Answer(path);
         w.dlg->Keeping().LoadFileAction()->trigger();
+        QVERIFY(Loaded(w));
         QCOMPARE(w.dlg->m_editSend.toPlainText().size(), 3 * (size - 1));
         QCOMPARE(w.boxes.size(), size_t{1});
     }
@@ -242,6 +250,7 @@ class KeepDataTest : public QObject {
         w.recorder.answer = dialogkit::kIdCancel;
         w.files.Answer(path);
         w.dlg->Keeping().LoadFileAction()->trigger();
+        QVERIFY(Loaded(w));
         QCOMPARE(w.boxes.size(), size_t{1});
         QCOMPARE(w.boxes[0].buttons, dialogkit::MbButtons::OkCancel);
         QVERIFY(w.boxes[0].text.contains(path));
@@ -250,6 +259,7 @@ class KeepDataTest : public QObject {
         w.recorder.answer = dialogkit::kIdOk;
         w.files.Answer(path);
         w.dlg->Keeping().LoadFileAction()->trigger();
+        QVERIFY(Loaded(w));
         QCOMPARE(w.boxes.size(), size_t{2});
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("01 03 00 FE C0 "));
         QVERIFY(w.dlg->m_chkHexSend.m_bChecked);
@@ -262,6 +272,7 @@ class KeepDataTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("gone.txt"));
         w.files.Answer(path);
         w.dlg->Keeping().LoadFileAction()->trigger();
+        QVERIFY(Loaded(w));
         QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("kept"));
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY(w.boxes[0].text.contains(path));
@@ -395,6 +406,29 @@ class KeepDataTest : public QObject {
         QCOMPARE(sent, QStringList{QStringLiteral("01 03 00 00")});
         QCOMPARE(received, HexOf(reply));
         QVERIFY(lines.first().contains(QStringLiteral(" TX ")));
+    }
+
+    // A reply that comes a byte per read, as at a slow line speed, is one line of the log, as
+    // it is one line of the receive box; a quiet line starts the next.
+    void captureLogHasOneLinePerBurst() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("burst.log"));
+        WindowFixture w;
+        w.files.Answer(path, 1);
+        w.dlg->Keeping().StartCaptureAction()->trigger();
+        QVERIFY(w.dlg->Keeping().Capturing());
+        const QByteArray reply = Bytes(QStringLiteral("01 03 02 00 2A 38 5B"));
+        for (const char byte : reply)
+            QVERIFY(w.Receive(QByteArray(1, byte)));  // each read by the window on its own
+        QTest::qWait(120);
+        QVERIFY(w.Receive(Bytes(QStringLiteral("AA 55"))));
+        w.dlg->Keeping().StopCaptureAction()->trigger();
+        const QStringList lines =
+            QString::fromLatin1(ReadAll(path)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith(QStringLiteral(" RX 01 03 02 00 2A 38 5B")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(" RX AA 55")), qPrintable(lines[1]));
     }
 
     void captureOnAFullDiskStopsAndTellsOnce() {

@@ -113,7 +113,12 @@ class NetPortSimTest : public QObject {
         QTest::qWait(200);
         QCOMPARE(boxes.size(), size_t(3));
         QVERIFY2(boxes[2].text.contains(name), qPrintable(boxes[2].text));
-        QVERIFY2(boxes[2].text.contains(QStringLiteral("已断开")), qPrintable(boxes[2].text));
+        // A network connection was lost, no device removed; the reason is the connection's.
+        QVERIFY2(boxes[2].text.startsWith(QStringLiteral("网络端口 %1 的连接已断开").arg(name)),
+                 qPrintable(boxes[2].text));
+        QVERIFY2(!boxes[2].text.contains(QStringLiteral("设备")), qPrintable(boxes[2].text));
+        QVERIFY2(boxes[2].text.contains(QStringLiteral("closed the connection")),
+                 qPrintable(boxes[2].text));
         QCOMPARE(sim.Stop(SIGTERM), 0);
     }
 

@@ -1,6 +1,8 @@
 // Opening, configuring and closing the port end to end on pseudo-terminals: the line settings
 // the adapter asks for, opens that fail, a peer that goes away, and the keyboard path to the
 // open button.
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 
 #include "WindowFixture.h"
 #include "serial/SerialLine.h"
+#include "support/NoFileOverride.h"
 
 using namespace window_tests;
 using vantori::SerialLine;
@@ -134,6 +137,8 @@ class TerminalConnectionTest : public QObject {
         const QString prefix = QStringLiteral("无法打开端口 %1：").arg(path);
         QVERIFY2(w.boxes[0].text.startsWith(prefix), qPrintable(w.boxes[0].text));
         QVERIFY(w.boxes[0].text.size() > prefix.size());  // the system's reason
+        // Busy, missing or no terminal: the user's rights are not the matter.
+        QVERIFY2(!w.boxes[0].text.contains(QStringLiteral("dialout")), qPrintable(w.boxes[0].text));
         QCOMPARE(w.boxes[0].buttons, dialogkit::MbButtons::Ok);
         VerifyClosed(w);
         QCOMPARE(w.dlg->m_cboPort.currentText(), path);  // what the user typed stays
@@ -145,6 +150,28 @@ class TerminalConnectionTest : public QObject {
         QVERIFY(w.dlg->m_bPortOpen);
         QVERIFY(w.Receive("x"));
         QCOMPARE(w.boxes.size(), size_t{1});
+    }
+
+    // A device the user may not open (EACCES) says how a user gets the right on Linux.
+    void aDeviceRefusedForPermissionSaysHowToGetTheRight() {
+        PtyPair refused;
+        const QString path = QString::fromStdString(refused.Path());
+        QCOMPARE(chmod(refused.Path().c_str(), 0), 0);
+        WindowFixture w(Port::Listed);
+        TypePort(w, path);
+        {
+            const vantori::test::NoFileOverride asUser;
+            if (!asUser.Ok())
+                QSKIP(("cannot open files as a user does: " + asUser.Reason()).c_str());
+            Click(w.dlg->m_btnOpen);
+        }
+        QCOMPARE(w.boxes.size(), size_t{1});
+        const QString text = w.boxes[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("无法打开端口 %1：").arg(path)), qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("dialout")) && text.contains(QStringLiteral("重新登录")),
+            qPrintable(text));
+        VerifyClosed(w);
     }
 
     void aVanishedPeerClosesThePortAndSaysSoOnce() {
@@ -164,8 +191,10 @@ class TerminalConnectionTest : public QObject {
         QTest::qWait(200);  // ticks and notifications that follow raise nothing more
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY(w.boxes[0].text.contains(w.Path()));
-        // Whatever call the system names last, the message says the device went away.
+        // Whatever call failed last in the process, the message says the device went away and
+        // gives the failed read's own reason.
         QVERIFY(w.boxes[0].text.contains(QStringLiteral("设备已移除或不再响应")));
+        QVERIFY2(w.boxes[0].text.contains(QStringLiteral("hung up")), qPrintable(w.boxes[0].text));
         VerifyClosed(w);
         QVERIFY(!w.dlg->m_bCycleSending);
         QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));

@@ -47,6 +47,14 @@ std::unique_ptr<TermiosPort> TermiosPort::Open(const std::string& path, uint32_t
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
+#ifdef __linux__
+        // Serial devices belong to the dialout group: a user outside it is refused.
+        if (errno == EACCES) {
+            error +=
+                " (add your user to the dialout group: sudo usermod -aG dialout $USER, "
+                "then log out and in again)";
+        }
+#endif
         return nullptr;
     }
     std::unique_ptr<TermiosPort> line(new TermiosPort(fd));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,6 +24,8 @@ class RawHistory;
 }  // namespace capture
 
 namespace keeping {
+
+struct FileRead;
 
 // What the keeper may ask of the window. The window fills it in before the keeper is used.
 struct KeeperLink {
@@ -60,9 +63,13 @@ class DataKeeper : public QObject {
     // Asks for a file and saves the receive box's text in UTF-8, or the raw bytes received
     // since the last clear or opening; a failure leaves any old file as it was and says why.
     void SaveData();
-    // Asks for a file and puts it into the send box: as text in the system's encoding, or as
-    // hexadecimal text when it is not text (after asking) or the send box sends hexadecimal.
+    // Asks for a regular file (a pipe, a device or a folder is refused with a message) and
+    // puts it into the send box: as text in the system's encoding, or as hexadecimal text when
+    // it is not text (after asking) or the send box sends hexadecimal. The file is read on a
+    // worker thread and lands through the window's events; nothing while a load runs.
     void LoadFile();
+    // A file is being read for the send box (its load entry is disabled meanwhile).
+    bool Loading() const;
     // Asks for a file and starts writing every byte received (raw) or sent and received (a
     // timed hexadecimal log) to it; needs an open port.
     void StartCapture();
@@ -82,6 +89,8 @@ class DataKeeper : public QObject {
     void ShowCaptureInTitle();
 
   private:
+    // The file LoadFile asked for has been read: it goes into the send box, or is refused.
+    void OnFileRead();
     // Once per frame while a capture runs: gathered bytes to the writer, its size in the
     // window's title, a failure ends the capture and is told once.
     void OnCaptureFrame();
@@ -98,6 +107,8 @@ class DataKeeper : public QObject {
     uint64_t m_captureShownSize = UINT64_MAX;
     QAction* m_actSaveData = nullptr;
     QAction* m_actLoadFile = nullptr;
+    QFutureWatcher<FileRead>* m_fileRead;  // the load under way
+    QString m_loadingPath;                 // the file being read; empty when no load runs
     QAction* m_actStartCapture = nullptr;
     QAction* m_actStopCapture = nullptr;
 };

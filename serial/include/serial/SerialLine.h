@@ -41,16 +41,25 @@ class SerialLine : public QObject {
         static OpenResult Success() { return OpenResult(QString(), false); }
         static OpenResult Failure(const QString& reason) { return OpenResult(reason, false); }
         static OpenResult Pending() { return OpenResult(QString(), true); }
+        // The system refused the device for want of access rights (EACCES).
+        static OpenResult Denied(const QString& reason) {
+            OpenResult result(reason, false);
+            result.m_denied = true;
+            return result;
+        }
         bool Ok() const { return m_error.isNull() && !m_pending; }
         bool IsPending() const { return m_pending; }
         explicit operator bool() const { return Ok(); }
         // The system's reason (never empty for a failure); null on success or while pending.
         const QString& Error() const { return m_error; }
+        // A failure because the user may not open the device (not because it is busy or gone).
+        bool PermissionDenied() const { return m_denied; }
 
       private:
         OpenResult(const QString& error, bool pending) : m_error(error), m_pending(pending) {}
         QString m_error;
         bool m_pending;
+        bool m_denied = false;
     };
 
     // What is behind the open port.
@@ -113,8 +122,8 @@ class SerialLine : public QObject {
     void Notify(quint32 events, quint32 lineErrors);
     // The port went away while open (device unplugged, peer closed, I/O error that ends it).
     // It is already closed when this is emitted, once per loss. `device` is the name it was
-    // opened with; `systemReason` the system's own text, which often names the last failed
-    // call rather than the loss.
+    // opened with; `systemReason` what the read or write that failed found (a device that hung
+    // up, the system's error of that call, the server that closed the connection).
     void PortLost(const QString& device, const QString& systemReason);
     // A Pending open ended: Ok, or a Failure whose Error names the server's address and
     // what went wrong (refused, timed out, unknown host, ...); the port is then closed.
@@ -123,6 +132,7 @@ class SerialLine : public QObject {
 
   private:
     void OnErrorOccurred(QSerialPort::SerialPortError error);
+    QString ReadFailure() const;
     OpenResult OpenNetwork(const QString& name);
     void DropNetLine();
 

@@ -1,0 +1,20 @@
+// Reading a file for the send box, away from the window's thread.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace keeping {
+
+struct FileRead {
+    QByteArray data;       // the whole file; empty when it failed or was too long
+    QString error;         // the system's reason when it could not be read; empty otherwise
+    bool tooLong = false;  // more than the limit came: the file was not taken
+};
+
+// Reads the file at `path` whole, taking at most `limit` bytes: a file that turns out longer
+// (one whose size the system does not tell, or one that grew) is tooLong. Blocks for as long
+// as the file system takes; meant for a worker thread, on a path checked to be a regular file.
+FileRead ReadWithin(const QString& path, qint64 limit);
+
+}  // namespace keeping
