@@ -1517,6 +1517,10 @@ System message: %2</translation>
         <source>，</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>探测 %1/%2</source>
+        <translation>Probing %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>vantori_app::WindowMenus</name>
