@@ -35,16 +35,8 @@
         <translation>Baud rate</translation>
     </message>
     <message>
-        <source>地址范围（十进制）</source>
-        <translation>Address range (decimal)</translation>
-    </message>
-    <message>
         <source>找出全部设备</source>
         <translation>Find all devices</translation>
-    </message>
-    <message>
-        <source>从</source>
-        <translation>From</translation>
     </message>
     <message>
         <source>到</source>
@@ -153,6 +145,38 @@
     <message>
         <source>已关闭</source>
         <translation>Closed</translation>
+    </message>
+    <message>
+        <source>地址范围</source>
+        <translation>Address range</translation>
+    </message>
+    <message>
+        <source>%1 起始地址（十六进制）</source>
+        <translation>%1 first address (hexadecimal)</translation>
+    </message>
+    <message>
+        <source>%1 结束地址（十六进制）</source>
+        <translation>%1 last address (hexadecimal)</translation>
+    </message>
+    <message>
+        <source>%1 起始地址（十进制）</source>
+        <translation>%1 first address (decimal)</translation>
+    </message>
+    <message>
+        <source>%1 结束地址（十进制）</source>
+        <translation>%1 last address (decimal)</translation>
+    </message>
+    <message>
+        <source>%1（十六进制）</source>
+        <translation>%1 (hexadecimal)</translation>
+    </message>
+    <message>
+        <source>%1（十进制）</source>
+        <translation>%1 (decimal)</translation>
+    </message>
+    <message>
+        <source>最坏情况：—</source>
+        <translation>Worst case: —</translation>
     </message>
 </context>
 <context>

@@ -42,10 +42,13 @@ class DiscoveryDialog : public QDialog {
     QListWidget* SpeedList() const { return m_speeds; }
     QCheckBox* ModeBox(vantori::InterfaceMode mode) const;
     QCheckBox* ParityBox(vantori::Parity parity) const;
-    QSpinBox* FirstAddress() const { return m_first; }
-    QSpinBox* LastAddress() const { return m_last; }
+    // The range of `mode`'s addresses (MODBUS-RTU in hexadecimal, VN-RS485 in decimal).
+    QSpinBox* FirstAddress(vantori::InterfaceMode mode) const;
+    QSpinBox* LastAddress(vantori::InterfaceMode mode) const;
     QCheckBox* FindAllBox() const { return m_findAll; }
     QLabel* StatusLabel() const { return m_status; }
+    // The worst case of the choice the boxes make now, as vantori-cli discover states it.
+    QLabel* EstimateLabel() const { return m_estimate; }
 
   signals:
     // 使用此设置 on a row of the table.
@@ -63,6 +66,7 @@ class DiscoveryDialog : public QDialog {
     void OnSkipped(const vantori::DiscoverySetting& setting, const QString& why);
     void OnFinished(const QString& why);
     void ShowNoise();
+    void ShowEstimate();
     void EnableChoices(bool enable);
     // The choice of the last run, remembered in the user's settings.
     void SaveChoice() const;
@@ -79,14 +83,17 @@ class DiscoveryDialog : public QDialog {
     QCheckBox* m_none;
     QCheckBox* m_odd;
     QCheckBox* m_even;
-    QSpinBox* m_first;
-    QSpinBox* m_last;
+    QSpinBox* m_modbusFirst;
+    QSpinBox* m_modbusLast;
+    QSpinBox* m_rs485First;
+    QSpinBox* m_rs485Last;
     QCheckBox* m_findAll;
     QPushButton* m_start;
     QPushButton* m_stop;
     QPushButton* m_use;
     QProgressBar* m_progress;
     QLabel* m_status;
+    QLabel* m_estimate;
     QTableWidget* m_table;
     QListWidget* m_noise;
     QStringList m_skips;
