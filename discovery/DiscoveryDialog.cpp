@@ -161,6 +161,13 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_noise = new QListWidget;
     m_noise->setAccessibleName(tr("有杂波的设置"));
+    // Names by role, so a dialog made again finds its twin's boxes.
+    m_modbus->setObjectName(QStringLiteral("modbus"));
+    m_rs485->setObjectName(QStringLiteral("rs485"));
+    m_none->setObjectName(QStringLiteral("none"));
+    m_odd->setObjectName(QStringLiteral("odd"));
+    m_even->setObjectName(QStringLiteral("even"));
+    m_findAll->setObjectName(QStringLiteral("findAll"));
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(modes);
@@ -205,6 +212,46 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
         connect(box, &QSpinBox::valueChanged, this, &DiscoveryDialog::ShowEstimate);
     connect(m_speeds, &QListWidget::itemChanged, this, &DiscoveryDialog::ShowEstimate);
     ShowEstimate();
+    ShowLastRun();
+}
+
+void DiscoveryDialog::ShowLastRun() {
+    // A dialog made again (in another language) shows what the runner found before; the
+    // outcome was told to the window when the run ended.
+    if (m_runner.IsRunning() || !m_runner.LastEnd())
+        return;
+    for (const vantori::DiscoveryFind& find : m_runner.Planner()->Finds())
+        OnFound(find);
+    ShowEnd(*m_runner.LastEnd());
+}
+
+void DiscoveryDialog::SetVerdictLanguage(vantori::Language language) {
+    m_language = language;
+    for (int row = 0; row < m_table->rowCount() && size_t(row) < m_finds.size(); ++row)
+        m_table->item(row, kVerdictColumn)->setText(VerdictCell(m_finds[size_t(row)]));
+}
+
+QString DiscoveryDialog::VerdictCell(const vantori::DiscoveryFind& find) const {
+    vantori::Transaction t;
+    t.mode = find.setting.mode;
+    t.verdict = find.verdict;
+    t.exceptionCode = find.exceptionCode;
+    return QString::fromStdString(vantori::VerdictText(t, m_language));
+}
+
+void DiscoveryDialog::TakeChoiceFrom(const DiscoveryDialog& other) {
+    for (QCheckBox* box : {m_modbus, m_rs485, m_none, m_odd, m_even, m_findAll}) {
+        const auto* same = other.findChild<QCheckBox*>(box->objectName());
+        if (same)
+            box->setChecked(same->isChecked());
+    }
+    for (int i = 0; i < m_speeds->count() && i < other.m_speeds->count(); ++i)
+        m_speeds->item(i)->setCheckState(other.m_speeds->item(i)->checkState());
+    for (auto [box, same] :
+         {std::pair{m_modbusFirst, other.m_modbusFirst},
+          std::pair{m_modbusLast, other.m_modbusLast}, std::pair{m_rs485First, other.m_rs485First},
+          std::pair{m_rs485Last, other.m_rs485Last}})
+        box->setValue(same->value());
 }
 
 void DiscoveryDialog::ShowEstimate() {
@@ -352,7 +399,6 @@ void DiscoveryDialog::StartClicked() {
     m_finds.clear();
     m_table->setRowCount(0);
     m_noise->clear();
-    m_skips.clear();
     EnableChoices(false);
     m_runner.Start(choice);
     const vantori::DiscoveryPlanner* plan = m_runner.Planner();
@@ -377,23 +423,18 @@ void DiscoveryDialog::OnFound(const vantori::DiscoveryFind& find) {
     m_finds.push_back(find);
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    vantori::Transaction t;
-    t.mode = find.setting.mode;
-    t.verdict = find.verdict;
-    t.exceptionCode = find.exceptionCode;
     const QStringList cells{
         ModeName(find.setting.mode),
         QString::fromStdString(vantori::FormatDeviceAddress(find.setting.mode, find.address)),
         QString::number(find.setting.baud),
         Caption(find.setting.parity),
-        QString::fromStdString(vantori::VerdictText(t, m_language)),
+        VerdictCell(find),
         QString::fromStdString(vantori::FormatByteList(find.reply)).trimmed()};
     for (int column = 0; column < cells.size(); ++column)
         m_table->setItem(row, column, new QTableWidgetItem(cells[column]));
 }
 
-void DiscoveryDialog::OnSkipped(const vantori::DiscoverySetting& setting, const QString& why) {
-    m_skips << tr("跳过 %1（%2）").arg(SettingName(setting), why);
+void DiscoveryDialog::OnSkipped() {
     ShowNoise();
 }
 
@@ -403,7 +444,8 @@ void DiscoveryDialog::ShowNoise() {
         for (const vantori::DiscoveryNoise& n : plan->Noise())
             lines << tr("%1：%2 次探测听到杂波").arg(SettingName(n.setting)).arg(n.probes);
     }
-    lines << m_skips;
+    for (const DiscoveryRunner::Skip& skip : m_runner.Skips())
+        lines << tr("跳过 %1（%2）").arg(SettingName(skip.setting), skip.why);
     if (lines.size() == m_noise->count())
         return;
     m_noise->clear();
@@ -411,6 +453,11 @@ void DiscoveryDialog::ShowNoise() {
 }
 
 void DiscoveryDialog::OnFinished(const QString& why) {
+    ShowEnd(why);
+    emit outcomeShown(m_status->text());
+}
+
+void DiscoveryDialog::ShowEnd(const QString& why) {
     EnableChoices(true);
     ShowNoise();
     m_progress->setValue(m_progress->maximum());
@@ -418,7 +465,6 @@ void DiscoveryDialog::OnFinished(const QString& why) {
         m_finds.empty() ? tr("没有设备应答") : tr("找到 %1 台设备").arg(m_finds.size());
     m_status->setText(why.isEmpty() ? tr("发现结束：%1").arg(outcome)
                                     : tr("%1：%2").arg(why, outcome));
-    emit outcomeShown(m_status->text());
     if (!m_finds.empty() && m_table->currentRow() < 0)
         m_table->selectRow(0);
     m_use->setEnabled(m_table->currentRow() >= 0);

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "WindowFixture.h"
+#include "app/WindowMenus.h"
 #include "discovery/DiscoveryDialog.h"
 #include "reading/ReadingStrip.h"
 #include "sidewindows/SideWindows.h"
@@ -51,7 +52,10 @@ class DiscoveryWindowTest : public QObject {
   private slots:
     void initTestCase() { SetUpApplicationForTests(); }
     // Each test starts from the default choice: none remembered.
-    void init() { QSettings().remove(QStringLiteral("discovery")); }
+    void init() {
+        QSettings().remove(QStringLiteral("discovery"));
+        QSettings().remove(QStringLiteral("language"));
+    }
 
     void findsTheMeterAndTakesItsSetting() {
         std::random_device seed;
@@ -89,6 +93,36 @@ class DiscoveryWindowTest : public QObject {
         w.panel.Click(IDC_GET_INFO);
         QTRY_VERIFY2(w.panel.Pane(0).startsWith(QStringLiteral("有效")),
                      qPrintable(w.panel.Pane(0)));
+    }
+
+    // A change of language makes the dialog again: what the run found and how it ended stay,
+    // told in the new language, and the find can still be taken.
+    void aLanguageSwitchKeepsTheResults() {
+        WindowOnSim w(
+            {"--protocol", "modbus", "--address", "7", "--baud", "9600", "--match-speed"});
+        QVERIFY(w.panel.dlg->m_bPortOpen);
+        discovery::DiscoveryDialog* d = w.Dialog();
+        NarrowChoice(*d, 10);
+        d->StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->StartButton()->isEnabled(), 60000);
+        QCOMPARE(d->FindsTable()->rowCount(), 1);
+        QCOMPARE(d->FindsTable()->item(0, 4)->text(), QStringLiteral("有效"));
+
+        w.panel.dlg->Menus().LanguageAction(vantori::Language::English)->trigger();
+        discovery::DiscoveryDialog* again = w.panel.dlg->Side().DiscoveryWindow();
+        QVERIFY(again != d);
+        QVERIFY(again->isVisible());
+        QCOMPARE(again->FindsTable()->rowCount(), 1);
+        QCOMPARE(again->FindsTable()->item(0, 1)->text(), QStringLiteral("07"));
+        QCOMPARE(again->FindsTable()->item(0, 2)->text(), QStringLiteral("9600"));
+        QCOMPARE(again->FindsTable()->item(0, 4)->text(), QStringLiteral("valid"));
+        QCOMPARE(again->StatusLabel()->text(),
+                 QStringLiteral("Discovery ended: 1 device(s) found"));
+        QVERIFY(again->StartButton()->isEnabled());
+        QVERIFY(again->UseButton()->isEnabled());
+        again->UseButton()->click();
+        QCOMPARE(w.panel.dlg->m_editAddress.text(), QStringLiteral("07"));
+        w.panel.dlg->Menus().LanguageAction(vantori::Language::Chinese)->trigger();
     }
 
     // What the window sends meanwhile waits for the end, then leaves at the window's setting.

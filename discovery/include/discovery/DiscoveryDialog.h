@@ -27,8 +27,10 @@ class DiscoveryDialog : public QDialog {
 
     // An address tried first at every setting besides 1 (the main window's address box).
     void SetLikelyAddress(uint8_t address) { m_likely = address; }
-    // The language of the verdicts in the table of finds.
-    void SetVerdictLanguage(vantori::Language language) { m_language = language; }
+    // The language of the verdicts in the table of finds (those shown are told again).
+    void SetVerdictLanguage(vantori::Language language);
+    // The choice `other` shows now, taken into this dialog's boxes (a dialog made again).
+    void TakeChoiceFrom(const DiscoveryDialog& other);
     // The choice the boxes make now (checked before a start with DiscoveryRefusal).
     vantori::DiscoveryChoice Choice() const;
     const std::vector<vantori::DiscoveryFind>& Finds() const { return m_finds; }
@@ -63,8 +65,13 @@ class DiscoveryDialog : public QDialog {
     void StartClicked();
     void OnProbing(const vantori::DiscoveryProbe& probe);
     void OnFound(const vantori::DiscoveryFind& find);
-    void OnSkipped(const vantori::DiscoverySetting& setting, const QString& why);
+    void OnSkipped();
     void OnFinished(const QString& why);
+    // The end of a run in the status line and the boxes; `why` as finished tells it.
+    void ShowEnd(const QString& why);
+    // The finds, noise, skips and end of the runner's last run, when it is over.
+    void ShowLastRun();
+    QString VerdictCell(const vantori::DiscoveryFind& find) const;
     void ShowNoise();
     void ShowEstimate();
     void EnableChoices(bool enable);
@@ -96,7 +103,7 @@ class DiscoveryDialog : public QDialog {
     QLabel* m_estimate;
     QTableWidget* m_table;
     QListWidget* m_noise;
-    QStringList m_skips;
+    static constexpr int kVerdictColumn = 4;
 };
 
 // "9600 NONE MODBUS-RTU" and the like: a setting as the dialog names it.
