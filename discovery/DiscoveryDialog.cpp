@@ -95,6 +95,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
 
     auto* speeds = new QGroupBox(tr("波特率"));
     m_speeds = new QListWidget;
+    m_speeds->setAccessibleName(tr("波特率"));
     for (const int32_t baud : vantori::kLineSpeeds) {
         auto* item = new QListWidgetItem(QString::number(baud), m_speeds);
         item->setData(Qt::UserRole, baud);
@@ -159,6 +160,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setAccessibleName(tr("应答的设备"));
     m_noise = new QListWidget;
     m_noise->setAccessibleName(tr("有杂波的设置"));
     // Names by role, so a dialog made again finds its twin's boxes.

@@ -1,5 +1,7 @@
 #include "sidewindows/SideWindows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QDateTime>
 #include <QMenu>
@@ -32,10 +34,23 @@ void RestoreGeometry(QWidget* window, const QString& key) {
         window->restoreGeometry(geometry);
 }
 
+// Qt would expose a widget of a class of ours by the nearest Qt class it knows; a side window
+// is a window to assistive technology, named by its title.
+QAccessibleInterface* SideWindowAccessible(const QString& className, QObject* object) {
+    const bool side =
+        className == QLatin1String(transactions::TransactionWindow::staticMetaObject.className()) ||
+        className == QLatin1String(discovery::DiscoveryDialog::staticMetaObject.className());
+    return side && object->isWidgetType()
+               ? new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window)
+               : nullptr;
+}
+
 }  // namespace
 
 SideWindows::SideWindows(SideLink link, QWidget* window)
     : m_link(std::move(link)), m_window(window) {
+    static const bool accessible = (QAccessible::installFactory(SideWindowAccessible), true);
+    Q_UNUSED(accessible);
     // The tracker's clock starts with the window, a moment after this: its zero is now.
     m_transactionModel = new transactions::TransactionModel(
         QDateTime::currentDateTime(),

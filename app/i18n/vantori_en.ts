@@ -178,6 +178,10 @@
         <source>最坏情况：—</source>
         <translation>Worst case: —</translation>
     </message>
+    <message>
+        <source>应答的设备</source>
+        <translation>Devices that answered</translation>
+    </message>
 </context>
 <context>
     <name>discovery::DiscoveryRunner</name>
@@ -1127,6 +1131,10 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>多余数据</source>
         <translation>Unsolicited</translation>
+    </message>
+    <message>
+        <source>通信记录表</source>
+        <translation>Transaction log</translation>
     </message>
 </context>
 <context>
