@@ -1,6 +1,8 @@
 // Start-up of the main window: fonts, captions, tooltips, lists, check defaults, status bar.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 
 #include "app/VantoriDlg.h"
 #include "app/VantoriTemplate.h"
@@ -71,6 +73,10 @@ void CVantoriDlg::NameDataBoxes() {
     m_cboRange.setToolTip(tr("量程"));
     m_cboRange.setAccessibleName(m_cboRange.toolTip());
     m_editNewAddress.setAccessibleName(tr("新的设备地址"));
+    // The port box's editor is what takes the keyboard: it carries the label's name itself.
+    if (auto* l = qobject_cast<QLabel*>(GetDlgItem(IDC_PORT_LABEL)); l && m_cboPort.lineEdit()) {
+        m_cboPort.lineEdit()->setAccessibleName(QString(l->text()).remove(u'&'));
+    }
 }
 
 void CVantoriDlg::SetUpButton(controls::CGuiButton& button, const std::optional<QFont>& font,

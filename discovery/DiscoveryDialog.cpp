@@ -45,8 +45,20 @@ QString Caption(vantori::Parity parity) {
 }
 
 QString Seconds(std::chrono::microseconds us) {
-    return QString::number(double(us.count()) / 1e6, 'f', 1);
+    return QString::fromStdString(vantori::SecondsText(us));
 }
+
+// MODBUS-RTU addresses as the window writes them everywhere: two hexadecimal digits.
+class HexAddressBox : public QSpinBox {
+  public:
+    HexAddressBox() { setDisplayIntegerBase(16); }
+
+  protected:
+    QString textFromValue(int value) const override {
+        return QString::fromStdString(
+            vantori::FormatDeviceAddress(vantori::InterfaceMode::MODE_MODBUS, uint8_t(value)));
+    }
+};
 
 }  // namespace
 
@@ -83,6 +95,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
 
     auto* speeds = new QGroupBox(tr("波特率"));
     m_speeds = new QListWidget;
+    m_speeds->setAccessibleName(tr("波特率"));
     for (const int32_t baud : vantori::kLineSpeeds) {
         auto* item = new QListWidgetItem(QString::number(baud), m_speeds);
         item->setData(Qt::UserRole, baud);
@@ -91,20 +104,38 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     }
     (new QVBoxLayout(speeds))->addWidget(m_speeds);
 
-    auto* addresses = new QGroupBox(tr("地址范围（十进制）"));
-    m_first = new QSpinBox;
-    m_last = new QSpinBox;
-    m_first->setRange(0, 247);
-    m_last->setRange(0, 247);
-    m_first->setValue(0);
-    m_last->setValue(247);
+    // Each mode's range in the base its addresses are written in everywhere else.
+    auto* addresses = new QGroupBox(tr("地址范围"));
+    const vantori::DiscoveryChoice defaults;
+    m_modbusFirst = new HexAddressBox;
+    m_modbusLast = new HexAddressBox;
+    for (QSpinBox* box : {m_modbusFirst, m_modbusLast})
+        box->setRange(1, vantori::kMaxModbusAddress);
+    m_modbusFirst->setValue(defaults.modbusAddresses.first);
+    m_modbusLast->setValue(defaults.modbusAddresses.last);
+    m_rs485First = new QSpinBox;
+    m_rs485Last = new QSpinBox;
+    for (QSpinBox* box : {m_rs485First, m_rs485Last})
+        box->setRange(0, vantori::kMaxRs485Address);
+    m_rs485First->setValue(defaults.rs485Addresses.first);
+    m_rs485Last->setValue(defaults.rs485Addresses.last);
+    const QString modbus = ModeName(vantori::InterfaceMode::MODE_MODBUS);
+    const QString rs485 = ModeName(vantori::InterfaceMode::MODE_RS485);
+    m_modbusFirst->setAccessibleName(tr("%1 起始地址（十六进制）").arg(modbus));
+    m_modbusLast->setAccessibleName(tr("%1 结束地址（十六进制）").arg(modbus));
+    m_rs485First->setAccessibleName(tr("%1 起始地址（十进制）").arg(rs485));
+    m_rs485Last->setAccessibleName(tr("%1 结束地址（十进制）").arg(rs485));
     m_findAll = new QCheckBox(tr("找出全部设备"));
     auto* addressLayout = new QGridLayout(addresses);
-    addressLayout->addWidget(new QLabel(tr("从")), 0, 0);
-    addressLayout->addWidget(m_first, 0, 1);
-    addressLayout->addWidget(new QLabel(tr("到")), 1, 0);
-    addressLayout->addWidget(m_last, 1, 1);
-    addressLayout->addWidget(m_findAll, 2, 0, 1, 2);
+    addressLayout->addWidget(new QLabel(tr("%1（十六进制）").arg(modbus)), 0, 0);
+    addressLayout->addWidget(m_modbusFirst, 0, 1);
+    addressLayout->addWidget(new QLabel(tr("到")), 0, 2);
+    addressLayout->addWidget(m_modbusLast, 0, 3);
+    addressLayout->addWidget(new QLabel(tr("%1（十进制）").arg(rs485)), 1, 0);
+    addressLayout->addWidget(m_rs485First, 1, 1);
+    addressLayout->addWidget(new QLabel(tr("到")), 1, 2);
+    addressLayout->addWidget(m_rs485Last, 1, 3);
+    addressLayout->addWidget(m_findAll, 2, 0, 1, 4);
 
     m_start = new QPushButton(tr("开始"));
     m_stop = new QPushButton(tr("停止"));
@@ -116,6 +147,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     m_progress->setValue(0);
     m_status = new QLabel;
     m_status->setWordWrap(true);
+    m_estimate = new QLabel;
     auto* note =
         new QLabel(tr("发现期间，主窗口的发送要等到发现结束后才发出；"
                       "结束或停止后，串口恢复主窗口的设置。"));
@@ -128,8 +160,16 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setAccessibleName(tr("应答的设备"));
     m_noise = new QListWidget;
     m_noise->setAccessibleName(tr("有杂波的设置"));
+    // Names by role, so a dialog made again finds its twin's boxes.
+    m_modbus->setObjectName(QStringLiteral("modbus"));
+    m_rs485->setObjectName(QStringLiteral("rs485"));
+    m_none->setObjectName(QStringLiteral("none"));
+    m_odd->setObjectName(QStringLiteral("odd"));
+    m_even->setObjectName(QStringLiteral("even"));
+    m_findAll->setObjectName(QStringLiteral("findAll"));
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(modes);
@@ -144,6 +184,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addWidget(note);
+    layout->addWidget(m_estimate);
     layout->addLayout(buttons);
     layout->addWidget(m_progress);
     layout->addWidget(m_status);
@@ -166,10 +207,76 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     connect(&m_runner, &DiscoveryRunner::found, this, &DiscoveryDialog::OnFound);
     connect(&m_runner, &DiscoveryRunner::skipped, this, &DiscoveryDialog::OnSkipped);
     connect(&m_runner, &DiscoveryRunner::finished, this, &DiscoveryDialog::OnFinished);
+    // The worst case follows the choice, before anything is started.
+    for (QCheckBox* box : {m_modbus, m_rs485, m_none, m_odd, m_even})
+        connect(box, &QCheckBox::toggled, this, &DiscoveryDialog::ShowEstimate);
+    for (QSpinBox* box : {m_modbusFirst, m_modbusLast, m_rs485First, m_rs485Last})
+        connect(box, &QSpinBox::valueChanged, this, &DiscoveryDialog::ShowEstimate);
+    connect(m_speeds, &QListWidget::itemChanged, this, &DiscoveryDialog::ShowEstimate);
+    ShowEstimate();
+    ShowLastRun();
+}
+
+void DiscoveryDialog::ShowLastRun() {
+    // A dialog made again (in another language) shows what the runner found before; the
+    // outcome was told to the window when the run ended.
+    if (m_runner.IsRunning() || !m_runner.LastEnd())
+        return;
+    for (const vantori::DiscoveryFind& find : m_runner.Planner()->Finds())
+        OnFound(find);
+    ShowEnd(*m_runner.LastEnd());
+}
+
+void DiscoveryDialog::SetVerdictLanguage(vantori::Language language) {
+    m_language = language;
+    for (int row = 0; row < m_table->rowCount() && size_t(row) < m_finds.size(); ++row)
+        m_table->item(row, kVerdictColumn)->setText(VerdictCell(m_finds[size_t(row)]));
+}
+
+QString DiscoveryDialog::VerdictCell(const vantori::DiscoveryFind& find) const {
+    vantori::Transaction t;
+    t.mode = find.setting.mode;
+    t.verdict = find.verdict;
+    t.exceptionCode = find.exceptionCode;
+    return QString::fromStdString(vantori::VerdictText(t, m_language));
+}
+
+void DiscoveryDialog::TakeChoiceFrom(const DiscoveryDialog& other) {
+    for (QCheckBox* box : {m_modbus, m_rs485, m_none, m_odd, m_even, m_findAll}) {
+        const auto* same = other.findChild<QCheckBox*>(box->objectName());
+        if (same)
+            box->setChecked(same->isChecked());
+    }
+    for (int i = 0; i < m_speeds->count() && i < other.m_speeds->count(); ++i)
+        m_speeds->item(i)->setCheckState(other.m_speeds->item(i)->checkState());
+    for (auto [box, same] :
+         {std::pair{m_modbusFirst, other.m_modbusFirst},
+          std::pair{m_modbusLast, other.m_modbusLast}, std::pair{m_rs485First, other.m_rs485First},
+          std::pair{m_rs485Last, other.m_rs485Last}})
+        box->setValue(same->value());
+}
+
+void DiscoveryDialog::ShowEstimate() {
+    const vantori::DiscoveryChoice choice = Choice();
+    if (!vantori::DiscoveryRefusal(choice).empty()) {
+        m_estimate->setText(tr("最坏情况：—"));
+        return;
+    }
+    const vantori::DiscoveryEstimate estimate = vantori::EstimateDiscovery(choice);
+    m_estimate->setText(
+        tr("最坏情况：%1 次探测，%2 秒").arg(estimate.probes).arg(Seconds(estimate.worstCase)));
 }
 
 QCheckBox* DiscoveryDialog::ModeBox(vantori::InterfaceMode mode) const {
     return mode == vantori::InterfaceMode::MODE_MODBUS ? m_modbus : m_rs485;
+}
+
+QSpinBox* DiscoveryDialog::FirstAddress(vantori::InterfaceMode mode) const {
+    return mode == vantori::InterfaceMode::MODE_MODBUS ? m_modbusFirst : m_rs485First;
+}
+
+QSpinBox* DiscoveryDialog::LastAddress(vantori::InterfaceMode mode) const {
+    return mode == vantori::InterfaceMode::MODE_MODBUS ? m_modbusLast : m_rs485Last;
 }
 
 QCheckBox* DiscoveryDialog::ParityBox(vantori::Parity parity) const {
@@ -196,8 +303,8 @@ vantori::DiscoveryChoice DiscoveryDialog::Choice() const {
         if (ParityBox(p)->isChecked())
             c.parities.push_back(p);
     }
-    // Each mode keeps the part of the range it has.
-    vantori::RestrictAddresses(c, {uint8_t(m_first->value()), uint8_t(m_last->value())});
+    c.modbusAddresses = {uint8_t(m_modbusFirst->value()), uint8_t(m_modbusLast->value())};
+    c.rs485Addresses = {uint8_t(m_rs485First->value()), uint8_t(m_rs485Last->value())};
     c.likelyAddresses = {1, m_likely};
     c.findAll = m_findAll->isChecked();
     return c;
@@ -207,8 +314,10 @@ namespace {
 const char* const kModesKey = "discovery/modes";
 const char* const kSpeedsKey = "discovery/speeds";
 const char* const kParitiesKey = "discovery/parities";
-const char* const kFirstKey = "discovery/first";
-const char* const kLastKey = "discovery/last";
+const char* const kModbusFirstKey = "discovery/modbus_first";
+const char* const kModbusLastKey = "discovery/modbus_last";
+const char* const kRs485FirstKey = "discovery/rs485_first";
+const char* const kRs485LastKey = "discovery/rs485_last";
 const char* const kFindAllKey = "discovery/find_all";
 }  // namespace
 
@@ -234,8 +343,10 @@ void DiscoveryDialog::SaveChoice() const {
     settings.setValue(kParitiesKey, checked({{m_none, Key(vantori::Parity::None)},
                                              {m_odd, Key(vantori::Parity::Odd)},
                                              {m_even, Key(vantori::Parity::Even)}}));
-    settings.setValue(kFirstKey, m_first->value());
-    settings.setValue(kLastKey, m_last->value());
+    settings.setValue(kModbusFirstKey, m_modbusFirst->value());
+    settings.setValue(kModbusLastKey, m_modbusLast->value());
+    settings.setValue(kRs485FirstKey, m_rs485First->value());
+    settings.setValue(kRs485LastKey, m_rs485Last->value());
     settings.setValue(kFindAllKey, m_findAll->isChecked());
 }
 
@@ -261,8 +372,10 @@ void DiscoveryDialog::RestoreChoice() {
         m_even->setChecked(parities.contains(Key(vantori::Parity::Even)));
     }
     // The spin boxes keep a stored number within their range.
-    m_first->setValue(settings.value(kFirstKey, m_first->value()).toInt());
-    m_last->setValue(settings.value(kLastKey, m_last->value()).toInt());
+    for (auto [box, key] :
+         {std::pair{m_modbusFirst, kModbusFirstKey}, std::pair{m_modbusLast, kModbusLastKey},
+          std::pair{m_rs485First, kRs485FirstKey}, std::pair{m_rs485Last, kRs485LastKey}})
+        box->setValue(settings.value(key, box->value()).toInt());
     m_findAll->setChecked(settings.value(kFindAllKey, false).toBool());
 }
 
@@ -288,15 +401,12 @@ void DiscoveryDialog::StartClicked() {
     m_finds.clear();
     m_table->setRowCount(0);
     m_noise->clear();
-    m_skips.clear();
     EnableChoices(false);
     m_runner.Start(choice);
     const vantori::DiscoveryPlanner* plan = m_runner.Planner();
     m_progress->setRange(0, int(plan->ProbesLeft()));
     m_progress->setValue(0);
-    m_status->setText(tr("最坏情况：%1 次探测，%2 秒")
-                          .arg(plan->ProbesLeft())
-                          .arg(Seconds(plan->WorstCaseLeft())));
+    m_status->setText(m_estimate->text());
 }
 
 void DiscoveryDialog::OnProbing(const vantori::DiscoveryProbe& probe) {
@@ -315,23 +425,18 @@ void DiscoveryDialog::OnFound(const vantori::DiscoveryFind& find) {
     m_finds.push_back(find);
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    vantori::Transaction t;
-    t.mode = find.setting.mode;
-    t.verdict = find.verdict;
-    t.exceptionCode = find.exceptionCode;
     const QStringList cells{
         ModeName(find.setting.mode),
         QString::fromStdString(vantori::FormatDeviceAddress(find.setting.mode, find.address)),
         QString::number(find.setting.baud),
         Caption(find.setting.parity),
-        QString::fromStdString(vantori::VerdictText(t, m_language)),
+        VerdictCell(find),
         QString::fromStdString(vantori::FormatByteList(find.reply)).trimmed()};
     for (int column = 0; column < cells.size(); ++column)
         m_table->setItem(row, column, new QTableWidgetItem(cells[column]));
 }
 
-void DiscoveryDialog::OnSkipped(const vantori::DiscoverySetting& setting, const QString& why) {
-    m_skips << tr("跳过 %1（%2）").arg(SettingName(setting), why);
+void DiscoveryDialog::OnSkipped() {
     ShowNoise();
 }
 
@@ -341,7 +446,8 @@ void DiscoveryDialog::ShowNoise() {
         for (const vantori::DiscoveryNoise& n : plan->Noise())
             lines << tr("%1：%2 次探测听到杂波").arg(SettingName(n.setting)).arg(n.probes);
     }
-    lines << m_skips;
+    for (const DiscoveryRunner::Skip& skip : m_runner.Skips())
+        lines << tr("跳过 %1（%2）").arg(SettingName(skip.setting), skip.why);
     if (lines.size() == m_noise->count())
         return;
     m_noise->clear();
@@ -349,6 +455,11 @@ void DiscoveryDialog::ShowNoise() {
 }
 
 void DiscoveryDialog::OnFinished(const QString& why) {
+    ShowEnd(why);
+    emit outcomeShown(m_status->text());
+}
+
+void DiscoveryDialog::ShowEnd(const QString& why) {
     EnableChoices(true);
     ShowNoise();
     m_progress->setValue(m_progress->maximum());
@@ -356,15 +467,15 @@ void DiscoveryDialog::OnFinished(const QString& why) {
         m_finds.empty() ? tr("没有设备应答") : tr("找到 %1 台设备").arg(m_finds.size());
     m_status->setText(why.isEmpty() ? tr("发现结束：%1").arg(outcome)
                                     : tr("%1：%2").arg(why, outcome));
-    emit outcomeShown(m_status->text());
     if (!m_finds.empty() && m_table->currentRow() < 0)
         m_table->selectRow(0);
     m_use->setEnabled(m_table->currentRow() >= 0);
 }
 
 void DiscoveryDialog::EnableChoices(bool enable) {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_modbus, m_rs485, m_speeds, m_none, m_odd,
-                                                      m_even, m_first, m_last, m_findAll, m_start})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_modbus, m_rs485, m_speeds, m_none, m_odd, m_even, m_modbusFirst, m_modbusLast,
+             m_rs485First, m_rs485Last, m_findAll, m_start})
         w->setEnabled(enable);
     m_stop->setEnabled(!enable);
     m_use->setEnabled(enable && m_table->currentRow() >= 0);

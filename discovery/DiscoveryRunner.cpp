@@ -27,6 +27,8 @@ void DiscoveryRunner::Start(const vantori::DiscoveryChoice& choice) {
     if (m_running)
         Stop(QString());
     m_planner.emplace(choice);
+    m_skips.clear();
+    m_lastEnd.reset();
     m_running = true;
     m_lineSet = false;
     m_probe.reset();
@@ -39,6 +41,7 @@ void DiscoveryRunner::Stop(const QString& why) {
     m_running = false;
     m_probe.reset();
     m_wait.stop();
+    m_lastEnd = why;
     emit finished(why);
 }
 
@@ -57,6 +60,7 @@ void DiscoveryRunner::SendNext() {
         const auto probe = m_planner->Next();
         if (!probe) {
             m_running = false;
+            m_lastEnd = QString();
             emit finished(QString());
             return;
         }
@@ -65,6 +69,7 @@ void DiscoveryRunner::SendNext() {
             if (!why.isEmpty()) {
                 m_lineSet = false;
                 m_planner->Skip(probe->setting);
+                m_skips.push_back({probe->setting, why});
                 emit skipped(probe->setting, why);
                 continue;
             }

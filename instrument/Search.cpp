@@ -4,9 +4,21 @@
 #include "app/VantoriDlg.h"
 #include "protocol/CommandSet.h"
 #include "protocol/HexText.h"
+#include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 
 namespace vantori_app {
+namespace {
+
+// The probe just sent, where the outcome will show: the user sees the search move and how far
+// it has to go.
+void ShowSearchProgress(CVantoriDlg& dlg) {
+    dlg.Reading().ShowOutcome(CVantoriDlg::tr("探测 %1/%2")
+                                  .arg(dlg.m_search.ScanAddress())
+                                  .arg(vantori::AddressSearch::LastScanAddress(dlg.Mode())));
+}
+
+}  // namespace
 
 void CVantoriDlg::OnBnClickedConnectDev() {
     // No data exchange here: the mode is the one the radios last set.
@@ -17,6 +29,7 @@ void CVantoriDlg::OnBnClickedConnectDev() {
     m_replies->SearchStarted();
     const vantori::ScanProbe probe = m_search.Start(Mode(), m_recognizer);
     SendPayload(probe.payload);
+    ShowSearchProgress(*this);
     // A second start restarts the period as well as the address.
     SetTimer(TIMER_SCAN, vantori::AddressSearch::TickPeriodMs(m_cboBaud.currentIndex()));
 }
@@ -39,8 +52,10 @@ void CVantoriDlg::ScanStep() {
         m_strAddress = FromAscii(vantori::FormatAddress(*step.found));
         UpdateData(false);
     }
-    if (step.probe)
+    if (step.probe) {
         SendPayload(step.probe->payload);
+        ShowSearchProgress(*this);
+    }
     if (!m_search.IsScanning()) {
         KillTimer(TIMER_SCAN);
         m_replies->ShowSearchOutcome();

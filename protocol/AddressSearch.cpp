@@ -30,7 +30,7 @@ AddressSearch::Step AddressSearch::Tick(InterfaceMode mode, ReplyRecognizer& rec
     if (!m_bScanning)
         return step;
     ++m_byScanAddr;
-    const uint8_t last = mode == InterfaceMode::MODE_MODBUS ? 0xF7 : 100;
+    const uint8_t last = LastScanAddress(mode);
     if (mode == InterfaceMode::MODE_MODBUS)
         step.found = recognizer.CheckScanReply();
     if (m_byScanAddr <= last) {
@@ -46,6 +46,10 @@ bool AddressSearch::Stop() {
     const bool wasRunning = m_bScanning;
     m_bScanning = false;
     return wasRunning;
+}
+
+uint8_t AddressSearch::LastScanAddress(InterfaceMode mode) {
+    return mode == InterfaceMode::MODE_MODBUS ? 0xF7 : 100;
 }
 
 int AddressSearch::TickPeriodMs(int speedIndex) {

@@ -267,6 +267,17 @@ size_t DiscoveryPlanner::ProbesLeft() const {
     return left;
 }
 
+DiscoveryEstimate EstimateDiscovery(const DiscoveryChoice& choice) {
+    // The plan itself, before its first probe: the estimate is what a run would announce.
+    const DiscoveryPlanner plan(choice);
+    return {plan.ProbesLeft(), plan.WorstCaseLeft()};
+}
+
+std::string SecondsText(microseconds duration) {
+    const int64_t tenths = (std::max<int64_t>(duration.count(), 0) + 50'000) / 100'000;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
 microseconds DiscoveryPlanner::WorstCaseLeft() const {
     microseconds total(0);
     for (size_t i = 0; !Over() && i < m_settings.size(); ++i)

@@ -1,8 +1,11 @@
 #include "sidewindows/SideWindows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QDateTime>
 #include <QMenu>
+#include <QSettings>
 #include <QWidget>
 
 #include "discovery/DiscoveryDialog.h"
@@ -13,9 +16,43 @@
 #include "transactions/TransactionWindow.h"
 
 namespace sidewindows {
+namespace {
+
+const QString kTransactionsGeometryKey = QStringLiteral("windows/transactions_geometry");
+const QString kDiscoveryGeometryKey = QStringLiteral("windows/discovery_geometry");
+
+// A side window's place and size, kept for the next one made (after a change of language, or
+// in the next run).
+void KeepGeometry(const QWidget* window, const QString& key) {
+    if (window)
+        QSettings().setValue(key, window->saveGeometry());
+}
+
+// A window made for the first time in this run, or made again, takes the place and size the
+// last one had; the first ever keeps its own.
+void RestoreGeometry(QWidget* window, const QString& key) {
+    const QByteArray geometry = QSettings().value(key).toByteArray();
+    if (!geometry.isEmpty())
+        window->restoreGeometry(geometry);
+}
+
+// Qt would expose a widget of a class of ours by the nearest Qt class it knows; a side window
+// is a window to assistive technology, named by its title.
+QAccessibleInterface* SideWindowAccessible(const QString& className, QObject* object) {
+    const bool side =
+        className == QLatin1String(transactions::TransactionWindow::staticMetaObject.className()) ||
+        className == QLatin1String(discovery::DiscoveryDialog::staticMetaObject.className());
+    return side && object->isWidgetType()
+               ? new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window)
+               : nullptr;
+}
+
+}  // namespace
 
 SideWindows::SideWindows(SideLink link, QWidget* window)
     : m_link(std::move(link)), m_window(window) {
+    static const bool accessible = (QAccessible::installFactory(SideWindowAccessible), true);
+    Q_UNUSED(accessible);
     // The tracker's clock starts with the window, a moment after this: its zero is now.
     m_transactionModel = new transactions::TransactionModel(
         QDateTime::currentDateTime(),
@@ -24,6 +61,8 @@ SideWindows::SideWindows(SideLink link, QWidget* window)
 }
 
 SideWindows::~SideWindows() {
+    KeepGeometry(m_transactionWindow, kTransactionsGeometryKey);
+    KeepGeometry(m_discoveryDialog, kDiscoveryGeometryKey);
     // The windows show the log and the runner: they go first.
     delete m_transactionWindow;
     delete m_discoveryDialog;
@@ -104,9 +143,11 @@ void SideWindows::SetLanguage(vantori::Language language) {
 void SideWindows::Retranslate() {
     RetranslateEntries();
     // The side windows take their texts when they are made: made again in the new language,
-    // and shown again if they were. A discovery under way keeps its dialog until it ends.
+    // where they were, and shown again if they were. A discovery under way keeps its dialog
+    // until it ends; a new dialog shows the last run's results, which the runner keeps.
     if (m_transactionWindow) {
         const bool shown = m_transactionWindow->isVisible();
+        KeepGeometry(m_transactionWindow, kTransactionsGeometryKey);
         m_transactionWindow->deleteLater();
         m_transactionWindow = nullptr;
         if (shown)
@@ -114,24 +155,31 @@ void SideWindows::Retranslate() {
     }
     if (m_discoveryDialog && !m_discoveryRunner->IsRunning()) {
         const bool shown = m_discoveryDialog->isVisible();
-        m_discoveryDialog->deleteLater();
+        KeepGeometry(m_discoveryDialog, kDiscoveryGeometryKey);
+        discovery::DiscoveryDialog* old = m_discoveryDialog;
+        old->deleteLater();
         m_discoveryDialog = nullptr;
+        MakeDiscoveryDialog();
+        // The boxes as the user left them, run or not.
+        m_discoveryDialog->TakeChoiceFrom(*old);
         if (shown)
             OpenDiscovery();
     }
 }
 
 void SideWindows::OpenTransactions() {
-    if (!m_transactionWindow)
+    if (!m_transactionWindow) {
         m_transactionWindow = new transactions::TransactionWindow(
             *m_transactionModel, *m_poller, m_link.transactions,
             [](vantori::Command command) { return CommandCaption(command); }, m_window);
+        RestoreGeometry(m_transactionWindow, kTransactionsGeometryKey);
+    }
     m_transactionWindow->show();
     m_transactionWindow->raise();
     m_transactionWindow->activateWindow();
 }
 
-void SideWindows::OpenDiscovery() {
+void SideWindows::MakeDiscoveryDialog() {
     if (!m_discoveryRunner) {
         m_discoveryRunner = new discovery::DiscoveryRunner(m_link.probeLine, this);
         connect(m_discoveryRunner, &discovery::DiscoveryRunner::probing, this,
@@ -150,7 +198,12 @@ void SideWindows::OpenDiscovery() {
                     if (!m_discoveryRunner->IsRunning())
                         m_link.useSetting(find);
                 });
+        RestoreGeometry(m_discoveryDialog, kDiscoveryGeometryKey);
     }
+}
+
+void SideWindows::OpenDiscovery() {
+    MakeDiscoveryDialog();
     if (const auto address = m_link.likelyAddress())
         m_discoveryDialog->SetLikelyAddress(*address);
     m_discoveryDialog->show();

@@ -43,9 +43,10 @@ PollPanel::PollPanel(Poller& poller, const std::function<QString(vantori::Comman
     m_clear = new QPushButton(tr("清除曲线"));
     m_export = new QPushButton(tr("导出曲线 CSV…"));
     m_state = new QLabel;
-    m_state->setAccessibleName(tr("轮询状态"));
+    // The state and the figures are what is read; the words naming them are descriptions.
+    m_state->setAccessibleDescription(tr("轮询状态"));
     m_stats = new QLabel;
-    m_stats->setAccessibleName(tr("统计"));
+    m_stats->setAccessibleDescription(tr("统计"));
     m_plot = new PlotView(poller.Series(), [&poller] { return poller.ProfileInForce().pointRule; });
 
     auto* controls = new QHBoxLayout;

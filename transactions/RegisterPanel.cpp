@@ -49,6 +49,7 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     m_decimal->setChecked(true);
     m_send = new QPushButton(tr("发送"));
     m_message = new QLabel;
+    m_message->setAccessibleDescription(tr("寄存器信息"));
     m_message->setWordWrap(true);
     m_grid = new RegisterGrid;
     m_read = new QPushButton(tr("读取"));

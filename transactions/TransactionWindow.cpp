@@ -31,9 +31,11 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     setWindowTitle(tr("通信记录"));
     resize(960, 600);
     m_counters = new QLabel;
-    m_counters->setAccessibleName(tr("计数"));
+    // The counts are what a screen reader reads: the word that names them is a description.
+    m_counters->setAccessibleDescription(tr("计数"));
     m_table = new QTableView;
     m_table->setModel(&m_model);
+    m_table->setAccessibleName(tr("通信记录表"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
@@ -55,7 +57,7 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     m_filterBox->addItem(tr("其他错误"), int(Group::OtherError));
     m_filterBox->addItem(tr("多余数据"), int(Group::Unsolicited));
     m_note = new QLabel;
-    m_note->setAccessibleName(tr("提示"));
+    m_note->setAccessibleDescription(tr("提示"));
     m_poll = new PollPanel(poller, commandName);
     m_registers = new RegisterPanel(m_link);
     m_tabs = new QTabWidget;

@@ -35,16 +35,8 @@
         <translation>Baud rate</translation>
     </message>
     <message>
-        <source>地址范围（十进制）</source>
-        <translation>Address range (decimal)</translation>
-    </message>
-    <message>
         <source>找出全部设备</source>
         <translation>Find all devices</translation>
-    </message>
-    <message>
-        <source>从</source>
-        <translation>From</translation>
     </message>
     <message>
         <source>到</source>
@@ -153,6 +145,42 @@
     <message>
         <source>已关闭</source>
         <translation>Closed</translation>
+    </message>
+    <message>
+        <source>地址范围</source>
+        <translation>Address range</translation>
+    </message>
+    <message>
+        <source>%1 起始地址（十六进制）</source>
+        <translation>%1 first address (hexadecimal)</translation>
+    </message>
+    <message>
+        <source>%1 结束地址（十六进制）</source>
+        <translation>%1 last address (hexadecimal)</translation>
+    </message>
+    <message>
+        <source>%1 起始地址（十进制）</source>
+        <translation>%1 first address (decimal)</translation>
+    </message>
+    <message>
+        <source>%1 结束地址（十进制）</source>
+        <translation>%1 last address (decimal)</translation>
+    </message>
+    <message>
+        <source>%1（十六进制）</source>
+        <translation>%1 (hexadecimal)</translation>
+    </message>
+    <message>
+        <source>%1（十进制）</source>
+        <translation>%1 (decimal)</translation>
+    </message>
+    <message>
+        <source>应答的设备</source>
+        <translation>Devices that answered</translation>
+    </message>
+    <message>
+        <source>最坏情况：—</source>
+        <translation>Worst case: —</translation>
     </message>
 </context>
 <context>
@@ -976,7 +1004,7 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>空：主窗口地址框的地址</source>
-        <translation>Empty: the main window's address</translation>
+        <translation>Empty: the main window&apos;s address</translation>
     </message>
     <message>
         <source>地址 (01–F7)</source>
@@ -984,7 +1012,7 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>MODBUS-RTU 请求发往地址框中的每个地址（如 01-05, 0A），依次发送；读取的应答填入下面的寄存器表格，编辑其中的值即写入该行的仪表。</source>
-        <translation>MODBUS-RTU requests go to each address in the address field (such as 01-05, 0A), one after another; read replies fill the register grid below, and a value edited there is written to that row's meter.</translation>
+        <translation>MODBUS-RTU requests go to each address in the address field (such as 01-05, 0A), one after another; read replies fill the register grid below, and a value edited there is written to that row&apos;s meter.</translation>
     </message>
     <message>
         <source>按起始和数量读取到下面的表格</source>
@@ -1012,11 +1040,15 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>地址“%1”无效：须为 01–F7 的十六进制地址或范围（如 01-05），未发送</source>
-        <translation>Address "%1" is not valid: it must be a hexadecimal address 01–F7 or a range (such as 01-05); nothing sent</translation>
+        <translation>Address &quot;%1&quot; is not valid: it must be a hexadecimal address 01–F7 or a range (such as 01-05); nothing sent</translation>
     </message>
     <message>
         <source>已发送 %1/%2：%3</source>
         <translation>Sent %1/%2: %3</translation>
+    </message>
+    <message>
+        <source>寄存器信息</source>
+        <translation>Register message</translation>
     </message>
 </context>
 <context>
@@ -1163,6 +1195,10 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>多余数据</source>
         <translation>Unsolicited</translation>
+    </message>
+    <message>
+        <source>通信记录表</source>
+        <translation>Transaction log</translation>
     </message>
 </context>
 <context>
@@ -1586,6 +1622,10 @@ Reason: %2</translation>
 原因：%2</source>
         <translation>The port %1 was disconnected: the device was removed or stopped responding.
 Reason: %2</translation>
+    </message>
+    <message>
+        <source>探测 %1/%2</source>
+        <translation>Probing %1/%2</translation>
     </message>
 </context>
 <context>

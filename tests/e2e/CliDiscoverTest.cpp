@@ -63,7 +63,7 @@ TEST(Discover, FindsAMeterAtASpeedAndAddressItWasNotTold) {
     // A pseudo-terminal carries no parity: the meter answers at none and at even alike, and
     // none comes first.
     const RunResult r = Cli({"discover", "--port", sim.Path(), "--modes", "modbus", "--parities",
-                             "none,even", "--addresses", "1-20", "--turnaround", "10"},
+                             "none,even", "--modbus-addresses", "01-14", "--turnaround", "10"},
                             std::chrono::seconds(60));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, expected) << r.err;
@@ -76,17 +76,31 @@ TEST(Discover, NothingThereSaysSoAndExitsOne) {
     ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
     const RunResult r =
         Cli({"discover", "--port", sim.Path(), "--modes", "modbus", "--bauds", "9600,19200",
-             "--parities", "none", "--addresses", "1-5", "--turnaround", "5", "--json"});
+             "--parities", "none", "--modbus-addresses", "01-05", "--turnaround", "5", "--json"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("\n10 probes; no meter found\n"), std::string::npos) << r.err;
+}
+
+// 18-1F is hexadecimal, as the find and the window's address box write MODBUS-RTU addresses:
+// eight addresses, the meter's 26 (1A) among them.
+TEST(Discover, ModbusAddressesAreHexadecimalInTheRangeAndTheFind) {
+    SimProcess sim({"--protocol", "modbus", "--address", "26", "--baud", "9600", "--match-speed"});
+    ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
+    const RunResult r =
+        Cli({"discover", "--port", sim.Path(), "--modes", "modbus", "--bauds", "9600", "--parities",
+             "none", "--modbus-addresses", "18-1F", "--turnaround", "5"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "modbus 1A 9600 none\n");
+    EXPECT_EQ(r.err.rfind("worst case: 8 probes, ", 0), 0u) << r.err;
 }
 
 TEST(Discover, FindAllAsJsonLines) {
     SimProcess sim({"--protocol", "auto", "--address", "3", "--baud", "9600", "--match-speed"});
     ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
     const RunResult r = Cli({"discover", "--port", sim.Path(), "--bauds", "9600", "--parities",
-                             "none", "--addresses", "1-4", "--all", "--json", "--turnaround", "5"});
+                             "none", "--modbus-addresses", "01-04", "--rs485-addresses", "1-4",
+                             "--all", "--json", "--turnaround", "5"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
@@ -123,9 +137,19 @@ TEST(Discover, AnEmptyOrImpossibleChoiceIsRefusedBeforeAnythingIsSent) {
         {{"--bauds", "9600,1234"},
          "--bauds: expected speeds from 2400 to 921600 in the window's list, not '9600,1234'"},
         {{"--parities", "none,"}, "--parities: expected none, odd and/or even, not 'none,'"},
-        {{"--addresses", "9-3"},
-         "--addresses: expected A-B, decimal, 0 <= A <= B <= 247, not '9-3'"},
-        {{"--modes", "rs485", "--addresses", "150-200"}, "discover: the address range is empty"},
+        {{"--modbus-addresses", "0A-09"},
+         "--modbus-addresses: expected A-B, hexadecimal, 01 <= A <= B <= F7, not '0A-09'"},
+        {{"--modbus-addresses", "F0-F8"},
+         "--modbus-addresses: expected A-B, hexadecimal, 01 <= A <= B <= F7, not 'F0-F8'"},
+        {{"--modbus-addresses", "00-10"},
+         "--modbus-addresses: expected A-B, hexadecimal, 01 <= A <= B <= F7, not '00-10'"},
+        {{"--rs485-addresses", "1-101"},
+         "--rs485-addresses: expected A-B, decimal, 0 <= A <= B <= 100, not '1-101'"},
+        {{"--rs485-addresses", "1A-20"},
+         "--rs485-addresses: expected A-B, decimal, 0 <= A <= B <= 100, not '1A-20'"},
+        {{"--addresses", "1-20"},
+         "--addresses: give --modbus-addresses A-B (hexadecimal) and/or --rs485-addresses A-B "
+         "(decimal)"},
         {{"--turnaround"}, "--turnaround: a value is missing"},
         {{"get-info"}, "unexpected argument 'get-info'"},
     };

@@ -184,6 +184,53 @@ TEST(DiscoveryPlanner, SilenceEverywhereProbesEverythingOnce) {
     EXPECT_TRUE(planner.Finds().empty());
 }
 
+// The figure stated before a start, worked by hand at 9600 baud with 20 ms turnaround:
+// MODBUS-RTU 8N2 (11 bits) waits 19 bytes on the line (21771 us), 3.5 characters (4011 us)
+// and the turnaround, 45782 us a probe; VN-RS485 8N1 (10 bits) 22 bytes (22917 us), one
+// character (1042 us) and the turnaround, 43959 us a probe.
+TEST(EstimateDiscovery, TheWorstCaseOfAChoice) {
+    const auto m = InterfaceMode::MODE_MODBUS;
+    const auto r = InterfaceMode::MODE_RS485;
+    const struct {
+        std::vector<InterfaceMode> modes;
+        AddressRange modbus;
+        AddressRange rs485;
+        size_t probes;
+        int64_t us;
+        const char* seconds;
+    } cases[] = {
+        {{m}, {0x01, 0x0A}, {0, 100}, 10, 457'820, "0.5"},
+        {{r}, {0x01, 0x0A}, {1, 10}, 10, 439'590, "0.4"},
+        {{m, r}, {0x01, 0x0A}, {1, 10}, 20, 897'410, "0.9"},
+        {{m, r}, {0xF0, 0xF7}, {100, 100}, 9, 8 * 45'782 + 43'959, "0.4"},
+    };
+    for (const auto& c : cases) {
+        DiscoveryChoice choice;
+        choice.modes = c.modes;
+        choice.speeds = {9600};
+        choice.parities = {Parity::None};
+        choice.modbusAddresses = c.modbus;
+        choice.rs485Addresses = c.rs485;
+        const DiscoveryEstimate estimate = EstimateDiscovery(choice);
+        EXPECT_EQ(estimate.probes, c.probes) << c.us;
+        EXPECT_EQ(estimate.worstCase, microseconds(c.us));
+        EXPECT_EQ(SecondsText(estimate.worstCase), c.seconds) << c.us;
+        // A run of the same choice announces the same.
+        EXPECT_EQ(DiscoveryPlanner(choice).WorstCaseLeft(), estimate.worstCase);
+    }
+}
+
+TEST(SecondsText, OneDecimalRoundedToTheNearestTenth) {
+    const struct {
+        int64_t us;
+        const char* text;
+    } cases[] = {
+        {0, "0.0"},         {49'999, "0.0"},        {50'000, "0.1"},        {1'249'999, "1.2"},
+        {1'250'000, "1.3"}, {431'550'000, "431.6"}, {335'049'999, "335.0"}, {-3, "0.0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SecondsText(microseconds(c.us)), c.text) << c.us;
+}
+
 // A fake line: one MODBUS-RTU meter. At its speed with another parity its reply comes back as
 // garbage; at any other speed nothing comes.
 struct FakeMeter {

@@ -8,6 +8,7 @@
 
 #include "WindowFixture.h"
 #include "protocol/ReplyRecognizer.h"
+#include "reading/ReadingStrip.h"
 #include "support/CrcOracle.h"
 
 using vantori_app::IDC_CONNECT_DEV;
@@ -192,6 +193,33 @@ class SearchTest : public QObject {
         QCOMPARE(panel.Wire(8), ModbusProbe(11));
         QCOMPARE(panel.Quiet(), QByteArray());
         QCOMPARE(dlg.m_editAddress.text(), QStringLiteral("09"));
+    }
+
+    // The reading strip follows the search probe by probe, and its outcome replaces that.
+    void progressShowsWhileItRuns_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("last");
+        QTest::newRow("m1 to 100") << 1 << 100;
+        QTest::newRow("m2 to 247") << 2 << 247;
+    }
+    void progressShowsWhileItRuns() {
+        QFETCH(int, mode);
+        QFETCH(int, last);
+        WindowFixture panel;
+        auto& dlg = *panel.dlg;
+        panel.ChooseMode(mode);
+        StartManual(panel);
+        const auto shown = [&dlg] { return dlg.Reading().text(); };
+        QCOMPARE(shown(), QStringLiteral("探测 0/%1").arg(last));
+        for (int s = 1; s <= 37; ++s)
+            Tick(panel);
+        QCOMPARE(shown(), QStringLiteral("探测 37/%1").arg(last));
+        for (int s = 38; s <= last; ++s)
+            Tick(panel);
+        QCOMPARE(shown(), QStringLiteral("探测 %1/%1").arg(last));
+        Tick(panel);
+        QVERIFY(!dlg.m_search.IsScanning());
+        QCOMPARE(shown(), QStringLiteral("搜索结束：没有设备应答"));
     }
 
     void aSecondStartRestartsAtZero() {

@@ -15,9 +15,7 @@ namespace {
 using std::chrono::microseconds;
 
 std::string Seconds(microseconds us) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", double(us.count()) / 1e6);
-    return text;
+    return SecondsText(us) + " s";
 }
 
 void Pause(microseconds us) {
@@ -97,12 +95,14 @@ std::string FindJson(const DiscoveryFind& f) {
     return o.Str();
 }
 
-DiscoverRun RunDiscover(LinePort& line, DiscoveryPlanner& planner, bool json, std::FILE* out,
+DiscoverRun RunDiscover(LinePort& line, const DiscoveryChoice& choice, bool json, std::FILE* out,
                         std::FILE* progress, std::FILE* summary,
                         const volatile std::sig_atomic_t& stop) {
     DiscoverRun run;
-    std::fprintf(summary, "worst case: %zu probes, %s\n", planner.ProbesLeft(),
-                 Seconds(planner.WorstCaseLeft()).c_str());
+    const DiscoveryEstimate estimate = EstimateDiscovery(choice);
+    std::fprintf(summary, "worst case: %zu probes, %s\n", estimate.probes,
+                 Seconds(estimate.worstCase).c_str());
+    DiscoveryPlanner planner(choice);
     // The setting the line holds now (none before the first, or after a refusal).
     bool lineSet = false;
     DiscoverySetting set;

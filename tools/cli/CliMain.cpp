@@ -148,7 +148,6 @@ int Discover(const std::vector<std::string>& words) {
     }
     // Opened at the first setting the plan tries; each probe's setting is applied in turn.
     std::string error;
-    DiscoveryPlanner planner(d.choice);
     auto line = OpenLinePort(d.port, 9600, Parity::None, StopBits::One, error);
     if (!line) {
         std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", d.port.c_str(), error.c_str());
@@ -156,7 +155,7 @@ int Discover(const std::vector<std::string>& words) {
     }
     CatchStopSignals();
     std::FILE* progress = isatty(STDERR_FILENO) ? stderr : nullptr;
-    const DiscoverRun run = RunDiscover(*line, planner, d.json, stdout, progress, stderr, g_stop);
+    const DiscoverRun run = RunDiscover(*line, d.choice, d.json, stdout, progress, stderr, g_stop);
     if (run.lost) {
         std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", d.port.c_str(), run.lost);
         return kExitPort;

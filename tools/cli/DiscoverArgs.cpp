@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDiscover.h"
 #include "common/NumberText.h"
+#include "protocol/Address.h"
 #include "protocol/NetPortName.h"
 
 namespace vantori::cli {
@@ -18,17 +19,48 @@ std::vector<std::string> Split(const std::string& list) {
     return words;
 }
 
+// "A-B" or "A", each end read by `end`; nullopt when an end is bad or A > B.
+template <typename ReadEnd>
+std::optional<AddressRange> ParseRange(const std::string& text, ReadEnd end) {
+    const size_t dash = text.find('-');
+    const std::optional<uint8_t> first = end(text.substr(0, dash));
+    const std::optional<uint8_t> last =
+        dash == std::string::npos ? first : end(text.substr(dash + 1));
+    if (!first || !last || *first > *last)
+        return std::nullopt;
+    return AddressRange{*first, *last};
+}
+
+// A MODBUS-RTU address as the window's address box takes it: one hexadecimal byte, 01 to F7.
+std::optional<uint8_t> ModbusAddress(const std::string& text) {
+    const AddressCheck check = CheckDeviceAddress(InterfaceMode::MODE_MODBUS, text);
+    if (check.status != AddressStatus::Ok)
+        return std::nullopt;
+    return check.address;
+}
+
+// A VN-RS485 address of a discovery: decimal, 0 to 100.
+std::optional<uint8_t> Rs485Address(const std::string& text) {
+    const auto address = tools::ParseWholeInt(text, 0, kMaxRs485Address);
+    if (!address)
+        return std::nullopt;
+    return uint8_t(*address);
+}
+
 }  // namespace
 
 const char* DiscoverUsage() {
     return "usage: vantori-cli discover --port DEV [--modes modbus,rs485] [--bauds LIST]\n"
-           "                            [--parities none,odd,even] [--addresses A-B]\n"
-           "                            [--likely LIST] [--turnaround MS] [--all] [--json]\n"
+           "                            [--parities none,odd,even] [--modbus-addresses A-B]\n"
+           "                            [--rs485-addresses A-B] [--likely LIST]\n"
+           "                            [--turnaround MS] [--all] [--json]\n"
            "Probes every mode, speed, parity and address chosen, the likely ones first\n"
            "(address 1 and --likely, at the most common settings), until a meter answers\n"
            "(--all: to the end). Found meters go to stdout, one per line: mode, address,\n"
            "speed, parity. The worst case, progress and what was heard go to stderr.\n"
-           "Addresses are decimal. exit: 0 found, 1 none found, 2 usage, 3 port failure\n";
+           "MODBUS-RTU addresses are hexadecimal (01-F7), as the window writes them, in the\n"
+           "range, the progress and the finds; VN-RS485 addresses (0-100) and --likely are\n"
+           "decimal. exit: 0 found, 1 none found, 2 usage, 3 port failure\n";
 }
 
 DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
@@ -38,7 +70,6 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
         result.error = std::move(message);
         return result;
     };
-    std::optional<AddressRange> range;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (w == "--help" || w == "-h") {
@@ -49,8 +80,13 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
             (w == "--all" ? a.choice.findAll : a.json) = true;
             continue;
         }
+        if (w == "--addresses")
+            return fail(
+                "--addresses: give --modbus-addresses A-B (hexadecimal) and/or "
+                "--rs485-addresses A-B (decimal)");
         const bool known = w == "--port" || w == "--modes" || w == "--bauds" || w == "--parities" ||
-                           w == "--addresses" || w == "--likely" || w == "--turnaround";
+                           w == "--modbus-addresses" || w == "--rs485-addresses" ||
+                           w == "--likely" || w == "--turnaround";
         if (!known)
             return fail(w.rfind("--", 0) == 0 ? "unknown option '" + w + "'"
                                               : "unexpected argument '" + w + "'");
@@ -96,15 +132,17 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
                     return fail("--parities: expected none, odd and/or even" + bad);
                 a.choice.parities.push_back(*parity);
             }
-        } else if (w == "--addresses") {
-            const size_t dash = v.find('-');
-            const auto first = tools::ParseWholeInt(v.substr(0, dash), 0, 247);
-            const auto last = dash == std::string::npos
-                                  ? first
-                                  : tools::ParseWholeInt(v.substr(dash + 1), 0, 247);
-            if (!first || !last || *first > *last)
-                return fail("--addresses: expected A-B, decimal, 0 <= A <= B <= 247" + bad);
-            range = AddressRange{uint8_t(*first), uint8_t(*last)};
+        } else if (w == "--modbus-addresses") {
+            const auto range = ParseRange(v, ModbusAddress);
+            if (!range)
+                return fail("--modbus-addresses: expected A-B, hexadecimal, 01 <= A <= B <= F7" +
+                            bad);
+            a.choice.modbusAddresses = *range;
+        } else if (w == "--rs485-addresses") {
+            const auto range = ParseRange(v, Rs485Address);
+            if (!range)
+                return fail("--rs485-addresses: expected A-B, decimal, 0 <= A <= B <= 100" + bad);
+            a.choice.rs485Addresses = *range;
         } else if (w == "--likely") {
             a.choice.likelyAddresses = {1};
             for (const std::string& word : Split(v)) {
@@ -122,8 +160,6 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
     }
     if (a.port.empty())
         return fail("--port: missing");
-    if (range)
-        RestrictAddresses(a.choice, *range);
     // An empty choice is refused before anything is sent.
     if (const std::string refusal = DiscoveryRefusal(a.choice); !refusal.empty())
         return fail("discover: " + refusal);

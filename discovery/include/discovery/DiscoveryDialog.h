@@ -27,8 +27,10 @@ class DiscoveryDialog : public QDialog {
 
     // An address tried first at every setting besides 1 (the main window's address box).
     void SetLikelyAddress(uint8_t address) { m_likely = address; }
-    // The language of the verdicts in the table of finds.
-    void SetVerdictLanguage(vantori::Language language) { m_language = language; }
+    // The language of the verdicts in the table of finds (those shown are told again).
+    void SetVerdictLanguage(vantori::Language language);
+    // The choice `other` shows now, taken into this dialog's boxes (a dialog made again).
+    void TakeChoiceFrom(const DiscoveryDialog& other);
     // The choice the boxes make now (checked before a start with DiscoveryRefusal).
     vantori::DiscoveryChoice Choice() const;
     const std::vector<vantori::DiscoveryFind>& Finds() const { return m_finds; }
@@ -42,10 +44,13 @@ class DiscoveryDialog : public QDialog {
     QListWidget* SpeedList() const { return m_speeds; }
     QCheckBox* ModeBox(vantori::InterfaceMode mode) const;
     QCheckBox* ParityBox(vantori::Parity parity) const;
-    QSpinBox* FirstAddress() const { return m_first; }
-    QSpinBox* LastAddress() const { return m_last; }
+    // The range of `mode`'s addresses (MODBUS-RTU in hexadecimal, VN-RS485 in decimal).
+    QSpinBox* FirstAddress(vantori::InterfaceMode mode) const;
+    QSpinBox* LastAddress(vantori::InterfaceMode mode) const;
     QCheckBox* FindAllBox() const { return m_findAll; }
     QLabel* StatusLabel() const { return m_status; }
+    // The worst case of the choice the boxes make now, as vantori-cli discover states it.
+    QLabel* EstimateLabel() const { return m_estimate; }
 
   signals:
     // 使用此设置 on a row of the table.
@@ -60,9 +65,15 @@ class DiscoveryDialog : public QDialog {
     void StartClicked();
     void OnProbing(const vantori::DiscoveryProbe& probe);
     void OnFound(const vantori::DiscoveryFind& find);
-    void OnSkipped(const vantori::DiscoverySetting& setting, const QString& why);
+    void OnSkipped();
     void OnFinished(const QString& why);
+    // The end of a run in the status line and the boxes; `why` as finished tells it.
+    void ShowEnd(const QString& why);
+    // The finds, noise, skips and end of the runner's last run, when it is over.
+    void ShowLastRun();
+    QString VerdictCell(const vantori::DiscoveryFind& find) const;
     void ShowNoise();
+    void ShowEstimate();
     void EnableChoices(bool enable);
     // The choice of the last run, remembered in the user's settings.
     void SaveChoice() const;
@@ -79,17 +90,20 @@ class DiscoveryDialog : public QDialog {
     QCheckBox* m_none;
     QCheckBox* m_odd;
     QCheckBox* m_even;
-    QSpinBox* m_first;
-    QSpinBox* m_last;
+    QSpinBox* m_modbusFirst;
+    QSpinBox* m_modbusLast;
+    QSpinBox* m_rs485First;
+    QSpinBox* m_rs485Last;
     QCheckBox* m_findAll;
     QPushButton* m_start;
     QPushButton* m_stop;
     QPushButton* m_use;
     QProgressBar* m_progress;
     QLabel* m_status;
+    QLabel* m_estimate;
     QTableWidget* m_table;
     QListWidget* m_noise;
-    QStringList m_skips;
+    static constexpr int kVerdictColumn = 4;
 };
 
 // "9600 NONE MODBUS-RTU" and the like: a setting as the dialog names it.

@@ -38,6 +38,15 @@ class DiscoveryRunner : public QObject {
     void Receive(std::span<const uint8_t> bytes);
     // The plan of the run under way or the last one (nullptr before the first).
     const vantori::DiscoveryPlanner* Planner() const { return m_planner ? &*m_planner : nullptr; }
+    // The settings the line refused in that run, each with the port's reason.
+    struct Skip {
+        vantori::DiscoverySetting setting;
+        QString why;
+    };
+    const std::vector<Skip>& Skips() const { return m_skips; }
+    // How the last run ended, as finished told it (empty: the plan ended); nullopt while one
+    // runs or before the first.
+    const std::optional<QString>& LastEnd() const { return m_lastEnd; }
 
   signals:
     void probing(const vantori::DiscoveryProbe& probe);
@@ -59,6 +68,8 @@ class DiscoveryRunner : public QObject {
     bool m_running = false;
     bool m_lineSet = false;
     vantori::DiscoverySetting m_set;
+    std::vector<Skip> m_skips;
+    std::optional<QString> m_lastEnd;
 };
 
 }  // namespace discovery

@@ -39,6 +39,8 @@ class AddressSearch {
 
     bool IsScanning() const { return m_bScanning; }
     uint8_t ScanAddress() const { return m_byScanAddr; }
+    // The last address a search probes in `mode`: 247 (F7) in mode 2, 100 in the others.
+    static uint8_t LastScanAddress(InterfaceMode mode);
 
     // 200 ms at 2400 and 4800 baud (line-speed index 0 or 1) or with no speed chosen (-1),
     // 50 ms for any higher index.

@@ -143,4 +143,16 @@ class DiscoveryPlanner {
     std::vector<DiscoverySetting> m_skipped;
 };
 
+// What a discovery of a choice costs when nothing answers: every probe of its plan sent, each
+// waiting out its time. The figure the window and the cli state before a discovery starts.
+struct DiscoveryEstimate {
+    size_t probes = 0;
+    std::chrono::microseconds worstCase{0};
+};
+// `choice` must pass DiscoveryRefusal.
+DiscoveryEstimate EstimateDiscovery(const DiscoveryChoice& choice);
+
+// A duration in seconds with one decimal, rounded to the nearest tenth ("431.6").
+std::string SecondsText(std::chrono::microseconds duration);
+
 }  // namespace vantori

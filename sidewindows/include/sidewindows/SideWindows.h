@@ -97,6 +97,8 @@ class SideWindows : public QObject {
 
   private:
     void RetranslateEntries();
+    // The discovery dialog (and its runner) unless it is made already; not shown.
+    void MakeDiscoveryDialog();
 
     SideLink m_link;
     QWidget* m_window;

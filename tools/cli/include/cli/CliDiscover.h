@@ -25,8 +25,9 @@ struct DiscoverArgsResult {
 };
 
 // Reads the arguments after "discover": --port DEV [--modes modbus,rs485] [--bauds LIST]
-// [--parities LIST] [--addresses A-B] [--likely LIST] [--turnaround MS] [--all] [--json].
-// Addresses are decimal; a range is cut to each mode's own (modbus 1-247, rs485 0-100).
+// [--parities LIST] [--modbus-addresses A-B] [--rs485-addresses A-B] [--likely LIST]
+// [--turnaround MS] [--all] [--json]. MODBUS-RTU addresses are hexadecimal (01-F7), as the
+// window writes them; VN-RS485 addresses and --likely are decimal.
 DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words);
 
 // What discover's help says, ending in a newline.
@@ -45,11 +46,11 @@ struct DiscoverRun {
     const char* lost = nullptr;  // set when the port failed: why
 };
 
-// Runs the plan on `line`: each find on `out` as it comes (text or JSON lines); with
+// Runs the plan of `choice` on `line`: each find on `out` as it comes (text or JSON lines); with
 // `progress` (a terminal) a bar with the setting and address probed and the time left;
 // the worst case before the start and what was heard, skipped and found at the end on
 // `summary`. Ends early when `stop` turns non-zero.
-DiscoverRun RunDiscover(LinePort& line, DiscoveryPlanner& planner, bool json, std::FILE* out,
+DiscoverRun RunDiscover(LinePort& line, const DiscoveryChoice& choice, bool json, std::FILE* out,
                         std::FILE* progress, std::FILE* summary,
                         const volatile std::sig_atomic_t& stop);
 
