@@ -1412,10 +1412,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>The custom command&apos;s length byte is %1 but only %2 bytes were given; nothing was sent.</translation>
     </message>
     <message>
-        <source>自定义命令：多余的 %1 个字节未发送</source>
-        <translation>Custom command: %1 extra bytes were not sent</translation>
-    </message>
-    <message>
         <source>扫描设备</source>
         <translation>Search</translation>
     </message>
@@ -1516,6 +1512,38 @@ System message: %2</translation>
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>第 %1 个字符是换行</source>
+        <translation>character %1 is a line break</translation>
+    </message>
+    <message>
+        <source>第 %1 个字符起的“%2”不是十六进制</source>
+        <translation>“%2” at character %1 is not hexadecimal</translation>
+    </message>
+    <message>
+        <source>自定义命令为空，未发送</source>
+        <translation>The custom command is empty; nothing was sent</translation>
+    </message>
+    <message>
+        <source>自定义命令：%1，未发送</source>
+        <translation>Custom command: %1; nothing was sent</translation>
+    </message>
+    <message>
+        <source>长度字节为 %1，多余的 %2 个字节未发送</source>
+        <translation>the length byte is %1, so %2 extra bytes were not sent</translation>
+    </message>
+    <message>
+        <source>%1，从这里起的 %2 个字符未读</source>
+        <translation>%1, so the %2 characters from there on were not read</translation>
+    </message>
+    <message>
+        <source>自定义命令：%1</source>
+        <translation>Custom command: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 <context>
