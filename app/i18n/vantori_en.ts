@@ -1104,6 +1104,14 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>多余数据</source>
         <translation>Unsolicited</translation>
     </message>
+    <message>
+        <source>导出通信记录：全部 %1 行</source>
+        <translation>Export the transaction log: all %1 rows</translation>
+    </message>
+    <message>
+        <source>导出通信记录：显示的 %1 行（%2）</source>
+        <translation>Export the transaction log: the %1 rows shown (%2)</translation>
+    </message>
 </context>
 <context>
     <name>vantori_app::CVantoriDlg</name>
