@@ -1522,6 +1522,32 @@ System message: %2</translation>
         <translation>, </translation>
     </message>
     <message>
+        <source>记录接收数据到 %1</source>
+        <translation>capturing received data to %1</translation>
+    </message>
+    <message>
+        <source>轮询“%1”</source>
+        <translation>polling “%1”</translation>
+    </message>
+    <message>
+        <source>轮询寄存器表</source>
+        <translation>polling the register grid</translation>
+    </message>
+    <message>
+        <source>正在进行：
+%1
+
+退出将停止以上工作。确定退出吗？</source>
+        <translation>Still running:
+%1
+
+Exiting stops it. Exit anyway?</translation>
+    </message>
+    <message>
+        <source>窗口已关闭，轮询已停止</source>
+        <translation>The window closed; polling stopped</translation>
+    </message>
+    <message>
         <source>第 %1 个字符是换行</source>
         <translation>character %1 is a line break</translation>
     </message>
