@@ -3,6 +3,8 @@
 // windows, each through a link of its own.
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -19,6 +21,9 @@
 #include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
+#include "transactions/Poller.h"
+#include "transactions/RegisterPanel.h"
+#include "transactions/TransactionWindow.h"
 
 namespace vantori_app {
 
@@ -179,8 +184,39 @@ void CVantoriDlg::OnCancel() {
     // Esc closes menus, pop-ups and dialogs, which take it first; the main window stays.
 }
 
+QStringList CVantoriDlg::RunningWork() const {
+    QStringList running;
+    if (m_keeper->Capturing())
+        running << tr("记录接收数据到 %1").arg(QFileInfo(m_keeper->CapturePath()).fileName());
+    if (const transactions::Poller* poller = m_side->TransactionPoller();
+        poller && poller->Running()) {
+        running << tr("轮询“%1”").arg(sidewindows::SideWindows::CommandCaption(poller->Command()));
+    }
+    if (const transactions::TransactionWindow* log = m_side->TransactionsWindow();
+        log && log->Registers() && log->Registers()->PollCheck()->isChecked()) {
+        running << tr("轮询寄存器表");
+    }
+    return running;
+}
+
 void CVantoriDlg::OnClose() {
+    // Work that outlasts a click ends with the window: the user says so first, or keeps it.
+    const QStringList running = RunningWork();
+    if (!running.isEmpty()) {
+        const QString text = tr("正在进行：\n%1\n\n退出将停止以上工作。确定退出吗？")
+                                 .arg(QStringLiteral("· ") + running.join(QStringLiteral("\n· ")));
+        if (dialogkit::MessageBox(this, text, {}, dialogkit::MbButtons::OkCancel,
+                                  dialogkit::MbIcon::Question) != dialogkit::kIdOk) {
+            return;
+        }
+    }
     m_keeper->StopCapture();  // flushed and closed before the window goes
+    if (transactions::Poller* poller = m_side->TransactionPoller(); poller && poller->Running())
+        poller->Stop(tr("窗口已关闭，轮询已停止"));
+    if (const transactions::TransactionWindow* log = m_side->TransactionsWindow();
+        log && log->Registers()) {
+        log->Registers()->PollCheck()->setChecked(false);
+    }
     EndDialog(QDialog::Rejected);
 }
 

@@ -11,6 +11,7 @@
 #include "protocol/LineSettings.h"
 #include "protocol/Settings.h"
 #include "protocol/TransactionTracker.h"
+#include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
 
@@ -178,6 +179,8 @@ void CVantoriDlg::DoDataExchange(dialogkit::DataExchange& dx) {
 }
 
 void CVantoriDlg::OnCommand(int id) {
+    // A remark on the last action stands until the user's next one: this.
+    m_reading->ClearNote();
     for (const CommandEntry& entry : kCommandMap) {
         if (entry.id == id) {
             (this->*entry.handler)();
@@ -187,6 +190,7 @@ void CVantoriDlg::OnCommand(int id) {
 }
 
 void CVantoriDlg::OnSelChange(int id) {
+    m_reading->ClearNote();
     for (const CommandEntry& entry : kSelChangeMap) {
         if (entry.id == id) {
             (this->*entry.handler)();

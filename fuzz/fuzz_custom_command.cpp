@@ -1,5 +1,6 @@
-// The custom command box in each interface mode: a refused or ignored command yields no byte,
-// a VARNO body is framed from exactly its first L bytes.
+// The custom command box in each interface mode: a refused or empty command yields no byte,
+// a VARNO body is framed from exactly its first L bytes, and what was not read is the text's
+// tail.
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -15,6 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto mode : {vantori::InterfaceMode::MODE_RS232, vantori::InterfaceMode::MODE_RS485,
                       vantori::InterfaceMode::MODE_MODBUS}) {
         const vantori::CustomCommand c = vantori::BuildCustomCommand(mode, text);
+        // What was not read runs to the end of the text; its word lies within it.
+        if (c.unread > 0 && (c.unreadFrom + c.unread != text.size() || c.unreadToken > c.unread ||
+                             (c.unreadToken == 0) != c.atLineBreak)) {
+            std::abort();
+        }
+        // Nothing parsed: empty when nothing was left unread, not hexadecimal otherwise.
+        if (c.status == vantori::CustomStatus::Empty && (!parsed.empty() || c.unread > 0))
+            std::abort();
+        if (c.status == vantori::CustomStatus::NotHex && (!parsed.empty() || c.unread == 0))
+            std::abort();
         if (c.status == vantori::CustomStatus::TooLong &&
             (mode != vantori::InterfaceMode::MODE_MODBUS ||
              parsed.size() <= vantori::kCustomModbusMax)) {

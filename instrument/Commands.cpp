@@ -3,7 +3,6 @@
 #include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
-#include "dialogkit/StatusBar.h"
 #include "numtext/DecimalText.h"
 #include "protocol/Address.h"
 #include "protocol/CommandSet.h"
@@ -122,37 +121,6 @@ void CVantoriDlg::OnDeltaposValue(int iDelta) {
     UpdateData(true);
     m_nDisplayValue = vantori::StepDisplayValue(m_nDisplayValue, iDelta);
     UpdateData(false);
-}
-
-void CVantoriDlg::OnBnClickedCustomCmd() {
-    UpdateData(true);
-    const auto command = vantori::BuildCustomCommand(Mode(), Local8Bit(m_strCustomCmd));
-    switch (command.status) {
-        case vantori::CustomStatus::Ignored:
-            return;
-        case vantori::CustomStatus::Refused:
-            dialogkit::MessageBox(
-                this, tr("自定义命令的长度字节为 %1，但只给出了 %2 个字节，命令未发送。")
-                          .arg(command.lengthByte)
-                          .arg(command.bytesGiven));
-            return;
-        case vantori::CustomStatus::TooLong:
-            dialogkit::MessageBox(
-                this,
-                tr("自定义命令有 %1 个字节，MODBUS-RTU 请求不含 CRC 最多 %2 个字节，命令未发送。")
-                    .arg(command.bytesGiven)
-                    .arg(vantori::kCustomModbusMax));
-            return;
-        case vantori::CustomStatus::Ready:
-            SendPayload(command.payload);
-            // The body is sent as its length byte has it; the rest is only worth a remark, not
-            // a box to click away. The next protocol status writes the pane over.
-            if (command.bytesLeftOut > 0 && m_wndStatusBar) {
-                m_wndStatusBar->SetPaneText(
-                    0, tr("自定义命令：多余的 %1 个字节未发送").arg(command.bytesLeftOut));
-            }
-            return;
-    }
 }
 
 }  // namespace vantori_app

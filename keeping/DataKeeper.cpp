@@ -55,6 +55,10 @@ bool DataKeeper::Capturing() const {
     return m_captureWriter->Running();
 }
 
+QString DataKeeper::CapturePath() const {
+    return m_captureWriter->Path();
+}
+
 void DataKeeper::ClearHistory() {
     m_rawHistory->Clear();
 }

@@ -50,11 +50,25 @@ int32_t StepDisplayValue(int32_t value, int proposedChange) {
 
 CustomCommand BuildCustomCommand(InterfaceMode mode, std::string_view text) {
     CustomCommand result;
-    if (text.empty())
-        return result;
     std::vector<uint8_t> bytes;
-    if (ParseHexText(text, bytes) == 0)
+    const HexTextParse parse = ParseHexTextReport(text, bytes);
+    if (parse.ignored > 0) {
+        result.unreadFrom = parse.ignoredFrom;
+        result.unread = parse.ignored;
+        const char first = text[parse.ignoredFrom];
+        result.atLineBreak = first == '\r' || first == '\n';
+        if (!result.atLineBreak) {
+            // The word is what the user would point at: up to the next space or control.
+            size_t end = parse.ignoredFrom + 1;
+            while (end < text.size() && static_cast<uint8_t>(text[end]) > 0x20)
+                ++end;
+            result.unreadToken = end - parse.ignoredFrom;
+        }
+    }
+    if (parse.bytes == 0) {
+        result.status = parse.ignored > 0 ? CustomStatus::NotHex : CustomStatus::Empty;
         return result;
+    }
     result.bytesGiven = static_cast<int>(bytes.size());
     if (mode == InterfaceMode::MODE_MODBUS) {
         // A longer frame is one no device on the line has to take: better refused than cut.

@@ -44,12 +44,37 @@ void ReadingStrip::Show(const vantori::Transaction& t, vantori::Language languag
     line.language = language;
     line.command = m_requestName(t);
     line.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    setText(ReadingLineText(line));
+    ShowBody(ReadingLineText(line));
 }
 
 void ReadingStrip::ShowOutcome(const QString& text) {
     m_last = {};
+    m_note.clear();  // a search or a discovery is a later action than the one remarked on
+    ShowBody(text);
+}
+
+void ReadingStrip::ShowNote(const QString& text) {
+    m_note = text;
+    // What was shown belongs to an earlier action: beside the remark it would read as its result.
+    ShowBody(QString());
+}
+
+void ReadingStrip::ClearNote() {
+    if (m_note.isEmpty())
+        return;
+    m_note.clear();
+    ShowBody(m_body);
+}
+
+void ReadingStrip::ShowBody(const QString& body) {
+    m_body = body;
+    QString text = m_note;
+    if (!text.isEmpty() && !body.isEmpty())
+        text += QStringLiteral(" · ");
+    text += body;
     setText(text);
+    // The strip cuts a long line at its right end; the tip shows it whole.
+    setToolTip(text);
 }
 
 }  // namespace reading

@@ -39,7 +39,7 @@ void ReceiveBuffer::append(const QString& chunk) {
             top = std::max(top, c);
         }
         if (j > i) {
-            appendToLastLine(s, i, j, n, top < kFirstNotNarrow);
+            appendToLastLine(s, i, j, top < kFirstNotNarrow);
         }
         if (j == n) {
             break;
@@ -65,7 +65,7 @@ void ReceiveBuffer::clear() {
     m_lines.back().start = m_store.end();
     m_lines.back().rowBase = row;
     m_endRow = row + 1;
-    m_lastColumn = 0;
+    m_open = {m_store.end(), m_store.end(), 0, 0};
     m_pendingCr = false;
 }
 
@@ -84,15 +84,23 @@ void ReceiveBuffer::setColumns(int columns) {
     for (size_t i = 0; i < m_lines.size(); ++i) {
         Line& line = m_lines[i];
         line.rowBase = row;
-        const qint64 end = lineEnd(i);
-        if (line.rowStarts) {
+        line.stride = 0;
+        if (line.wide) {
             line.rowStarts->assign(1, line.start);
-            int column = 0;
-            wrapWide(line, line.start, end, column);
-            m_lastColumn = column;
-            row += static_cast<qint64>(line.rowStarts->size());
         } else {
-            row += narrowRows(end - line.start);
+            line.rowStarts.reset();
+        }
+        const qint64 end = lineEnd(i);
+        OpenRow open{line.start, line.start, 0, 0};
+        qint64 rows = 1;
+        qint64 rowEnd = 0;
+        while (nextBreak(line, open, end, rowEnd)) {
+            addRow(line, rows++, open.start, rowEnd);
+            open = {rowEnd, rowEnd, 0, 0};
+        }
+        row += rows;
+        if (i + 1 == m_lines.size()) {
+            m_open = open;
         }
     }
     m_endRow = row;
@@ -105,8 +113,11 @@ ReceiveBuffer::Row ReceiveBuffer::row(qint64 absRow) const {
     const qint64 r = absRow - line.rowBase;
     const qint64 end = lineEnd(i);
     if (!line.rowStarts) {
-        const qint64 begin = line.start + r * m_columns;
-        return {begin, std::min(begin + m_columns, end)};
+        if (line.stride == 0) {
+            return {line.start, end};
+        }
+        const qint64 begin = line.start + r * line.stride;
+        return {begin, r + 1 < lineRows(i) ? begin + line.stride : end};
     }
     const auto& starts = *line.rowStarts;
     const auto k = static_cast<size_t>(r);
@@ -118,8 +129,10 @@ qint64 ReceiveBuffer::rowOfPosition(qint64 pos) const {
     const size_t i = lineOfPosition(pos);
     const Line& line = m_lines[i];
     if (!line.rowStarts) {
-        const qint64 rows = narrowRows(lineEnd(i) - line.start);
-        return line.rowBase + std::min((pos - line.start) / m_columns, rows - 1);
+        if (line.stride == 0) {
+            return line.rowBase;
+        }
+        return line.rowBase + std::min((pos - line.start) / line.stride, lineRows(i) - 1);
     }
     const auto& starts = *line.rowStarts;
     const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
@@ -164,6 +177,10 @@ qint64 ReceiveBuffer::lineEnd(size_t i) const {
     return i + 1 < m_lines.size() ? m_lines[i + 1].start - 1 : m_store.end();
 }
 
+qint64 ReceiveBuffer::lineRows(size_t i) const {
+    return (i + 1 < m_lines.size() ? m_lines[i + 1].rowBase : m_endRow) - m_lines[i].rowBase;
+}
+
 size_t ReceiveBuffer::lineOfRow(qint64 absRow) const {
     const auto it = std::upper_bound(m_lines.begin(), m_lines.end(), absRow,
                                      [](qint64 r, const Line& l) { return r < l.rowBase; });
@@ -176,58 +193,115 @@ size_t ReceiveBuffer::lineOfPosition(qint64 pos) const {
     return static_cast<size_t>(std::max<qint64>(0, (it - m_lines.begin()) - 1));
 }
 
-qint64 ReceiveBuffer::narrowRows(qint64 length) const {
-    return length == 0 ? 1 : (length + m_columns - 1) / m_columns;
+bool ReceiveBuffer::nextBreak(const Line& line, OpenRow& open, qint64 end, qint64& rowEnd) const {
+    const qint64 begin = open.start;
+    qint64 over = 0;  // the first unit that does not fit in the row
+    if (!line.wide) {
+        if (end - begin <= m_columns) {
+            return false;
+        }
+        over = begin + m_columns;
+    } else {
+        qint64 p = open.walked;
+        int column = open.columns;
+        bool full = false;
+        for (; p < end; ++p) {
+            // A high surrogate's width comes with its pair, which may be in the next append.
+            if (p + 1 == end && m_store.at(p).isHighSurrogate()) {
+                break;
+            }
+            const int w = widthAt(p);
+            if (column > 0 && column + w > m_columns) {
+                full = true;
+                break;
+            }
+            column += w;
+        }
+        open.walked = p;
+        open.columns = column;
+        if (!full) {
+            return false;
+        }
+        over = p;
+    }
+    if (m_store.at(over) == u' ') {
+        // Spaces at the edge stay with their row, past it; the next row starts with a word.
+        qint64 q = std::max(over + 1, open.spacesTo);
+        while (q < end && m_store.at(q) == u' ') {
+            ++q;
+        }
+        open.spacesTo = q;
+        if (q == end) {
+            return false;
+        }
+        rowEnd = q;
+        return true;
+    }
+    // The row ends after its last space; a word as wide as the row is cut at the edge.
+    for (qint64 p = over; p > begin; --p) {
+        if (m_store.at(p - 1) == u' ') {
+            rowEnd = p;
+            return true;
+        }
+    }
+    rowEnd = over;
+    return true;
 }
 
-void ReceiveBuffer::appendToLastLine(const QChar* s, qsizetype from, qsizetype to, qsizetype n,
-                                     bool narrow) {
-    Line& line = m_lines.back();
-    const qint64 first = m_store.end();
-    m_store.append(s + from, to - from);
+void ReceiveBuffer::addRow(Line& line, qint64 rows, qint64 begin, qint64 rowEnd) {
     if (!line.rowStarts) {
-        if (narrow) {
-            m_endRow = line.rowBase + narrowRows(m_store.end() - line.start);
+        if (rows == 1) {
+            line.stride = rowEnd - begin;
             return;
         }
-        makeWide(line, first);
-    }
-    auto& starts = *line.rowStarts;
-    int column = m_lastColumn;
-    // Widths come from the chunk rather than the store: same result, without block lookups.
-    for (qsizetype k = from; k < to; ++k) {
-        const int w = columnWidthAt(s, k, n);
-        if (column + w > m_columns && column > 0) {
-            starts.push_back(first + (k - from));
-            column = 0;
+        if (rowEnd - begin == line.stride) {
+            return;
         }
-        column += w;
+        // The first uneven row: from here on the line keeps its row starts.
+        line.rowStarts = std::make_unique<std::vector<qint64>>();
+        line.rowStarts->reserve(static_cast<size_t>(rows) + 1);
+        for (qint64 r = 0; r < rows; ++r) {
+            line.rowStarts->push_back(line.start + r * line.stride);
+        }
+        line.stride = 0;
     }
-    m_lastColumn = column;
-    m_endRow = line.rowBase + static_cast<qint64>(starts.size());
+    line.rowStarts->push_back(rowEnd);
 }
 
-void ReceiveBuffer::makeWide(Line& line, qint64 end) {
-    const qint64 length = end - line.start;
-    const qint64 rows = narrowRows(length);
-    line.rowStarts = std::make_unique<std::vector<qint64>>();
-    line.rowStarts->reserve(static_cast<size_t>(rows) + 1);
-    for (qint64 r = 0; r < rows; ++r) {
-        line.rowStarts->push_back(line.start + r * m_columns);
+void ReceiveBuffer::wrapLastLine() {
+    Line& line = m_lines.back();
+    const qint64 end = m_store.end();
+    qint64 rowEnd = 0;
+    while (nextBreak(line, m_open, end, rowEnd)) {
+        addRow(line, m_endRow - line.rowBase, m_open.start, rowEnd);
+        ++m_endRow;
+        m_open = {rowEnd, rowEnd, 0, 0};
     }
-    m_lastColumn = static_cast<int>(length - (rows - 1) * m_columns);
 }
 
-void ReceiveBuffer::wrapWide(Line& line, qint64 from, qint64 to, int& column) const {
-    auto& starts = *line.rowStarts;
-    for (qint64 pos = from; pos < to; ++pos) {
-        const int w = widthAt(pos);
-        if (column + w > m_columns && column > 0) {
-            starts.push_back(pos);
-            column = 0;
-        }
-        column += w;
+void ReceiveBuffer::appendToLastLine(const QChar* s, qsizetype from, qsizetype to, bool narrow) {
+    m_store.append(s + from, to - from);
+    Line& line = m_lines.back();
+    if (!narrow && !line.wide) {
+        makeWide(line);
     }
+    wrapLastLine();
+}
+
+void ReceiveBuffer::makeWide(Line& line) {
+    if (!line.rowStarts) {
+        const qint64 rows = m_endRow - line.rowBase;
+        line.rowStarts = std::make_unique<std::vector<qint64>>();
+        line.rowStarts->reserve(static_cast<size_t>(rows) + 1);
+        for (qint64 r = 0; r < rows; ++r) {
+            line.rowStarts->push_back(line.start + r * line.stride);
+        }
+        line.stride = 0;
+    }
+    line.wide = true;
+    // The open row is measured again, now in columns.
+    m_open.walked = m_open.start;
+    m_open.columns = 0;
 }
 
 void ReceiveBuffer::startLine() {
@@ -238,7 +312,7 @@ void ReceiveBuffer::startLine() {
     line.rowBase = m_endRow;
     m_lines.push_back(std::move(line));
     ++m_endRow;
-    m_lastColumn = 0;
+    m_open = {m_store.end(), m_store.end(), 0, 0};
 }
 
 void ReceiveBuffer::trim() {
@@ -265,18 +339,22 @@ bool ReceiveBuffer::trimFirstLine(qint64 excess) {
         return dropWhole();
     }
     // Otherwise cut whole rows, so the rows that stay keep their wrap and their numbers.
+    const qint64 rows = lineRows(0);
     qint64 cut = 0;
     qint64 rowsDropped = 0;
     if (!first.rowStarts) {
-        const qint64 rows = (excess + m_columns - 1) / m_columns;
-        cut = rows * m_columns;
-        rowsDropped = rows;
-        if (cut >= length) {
+        const qint64 wanted = first.stride > 0 ? (excess + first.stride - 1) / first.stride : rows;
+        if (wanted >= rows) {
             if (!last) {
                 return dropWhole();
             }
             cut = length;
-            rowsDropped = narrowRows(length) - 1;
+            rowsDropped = rows - 1;
+            first.stride = 0;
+            m_open = {end, end, 0, 0};
+        } else {
+            cut = wanted * first.stride;
+            rowsDropped = wanted;
         }
     } else {
         auto& starts = *first.rowStarts;
@@ -288,7 +366,7 @@ bool ReceiveBuffer::trimFirstLine(qint64 excess) {
             cut = length;
             rowsDropped = static_cast<qint64>(starts.size()) - 1;
             starts.assign(1, end);
-            m_lastColumn = 0;
+            m_open = {end, end, 0, 0};
         } else {
             cut = *it - first.start;
             rowsDropped = it - starts.begin();

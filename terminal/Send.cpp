@@ -5,6 +5,7 @@
 #include "dialogkit/MessageBox.h"
 #include "keeping/DataKeeper.h"
 #include "protocol/HexText.h"
+#include "protocol/LineEnding.h"
 #include "replies/ReplyPane.h"
 
 namespace vantori_app {
@@ -50,8 +51,8 @@ void CVantoriDlg::SendEditText() {
         if (parse.bytes > 0)
             WritePort(bytes);
     } else {
-        text += vantori::LineEndingBytes(m_menus->SendLineEnding());
-        WritePort(BytesOf(text));
+        const std::string wire = vantori::TextSendBytes(text, m_menus->SendLineEnding());
+        WritePort(BytesOf(wire));
     }
     ShowByteCounters();
 }

@@ -106,12 +106,8 @@ QString TransactionModel::CellText(size_t row, int column) const {
 
 QString TransactionModel::CellText(const vantori::Transaction& t, size_t row, int column) const {
     switch (column) {
-        case Time: {
-            const vantori::TrackerTime at =
-                t.fromStream && t.toFirstByte ? t.sentAt + *t.toFirstByte : t.sentAt;
-            return m_wallAtZero.addMSecs(at.count() / 1000)
-                .toString(QStringLiteral("HH:mm:ss.zzz"));
-        }
+        case Time:
+            return WallTime(t).toString(QStringLiteral("HH:mm:ss.zzz"));
         case Mode:
             return ModeName(t.mode);
         case Address: {
@@ -192,8 +188,19 @@ QVariant TransactionModel::headerData(int section, Qt::Orientation orientation, 
     }
 }
 
+QDateTime TransactionModel::WallTime(const vantori::Transaction& t) const {
+    const vantori::TrackerTime at =
+        t.fromStream && t.toFirstByte ? t.sentAt + *t.toFirstByte : t.sentAt;
+    return m_wallAtZero.addMSecs(at.count() / 1000);
+}
+
 QString TransactionModel::CsvCellText(const vantori::Transaction& t, size_t row, int column) const {
     switch (column) {
+        case Time: {
+            // A file outlives the day and the place it was written on: date and offset with it.
+            const QDateTime wall = WallTime(t);
+            return wall.toOffsetFromUtc(wall.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        }
         case RoundTrip:  // a number in every row, a stream's later frame too
             return t.toLastByte ? Milliseconds(*t.toLastByte) : QString();
         case Fields:
@@ -203,7 +210,16 @@ QString TransactionModel::CsvCellText(const vantori::Transaction& t, size_t row,
     }
 }
 
-QString TransactionModel::Csv() const {
+size_t TransactionModel::RowsOf(std::optional<vantori::VerdictGroup> group) const {
+    if (!group)
+        return m_log.Size();
+    size_t rows = 0;
+    for (size_t row = 0; row < m_log.Size(); ++row)
+        rows += vantori::GroupOf(m_log.VerdictAt(row)) == *group ? 1 : 0;
+    return rows;
+}
+
+QString TransactionModel::Csv(std::optional<vantori::VerdictGroup> group) const {
     QStringList lines;
     QStringList header;
     for (int c = 0; c < ColumnCount; ++c)
@@ -212,6 +228,8 @@ QString TransactionModel::Csv() const {
     header << QStringLiteral("interval_ms");
     lines << header.join(QLatin1Char(','));
     for (size_t row = 0; row < m_log.Size(); ++row) {
+        if (group && vantori::GroupOf(m_log.VerdictAt(row)) != *group)
+            continue;
         const vantori::Transaction t = m_log.At(row);
         QStringList cells;
         for (int c = 0; c < ColumnCount; ++c)

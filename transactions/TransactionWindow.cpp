@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "capture/AtomicSave.h"
+#include "dialogkit/FileDialog.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/ReadBack.h"
 #include "transactions/PollPanel.h"
@@ -128,7 +128,8 @@ void TransactionWindow::ShowCounters() {
 
 QString TransactionWindow::ExportCsv(const QString& path) const {
     // A failed export leaves an existing file as it was.
-    const capture::SaveResult saved = capture::SaveAtomically(path, m_model.Csv().toUtf8());
+    const capture::SaveResult saved =
+        capture::SaveAtomically(path, m_model.Csv(m_filter->Group()).toUtf8());
     return saved.ok ? QString() : tr("无法写入 %1：%2").arg(path, saved.error);
 }
 
@@ -171,9 +172,18 @@ QString TransactionWindow::ApplyReadBack() {
     return note;
 }
 
+QString TransactionWindow::ExportCaption() const {
+    const auto group = m_filter->Group();
+    const qulonglong rows = m_model.RowsOf(group);
+    // The file holds what the table shows: the title says which rows that is.
+    if (!group)
+        return tr("导出通信记录：全部 %1 行").arg(rows);
+    return tr("导出通信记录：显示的 %1 行（%2）").arg(rows).arg(m_filterBox->currentText());
+}
+
 void TransactionWindow::ExportClicked() {
     const QString path =
-        QFileDialog::getSaveFileName(this, tr("导出通信记录"), QString(), tr("CSV 文件 (*.csv)"));
+        dialogkit::GetSaveFileName(this, ExportCaption(), QString(), {tr("CSV 文件 (*.csv)")}).path;
     if (path.isEmpty())
         return;
     if (const QString error = ExportCsv(path); !error.isEmpty())

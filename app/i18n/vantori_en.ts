@@ -1200,6 +1200,14 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>通信记录表</source>
         <translation>Transaction log</translation>
     </message>
+    <message>
+        <source>导出通信记录：全部 %1 行</source>
+        <translation>Export the transaction log: all %1 rows</translation>
+    </message>
+    <message>
+        <source>导出通信记录：显示的 %1 行（%2）</source>
+        <translation>Export the transaction log: the %1 rows shown (%2)</translation>
+    </message>
 </context>
 <context>
     <name>vantori_app::CVantoriDlg</name>
@@ -1508,10 +1516,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>The custom command&apos;s length byte is %1 but only %2 bytes were given; nothing was sent.</translation>
     </message>
     <message>
-        <source>自定义命令：多余的 %1 个字节未发送</source>
-        <translation>Custom command: %1 extra bytes were not sent</translation>
-    </message>
-    <message>
         <source>扫描设备</source>
         <translation>Search</translation>
     </message>
@@ -1626,6 +1630,64 @@ Reason: %2</translation>
     <message>
         <source>探测 %1/%2</source>
         <translation>Probing %1/%2</translation>
+    </message>
+    <message>
+        <source>记录接收数据到 %1</source>
+        <translation>capturing received data to %1</translation>
+    </message>
+    <message>
+        <source>轮询“%1”</source>
+        <translation>polling “%1”</translation>
+    </message>
+    <message>
+        <source>轮询寄存器表</source>
+        <translation>polling the register grid</translation>
+    </message>
+    <message>
+        <source>正在进行：
+%1
+
+退出将停止以上工作。确定退出吗？</source>
+        <translation>Still running:
+%1
+
+Exiting stops it. Exit anyway?</translation>
+    </message>
+    <message>
+        <source>窗口已关闭，轮询已停止</source>
+        <translation>The window closed; polling stopped</translation>
+    </message>
+    <message>
+        <source>第 %1 个字符是换行</source>
+        <translation>character %1 is a line break</translation>
+    </message>
+    <message>
+        <source>第 %1 个字符起的“%2”不是十六进制</source>
+        <translation>“%2” at character %1 is not hexadecimal</translation>
+    </message>
+    <message>
+        <source>自定义命令为空，未发送</source>
+        <translation>The custom command is empty; nothing was sent</translation>
+    </message>
+    <message>
+        <source>自定义命令：%1，未发送</source>
+        <translation>Custom command: %1; nothing was sent</translation>
+    </message>
+    <message>
+        <source>长度字节为 %1，多余的 %2 个字节未发送</source>
+        <translation>the length byte is %1, so %2 extra bytes were not sent</translation>
+    </message>
+    <message>
+        <source>%1，从这里起的 %2 个字符未读</source>
+        <translation>%1, so the %2 characters from there on were not read</translation>
+    </message>
+    <message>
+        <source>自定义命令：%1</source>
+        <translation>Custom command: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 <context>

@@ -109,9 +109,11 @@ TEST(CustomCommand, PerMode) {
         {InterfaceMode::MODE_RS232, "00 F4", CustomStatus::Ready, "00"},
         {InterfaceMode::MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, "01 03 00 00 00 01"},
         {InterfaceMode::MODE_MODBUS, "05", CustomStatus::Ready, "05"},
-        {InterfaceMode::MODE_RS232, "", CustomStatus::Ignored, ""},
-        {InterfaceMode::MODE_RS232, "xyz", CustomStatus::Ignored, ""},
-        {InterfaceMode::MODE_MODBUS, "  ", CustomStatus::Ignored, ""},
+        {InterfaceMode::MODE_RS232, "", CustomStatus::Empty, ""},
+        {InterfaceMode::MODE_RS232, "xyz", CustomStatus::NotHex, ""},
+        {InterfaceMode::MODE_MODBUS, "  ", CustomStatus::Empty, ""},
+        {InterfaceMode::MODE_MODBUS, "\r\n01", CustomStatus::NotHex, ""},
+        {InterfaceMode::MODE_MODBUS, "12 GG 34", CustomStatus::Ready, "12"},
         {InterfaceMode::MODE_RS232, "05 F4", CustomStatus::Refused, ""},
         {InterfaceMode::MODE_RS485, "FF", CustomStatus::Refused, ""},
     };
@@ -179,6 +181,43 @@ TEST(CustomCommand, CountsBytesLeftOutAndRefusesTooLongRequests) {
         BuildFrame(BuildCustomCommand(InterfaceMode::MODE_MODBUS, ByteRun("01", "00", 254)).payload)
             .size(),
         256u);
+}
+
+// What of the box's text the command did not read, and the word the parse stopped at; the
+// positions are counted by hand in the texts.
+TEST(CustomCommand, SaysWhatItDidNotRead) {
+    struct Case {
+        InterfaceMode mode;
+        std::string text;
+        CustomStatus status;
+        size_t unreadFrom;
+        size_t unread;
+        size_t unreadToken;
+        bool atLineBreak;
+    };
+    const Case cases[] = {
+        {InterfaceMode::MODE_MODBUS, "12 GG 34", CustomStatus::Ready, 3, 5, 2, false},
+        {InterfaceMode::MODE_MODBUS, "01 03 0x10", CustomStatus::Ready, 6, 4, 4, false},
+        {InterfaceMode::MODE_MODBUS, "01 1G", CustomStatus::Ready, 3, 2, 2, false},
+        {InterfaceMode::MODE_RS232, "02 F4\r\n02 FE", CustomStatus::Ready, 5, 7, 0, true},
+        {InterfaceMode::MODE_RS232, "02 F4\n02 FE", CustomStatus::Ready, 5, 6, 0, true},
+        {InterfaceMode::MODE_RS232, "02 F4 99 zz\tyy", CustomStatus::Ready, 9, 5, 2, false},
+        {InterfaceMode::MODE_RS232, "xyz 02 F4", CustomStatus::NotHex, 0, 9, 3, false},
+        {InterfaceMode::MODE_RS485, "\n04 F4 01 80", CustomStatus::NotHex, 0, 12, 0, true},
+        {InterfaceMode::MODE_RS232, "05 F4 G", CustomStatus::Refused, 6, 1, 1, false},
+        {InterfaceMode::MODE_MODBUS, "01 03 00 00 00 01", CustomStatus::Ready, 0, 0, 0, false},
+        {InterfaceMode::MODE_RS232, "   ", CustomStatus::Empty, 0, 0, 0, false},
+        {InterfaceMode::MODE_RS232, "", CustomStatus::Empty, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CustomCommand result = BuildCustomCommand(c.mode, c.text);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.unreadFrom, c.unreadFrom);
+        EXPECT_EQ(result.unread, c.unread);
+        EXPECT_EQ(result.unreadToken, c.unreadToken);
+        EXPECT_EQ(result.atLineBreak, c.atLineBreak);
+    }
 }
 
 TEST(CustomCommand, FramesAsDocumented) {

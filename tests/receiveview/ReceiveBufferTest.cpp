@@ -1,4 +1,5 @@
 // The receive view's text model: line breaks, wrapping, the bound, and column arithmetic.
+#include <QRegularExpression>
 #include <QTest>
 
 #include "receiveview/CharStore.h"
@@ -40,6 +41,7 @@ class ReceiveBufferTest : public QObject {
     void wrapping_data();
     void wrapping();
     void rewrapMatchesFreshLayout();
+    void hexRowsHoldWholeBytes();
     void columnArithmetic();
     void boundKeepsTail_data();
     void boundKeepsTail();
@@ -135,6 +137,26 @@ void ReceiveBufferTest::wrapping_data() {
     QTest::newRow("combining mark stays")
         << 2 << QStringList{"ae\u0301b"} << QStringList{"ae\u0301", "b"};
     QTest::newRow("wide wider than row") << 1 << QStringList{"温a"} << QStringList{"温", "a"};
+    // Words: a row ends after its last space, and spaces at the edge stay with it.
+    QTest::newRow("hex never splits a byte")
+        << 4 << QStringList{"AA 55 05 "} << QStringList{"AA ", "55 ", "05 "};
+    QTest::newRow("hex space at the edge")
+        << 8 << QStringList{"AA 55 05 01 02 "} << QStringList{"AA 55 05 ", "01 02 "};
+    QTest::newRow("hex one short")
+        << 7 << QStringList{"AA 55 05 01 02 "} << QStringList{"AA 55 ", "05 01 ", "02 "};
+    QTest::newRow("words") << 10 << QStringList{"the quick brown fox"}
+                           << QStringList{"the quick ", "brown fox"};
+    QTest::newRow("a word wider than the row is cut")
+        << 4 << QStringList{"abcdefghij k"} << QStringList{"abcd", "efgh", "ij k"};
+    QTest::newRow("a run of spaces at the edge")
+        << 3 << QStringList{"ab     cd"} << QStringList{"ab     ", "cd"};
+    QTest::newRow("spaces at the edge across appends")
+        << 3 << QStringList{"abc", " ", "  ", "d"} << QStringList{"abc   ", "d"};
+    QTest::newRow("the word moves on across appends")
+        << 5 << QStringList{"ab c", "def"} << QStringList{"ab ", "cdef"};
+    QTest::newRow("cjk after a space") << 4 << QStringList{"温 度数"} << QStringList{"温 ", "度数"};
+    QTest::newRow("cjk arrives in a row of words")
+        << 6 << QStringList{"ab cd", "温度"} << QStringList{"ab ", "cd温度"};
 }
 
 void ReceiveBufferTest::wrapping() {
@@ -164,6 +186,35 @@ void ReceiveBufferTest::rewrapMatchesFreshLayout() {
         fresh.append(text);
         QCOMPARE(rowTexts(grown), rowTexts(fresh));
         QCOMPARE(grown.rowCount(), fresh.rowCount());
+    }
+}
+
+// For every width that holds a byte, a row of hexadecimal text holds whole bytes, as many as
+// fit with the space after the last hanging past the edge: (columns + 1) / 3 of them. Appended
+// in pieces that split bytes, and laid out again, the rows are the same.
+void ReceiveBufferTest::hexRowsHoldWholeBytes() {
+    const QString text = hexRun(200, 11);
+    const QRegularExpression whole(QStringLiteral("^([0-9A-F]{2} )+$"));
+    for (int columns = 2; columns <= 40; ++columns) {
+        ReceiveBuffer buffer;
+        buffer.setColumns(columns);
+        for (qsizetype i = 0; i < text.size(); i += 7) {
+            buffer.append(text.mid(i, 7));
+        }
+        const QStringList rows = rowTexts(buffer);
+        const int perRow = (columns + 1) / 3;
+        QCOMPARE(rows.size(), (200 + perRow - 1) / perRow);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QVERIFY2(whole.match(rows[r]).hasMatch(), qPrintable(rows[r]));
+            if (r + 1 < rows.size()) {
+                QCOMPARE(rows[r].size(), perRow * 3);
+            }
+        }
+        ReceiveBuffer fresh;
+        fresh.setColumns(columns + 5);
+        fresh.append(text);
+        fresh.setColumns(columns);
+        QCOMPARE(rowTexts(fresh), rows);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "reading/ReadingStrip.h"
 
 using vantori_app::ControlId;
 using window_tests::Bytes;
@@ -315,8 +316,8 @@ class InstrumentCommandTest : public QObject {
         }
     }
 
-    // refused: the box says why and nothing is sent; "" with no frame: ignored silently.
-    // note: what the status bar's first pane says after the click; "" leaves it as it was.
+    // refused: the box says why and nothing is sent.
+    // note: the remark the reading strip shows after the click on what went unsent; "" none.
     void customCommand_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("text");
@@ -336,17 +337,51 @@ class InstrumentCommandTest : public QObject {
         QTest::newRow("m0 past L not sent")
             << 0 << "02 F4 99"
             << "AA 55 02 F4 00 F6"
-            << "" << QStringLiteral("自定义命令：多余的 1 个字节未发送");
+            << "" << QStringLiteral("自定义命令：长度字节为 2，多余的 1 个字节未发送");
         QTest::newRow("m0 43000 bytes")
             << 0 << ByteRun(QStringLiteral("02 F4"), 43000) << "AA 55 02 F4 00 F6"
-            << "" << QStringLiteral("自定义命令：多余的 42998 个字节未发送");
+            << "" << QStringLiteral("自定义命令：长度字节为 2，多余的 42998 个字节未发送");
         QTest::newRow("m1 past L not sent")
             << 1 << "04 F4 01 80 55 66"
             << "AA 55 04 F4 01 80 01 79"
-            << "" << QStringLiteral("自定义命令：多余的 2 个字节未发送");
-        QTest::newRow("m0 two lines") << 0 << "02 F4\n02 FE"
-                                      << "AA 55 02 F4 00 F6"
-                                      << "" << none;
+            << "" << QStringLiteral("自定义命令：长度字节为 4，多余的 2 个字节未发送");
+        QTest::newRow("m0 two lines")
+            << 0 << "02 F4\n02 FE"
+            << "AA 55 02 F4 00 F6"
+            << "" << QStringLiteral("自定义命令：第 6 个字符是换行，从这里起的 6 个字符未读");
+        QTest::newRow("m0 stops at a word")
+            << 0 << "02 F4 GG 34"
+            << "AA 55 02 F4 00 F6"
+            << ""
+            << QStringLiteral(
+                   "自定义命令：第 7 个字符起的“GG”不是十六进制，从这里起的 5 个字符未读");
+        QTest::newRow("m0 characters, not bytes")
+            << 0 << "02 F4 测试"
+            << "AA 55 02 F4 00 F6"
+            << ""
+            << QStringLiteral(
+                   "自定义命令：第 7 个字符起的“测试”不是十六进制，从这里起的 2 个字符未读");
+        QTest::newRow("m1 past L and a word")
+            << 1 << "04 F4 01 80 55 GG"
+            << "AA 55 04 F4 01 80 01 79"
+            << ""
+            << QStringLiteral(
+                   "自定义命令：长度字节为 4，多余的 1 个字节未发送；第 16 "
+                   "个字符起的“GG”不是十六进制，"
+                   "从这里起的 2 个字符未读");
+        QTest::newRow("m2 stops at a word")
+            << 2 << "01 03 00 00 00 01 GG"
+            << "01 03 00 00 00 01 84 0A"
+            << ""
+            << QStringLiteral(
+                   "自定义命令：第 19 个字符起的“GG”不是十六进制，从这里起的 2 个字符未读");
+        QTest::newRow("m2 a long word is cut")
+            << 2 << QStringLiteral("01 03 00 00 00 01 ") + QString(20, QLatin1Char('z'))
+            << "01 03 00 00 00 01 84 0A"
+            << ""
+            << QStringLiteral(
+                   "自定义命令：第 19 个字符起的“zzzzzzzzzzzz…”不是十六进制，从这里起的 20 "
+                   "个字符未读");
         QTest::newRow("m1 no address check") << 1 << "04 F4 01 80"
                                              << "AA 55 04 F4 01 80 01 79"
                                              << "" << none;
@@ -374,13 +409,18 @@ class InstrumentCommandTest : public QObject {
             << none;
         QTest::newRow("m0 empty") << 0 << ""
                                   << ""
-                                  << "" << none;
-        QTest::newRow("m0 not hex") << 0 << "xyz 02 F4"
-                                    << ""
-                                    << "" << none;
+                                  << "" << QStringLiteral("自定义命令为空，未发送");
+        QTest::newRow("m0 not hex")
+            << 0 << "xyz 02 F4"
+            << ""
+            << "" << QStringLiteral("自定义命令：第 1 个字符起的“xyz”不是十六进制，未发送");
+        QTest::newRow("m1 a line break first")
+            << 1 << "\n04 F4 01 80"
+            << ""
+            << "" << QStringLiteral("自定义命令：第 1 个字符是换行，未发送");
         QTest::newRow("m2 spaces only") << 2 << "   "
                                         << ""
-                                        << "" << none;
+                                        << "" << QStringLiteral("自定义命令为空，未发送");
         QTest::newRow("m0 L beyond bytes")
             << 0 << "05 F4"
             << ""
@@ -401,6 +441,7 @@ class InstrumentCommandTest : public QObject {
         panel.SetCustomCommand(text);
         panel.dlg->m_editSend.setPlainText(kKept);
         const QString paneBefore = panel.Pane(0);
+        const QString stripBefore = panel.dlg->Reading().text();
         panel.Click(IDC_SEND_CUSTOM_CMD);
         const QByteArray expected = Bytes(frame);
         QCOMPARE(panel.Wire(int(expected.size())), expected);
@@ -414,21 +455,45 @@ class InstrumentCommandTest : public QObject {
             QCOMPARE(panel.boxes[0].text, refusal);
             QCOMPARE(panel.boxes[0].caption, dialogkit::ApplicationName());
         }
-        QCOMPARE(panel.Pane(0), note.isEmpty() ? paneBefore : note);
+        QCOMPARE(panel.dlg->Reading().Note(), note);
+        QCOMPARE(panel.dlg->Reading().text(), note.isEmpty() ? stripBefore : note);
+        QCOMPARE(panel.Pane(0), paneBefore);
     }
 
-    // The remark on bytes left out stands until the protocol status is next written.
-    void customCommandNoteGivesWayToTheProtocolStatus() {
+    // The remark outlasts the reply's verdict (none comes: a timeout, told a second later) and
+    // the status bar's notice of it; the user's next action, whichever control, ends it.
+    void customCommandRemarkStaysUntilTheNextAction() {
         WindowFixture panel;
-        panel.ChooseMode(0);
-        const QString protocol = panel.Pane(0);
-        panel.SetCustomCommand(QStringLiteral("02 F4 99"));
+        panel.ChooseMode(2);
+        panel.SetCustomCommand(QStringLiteral("01 03 00 00 00 01 GG"));
         panel.Click(IDC_SEND_CUSTOM_CMD);
-        QCOMPARE(panel.Pane(0), QStringLiteral("自定义命令：多余的 1 个字节未发送"));
-        panel.ChooseMode(1);
-        QCOMPARE(panel.Pane(0), QStringLiteral("Protocol: VARNO RS485"));
+        QCOMPARE(panel.Wire(8), Bytes("01 03 00 00 00 01 84 0A"));
+        const QString remark =
+            QStringLiteral("自定义命令：第 19 个字符起的“GG”不是十六进制，从这里起的 2 个字符未读");
+        reading::ReadingStrip& strip = panel.dlg->Reading();
+        QCOMPARE(strip.text(), remark);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.Pane(0).startsWith(QStringLiteral("无应答")), 5000);
+        QVERIFY2(strip.text().startsWith(remark + QStringLiteral(" · ")), qPrintable(strip.text()));
+        const QString verdict = strip.text().mid(remark.size() + 3);
+        QVERIFY2(verdict.contains(QStringLiteral("无应答")), qPrintable(strip.text()));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.Pane(0).startsWith(QStringLiteral("Protocol")), 6000);
+        QCOMPARE(strip.Note(), remark);
+        QVERIFY(strip.text().startsWith(remark));
+        QCOMPARE(strip.toolTip(), strip.text());
+
+        panel.Click(IDC_CLEAR_COUNT);
+        QCOMPARE(strip.Note(), QString());
+        QCOMPARE(strip.text(), verdict);
+
+        // Nothing sent: the remark replaces the reading, and a change of mode ends it.
+        panel.SetCustomCommand(QString());
+        panel.Click(IDC_SEND_CUSTOM_CMD);
+        QCOMPARE(strip.text(), QStringLiteral("自定义命令为空，未发送"));
+        QCOMPARE(panel.Quiet(), QByteArray());
         panel.ChooseMode(0);
-        QCOMPARE(panel.Pane(0), protocol);
+        QCOMPARE(strip.Note(), QString());
+        QCOMPARE(strip.text(), QString());
+        QVERIFY(panel.boxes.empty());
     }
 };
 

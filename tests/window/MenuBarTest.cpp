@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "profileui/ProfileWindows.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
+#include "transactions/Poller.h"
 
 using vantori_app::CVantoriDlg;
 using namespace vantori_app;  // the window's control ids
@@ -214,6 +217,63 @@ class MenuBarTest : public QObject {
         QVERIFY(window->dlg->close());
         QVERIFY(!window->dlg->isVisible());
         QCOMPARE(window->dlg->result(), int(QDialog::Rejected));
+    }
+
+    // While a capture or a poll runs, the close box and 文件 → 退出 ask first and say what
+    // will stop; 取消 keeps the window, the capture and the poll. Nothing running: no question.
+    void closingDuringACaptureOrAPollAsksFirst_data() {
+        QTest::addColumn<bool>("capture");
+        QTest::addColumn<bool>("poll");
+        QTest::addColumn<QString>("question");
+        const QString tail = QStringLiteral("\n\n退出将停止以上工作。确定退出吗？");
+        QTest::newRow("nothing") << false << false << QString();
+        QTest::newRow("capture") << true << false
+                                 << QStringLiteral("正在进行：\n· 记录接收数据到 capture.bin") +
+                                        tail;
+        QTest::newRow("poll") << false << true
+                              << QStringLiteral("正在进行：\n· 轮询“扫描数据”") + tail;
+        QTest::newRow("both") << true << true
+                              << QStringLiteral(
+                                     "正在进行：\n· 记录接收数据到 capture.bin\n· 轮询“扫描数据”") +
+                                     tail;
+    }
+    void closingDuringACaptureOrAPollAsksFirst() {
+        QFETCH(bool, capture);
+        QFETCH(bool, poll);
+        QFETCH(QString, question);
+        window.reset();
+        window_tests::WindowFixture w;  // the port open on a pseudo-terminal
+        QTemporaryDir dir;
+        if (capture) {
+            w.files.Answer(dir.filePath(QStringLiteral("capture.bin")));
+            w.dlg->Keeping().StartCaptureAction()->trigger();
+            QVERIFY(w.dlg->Keeping().Capturing());
+        }
+        transactions::Poller& poller = *w.dlg->Side().TransactionPoller();
+        if (poll)
+            QCOMPARE(poller.Start(vantori::Command::ScanData, 1000), QString());
+        QVERIFY(w.boxes.empty());
+        if (!question.isEmpty()) {
+            w.recorder.answer = dialogkit::kIdCancel;
+            QVERIFY(!w.dlg->close());
+            QCOMPARE(w.boxes.size(), size_t(1));
+            QCOMPARE(w.boxes[0].text, question);
+            QCOMPARE(w.boxes[0].buttons, dialogkit::MbButtons::OkCancel);
+            QCOMPARE(w.boxes[0].icon, dialogkit::MbIcon::Question);
+            QVERIFY(w.dlg->isVisible());
+            QCOMPARE(w.dlg->Keeping().Capturing(), capture);
+            QCOMPARE(poller.Running(), poll);
+            w.recorder.answer = dialogkit::kIdOk;
+        }
+        w.dlg->Menus().ExitAction()->trigger();
+        QCOMPARE(w.boxes.size(), size_t(question.isEmpty() ? 0 : 2));
+        if (!question.isEmpty())
+            QCOMPARE(w.boxes[1].text, question);
+        QVERIFY(!w.dlg->isVisible());
+        QVERIFY(!w.dlg->Keeping().Capturing());
+        QVERIFY(!poller.Running());
+        if (capture)
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("capture.bin"))));
     }
 
     void exitEndsTheModalLoop() {

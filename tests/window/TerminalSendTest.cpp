@@ -1,9 +1,15 @@
 // The send path end to end: the window writes to a pseudo-terminal and the test reads the far
 // end. Sends as text and as hexadecimal, the hexadecimal conversion, the closed port, and
 // cyclic sending with every way it stops.
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "app/WindowMenus.h"
+#include "keeping/DataKeeper.h"
+#include "protocol/LineEnding.h"
 #include "serial/SerialLine.h"
 
 using namespace window_tests;
@@ -201,6 +207,42 @@ class TerminalSendTest : public QObject {
         const uint32_t tx = w.dlg->m_nTxBytes;
         QCOMPARE(w.Quiet(150ms), QByteArray());
         QCOMPARE(w.dlg->m_nTxBytes, tx);
+    }
+
+    // In text mode each line break of the box goes out as the line end chosen under 查看, a
+    // text file's CR LF breaks included; with none chosen the box's breaks go as they stand.
+    void textLineBreaksGoOutAsTheChosenEnding_data() {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<QByteArray>("wire");
+        // The file holds "AT+V?\r\nREAD\r\n"; the box shows its two lines and an empty third.
+        QTest::newRow("cr lf") << int(vantori::LineEnding::CrLf)
+                               << QByteArray("AT+V?\r\nREAD\r\n\r\n");
+        QTest::newRow("cr") << int(vantori::LineEnding::Cr) << QByteArray("AT+V?\rREAD\r\r");
+        QTest::newRow("lf") << int(vantori::LineEnding::Lf) << QByteArray("AT+V?\nREAD\n\n");
+        QTest::newRow("none") << int(vantori::LineEnding::None) << QByteArray("AT+V?\nREAD\n");
+    }
+    void textLineBreaksGoOutAsTheChosenEnding() {
+        QFETCH(int, ending);
+        QFETCH(QByteArray, wire);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("commands.txt"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("AT+V?\r\nREAD\r\n") > 0);
+        }
+        WindowFixture w;
+        TextMode(w);
+        w.dlg->Menus().LineEndingAction(static_cast<vantori::LineEnding>(ending))->trigger();
+        w.files.Answer(path);
+        w.dlg->Keeping().LoadFileAction()->trigger();
+        QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("AT+V?\nREAD\n"));
+        Click(w.dlg->m_btnSend);
+        QCOMPARE(w.Wire(wire.size() + 1, 300ms), wire);
+        QCOMPARE(w.dlg->m_nTxBytes, uint32_t(wire.size()));
+        // The choice is remembered: the tests after this one start from none.
+        w.dlg->Menus().LineEndingAction(vantori::LineEnding::None)->trigger();
+        QVERIFY(w.boxes.empty());
     }
 };
 

@@ -65,7 +65,9 @@ class TransactionWindowTest : public QObject {
         WindowFixture panel;
         panel.ChooseMode(2);
         panel.dlg->m_editAddress.setText(QStringLiteral("01"));
-        panel.dlg->Replies().ReplyTimeoutAction(100)->trigger();
+        // Long enough that the first reply, which waits for the windows' first paint, is in
+        // time on a busy machine; short enough that the request nobody answers ends soon.
+        panel.dlg->Replies().ReplyTimeoutAction(500)->trigger();
         panel.dlg->Side().TransactionsAction()->trigger();
         transactions::TransactionWindow* w = panel.dlg->Side().TransactionsWindow();
         QVERIFY(w && w->isVisible());
@@ -242,6 +244,80 @@ class TransactionWindowTest : public QObject {
                      .left(2),
                  QStringLiteral("09"));
         QVERIFY(w.CountersLabel()->text().startsWith(QStringLiteral("请求 9 · 有效 4 · ")));
+    }
+
+    // The export writes what 显示 shows, and its dialog's title says so; each row's time is
+    // ISO 8601 with the date, milliseconds and the offset from UTC.
+    void theExportHoldsTheShownRowsWithIsoTimes() {
+        const QDateTime zero(QDate(2026, 3, 1), QTime(9, 5, 7, 42));
+        transactions::TransactionModel model(zero, {}, nullptr, 8);
+        const vantori::Verdict verdicts[] = {vantori::Verdict::Valid, vantori::Verdict::NoReply,
+                                             vantori::Verdict::Valid, vantori::Verdict::BadCrc};
+        uint8_t n = 0;
+        for (vantori::Verdict v : verdicts) {
+            vantori::Transaction t = Numbered(++n, v);
+            // 1.5 s apart, 0.5 s after the log's zero: 09:05:07.542, 09:05:09.042, ...
+            t.sentAt = vantori::TrackerTime(500'000 + 1'500'000 * (n - 1));
+            model.Add(std::move(t));
+        }
+        const transactions::WindowLink link;
+        transactions::Poller poller(link);
+        transactions::TransactionWindow w(model, poller, link,
+                                          &sidewindows::SideWindows::CommandCaption);
+        FileDialogAnswerer files;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shown.csv"));
+        const auto exported = [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return QStringList();
+            return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+        const QRegularExpression iso(QStringLiteral(
+            "^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3})(Z|[+-]\\d\\d:\\d\\d)$"));
+        const struct {
+            const char* shown;
+            const char* caption;
+            std::vector<int> addresses;  // the rows written, by their request's first byte
+            std::vector<const char*> times;
+        } cases[] = {
+            {"有效",
+             "导出通信记录：显示的 2 行（有效）",
+             {1, 3},
+             {"2026-03-01T09:05:07.542", "2026-03-01T09:05:10.542"}},
+            {"全部",
+             "导出通信记录：全部 4 行",
+             {1, 2, 3, 4},
+             {"2026-03-01T09:05:07.542", "2026-03-01T09:05:09.042", "2026-03-01T09:05:10.542",
+              "2026-03-01T09:05:12.042"}},
+            {"超时", "导出通信记录：显示的 1 行（超时）", {2}, {"2026-03-01T09:05:09.042"}},
+        };
+        for (const auto& c : cases) {
+            w.FilterBox()->setCurrentIndex(w.FilterBox()->findText(QString::fromUtf8(c.shown)));
+            files.requests.clear();
+            files.Answer(path);
+            w.ExportButton()->click();
+            QCOMPARE(files.requests.size(), size_t(1));
+            QCOMPARE(files.requests[0].kind, dialogkit::FileDialogKind::Save);
+            QCOMPARE(files.requests[0].caption, QString::fromUtf8(c.caption));
+            const QStringList lines = exported();
+            QCOMPARE(lines.size(), qsizetype(c.addresses.size() + 1));
+            QVERIFY(lines[0].startsWith(QStringLiteral("时间,")));
+            for (size_t i = 0; i < c.addresses.size(); ++i) {
+                const QStringList cells = lines[qsizetype(i + 1)].split(QLatin1Char(','));
+                const auto m = iso.match(cells[transactions::TransactionModel::Time]);
+                QVERIFY2(m.hasMatch(), qPrintable(lines[qsizetype(i + 1)]));
+                QCOMPARE(m.captured(1), QString::fromLatin1(c.times[i]));
+                // The offset written is the one the local time had then.
+                const QDateTime local =
+                    QDateTime::fromString(QString::fromLatin1(c.times[i]), Qt::ISODateWithMs);
+                QCOMPARE(
+                    QDateTime::fromString(m.captured(0), Qt::ISODateWithMs).toMSecsSinceEpoch(),
+                    local.toMSecsSinceEpoch());
+                QCOMPARE(cells[transactions::TransactionModel::Request].left(2),
+                         QStringLiteral("%1").arg(c.addresses[i], 2, 10, QLatin1Char('0')));
+            }
+        }
     }
 
     // Past the capacity the oldest rows leave the view first; the counters stay exact.

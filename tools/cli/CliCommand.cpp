@@ -55,7 +55,8 @@ PayloadResult Custom(InterfaceMode mode, const std::vector<std::string>& values)
         text += (text.empty() ? "" : " ") + v;
     const CustomCommand custom = BuildCustomCommand(mode, text);
     switch (custom.status) {
-        case CustomStatus::Ignored:
+        case CustomStatus::Empty:
+        case CustomStatus::NotHex:
             return Fail("custom: no hexadecimal byte in '" + text + "'");
         case CustomStatus::Refused:
             return Fail("custom: the length byte says " + std::to_string(custom.lengthByte) +

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -280,6 +281,9 @@ class CVantoriDlg : public dialogkit::Dialog {
     void NameDataBoxes();
     // Closes the port the window holds (the destructor's work when m_bPortOpen is set).
     void ClosePort();
+    // What runs until stopped and would end with the window (a capture, a poll), in words;
+    // empty when nothing does.
+    QStringList RunningWork() const;
 
     // ---- terminal/ ----
     void AddReceiveContextEntries(QMenu* menu);

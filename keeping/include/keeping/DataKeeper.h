@@ -76,6 +76,8 @@ class DataKeeper : public QObject {
     // Writes what was gathered and closes the file; nothing when no capture runs.
     void StopCapture();
     bool Capturing() const;
+    // The file the capture writes to (the last one after it stopped; empty before any).
+    QString CapturePath() const;
     // The capture's frame timer: it runs only while bytes wait to be written or shown.
     bool CaptureFramesRunning() const { return m_captureFrame.isActive(); }
 

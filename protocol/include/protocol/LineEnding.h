@@ -1,6 +1,7 @@
 // The line end a text send may carry after the send box's text.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vantori {
@@ -24,5 +25,10 @@ constexpr std::string_view LineEndingBytes(LineEnding ending) {
     }
     return {};
 }
+
+// The bytes a text send writes: `text` with each of its line breaks ("\r\n", "\n" or a lone
+// "\r") written as `ending`, then `ending` once more after the last line. With None the text
+// goes out as it stands, line breaks as the box holds them.
+std::string TextSendBytes(std::string_view text, LineEnding ending);
 
 }  // namespace vantori

@@ -41,19 +41,31 @@ int32_t StepDisplayValue(int32_t value, int proposedChange);
 inline constexpr size_t kCustomModbusMax = kModbusMaxFrame - 2;
 
 enum class CustomStatus {
-    Ignored,  // empty text or no byte parsed: nothing happens, no message
+    Empty,    // no text, or spaces only: nothing is sent
+    NotHex,   // the text starts with a character that spells no byte: nothing is sent
     Refused,  // a VARNO body whose length byte exceeds the bytes given: nothing is sent
     TooLong,  // a MODBUS-RTU request of more than kCustomModbusMax bytes: nothing is sent
     Ready,    // payload holds the body (modes 0, 1: exactly its first L bytes) or the request
 };
 struct CustomCommand {
-    CustomStatus status = CustomStatus::Ignored;
+    CustomStatus status = CustomStatus::Empty;
     Payload payload;
     int lengthByte = 0;    // Refused: the length byte L
-    int bytesGiven = 0;    // every status but Ignored: how many bytes were parsed
+    int bytesGiven = 0;    // Refused, TooLong, Ready: how many bytes were parsed
     int bytesLeftOut = 0;  // Ready in modes 0 and 1: bytes given after the body, not sent (a
                            // body of L = 0 still takes its length byte)
+    // Where the hexadecimal parse stopped (ParseHexTextReport): the `unread` characters from
+    // `unreadFrom` (0-based, in bytes of the text) to the end were not read; unread == 0 when
+    // the whole text was. `unreadToken` of them are the word it stopped at (up to the next
+    // space, line break or other control character); 0 when it stopped at a line break, and
+    // then `atLineBreak` is set: the command is the text's first line.
+    size_t unreadFrom = 0;
+    size_t unread = 0;
+    size_t unreadToken = 0;
+    bool atLineBreak = false;
 };
+// The custom command box's text as one command of `mode`: what is sent, or why nothing is,
+// and what of the text was not read.
 CustomCommand BuildCustomCommand(InterfaceMode mode, std::string_view text);
 
 }  // namespace vantori

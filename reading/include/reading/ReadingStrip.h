@@ -2,7 +2,8 @@
 // reply as the meter profile in force reads it (the scaled value with its raw count, point and
 // range, or the get-information fields) with the verdict, round trip, address, command and
 // time, and keeps it until the next reply; the outcome of a search or a discovery shows there
-// and stays as well. A screen reader reads its text.
+// and stays as well, and so does a remark on what the user's last action left undone. A
+// screen reader reads its text.
 #pragma once
 
 #include <QLabel>
@@ -28,8 +29,15 @@ class ReadingStrip : public QLabel {
 
     // A judged transaction: shown, unless it is bytes nobody asked for.
     void Show(const vantori::Transaction& t, vantori::Language language);
-    // A search's or a discovery's outcome, shown until the next reply.
+    // A search's or a discovery's outcome, shown until the next reply (a remark goes with it).
     void ShowOutcome(const QString& text);
+    // A remark on the user's last action (what a command left unsent, why nothing went out):
+    // it replaces what the strip shows and stays in front of the replies that follow, until
+    // ClearNote().
+    void ShowNote(const QString& text);
+    // The user acts again: the remark goes, the strip shows what came after it (if anything).
+    void ClearNote();
+    const QString& Note() const { return m_note; }
 
     // The strip's own words in the language now installed; the text shown stays in the
     // language it was told in until the next reply.
@@ -39,10 +47,15 @@ class ReadingStrip : public QLabel {
     const vantori::Reading& LastReading() const { return m_last; }
 
   private:
+    // Shows `body` behind the remark, if one stands.
+    void ShowBody(const QString& body);
+
     std::function<QString(const vantori::Transaction&)> m_requestName;
     vantori::MeterProfile m_profile;
     vantori::ProfileReader m_reader;
     vantori::Reading m_last;
+    QString m_note;
+    QString m_body;  // what the strip shows behind the remark
 };
 
 }  // namespace reading

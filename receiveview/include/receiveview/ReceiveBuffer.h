@@ -14,6 +14,11 @@ namespace receiveview {
 // "\n" comes in the next append) each end a line and are stored as one "\n". Positions are
 // absolute unit offsets and rows absolute row numbers, so they stay valid while the front is
 // trimmed (until the next setColumns() renumbers rows). Appending costs O(chunk) amortised.
+//
+// Lines wrap at words, as a word-wrapping edit control wraps them: a row that would run past
+// the width ends after its last space (U+0020), and spaces that reach the edge stay at the end
+// of their row past it, so the next row starts with the next word; a word wider than a row is
+// cut at the width. Hexadecimal text ("AA 55 05 ") so never breaks inside a byte.
 class ReceiveBuffer {
   public:
     // Default bound on stored UTF-16 units ("\n" included): 4 Mi, 8 MiB of text.
@@ -42,7 +47,8 @@ class ReceiveBuffer {
     qint64 maxChars() const { return m_maxChars; }
 
     // Sets the wrap width in columns (at least 1) and re-wraps everything: O(total text) for
-    // lines that hold wide or zero-width characters, O(lines) otherwise. Renumbers rows from 0.
+    // lines that hold wide or zero-width characters or whose rows end at uneven places, a few
+    // units per row otherwise. Renumbers rows from 0.
     void setColumns(int columns);
     int columns() const { return m_columns; }
 
@@ -81,18 +87,34 @@ class ReceiveBuffer {
     struct Line {
         qint64 start = 0;
         qint64 rowBase = 0;
-        // Row starts of a line that holds a character not one column wide; null while every
-        // character is one column wide, then rows are arithmetic.
+        // While rowStarts is null: every row but the last is `stride` units long (0 while the
+        // line is one row), so rows are arithmetic, as they are for unbroken hexadecimal text.
+        qint64 stride = 0;
+        // Row starts of a line whose rows are not evenly long, or that holds a character not
+        // one column wide (then `wide` is set and its rows are found column by column).
         std::unique_ptr<std::vector<qint64>> rowStarts;
+        bool wide = false;
+    };
+    // The last row of a line, still open to what is appended, and what is known of it so far.
+    struct OpenRow {
+        qint64 start = 0;
+        qint64 walked = 0;    // wide lines: columns are counted up to here ...
+        int columns = 0;      // ... and this many lie before it
+        qint64 spacesTo = 0;  // spaces past the edge are known to run up to here
     };
 
     qint64 lineEnd(size_t i) const;
+    qint64 lineRows(size_t i) const;
     size_t lineOfRow(qint64 absRow) const;
     size_t lineOfPosition(qint64 pos) const;
-    qint64 narrowRows(qint64 length) const;
-    void appendToLastLine(const QChar* s, qsizetype from, qsizetype to, qsizetype n, bool narrow);
-    void makeWide(Line& line, qint64 end);
-    void wrapWide(Line& line, qint64 from, qint64 to, int& column) const;
+    // Where the row `open` of `line` ends, given the line's text up to `end`: false while it
+    // fits or the spaces at its edge run to `end`.
+    bool nextBreak(const Line& line, OpenRow& open, qint64 end, qint64& rowEnd) const;
+    // Adds to `line`, which has `rows` rows, a row starting at `rowEnd` after the one at `begin`.
+    static void addRow(Line& line, qint64 rows, qint64 begin, qint64 rowEnd);
+    void wrapLastLine();
+    void makeWide(Line& line);
+    void appendToLastLine(const QChar* s, qsizetype from, qsizetype to, bool narrow);
     void startLine();
     void trim();
     bool trimFirstLine(qint64 excess);
@@ -102,7 +124,7 @@ class ReceiveBuffer {
     qint64 m_endRow = 1;
     qint64 m_maxChars = kDefaultMaxChars;
     int m_columns = 80;
-    int m_lastColumn = 0;  // columns used in the last row of a wide last line
+    OpenRow m_open;  // the last row of the last line
     bool m_pendingCr = false;
 };
 

@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "protocol/CommandSet.h"
 #include "protocol/ReplyFields.h"
 #include "protocol/TransactionLog.h"
+#include "protocol/Verdict.h"
 
 namespace transactions {
 
@@ -54,11 +56,15 @@ class TransactionModel : public QAbstractTableModel {
     // trip's column the interval since the frame before, labelled ("间隔 100.012").
     QString CellText(size_t row, int column) const;
     QString CellText(const vantori::Transaction& t, size_t row, int column) const;
-    // Every row as CSV, a header first, cells quoted where they hold a comma, quote or line end.
-    // The decoded fields carry their machine keys (rate=2), not the captions the table shows;
+    // The rows as CSV, a header first, cells quoted where they hold a comma, quote or line end:
+    // every row, or those whose verdict is of `group` (as VerdictFilter shows them). The time
+    // is ISO 8601 with milliseconds and the offset from UTC (2026-12-15T09:03:22.417+01:00);
+    // the decoded fields carry their machine keys (rate=2), not the captions the table shows;
     // the round trip is a number in every row (a stream's frame: from the request); a last
     // column, interval_ms, holds a stream's later frame's interval since the frame before.
-    QString Csv() const;
+    QString Csv(std::optional<vantori::VerdictGroup> group = std::nullopt) const;
+    // How many rows Csv(group) writes.
+    size_t RowsOf(std::optional<vantori::VerdictGroup> group) const;
 
   signals:
     void countersChanged();
@@ -69,6 +75,8 @@ class TransactionModel : public QAbstractTableModel {
     QString FieldsText(const vantori::Transaction& t, size_t row, bool forPeople) const;
     // The cell of `column` as the CSV export writes it.
     QString CsvCellText(const vantori::Transaction& t, size_t row, int column) const;
+    // When `t` happened on the wall clock: its request left, or a stream's frame arrived.
+    QDateTime WallTime(const vantori::Transaction& t) const;
 
     QDateTime m_wallAtZero;
     std::function<QString(const vantori::Transaction&)> m_requestName;

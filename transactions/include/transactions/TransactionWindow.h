@@ -31,8 +31,8 @@ class TransactionWindow : public QWidget {
                       const std::function<QString(vantori::Command)>& commandName,
                       QWidget* parent = nullptr);
 
-    // Writes the table as CSV (UTF-8) to `path`, whole or not at all: an empty text on
-    // success, else the path and the system's reason.
+    // Writes the rows the table shows (all, or those 显示 chooses) as CSV (UTF-8) to `path`,
+    // whole or not at all: an empty text on success, else the path and the system's reason.
     QString ExportCsv(const QString& path) const;
     // "请求 12 · 有效 9 · 异常 1 · 校验错误 1 · 超时 1 · 其他错误 0" and what was dropped.
     QString CountersText() const;
@@ -61,6 +61,8 @@ class TransactionWindow : public QWidget {
   private:
     void ShowCounters();
     void ExportClicked();
+    // The export dialog's title: which rows, and how many, the file will hold.
+    QString ExportCaption() const;
     void FilterChosen();
 
     TransactionModel& m_model;
