@@ -75,9 +75,11 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     form->addRow(m_valuesLabel, m_values);
     form->addRow(tr("数制"), radix);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
+    auto* intro =
         new QLabel(tr("MODBUS-RTU 请求发往地址框中的每个地址（如 01-05, 0A），依次发送；"
-                      "读取的应答填入下面的寄存器表格，编辑其中的值即写入该行的仪表。")));
+                      "读取的应答填入下面的寄存器表格，编辑其中的值即写入该行的仪表。"));
+    intro->setWordWrap(true);  // it must not set the window's least width
+    layout->addWidget(intro);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_send);

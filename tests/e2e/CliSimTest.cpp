@@ -263,7 +263,8 @@ TEST(Sim, BadArgumentsExitTwoWithTheirMessage) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-              "vantori-sim: --address: expected a decimal address from 1 to 247, not '0'");
+              "vantori-sim: --address: expected decimal addresses from 1 to 247 (5, 1-32, "
+              "1,3,7), not '0'");
 }
 
 }  // namespace

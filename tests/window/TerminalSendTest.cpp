@@ -236,7 +236,8 @@ class TerminalSendTest : public QObject {
         w.dlg->Menus().LineEndingAction(static_cast<vantori::LineEnding>(ending))->trigger();
         w.files.Answer(path);
         w.dlg->Keeping().LoadFileAction()->trigger();
-        QCOMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("AT+V?\nREAD\n"));
+        // The file is read beside the window and arrives through its events.
+        QTRY_COMPARE(w.dlg->m_editSend.toPlainText(), QStringLiteral("AT+V?\nREAD\n"));
         Click(w.dlg->m_btnSend);
         QCOMPARE(w.Wire(wire.size() + 1, 300ms), wire);
         QCOMPARE(w.dlg->m_nTxBytes, uint32_t(wire.size()));
