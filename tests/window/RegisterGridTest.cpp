@@ -30,12 +30,9 @@ class RegisterGridTest : public QObject {
     // 读取 fills one row per register of the range with its word and its value in the generic
     // profile's format; a format chosen per row reads the words again; rows copy as text.
     void gridReadsTheSimulatorsRegisters() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7", "--value", "-42"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
+        SimTab tab({"--value", "-42"});
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
         SetSimulatorSettings(dlg, r);
         Fill(r, 3, QStringLiteral("0"), QStringLiteral("6"), {}, false);
         QVERIFY(r.ReadButton());
@@ -97,18 +94,15 @@ class RegisterGridTest : public QObject {
         g.setFocus();
         QTest::keySequence(&g, QKeySequence::Copy);
         QCOMPARE(QApplication::clipboard()->text(), g.SelectedText());
-        QVERIFY(window.boxes.empty());
+        QVERIFY(tab.window.boxes.empty());
     }
 
     // A value edited in the grid is written (06 for a 16-bit format) and read back; one that
     // does not fit its format is refused and nothing leaves.
     void gridWritesAnEditedValueAndRefusesOneThatDoesNotFit() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
+        SimTab tab;
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
         TransactionModel& log = *dlg.Side().TransactionLogModel();
         Fill(r, 3, QStringLiteral("3"), QStringLiteral("3"), {}, false);
         QVERIFY(r.Read());
@@ -154,17 +148,14 @@ class RegisterGridTest : public QObject {
         }
         QTest::qWait(200);
         QCOMPARE(log.rowCount(), 6);
-        QVERIFY(window.boxes.empty());
+        QVERIFY(tab.window.boxes.empty());
     }
 
     // 轮询 repeats the read until it is cleared or the port closes.
     void gridPollRepeatsTheRead() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
+        SimTab tab;
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
         Fill(r, 4, QStringLiteral("0"), QStringLiteral("2"), {}, false);
         r.IntervalBox()->setValue(20);
         r.PollCheck()->setChecked(true);
@@ -202,12 +193,9 @@ class RegisterGridTest : public QObject {
     // An address list reads each meter in turn, each request after the judgement of the one
     // before; a meter that stays silent leaves its rows empty; a bad list sends nothing.
     void gridReadsEachAddressInTurn() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7", "--value", "-42"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
+        SimTab tab({"--value", "-42"});
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
         const TransactionModel& log = *dlg.Side().TransactionLogModel();
 
         r.AddressEdit()->setText(QStringLiteral("0x08, 07"));
@@ -251,7 +239,7 @@ class RegisterGridTest : public QObject {
         }
         QTest::qWait(100);
         QCOMPARE(log.rowCount(), 3);
-        QVERIFY(window.boxes.empty());
+        QVERIFY(tab.window.boxes.empty());
     }
 
     // A profile's float32 register: the simulator given the same profile file holds its
@@ -275,14 +263,10 @@ class RegisterGridTest : public QObject {
         }
         const vantori::ProfileFileResult profile = vantori::ReadProfileFile(path.toStdString());
         QVERIFY2(profile.profile, profile.error.c_str());
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7", "--value", "1387",
-                                       "--profile", path.toStdString()});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
+        SimTab tab({"--value", "1387", "--profile", path.toStdString()});
+        CVantoriDlg& dlg = *tab.window.dlg;
         dlg.Reading().SetProfile(*profile.profile);
-        RegisterPanel& r = OpenRegisters(dlg);
+        RegisterPanel& r = tab.registers;
         Fill(r, 3, QStringLiteral("20"), QStringLiteral("2"), {}, true);
         QVERIFY(r.Read());
         QTRY_VERIFY(!Cell(r, 1, RegisterGrid::Raw).isEmpty());
@@ -302,12 +286,9 @@ class RegisterGridTest : public QObject {
     // not name show hexadecimal words until a format is chosen for them; 读取 under a write
     // function reads back what the write covers.
     void numberBaseAndReadBackOfAWrite() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
+        SimTab tab;
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
         const TransactionModel& log = *dlg.Side().TransactionLogModel();
 
         Fill(r, 4, QStringLiteral("0"), QStringLiteral("3"), {}, true);
@@ -345,7 +326,7 @@ class RegisterGridTest : public QObject {
             QCOMPARE(log.CellText(size_t(before), TransactionModel::Verdict),
                      QStringLiteral("有效"));
         }
-        QVERIFY(window.boxes.empty());
+        QVERIFY(tab.window.boxes.empty());
     }
 };
 

@@ -161,13 +161,10 @@ class RegisterPanelTest : public QObject {
     // Against the simulator: settings written and read back, input registers, and the
     // exceptions for what it does not have.
     void talksToTheSimulatorsRegisters() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7", "--value", "-42"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
+        SimTab tab({"--value", "-42"});
+        CVantoriDlg& dlg = *tab.window.dlg;
         QVERIFY(dlg.m_bPortOpen);
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
+        RegisterPanel& r = tab.registers;
         const struct {
             int function;
             const char* start;
@@ -196,18 +193,15 @@ class RegisterPanelTest : public QObject {
                      qPrintable(LastVerdict(dlg)));
             QCOMPARE(LastFields(dlg), QString::fromUtf8(s.fields));
         }
-        QVERIFY(window.boxes.empty());
+        QVERIFY(tab.window.boxes.empty());
     }
 
     // 应用到主窗口: what a read reported goes to the radios and the range list, only on the
     // command; the selected row wins over the newest.
     void applyReadBackSetsTheRadiosAndTheRange() {
-        vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "7"});
-        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
-        CVantoriDlg& dlg = *window.dlg;
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("07"));
-        RegisterPanel& r = OpenRegisters(dlg);
+        SimTab tab;
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
         transactions::TransactionWindow& w = *dlg.Side().TransactionsWindow();
         QCOMPARE(
             w.ApplyReadBack(),

@@ -6,9 +6,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "sidewindows/SideWindows.h"
+#include "support/Process.h"
 #include "transactions/RegisterGrid.h"
 #include "transactions/RegisterPanel.h"
 #include "transactions/TransactionModel.h"
@@ -70,5 +73,29 @@ inline void SetSimulatorSettings(CVantoriDlg& dlg, RegisterPanel& r) {
     QVERIFY(r.Send());
     QTRY_COMPARE(dlg.Side().TransactionLogModel()->rowCount(), before + 2);
 }
+
+// The window on vantori-sim as a MODBUS-RTU meter at 07 (with `simArgs` besides), the mode and
+// the address chosen, the register tab open.
+struct SimTab {
+    explicit SimTab(const std::vector<std::string>& simArgs = {})
+        : sim(WithMeter(simArgs)),
+          window(WindowOptions::OnDevice(QString::fromStdString(sim.Path()))),
+          registers(Open(window)) {}
+
+    vantori::test::SimProcess sim;
+    WindowFixture window;
+    RegisterPanel& registers;
+
+  private:
+    static std::vector<std::string> WithMeter(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--protocol", "modbus", "--address", "7"});
+        return args;
+    }
+    static RegisterPanel& Open(WindowFixture& w) {
+        w.ChooseMode(2);
+        w.dlg->m_editAddress.setText(QStringLiteral("07"));
+        return OpenRegisters(*w.dlg);
+    }
+};
 
 }  // namespace window_tests
