@@ -117,7 +117,8 @@ std::string CountingBytes(int count) {
 }
 
 // The frame of a custom VARNO body carries its first L bytes; the rest is not sent, and the
-// cli says how many bytes that was on stderr without failing.
+// cli says how many bytes that was on stderr without failing; so for what a word that is not
+// hexadecimal cut off.
 struct LeftOutCase {
     std::vector<std::string> args;  // after "frame"
     std::string frame;
@@ -150,7 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "custom: the length byte says 4, so 2 of the 6 bytes given are not sent"},
         LeftOutCase{Rs232({"custom", ByteRun("02 F4", "99", 43000)}), "AA 55 02 F4 00 F6 ",
                     "custom: the length byte says 2, so 42998 of the 43000 bytes given are not "
-                    "sent"}));
+                    "sent"},
+        // A word that is not hexadecimal ends the bytes: what follows is not read, and said.
+        LeftOutCase{{"--mode", "modbus", "custom", "05 03 GG 00 00 01"},
+                    "05 03 42 E1 ",
+                    "custom: 'GG' at character 7 is not hexadecimal, so the 11 characters from "
+                    "there are not read"},
+        LeftOutCase{Rs232({"custom", "02 F4 00 77 ZZ"}), "AA 55 02 F4 00 F6 ",
+                    "custom: 'ZZ' at character 13 is not hexadecimal, so the 2 characters from "
+                    "there are not read; the length byte says 2, so 2 of the 4 bytes given are "
+                    "not sent"}));
 
 TEST(CliFrameModbus, TheLongestCustomRequestFillsAFrame) {
     // 254 bytes and their CRC, computed bit by bit apart from the code under test.

@@ -69,14 +69,26 @@ PayloadResult Custom(InterfaceMode mode, const std::vector<std::string>& values)
             break;
     }
     PayloadResult result{custom.payload, {}, {}};
+    std::vector<std::string> notes;
+    // The bytes end at the first word that is not hexadecimal: what follows is not read. (At a
+    // line break they end by rule: the command is the text's first line.)
+    if (custom.unread > 0 && !custom.atLineBreak) {
+        const std::string word = text.substr(custom.unreadFrom, custom.unreadToken);
+        notes.push_back("'" + word + "' at character " + std::to_string(custom.unreadFrom + 1) +
+                        " is not hexadecimal, so the " + std::to_string(custom.unread) +
+                        " characters from there are not read");
+    }
     if (custom.bytesLeftOut > 0) {
         // The frame carries only what the length byte counts; the rest is not sent, which a
         // user who pasted a long run would not guess from the frame alone.
         const int n = custom.bytesLeftOut;
-        result.note = "custom: the length byte says " + std::to_string(custom.payload.bytes[0]) +
-                      ", so " + std::to_string(n) + " of the " + std::to_string(custom.bytesGiven) +
-                      " bytes given " + (n == 1 ? "is" : "are") + " not sent";
+        notes.push_back("the length byte says " + std::to_string(custom.payload.bytes[0]) +
+                        ", so " + std::to_string(n) + " of the " +
+                        std::to_string(custom.bytesGiven) + " bytes given " +
+                        (n == 1 ? "is" : "are") + " not sent");
     }
+    for (const std::string& note : notes)
+        result.note += (result.note.empty() ? "custom: " : "; ") + note;
     return result;
 }
 
