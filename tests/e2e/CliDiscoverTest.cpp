@@ -89,18 +89,20 @@ TEST(Discover, ModbusAddressesAreHexadecimalInTheRangeAndTheFind) {
     ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
     const RunResult r =
         Cli({"discover", "--port", sim.Path(), "--modes", "modbus", "--bauds", "9600", "--parities",
-             "none", "--modbus-addresses", "18-1F", "--turnaround", "5"});
+             "none", "--modbus-addresses", "18-1F", "--turnaround", "30"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "modbus 1A 9600 none\n");
     EXPECT_EQ(r.err.rfind("worst case: 8 probes, ", 0), 0u) << r.err;
 }
 
+// The meter must answer within the turnaround: 30 ms leaves room for a loaded machine and a
+// sanitizer build, where 5 ms missed a reply now and then.
 TEST(Discover, FindAllAsJsonLines) {
     SimProcess sim({"--protocol", "auto", "--address", "3", "--baud", "9600", "--match-speed"});
     ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
     const RunResult r = Cli({"discover", "--port", sim.Path(), "--bauds", "9600", "--parities",
                              "none", "--modbus-addresses", "01-04", "--rs485-addresses", "1-4",
-                             "--all", "--json", "--turnaround", "5"});
+                             "--all", "--json", "--turnaround", "30"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
