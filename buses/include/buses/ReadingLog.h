@@ -3,7 +3,8 @@
 // "readings-2026-12-15-001.csv", and starts with the header; a row goes to the file of its own
 // time's date, a new file is begun when the date changes or the next row would pass the byte
 // limit. Rows are buffered and written in blocks; the time is the row's own (passed in), so
-// nothing here reads a clock. Standard library only, no Qt.
+// nothing here reads a clock. One writer at a time: callers on several threads hold a lock.
+// Standard library only, no Qt.
 #pragma once
 
 #include <chrono>
