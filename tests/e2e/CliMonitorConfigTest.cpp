@@ -2,7 +2,9 @@
 // pseudo-terminals: the file's buses beside a --bus, each meter's name, interval and limits,
 // the file's timing under the command line's, every reading a log row, and faults named.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -97,6 +99,35 @@ TEST(CliMonitorConfig, ASetUpFileBesideABusAndEveryReadingLogged) {
         rows += lines.size() - 1;
     }
     EXPECT_EQ(rows, Lines(r.out).size());
+}
+
+// The day's log file on a device that is always full: told at once on stderr, the monitor runs
+// on, and its exit says the log is not whole.
+TEST(CliMonitorConfig, ALogThatCannotWriteIsToldAndTheExitSaysSo) {
+    SimProcess sim({"--protocol", "modbus", "--address", "1"});
+    ASSERT_FALSE(sim.Path().empty());
+    TempFolder folder;
+    std::string full;
+    // Today's and tomorrow's file (UTC), should the run cross midnight.
+    for (const time_t at : {time(nullptr), time(nullptr) + 86400}) {
+        tm parts{};
+        gmtime_r(&at, &parts);
+        char name[64];
+        strftime(name, sizeof name, "/readings-%Y-%m-%d-001.csv", &parts);
+        ASSERT_EQ(symlink("/dev/full", (folder.Path() + name).c_str()), 0);
+        if (full.empty())
+            full = folder.Path() + name;
+    }
+    const RunResult r = Cli({"monitor", "--bus", sim.Path(), "--addresses", "01", "--interval",
+                             "100", "--seconds", "2", "--log", folder.Path()},
+                            20s);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_GE(Lines(r.out).size(), 10u);
+    EXPECT_NE(r.err.find("vantori-cli: --log: " + full +
+                         ": No space left on device (rows kept until it can write)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("No space left on device; 0 rows dropped"), std::string::npos) << r.err;
 }
 
 TEST(CliMonitorConfig, FaultsInTheSetUpAndTheLogAreNamed) {
