@@ -52,10 +52,10 @@ struct BusWork {
 
 // The row goes to the log under the output's lock, which keeps one writer at a time; a
 // failure is told once each time it begins.
-void LogReading(BusWork& w, const MonitorReading& r) {
+void LogReading(BusWork& w, const MonitorReading& r, std::chrono::system_clock::time_point at) {
     const ReadingOutput reading{r.reading, r.rule, false};
     const bool hadFailed = !w.log->Error().empty();
-    if (!w.log->Append({std::chrono::system_clock::now(), r.port, r.address,
+    if (!w.log->Append({at, r.port, r.address,
                         r.reading.raw ? std::to_string(*r.reading.raw) : std::string(),
                         ScaledText(reading), std::string(VerdictKey(r.transaction.verdict))}) &&
         !hadFailed && !w.log->Error().empty()) {
@@ -73,8 +73,9 @@ void RunBus(BusWork& w) {
     auto profileOf = [&w](size_t meter) -> const MeterProfile& {
         return w.bus.meterProfiles.empty() ? w.bus.profile : w.bus.meterProfiles[meter];
     };
-    auto extraOf = [&bus](size_t meter) {
-        return bus.meters.empty() ? MonitorMeter{} : bus.meters[meter];
+    static const MonitorMeter kNone;
+    auto extraOf = [&bus](size_t meter) -> const MonitorMeter& {
+        return bus.meters.empty() ? kNone : bus.meters[meter];
     };
     for (size_t i = 0; i < bus.addresses.size(); ++i) {
         CommandParams params;
@@ -115,8 +116,9 @@ void RunBus(BusWork& w) {
         // A retry follows at once: only the outcome of the whole poll is a reading.
         if (scheduler.RetryPending())
             continue;
-        const MonitorMeter extra = extraOf(*meter);
-        MonitorReading r{IsoTime(std::chrono::system_clock::now()),
+        const MonitorMeter& extra = extraOf(*meter);
+        const auto at = std::chrono::system_clock::now();
+        MonitorReading r{IsoTime(at),
                          bus.port,
                          FormatDeviceAddress(bus.mode, bus.addresses[*meter]),
                          t,
@@ -141,7 +143,7 @@ void RunBus(BusWork& w) {
         std::fprintf(w.out, "%s\n", text.c_str());
         std::fflush(w.out);
         if (w.log)
-            LogReading(w, r);
+            LogReading(w, r, at);
     }
 }
 
