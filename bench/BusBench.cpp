@@ -349,6 +349,11 @@ int main(int argc, char** argv) {
         "cycle: 32 meters at 9600 baud: %.1f ms a cycle, bound %.1f ms, %.3f x (target "
         "<= 1.15: %s)\n",
         loneMs, bound, loneMs / bound, loneMs / bound <= 1.15 ? "met" : "MISSED");
+    // A pseudo-terminal takes our request at once; only the simulator's reply is paced at the
+    // line's speed. On a wire each request's characters (11 bits each) take their time too.
+    const double requestsMs = kMeters * 8 * 11 * 1000.0 / 9600;
+    std::printf("  with the requests' line time a wire adds (%.1f ms): %.1f ms, %.3f x\n",
+                requestsMs, loneMs + requestsMs, (loneMs + requestsMs) / bound);
     const std::vector<double> each = CycleMs(sims, seconds);
     double worst = 0;
     std::printf("buses: 8 at once:");
