@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,16 +173,36 @@ int Monitor(const std::vector<std::string>& words) {
         std::fputs(MonitorUsage(), stdout);
         return kExitOk;
     }
-    // Every profile read and every port opened before the first request: a mistake in any
-    // stops the monitor before it starts.
+    // The log's folder, every profile read and every port opened before the first request:
+    // a mistake in any stops the monitor before it starts.
+    std::unique_ptr<ReadingLog> log;
+    if (!m.logFolder.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(m.logFolder, ec))
+            return Usage("--log: " + m.logFolder + ": no such folder");
+        ReadingLogOptions options;
+        options.folder = m.logFolder;
+        options.maxBytes = m.logMaxBytes;
+        log = std::make_unique<ReadingLog>(options);
+    }
     std::vector<MonitorBusLine> buses;
     for (const MonitorBus& bus : m.buses) {
-        MonitorBusLine b{bus, nullptr, GenericProfile()};
+        MonitorBusLine b{bus, nullptr, GenericProfile(), {}};
         if (!bus.profilePath.empty()) {
             ProfileFileResult read = ReadProfileFile(bus.profilePath);
             if (!read.profile)
                 return Usage("--profile: " + read.error);
             b.profile = std::move(*read.profile);
+        }
+        for (const MonitorMeter& meter : bus.meters) {
+            if (meter.profilePath.empty()) {
+                b.meterProfiles.push_back(b.profile);
+                continue;
+            }
+            ProfileFileResult read = ReadProfileFile(meter.profilePath);
+            if (!read.profile)
+                return Usage("--config: " + m.configPath + ": profile: " + read.error);
+            b.meterProfiles.push_back(std::move(*read.profile));
         }
         std::string error;
         b.line =
@@ -203,12 +224,20 @@ int Monitor(const std::vector<std::string>& words) {
     }
     CatchStopSignals();
     signal(SIGPIPE, SIG_IGN);
-    const MonitorRun run = RunMonitor(buses, m, stdout, g_stop, mqtt.get());
+    const MonitorRun run = RunMonitor(buses, m, stdout, g_stop, mqtt.get(), log.get());
     for (const std::string& lost : run.lost)
         std::fprintf(stderr, "vantori-cli: --bus %s\n", lost.c_str());
     if (mqtt) {
         std::fprintf(stderr, "mqtt: %llu published, %llu dropped while the broker was away\n",
                      (unsigned long long)mqtt->Published(), (unsigned long long)mqtt->Dropped());
+    }
+    if (!run.logError.empty() || run.logDropped > 0) {
+        std::fprintf(
+            stderr, "vantori-cli: --log: %s; %llu rows dropped\n",
+            run.logError.empty() ? "every row kept was written in the end" : run.logError.c_str(),
+            (unsigned long long)run.logDropped);
+        if (run.lost.empty())
+            return kExitNoValidReply;
     }
     return run.lost.empty() ? kExitOk : kExitPort;
 }

@@ -45,22 +45,47 @@ struct BusWork {
     const volatile std::sig_atomic_t& stop;
     std::optional<TrackerTime> end;
     MqttPublisher* mqtt;
+    ReadingLog* log;
+    std::FILE* err;
     std::string lost;
 };
+
+// The row goes to the log under the output's lock, which keeps one writer at a time; a
+// failure is told once each time it begins.
+void LogReading(BusWork& w, const MonitorReading& r, std::chrono::system_clock::time_point at) {
+    const ReadingOutput reading{r.reading, r.rule, false};
+    const bool hadFailed = !w.log->Error().empty();
+    if (!w.log->Append({at, r.port, r.address,
+                        r.reading.raw ? std::to_string(*r.reading.raw) : std::string(),
+                        ScaledText(reading), std::string(VerdictKey(r.transaction.verdict))}) &&
+        !hadFailed && !w.log->Error().empty()) {
+        std::fprintf(w.err, "vantori-cli: --log: %s (rows kept until it can write)\n",
+                     w.log->Error().c_str());
+        std::fflush(w.err);
+    }
+}
 
 void RunBus(BusWork& w) {
     const MonitorBus& bus = w.bus.bus;
     std::vector<BusMeter> meters;
     std::vector<std::vector<uint8_t>> frames;
     std::vector<ProfileReader> readers;
-    for (const uint8_t address : bus.addresses) {
+    auto profileOf = [&w](size_t meter) -> const MeterProfile& {
+        return w.bus.meterProfiles.empty() ? w.bus.profile : w.bus.meterProfiles[meter];
+    };
+    static const MonitorMeter kNone;
+    auto extraOf = [&bus](size_t meter) -> const MonitorMeter& {
+        return bus.meters.empty() ? kNone : bus.meters[meter];
+    };
+    for (size_t i = 0; i < bus.addresses.size(); ++i) {
         CommandParams params;
-        params.address = address;
+        params.address = bus.addresses[i];
         frames.push_back(BuildFrame(*BuildCommand(Command::ScanData, bus.mode, params)));
+        const int interval = extraOf(i).intervalMs.value_or(w.args.intervalMs);
         meters.push_back(
-            {address, frames.back().size(), 0, std::chrono::milliseconds(w.args.intervalMs)});
+            {bus.addresses[i], frames.back().size(), 0, std::chrono::milliseconds(interval)});
         // One reader a meter: the point code each reads is its own.
-        readers.emplace_back(w.bus.profile);
+        readers.emplace_back(profileOf(i));
     }
     BusTiming timing;
     timing.timeout = std::chrono::milliseconds(w.args.timeoutMs);
@@ -91,13 +116,19 @@ void RunBus(BusWork& w) {
         // A retry follows at once: only the outcome of the whole poll is a reading.
         if (scheduler.RetryPending())
             continue;
-        MonitorReading r{IsoTime(std::chrono::system_clock::now()),
+        const MonitorMeter& extra = extraOf(*meter);
+        const auto at = std::chrono::system_clock::now();
+        MonitorReading r{IsoTime(at),
                          bus.port,
                          FormatDeviceAddress(bus.mode, bus.addresses[*meter]),
                          t,
                          readers[*meter].Read(t),
-                         w.bus.profile.pointRule,
-                         StatusKey(scheduler.State(*meter).status)};
+                         profileOf(*meter).pointRule,
+                         StatusKey(scheduler.State(*meter).status),
+                         extra.name,
+                         {}};
+        if (t.verdict == Verdict::Valid)
+            r.limit = LimitKey(r.reading.scaled, extra.low, extra.high);
         const std::string json = MonitorJson(r);
         if (w.mqtt) {
             const std::string topic = TopicLevel(bus.port) + "/" + r.address;
@@ -111,6 +142,8 @@ void RunBus(BusWork& w) {
         const std::lock_guard<std::mutex> hold(w.outLock);
         std::fprintf(w.out, "%s\n", text.c_str());
         std::fflush(w.out);
+        if (w.log)
+            LogReading(w, r, at);
     }
 }
 
@@ -129,6 +162,17 @@ std::string IsoTime(std::chrono::system_clock::time_point at) {
     return text;
 }
 
+std::string LimitKey(const std::optional<double>& scaled, const std::optional<double>& low,
+                     const std::optional<double>& high) {
+    if (!scaled || (!low && !high))
+        return {};
+    if (low && *scaled < *low)
+        return "low";
+    if (high && *scaled > *high)
+        return "high";
+    return "ok";
+}
+
 const char* MonitorCsvHeader() {
     return "time,port,address,verdict,round_trip_ms,value,scaled,status";
 }
@@ -136,6 +180,8 @@ const char* MonitorCsvHeader() {
 std::string MonitorJson(const MonitorReading& r) {
     JsonObject o;
     o.Add("time", r.time).Add("port", r.port).Add("address", r.address);
+    if (!r.name.empty())
+        o.Add("name", r.name);
     o.Add("verdict", std::string(VerdictKey(r.transaction.verdict)));
     const std::string trip = RoundTrip(r.transaction);
     if (trip.empty())
@@ -144,6 +190,8 @@ std::string MonitorJson(const MonitorReading& r) {
         o.AddRaw("round_trip_ms", trip);
     AddReadingMembers(o, {r.reading, r.rule, false});
     o.Add("status", r.status);
+    if (!r.limit.empty())
+        o.Add("limit", r.limit);
     return o.Str();
 }
 
@@ -164,7 +212,8 @@ std::string MonitorCsv(const MonitorReading& r) {
 }
 
 MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& args, std::FILE* out,
-                      const volatile std::sig_atomic_t& stop, MqttPublisher* mqtt) {
+                      const volatile std::sig_atomic_t& stop, MqttPublisher* mqtt, ReadingLog* log,
+                      std::FILE* err) {
     std::mutex outLock;
     if (args.output == Output::Csv)
         std::fprintf(out, "%s\n", MonitorCsvHeader());
@@ -175,7 +224,7 @@ MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& arg
     std::vector<BusWork> work;
     work.reserve(buses.size());
     for (MonitorBusLine& bus : buses)
-        work.push_back({bus, args, out, outLock, stop, end, mqtt, {}});
+        work.push_back({bus, args, out, outLock, stop, end, mqtt, log, err, {}});
     std::vector<std::thread> threads;
     for (BusWork& w : work)
         threads.emplace_back([&w] { RunBus(w); });
@@ -185,6 +234,11 @@ MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& arg
     for (const BusWork& w : work) {
         if (!w.lost.empty())
             run.lost.push_back(w.bus.bus.port + ": " + w.lost);
+    }
+    if (log) {
+        log->Flush();
+        run.logError = log->Error();
+        run.logDropped = log->Dropped();
     }
     return run;
 }

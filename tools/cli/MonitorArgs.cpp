@@ -1,5 +1,8 @@
 #include "cli/MonitorArgs.h"
 
+#include <set>
+
+#include "buses/BusConfig.h"
 #include "cli/CliCommand.h"
 #include "cli/MqttPublisher.h"
 #include "common/NumberText.h"
@@ -13,10 +16,11 @@ using tools::ParseWholeInt;
 const char* MonitorUsage() {
     return "usage: vantori-cli monitor --bus PORT --mode modbus|rs485 --addresses LIST\n"
            "                           [--baud N] [--parity P] [--profile FILE]\n"
-           "                           [--bus PORT ...] [--interval MS] [--timeout MS]\n"
-           "                           [--retries N] [--offline-after N] [--reprobe MS]\n"
-           "                           [--seconds S] [--json | --csv]\n"
+           "                           [--bus PORT ...] [--config FILE] [--interval MS]\n"
+           "                           [--timeout MS] [--retries N] [--offline-after N]\n"
+           "                           [--reprobe MS] [--seconds S] [--json | --csv]\n"
            "                           [--mqtt mqtt://HOST[:PORT]/PREFIX]\n"
+           "                           [--log DIR [--log-max-bytes N]]\n"
            "Polls scan data from every meter of every bus, one request at a time per bus,\n"
            "the buses side by side, and prints each reading as it comes: a JSON line\n"
            "(default) or a CSV row with the time (ISO 8601), port, address, verdict, round\n"
@@ -28,7 +32,15 @@ const char* MonitorUsage() {
            "as the JSON line to PREFIX/BUS/ADDRESS, the meter's status retained to\n"
            "PREFIX/BUS/ADDRESS/status and the monitor's (a last will) to PREFIX/status;\n"
            "while the broker is away readings wait in a bounded queue.\n"
-           "exit: 0 every bus ran to the end, 2 usage, 3 a port failed or would not open\n";
+           "--config FILE reads the buses, their meters (address, name, profile, interval,\n"
+           "limits) and the timing from a set-up file (TOML), instead of or besides --bus;\n"
+           "options given on the command line win over its [timing]. A meter with limits\n"
+           "gets \"limit\": low, high or ok in its JSON line.\n"
+           "--log DIR appends a CSV row per reading (time, port, address, raw, scaled,\n"
+           "verdict) to DIR/readings-DATE-NNN.csv: a new file each UTC day, and when a file\n"
+           "would pass --log-max-bytes.\n"
+           "exit: 0 every bus ran to the end, 1 the log could not write every row, 2 usage,\n"
+           "3 a port failed or would not open\n";
 }
 
 MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
@@ -39,6 +51,8 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
         return result;
     };
     std::vector<std::string> addressTexts;  // per bus: read once its mode is known
+    std::set<std::string> given;            // the options the command line gives
+    std::optional<BusConfig> config;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (w == "--help" || w == "-h") {
@@ -53,7 +67,8 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
                             w == "--parity" || w == "--profile";
         const bool known = perBus || w == "--bus" || w == "--interval" || w == "--timeout" ||
                            w == "--retries" || w == "--offline-after" || w == "--reprobe" ||
-                           w == "--seconds" || w == "--mqtt";
+                           w == "--seconds" || w == "--mqtt" || w == "--config" || w == "--log" ||
+                           w == "--log-max-bytes";
         if (!known)
             return fail(w.rfind("--", 0) == 0 ? "unknown option '" + w + "'"
                                               : "unexpected argument '" + w + "'");
@@ -61,6 +76,7 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
             return fail(w + ": a value is missing");
         const std::string& v = words[++i];
         const std::string bad = ", not '" + v + "'";
+        given.insert(w);
         if (perBus && a.buses.empty())
             return fail(w + ": give --bus PORT first");
         MonitorBus* bus = a.buses.empty() ? nullptr : &a.buses.back();
@@ -68,7 +84,7 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
             if (v.empty())
                 return fail("--bus: expected a port");
             a.buses.push_back(
-                MonitorBus{v, InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}, {}});
+                MonitorBus{v, InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}, {}, {}});
             addressTexts.emplace_back();
         } else if (w == "--mode") {
             const auto mode = ParseMode(v);
@@ -94,6 +110,24 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
             if (!ParseMqttUrl(v, why))
                 return fail("--mqtt: " + why + bad);
             a.mqttUrl = v;
+        } else if (w == "--config") {
+            if (config)
+                return fail("--config: given twice");
+            BusConfigResult read = ReadBusConfigFile(v);
+            if (!read.config)
+                return fail("--config: " + read.error);
+            config = std::move(read.config);
+            a.configPath = v;
+        } else if (w == "--log") {
+            if (v.empty())
+                return fail("--log: expected a folder");
+            a.logFolder = v;
+        } else if (w == "--log-max-bytes") {
+            // Room for the header and a row at least.
+            const auto n = ParseWholeInt(v, 1024, int64_t(1) << 50);
+            if (!n)
+                return fail("--log-max-bytes: expected 1024 bytes or more" + bad);
+            a.logMaxBytes = uint64_t(*n);
         } else if (w == "--seconds") {
             const auto s = ParseWholeInt(v, 1, 365LL * 24 * 3600);
             if (!s)
@@ -121,10 +155,46 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
             }
         }
     }
+    if (a.logMaxBytes > 0 && a.logFolder.empty())
+        return fail("--log-max-bytes: give --log DIR too");
+    size_t fromConfig = 0;
+    if (config) {
+        // The file's timing, where the command line gives none.
+        const ConfigTiming& t = config->timing;
+        const std::pair<const char*, std::pair<int*, int>> timing[] = {
+            {"--interval", {&a.intervalMs, t.intervalMs}},
+            {"--timeout", {&a.timeoutMs, t.timeoutMs}},
+            {"--retries", {&a.retries, t.retries}},
+            {"--offline-after", {&a.offlineAfter, t.offlineAfter}},
+            {"--reprobe", {&a.reprobeMs, t.reprobeMs}}};
+        for (const auto& [option, target] : timing) {
+            if (!given.count(option))
+                *target.first = target.second;
+        }
+        std::vector<MonitorBus> buses;
+        for (const ConfigBus& c : config->buses) {
+            MonitorBus bus{c.port, c.mode, c.baud, c.parity, {}, {}, {}};
+            for (const ConfigMeter& m : c.meters) {
+                bus.addresses.push_back(m.address);
+                bus.meters.push_back(
+                    {m.name, ProfilePathFor(a.configPath, m.profile), m.intervalMs, m.low, m.high});
+            }
+            buses.push_back(std::move(bus));
+        }
+        fromConfig = buses.size();
+        a.buses.insert(a.buses.begin(), buses.begin(), buses.end());
+        addressTexts.insert(addressTexts.begin(), fromConfig, std::string());
+    }
     if (a.buses.empty())
-        return fail("give at least one --bus PORT");
+        return fail("give at least one --bus PORT or --config FILE");
     for (size_t b = 0; b < a.buses.size(); ++b) {
         MonitorBus& bus = a.buses[b];
+        for (size_t other = 0; other < b; ++other) {
+            if (a.buses[other].port == bus.port)
+                return fail("--bus " + bus.port + ": given twice");
+        }
+        if (b < fromConfig)
+            continue;  // its addresses are read and checked already
         if (addressTexts[b].empty())
             return fail("--bus " + bus.port + ": --addresses is missing");
         const AddressList list = ParseAddressList(bus.mode, addressTexts[b]);
@@ -134,10 +204,6 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
                         (bus.mode == InterfaceMode::MODE_MODBUS ? " (hexadecimal 01-F7)"
                                                                 : " (decimal 1-100)"));
         bus.addresses = list.addresses;
-        for (size_t other = 0; other < b; ++other) {
-            if (a.buses[other].port == bus.port)
-                return fail("--bus " + bus.port + ": given twice");
-        }
     }
     return result;
 }

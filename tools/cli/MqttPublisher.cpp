@@ -102,6 +102,9 @@ bool MqttPublisher::Start(std::string& error) {
     const std::string will = m_target.prefix + "/status";
     mosquitto_will_set(m_client, will.c_str(), int(std::string_view(kOffline).size()), kOffline,
                        kQosStatus, true);
+    // A reading is a small message that should leave at once, not wait for the broker's
+    // acknowledgement of the last one (Nagle's rule held readings back by tens of ms).
+    mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     // 1 s, 2 s, 4 s ... up to 30 s between tries.
     mosquitto_reconnect_delay_set(m_client, 1, 30, true);
     // A broker not there yet is tried again by the loop; only a bad setting ends here.

@@ -13,6 +13,14 @@
 
 namespace vantori::cli {
 
+// What a set-up file tells of one meter beyond its address.
+struct MonitorMeter {
+    std::string name;                 // empty: none given
+    std::string profilePath;          // empty: the bus's profile
+    std::optional<int> intervalMs;    // nullopt: the monitor's --interval
+    std::optional<double> low, high;  // limits of the scaled value; nullopt: none
+};
+
 struct MonitorBus {
     std::string port;
     InterfaceMode mode = InterfaceMode::MODE_MODBUS;
@@ -20,6 +28,8 @@ struct MonitorBus {
     Parity parity = Parity::None;
     std::vector<uint8_t> addresses;
     std::string profilePath;  // empty: the built-in profile
+    // A bus from a set-up file: one per address, in the same order; empty for a --bus.
+    std::vector<MonitorMeter> meters;
 };
 
 struct MonitorArgs {
@@ -32,6 +42,9 @@ struct MonitorArgs {
     int reprobeMs = 10000;
     std::optional<double> seconds;  // how long to run; nullopt: until a signal
     std::string mqttUrl;            // --mqtt: readings go to this broker too; empty: none
+    std::string configPath;         // --config: the set-up file the buses came from; empty: none
+    std::string logFolder;          // --log: the reading log's folder; empty: no log
+    uint64_t logMaxBytes = 0;       // --log-max-bytes: a log file's size limit; 0: by day only
     bool help = false;
 };
 
@@ -41,7 +54,9 @@ struct MonitorArgsResult {
 };
 
 // Reads the words after "monitor". --bus PORT starts a bus; --mode, --addresses, --baud,
-// --parity and --profile that follow it are that bus's.
+// --parity and --profile that follow it are that bus's. --config FILE reads a set-up file
+// (its buses come first; its timing holds where no option gives another); a fault in it is
+// the error, as ReadBusConfigFile words it.
 MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words);
 
 // The usage text, ending in a newline.

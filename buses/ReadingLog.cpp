@@ -1,0 +1,170 @@
+#include "buses/ReadingLog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace vantori {
+namespace {
+
+using namespace std::chrono;
+
+// "2026-12-15" for the UTC date of `at`; with `clock` also "T09:30:01.250Z".
+std::string UtcText(system_clock::time_point at, bool clock) {
+    const auto day = floor<days>(at);
+    const year_month_day date{day};
+    char text[40];
+    int n = std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()),
+                          unsigned(date.month()), unsigned(date.day()));
+    if (clock) {
+        const hh_mm_ss time{floor<milliseconds>(at - day)};
+        std::snprintf(text + n, sizeof text - size_t(n), "T%02d:%02d:%02d.%03dZ",
+                      int(time.hours().count()), int(time.minutes().count()),
+                      int(time.seconds().count()), int(time.subseconds().count()));
+    }
+    return text;
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string FileName(const std::string& day, int sequence) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", sequence);
+    return "readings-" + day + "-" + number + ".csv";
+}
+
+// The highest sequence among the folder's files of `day`; 0 when it holds none.
+int LastSequence(const std::string& folder, const std::string& day) {
+    const std::string prefix = "readings-" + day + "-";
+    int last = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + 4 ||
+            name.compare(name.size() - 4, 4, ".csv") != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6)
+            continue;
+        last = std::max(last, std::stoi(digits));
+    }
+    return last;
+}
+
+}  // namespace
+
+ReadingLog::ReadingLog(ReadingLogOptions options) : m_options(std::move(options)) {}
+
+ReadingLog::~ReadingLog() {
+    Flush();
+    if (m_file)
+        std::fclose(m_file);
+}
+
+const char* ReadingLog::Header() {
+    return "time,port,address,raw,scaled,verdict";
+}
+
+std::string ReadingLog::RowText(const LogRow& row) {
+    return UtcText(row.time, true) + "," + CsvField(row.port) + "," + CsvField(row.address) + "," +
+           CsvField(row.raw) + "," + CsvField(row.scaled) + "," + CsvField(row.verdict) + "\n";
+}
+
+bool ReadingLog::Append(const LogRow& row) {
+    const std::string day = UtcText(row.time, false);
+    const std::string text = RowText(row);
+    bool ok = true;
+    const bool bySize =
+        m_options.maxBytes > 0 && m_fileRows > 0 && m_fileBytes + text.size() > m_options.maxBytes;
+    if (m_path.empty() || day != m_day || bySize) {
+        // The waiting rows go to the file they were counted in first. While that fails the
+        // file stays, and the row joins them there: late or large, but not lost.
+        if (m_pending.empty() || WritePending())
+            ok = Rotate(day, !m_path.empty() && day == m_day);
+        else
+            ok = false;
+    }
+    if (m_pending.size() + text.size() > m_options.maxPendingBytes) {
+        ++m_dropped;
+        return false;
+    }
+    m_pending += text;
+    m_fileBytes += text.size();
+    ++m_fileRows;
+    if (!m_oldest)
+        m_oldest = row.time;
+    if (m_pending.size() >= m_options.bufferBytes || row.time - *m_oldest >= m_options.maxAge)
+        ok = WritePending() && ok;
+    return ok;
+}
+
+bool ReadingLog::Flush() {
+    return m_pending.empty() || WritePending();
+}
+
+bool ReadingLog::Rotate(const std::string& day, bool fresh) {
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    m_day = day;
+    m_sequence = LastSequence(m_options.folder, day);
+    std::error_code ec;
+    uint64_t size = 0;
+    if (m_sequence > 0 && !fresh) {
+        // A restart goes on in the day's last file while it has room.
+        const auto existing = std::filesystem::file_size(
+            std::filesystem::path(m_options.folder) / FileName(day, m_sequence), ec);
+        size = ec ? 0 : existing;
+        if (m_options.maxBytes > 0 && size >= m_options.maxBytes) {
+            ++m_sequence;
+            size = 0;
+        }
+    } else {
+        ++m_sequence;
+    }
+    m_path = (std::filesystem::path(m_options.folder) / FileName(day, m_sequence)).string();
+    m_fileBytes = size;
+    m_fileRows = size > 0 ? 1 : 0;
+    if (size == 0) {
+        m_pending = std::string(Header()) + "\n" + m_pending;
+        m_fileBytes += m_pending.size();
+    }
+    return WritePending();
+}
+
+bool ReadingLog::WritePending() {
+    if (!m_file) {
+        m_file = std::fopen(m_path.c_str(), "ab");
+        if (!m_file) {
+            m_error = m_path + ": " + std::strerror(errno);
+            return false;
+        }
+        // The rows are buffered here already; a second buffer would hide a full disk until
+        // the close.
+        std::setvbuf(m_file, nullptr, _IONBF, 0);
+    }
+    const size_t written = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file);
+    m_pending.erase(0, written);
+    if (!m_pending.empty()) {
+        m_error = m_path + ": " + std::strerror(errno);
+        // Opened again for the next try: the space may come back on another file system,
+        // or the file be put right by hand.
+        std::fclose(m_file);
+        m_file = nullptr;
+        return false;
+    }
+    m_oldest.reset();
+    m_error.clear();
+    return true;
+}
+
+}  // namespace vantori
