@@ -2,10 +2,12 @@
 // own sends held meanwhile) and on ports the overview opens itself, a live table with limits,
 // one plot line per meter, a port that fails stopping only its own bus.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -14,6 +16,7 @@
 
 #include "WindowFixture.h"
 #include "app/WindowMenus.h"
+#include "discovery/DiscoveryDialog.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPlot.h"
 #include "overview/OverviewWindow.h"
@@ -204,6 +207,46 @@ class OverviewWindowTest : public QObject {
         again->StopButton()->click();
         QVERIFY(!again->StopButton()->isEnabled());
         s.panel.dlg->Menus().LanguageAction(vantori::Language::Chinese)->trigger();
+    }
+
+    // 全部加入总览 takes every find of a discovery on the main port, at the find's setting.
+    void aDiscoverysFindsAreAddedAll() {
+        OverviewOnSim s({"--protocol", "modbus", "--address", "3,7"});
+        s.panel.dlg->Side().DiscoverAction()->trigger();
+        discovery::DiscoveryDialog* d = s.panel.dlg->Side().DiscoveryWindow();
+        QVERIFY(!d->AddAllButton()->isEnabled());
+        d->ModeBox(vantori::InterfaceMode::MODE_RS485)->setChecked(false);
+        d->ParityBox(vantori::Parity::Odd)->setChecked(false);
+        d->ParityBox(vantori::Parity::Even)->setChecked(false);
+        for (int i = 0; i < d->SpeedList()->count(); ++i) {
+            d->SpeedList()->item(i)->setCheckState(
+                d->SpeedList()->item(i)->text() == QStringLiteral("9600") ? Qt::Checked
+                                                                          : Qt::Unchecked);
+        }
+        d->FirstAddress(vantori::InterfaceMode::MODE_MODBUS)->setValue(1);
+        d->LastAddress(vantori::InterfaceMode::MODE_MODBUS)->setValue(8);
+        d->FindAllBox()->setChecked(true);
+        d->StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->StartButton()->isEnabled(), 60000);
+        QCOMPARE(d->FindsTable()->rowCount(), 2);
+        QVERIFY(d->AddAllButton()->isEnabled());
+        d->AddAllButton()->click();
+
+        OverviewWindow* w = s.panel.dlg->Side().OverviewWindow();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->Table()->rowCount(), 2);
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColAddress), QStringLiteral("03"));
+        QCOMPARE(Cell(*w, 1, OverviewWindow::ColAddress), QStringLiteral("07"));
+        QVERIFY(
+            Cell(*w, 0, OverviewWindow::ColPort).contains(QString::fromStdString(s.sim.Path())));
+        // Taken again, they are refused: each address is there once.
+        d->AddAllButton()->click();
+        QCOMPARE(w->Table()->rowCount(), 2);
+        w->StartButton()->click();
+        for (const int row : {0, 1})
+            QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, row, OverviewWindow::ColStatus),
+                                      QStringLiteral("在线"), 10000);
+        w->StopButton()->click();
     }
 };
 
