@@ -109,12 +109,16 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
                                         tr("上限"), tr("越限"), tr("绘图")});
     m_table->setAccessibleName(tr("仪表"));
     m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_plot = new OverviewPlot(m_model);
 
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(m_table);
     split->addWidget(m_plot);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_message);
