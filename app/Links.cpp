@@ -136,6 +136,10 @@ void CVantoriDlg::MakeSideWindows() {
                    : m_serial.ErrorString();
     };
     link.overview.main.write = link.probeLine.write;
+    link.overview.mainMode = [this] { return Mode(); };
+    link.overview.searchFinds = [this] {
+        return m_search.IsScanning() ? std::vector<uint8_t>() : m_replies->SearchAnswered();
+    };
     link.overview.profile = [this]() -> const vantori::MeterProfile& {
         return m_reading->Profile();
     };

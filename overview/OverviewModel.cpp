@@ -73,6 +73,13 @@ QString OverviewModel::AddFinds(const std::vector<vantori::DiscoveryFind>& finds
     return refused.join(QLatin1Char('\n'));
 }
 
+QString OverviewModel::AddSearchFinds() {
+    const std::vector<uint8_t> found = m_link.searchFinds();
+    if (found.empty())
+        return tr("主窗口的地址搜索没有找到设备");
+    return Add(QString(), MainLine(), m_link.mainMode(), found);
+}
+
 void OverviewModel::Clear() {
     Stop();
     m_meters.clear();

@@ -65,6 +65,8 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     m_addresses->setPlaceholderText(tr("如 01-04, 0A"));
     m_add = new QPushButton(tr("加入"));
     m_clear = new QPushButton(tr("全部移除"));
+    m_addSearch = new QPushButton(tr("加入搜索结果"));
+    m_addSearch->setToolTip(tr("主窗口上次扫描设备找到的地址，加在主端口上"));
     m_interval = new QSpinBox;
     m_interval->setRange(0, 3600000);
     m_interval->setSuffix(tr(" ms"));
@@ -92,6 +94,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     auto* addressRow = new QHBoxLayout;
     addressRow->addWidget(m_addresses, 1);
     addressRow->addWidget(m_add);
+    addressRow->addWidget(m_addSearch);
     addressRow->addWidget(m_clear);
     form->addRow(addressLabel, addressRow);
     auto* intervalLabel = new QLabel(tr("每台间隔："));
@@ -129,6 +132,10 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     connect(m_add, &QPushButton::clicked, this, &OverviewWindow::AddClicked);
     connect(m_addresses, &QLineEdit::returnPressed, this, &OverviewWindow::AddClicked);
     connect(m_clear, &QPushButton::clicked, this, [this] { m_model.Clear(); });
+    connect(m_addSearch, &QPushButton::clicked, this, [this] {
+        const QString refused = m_model.AddSearchFinds();
+        m_message->setText(refused.isEmpty() ? tr("已加入搜索到的设备") : refused);
+    });
     connect(m_port, &QComboBox::currentIndexChanged, this, &OverviewWindow::PortChosen);
     connect(m_interval, &QSpinBox::valueChanged, this, [this](int ms) { m_model.SetInterval(ms); });
     connect(m_start, &QPushButton::clicked, this, [this] { m_model.Start(); });
@@ -290,6 +297,7 @@ void OverviewWindow::ShowStates() {
     m_stop->setEnabled(running);
     m_add->setEnabled(!running);
     m_clear->setEnabled(!running);
+    m_addSearch->setEnabled(!running);
     m_interval->setEnabled(!running);
     m_status->setText(m_model.PortStates().values().join(QLatin1Char('\n')));
 }

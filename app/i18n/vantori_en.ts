@@ -356,6 +356,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>主窗口的地址搜索没有找到设备</source>
+        <translation>The main window&apos;s address search found no device</translation>
+    </message>
 </context>
 <context>
     <name>overview::OverviewPlot</name>
@@ -501,6 +505,18 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>错误数</source>
         <translation>Errors</translation>
+    </message>
+    <message>
+        <source>加入搜索结果</source>
+        <translation>Add Search Results</translation>
+    </message>
+    <message>
+        <source>主窗口上次扫描设备找到的地址，加在主端口上</source>
+        <translation>The addresses the main window&apos;s last device search found, added on the main port</translation>
+    </message>
+    <message>
+        <source>已加入搜索到的设备</source>
+        <translation>The devices found by the search were added</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,7 @@
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPlot.h"
 #include "overview/OverviewWindow.h"
+#include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
 #include "support/Process.h"
 
@@ -246,6 +247,28 @@ class OverviewWindowTest : public QObject {
         for (const int row : {0, 1})
             QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, row, OverviewWindow::ColStatus),
                                       QStringLiteral("在线"), 10000);
+        w->StopButton()->click();
+    }
+
+    // 加入搜索结果 takes the addresses the main window's address search heard, on the main port.
+    void theMainWindowsSearchIsAdded() {
+        OverviewOnSim s;
+        s.panel.ChooseMode(2);
+        OverviewWindow* w = s.Open();
+        w->AddSearchButton()->click();  // no search yet: nothing
+        QCOMPARE(w->Table()->rowCount(), 0);
+        s.panel.Click(IDC_CONNECT_DEV);
+        const std::vector<uint8_t>& heard = s.panel.dlg->Replies().SearchAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), size_t(3), 20000);
+        s.panel.Click(IDC_DISCONNECT_DEV);
+        w->AddSearchButton()->click();
+        QCOMPARE(w->Table()->rowCount(), 3);
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColAddress), QStringLiteral("01"));
+        QCOMPARE(Cell(*w, 1, OverviewWindow::ColAddress), QStringLiteral("02"));
+        QCOMPARE(Cell(*w, 2, OverviewWindow::ColAddress), QStringLiteral("04"));
+        w->StartButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, 2, OverviewWindow::ColStatus), QStringLiteral("在线"),
+                                  10000);
         w->StopButton()->click();
     }
 };

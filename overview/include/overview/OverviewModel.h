@@ -35,6 +35,10 @@ struct OverviewLink {
     // Why the main port cannot be lent now (a discovery holds it); empty when it can.
     std::function<QString()> mainBusy;
     MainPort main;
+    // The main window's mode, and the addresses its last address search found (empty while
+    // one runs, or when none answered).
+    std::function<vantori::InterfaceMode()> mainMode;
+    std::function<std::vector<uint8_t>()> searchFinds;
     // The meter profile in force.
     std::function<const vantori::MeterProfile&()> profile;
 };
@@ -84,6 +88,9 @@ class OverviewModel : public QObject {
     // Adds what a discovery found, on the main port at each find's setting; an empty text when
     // all were added, else why some were not.
     QString AddFinds(const std::vector<vantori::DiscoveryFind>& finds);
+    // Adds what the main window's last address search found, on the main port at the window's
+    // mode and line; as AddFinds, and a text saying so when it found nothing.
+    QString AddSearchFinds();
     // Removes every meter (polling stopped first).
     void Clear();
     const std::vector<Meter>& Meters() const { return m_meters; }

@@ -47,6 +47,7 @@ class OverviewWindow : public QWidget {
     QComboBox* BaudBox() const { return m_baud; }
     QLineEdit* AddressEdit() const { return m_addresses; }
     QPushButton* AddButton() const { return m_add; }
+    QPushButton* AddSearchButton() const { return m_addSearch; }
     QPushButton* StartButton() const { return m_start; }
     QPushButton* StopButton() const { return m_stop; }
     QSpinBox* IntervalBox() const { return m_interval; }
@@ -76,6 +77,7 @@ class OverviewWindow : public QWidget {
     QLineEdit* m_addresses;
     QPushButton* m_add;
     QPushButton* m_clear;
+    QPushButton* m_addSearch;
     QSpinBox* m_interval;
     QPushButton* m_start;
     QPushButton* m_stop;
