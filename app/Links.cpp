@@ -16,8 +16,10 @@
 #include "dialogkit/MessageBox.h"
 #include "dialogkit/StatusBar.h"
 #include "keeping/DataKeeper.h"
+#include "overview/OverviewModel.h"
 #include "profileui/ProfileWindows.h"
 #include "protocol/Address.h"
+#include "protocol/LineSettings.h"
 #include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
@@ -103,6 +105,44 @@ void CVantoriDlg::MakeSideWindows() {
     link.useSetting = [this](const vantori::DiscoveryFind& find) { UseDiscoveredSetting(find); };
     link.likelyAddress = [this] { return LikelyAddress(); };
     link.language = [this] { return m_language; };
+    // The overview polls the main port as a discovery probes it: lent whole while its bus
+    // runs, the window's own sends held until it ends.
+    link.overview.mainName = [this] { return m_serial.Device(); };
+    link.overview.mainOpen = [this] { return m_bPortOpen; };
+    link.overview.mainLine = [this] {
+        UpdateData(true);
+        return std::pair(vantori::LineSpeedByIndex(m_cboBaud.currentIndex()),
+                         vantori::ParityByIndex(m_cboParity.currentIndex()));
+    };
+    link.overview.holdMain = link.discoveryProbing;
+    link.overview.releaseMain = [this] {
+        // A discovery that took the port from the overview gives it back when it ends.
+        if (m_side->DiscoveryRunning())
+            return;
+        if (m_bPortOpen)
+            ApplyLineSettings();
+        const size_t dropped = m_writer.DroppedWhilePaused();
+        m_writer.SetPaused(false);
+        if (dropped > 0) {
+            m_replies->ShowNotice(tr("仪表总览轮询期间有 %1 帧发送被丢弃（只保留前 %2 帧）")
+                                      .arg(dropped)
+                                      .arg(PacedWriter::kMaxHeldWhilePaused));
+        }
+    };
+    link.overview.main.apply = [this](int32_t baud, vantori::Parity parity,
+                                      vantori::InterfaceMode mode) {
+        return m_serial.Setup(baud, 8, parity, vantori::StopBitsFor(mode, parity))
+                   ? QString()
+                   : m_serial.ErrorString();
+    };
+    link.overview.main.write = link.probeLine.write;
+    link.overview.mainMode = [this] { return Mode(); };
+    link.overview.searchFinds = [this] {
+        return m_search.IsScanning() ? std::vector<uint8_t>() : m_replies->SearchAnswered();
+    };
+    link.overview.profile = [this]() -> const vantori::MeterProfile& {
+        return m_reading->Profile();
+    };
     m_side = std::make_unique<sidewindows::SideWindows>(std::move(link), this);
 }
 
@@ -142,6 +182,7 @@ void CVantoriDlg::MakeMenus() {
     m_keeper->AddMenuEntries(m_menus->FileMenu());
     m_menus->AddExit();
     m_side->AddTransactionsEntry(m_menus->ViewMenu());
+    m_side->AddOverviewEntry(m_menus->ViewMenu());
     m_menus->AddReceiveOptions();
     m_menus->AddSendEntries();
     m_side->AddDiscoveryEntry(m_menus->ToolsMenu());
@@ -196,6 +237,8 @@ QStringList CVantoriDlg::RunningWork() const {
         log && log->Registers() && log->Registers()->PollCheck()->isChecked()) {
         running << tr("轮询寄存器表");
     }
+    if (m_side->Overview().Running())
+        running << tr("仪表总览的轮询");
     return running;
 }
 
@@ -217,6 +260,7 @@ void CVantoriDlg::OnClose() {
         log && log->Registers()) {
         log->Registers()->PollCheck()->setChecked(false);
     }
+    m_side->Overview().Stop();
     EndDialog(QDialog::Rejected);
 }
 

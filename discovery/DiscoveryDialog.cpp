@@ -142,6 +142,8 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     m_use = new QPushButton(tr("使用此设置"));
     m_stop->setEnabled(false);
     m_use->setEnabled(false);
+    m_addAll = new QPushButton(tr("全部加入总览"));
+    m_addAll->setEnabled(false);
     m_progress = new QProgressBar;
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
@@ -181,6 +183,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     buttons->addWidget(m_stop);
     buttons->addStretch();
     buttons->addWidget(m_use);
+    buttons->addWidget(m_addAll);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addWidget(note);
@@ -200,6 +203,10 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
         const int row = m_table->currentRow();
         if (row >= 0 && size_t(row) < m_finds.size())
             emit useSetting(m_finds[size_t(row)]);
+    });
+    connect(m_addAll, &QPushButton::clicked, this, [this] {
+        if (!m_runner.IsRunning() && !m_finds.empty())
+            emit addAllToOverview(m_finds);
     });
     connect(m_table, &QTableWidget::itemSelectionChanged, this,
             [this] { m_use->setEnabled(!m_runner.IsRunning() && m_table->currentRow() >= 0); });
@@ -470,6 +477,7 @@ void DiscoveryDialog::ShowEnd(const QString& why) {
     if (!m_finds.empty() && m_table->currentRow() < 0)
         m_table->selectRow(0);
     m_use->setEnabled(m_table->currentRow() >= 0);
+    m_addAll->setEnabled(!m_finds.empty());
 }
 
 void DiscoveryDialog::EnableChoices(bool enable) {
@@ -479,6 +487,7 @@ void DiscoveryDialog::EnableChoices(bool enable) {
         w->setEnabled(enable);
     m_stop->setEnabled(!enable);
     m_use->setEnabled(enable && m_table->currentRow() >= 0);
+    m_addAll->setEnabled(enable && !m_finds.empty());
 }
 
 void DiscoveryDialog::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "discovery/DiscoveryDialog.h"
+#include "overview/OverviewWindow.h"
 #include "protocol/ModbusRtu.h"
 #include "protocol/TransactionFacts.h"
 #include "transactions/Poller.h"
@@ -20,6 +21,7 @@ namespace {
 
 const QString kTransactionsGeometryKey = QStringLiteral("windows/transactions_geometry");
 const QString kDiscoveryGeometryKey = QStringLiteral("windows/discovery_geometry");
+const QString kOverviewGeometryKey = QStringLiteral("windows/overview_geometry");
 
 // A side window's place and size, kept for the next one made (after a change of language, or
 // in the next run).
@@ -41,7 +43,8 @@ void RestoreGeometry(QWidget* window, const QString& key) {
 QAccessibleInterface* SideWindowAccessible(const QString& className, QObject* object) {
     const bool side =
         className == QLatin1String(transactions::TransactionWindow::staticMetaObject.className()) ||
-        className == QLatin1String(discovery::DiscoveryDialog::staticMetaObject.className());
+        className == QLatin1String(discovery::DiscoveryDialog::staticMetaObject.className()) ||
+        className == QLatin1String(overview::OverviewWindow::staticMetaObject.className());
     return side && object->isWidgetType()
                ? new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window)
                : nullptr;
@@ -58,14 +61,21 @@ SideWindows::SideWindows(SideLink link, QWidget* window)
         QDateTime::currentDateTime(),
         [](const vantori::Transaction& t) { return RequestCaption(t); }, this);
     m_poller = new transactions::Poller(m_link.transactions, this);
+    overview::OverviewLink overviewLink = m_link.overview;
+    overviewLink.mainBusy = [this] {
+        return DiscoveryRunning() ? tr("设备发现正在使用主端口") : QString();
+    };
+    m_overview = new overview::OverviewModel(std::move(overviewLink), this);
 }
 
 SideWindows::~SideWindows() {
     KeepGeometry(m_transactionWindow, kTransactionsGeometryKey);
     KeepGeometry(m_discoveryDialog, kDiscoveryGeometryKey);
-    // The windows show the log and the runner: they go first.
+    KeepGeometry(m_overviewWindow, kOverviewGeometryKey);
+    // The windows show the log, the runner and the overview: they go first.
     delete m_transactionWindow;
     delete m_discoveryDialog;
+    delete m_overviewWindow;
 }
 
 QString SideWindows::CommandCaption(vantori::Command command) {
@@ -129,11 +139,19 @@ void SideWindows::AddDiscoveryEntry(QMenu* tools) {
     RetranslateEntries();
 }
 
+void SideWindows::AddOverviewEntry(QMenu* view) {
+    m_actOverview = view->addAction(QString());
+    connect(m_actOverview, &QAction::triggered, this, &SideWindows::OpenOverview);
+    RetranslateEntries();
+}
+
 void SideWindows::RetranslateEntries() {
     if (m_actTransactions)
         m_actTransactions->setText(tr("通信记录(&T)"));
     if (m_actDiscover)
         m_actDiscover->setText(tr("设备发现(&D)…"));
+    if (m_actOverview)
+        m_actOverview->setText(tr("仪表总览(&O)"));
 }
 
 void SideWindows::SetLanguage(vantori::Language language) {
@@ -152,6 +170,15 @@ void SideWindows::Retranslate() {
         m_transactionWindow = nullptr;
         if (shown)
             OpenTransactions();
+    }
+    // The overview's meters and polling are the model's: the window only shows them.
+    if (m_overviewWindow) {
+        const bool shown = m_overviewWindow->isVisible();
+        KeepGeometry(m_overviewWindow, kOverviewGeometryKey);
+        m_overviewWindow->deleteLater();
+        m_overviewWindow = nullptr;
+        if (shown)
+            OpenOverview();
     }
     if (m_discoveryDialog && !m_discoveryRunner->IsRunning()) {
         const bool shown = m_discoveryDialog->isVisible();
@@ -179,11 +206,24 @@ void SideWindows::OpenTransactions() {
     m_transactionWindow->activateWindow();
 }
 
+void SideWindows::OpenOverview() {
+    if (!m_overviewWindow) {
+        m_overviewWindow = new overview::OverviewWindow(*m_overview, m_window);
+        RestoreGeometry(m_overviewWindow, kOverviewGeometryKey);
+    }
+    m_overviewWindow->show();
+    m_overviewWindow->raise();
+    m_overviewWindow->activateWindow();
+}
+
 void SideWindows::MakeDiscoveryDialog() {
     if (!m_discoveryRunner) {
         m_discoveryRunner = new discovery::DiscoveryRunner(m_link.probeLine, this);
-        connect(m_discoveryRunner, &discovery::DiscoveryRunner::probing, this,
-                [this] { m_link.discoveryProbing(); });
+        connect(m_discoveryRunner, &discovery::DiscoveryRunner::probing, this, [this] {
+            // One holder of the main port at a time: the discovery the user just started.
+            m_overview->MainPortClosed(tr("设备发现占用了主端口"));
+            m_link.discoveryProbing();
+        });
         connect(m_discoveryRunner, &discovery::DiscoveryRunner::finished, this,
                 [this] { m_link.discoveryFinished(); });
     }
@@ -197,6 +237,11 @@ void SideWindows::MakeDiscoveryDialog() {
                 [this](const vantori::DiscoveryFind& find) {
                     if (!m_discoveryRunner->IsRunning())
                         m_link.useSetting(find);
+                });
+        connect(m_discoveryDialog, &discovery::DiscoveryDialog::addAllToOverview, this,
+                [this](const std::vector<vantori::DiscoveryFind>& finds) {
+                    OpenOverview();
+                    m_overviewWindow->ShowMessage(m_overview->AddFinds(finds), int(finds.size()));
                 });
         RestoreGeometry(m_discoveryDialog, kDiscoveryGeometryKey);
     }
@@ -222,16 +267,22 @@ void SideWindows::Log(const vantori::Transaction& t) {
 void SideWindows::Received(std::span<const uint8_t> bytes) {
     if (m_discoveryRunner)
         m_discoveryRunner->Receive(bytes);
+    m_overview->Received(bytes);
 }
 
 void SideWindows::PortClosed(const QString& reason) {
     if (m_discoveryRunner)
         m_discoveryRunner->Stop(reason);
     m_poller->PortClosed();
+    m_overview->MainPortClosed(reason);
 }
 
 bool SideWindows::DiscoveryRunning() const {
     return m_discoveryRunner && m_discoveryRunner->IsRunning();
+}
+
+bool SideWindows::LineLent() const {
+    return DiscoveryRunning() || m_overview->HoldsMain();
 }
 
 }  // namespace sidewindows

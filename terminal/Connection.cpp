@@ -105,8 +105,8 @@ void CVantoriDlg::ApplyLineSettings() {
     UpdateData(true);
     const vantori::Parity parity = vantori::ParityByIndex(m_cboParity.currentIndex());
     const int32_t baud = vantori::LineSpeedByIndex(m_cboBaud.currentIndex());
-    // A discovery holds the line: the window's settings come back when it ends.
-    if (!m_side->DiscoveryRunning())
+    // A discovery or the overview holds the line: the window's settings come back when it ends.
+    if (!m_side->LineLent())
         m_serial.Setup(baud, 8, parity, vantori::StopBitsFor(Mode(), parity));
     m_writer.SetLine(Mode(), baud, parity);
 }

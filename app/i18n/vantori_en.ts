@@ -182,6 +182,10 @@
         <source>最坏情况：—</source>
         <translation>Worst case: —</translation>
     </message>
+    <message>
+        <source>全部加入总览</source>
+        <translation>Add All to Overview</translation>
+    </message>
 </context>
 <context>
     <name>discovery::DiscoveryRunner</name>
@@ -285,6 +289,234 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>文件 %1 超过载入上限 %2 字节（1 MiB），没有载入。</source>
         <translation>The file %1 is larger than the load limit of %2 bytes (1 MiB); it was not loaded.</translation>
+    </message>
+</context>
+<context>
+    <name>overview::OverviewBus</name>
+    <message>
+        <source>端口已断开：%1</source>
+        <translation>Port lost: %1</translation>
+    </message>
+    <message>
+        <source>打开失败：%1</source>
+        <translation>Open failed: %1</translation>
+    </message>
+    <message>
+        <source>设置失败：%1</source>
+        <translation>Setting the line failed: %1</translation>
+    </message>
+    <message>
+        <source>写入端口失败</source>
+        <translation>Writing to the port failed</translation>
+    </message>
+</context>
+<context>
+    <name>overview::OverviewModel</name>
+    <message>
+        <source>主端口 %1</source>
+        <translation>Main port %1</translation>
+    </message>
+    <message>
+        <source>轮询中不能加入仪表，请先停止</source>
+        <translation>Meters cannot be added while polling; stop first</translation>
+    </message>
+    <message>
+        <source>没有地址</source>
+        <translation>No address</translation>
+    </message>
+    <message>
+        <source>%1 已按 %2 波特加入仪表：一个端口只用一种设置</source>
+        <translation>%1 already has meters at %2 baud: one setting per port</translation>
+    </message>
+    <message>
+        <source>%1 上已有地址 %2</source>
+        <translation>%1 already has address %2</translation>
+    </message>
+    <message>
+        <source>仪表 %1</source>
+        <translation>Meter %1</translation>
+    </message>
+    <message>
+        <source>主端口未打开</source>
+        <translation>the main port is not open</translation>
+    </message>
+    <message>
+        <source>%1：未启动（%2）</source>
+        <translation>%1: not started (%2)</translation>
+    </message>
+    <message>
+        <source>%1：轮询中，%2 台</source>
+        <translation>%1: polling %2 meter(s)</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>主窗口的地址搜索没有找到设备</source>
+        <translation>The main window&apos;s address search found no device</translation>
+    </message>
+</context>
+<context>
+    <name>overview::OverviewPlot</name>
+    <message>
+        <source>时间 s</source>
+        <translation>Time s</translation>
+    </message>
+    <message>
+        <source>读数</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>读数曲线</source>
+        <translation>Readings plot</translation>
+    </message>
+</context>
+<context>
+    <name>overview::OverviewWindow</name>
+    <message>
+        <source>仪表总览</source>
+        <translation>Meter overview</translation>
+    </message>
+    <message>
+        <source>主端口</source>
+        <translation>Main port</translation>
+    </message>
+    <message>
+        <source>主端口，或另一个本地端口、网络端口（tcp://主机:端口）</source>
+        <translation>The main port, or another local or network port (tcp://host:port)</translation>
+    </message>
+    <message>
+        <source>如 01-04, 0A</source>
+        <translation>e.g. 01-04, 0A</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>全部移除</source>
+        <translation>Remove All</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>端口：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>模式、波特率、校验位：</source>
+        <translation>Mode, baud rate, parity:</translation>
+    </message>
+    <message>
+        <source>地址：</source>
+        <translation>Addresses:</translation>
+    </message>
+    <message>
+        <source>每台间隔：</source>
+        <translation>Interval per meter:</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>读数</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>往返 ms</source>
+        <translation>Round trip ms</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>最后应答</source>
+        <translation>Last answer</translation>
+    </message>
+    <message>
+        <source>下限</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>越限</source>
+        <translation>Excursions</translation>
+    </message>
+    <message>
+        <source>绘图</source>
+        <translation>Plot</translation>
+    </message>
+    <message>
+        <source>仪表</source>
+        <translation>Meters</translation>
+    </message>
+    <message>
+        <source>请选择或输入端口</source>
+        <translation>Choose or type a port</translation>
+    </message>
+    <message>
+        <source>不是该模式的地址或范围：%1</source>
+        <translation>Not an address or range of the mode: %1</translation>
+    </message>
+    <message>
+        <source>已加入 %1 台</source>
+        <translation>%1 meter(s) added</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>错误数</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>加入搜索结果</source>
+        <translation>Add Search Results</translation>
+    </message>
+    <message>
+        <source>主窗口上次扫描设备找到的地址，加在主端口上</source>
+        <translation>The addresses the main window&apos;s last device search found, added on the main port</translation>
+    </message>
+    <message>
+        <source>已加入搜索到的设备</source>
+        <translation>The devices found by the search were added</translation>
     </message>
 </context>
 <context>
@@ -670,6 +902,18 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>写多个寄存器 %1</source>
         <translation>Write multiple registers %1</translation>
+    </message>
+    <message>
+        <source>设备发现正在使用主端口</source>
+        <translation>a discovery is using the main port</translation>
+    </message>
+    <message>
+        <source>仪表总览(&amp;O)</source>
+        <translation>Meter &amp;Overview</translation>
+    </message>
+    <message>
+        <source>设备发现占用了主端口</source>
+        <translation>A discovery took the main port</translation>
     </message>
 </context>
 <context>
@@ -1688,6 +1932,14 @@ Exiting stops it. Exit anyway?</translation>
     <message>
         <source>；</source>
         <translation>; </translation>
+    </message>
+    <message>
+        <source>仪表总览轮询期间有 %1 帧发送被丢弃（只保留前 %2 帧）</source>
+        <translation>%1 frames sent while the meter overview polled were dropped (only the first %2 were kept)</translation>
+    </message>
+    <message>
+        <source>仪表总览的轮询</source>
+        <translation>polling in the meter overview</translation>
     </message>
 </context>
 <context>

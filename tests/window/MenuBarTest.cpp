@@ -80,12 +80,13 @@ class MenuBarTest : public QObject {
         }
         QCOMPARE(titles, (QStringList{"文件(&F)", "查看(&V)", "工具(&T)", "语言(&L)", "帮助(&H)"}));
         const QList<QAction*> view = window->dlg->Menus().ViewMenu()->actions();
-        QCOMPARE(view.size(), 5);
+        QCOMPARE(view.size(), 6);
         QCOMPARE(view[0], window->dlg->Side().TransactionsAction());
-        QVERIFY(view[1]->isSeparator());
-        QCOMPARE(view.mid(2, 2), (QList<QAction*>{window->dlg->Menus().TimestampsAction(),
+        QCOMPARE(view[1], window->dlg->Side().OverviewAction());
+        QVERIFY(view[2]->isSeparator());
+        QCOMPARE(view.mid(3, 2), (QList<QAction*>{window->dlg->Menus().TimestampsAction(),
                                                   window->dlg->Menus().ShowSentAction()}));
-        QCOMPARE(view[4]->menu()->actions().size(), 4);
+        QCOMPARE(view[5]->menu()->actions().size(), 4);
         const QList<QAction*> file = window->dlg->Menus().FileMenu()->actions();
         QCOMPARE(file.size(), 7);
         QCOMPARE(file.mid(0, 2), (QList<QAction*>{window->dlg->Keeping().SaveDataAction(),

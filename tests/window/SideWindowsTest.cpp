@@ -1,5 +1,5 @@
-// The side windows (通信记录 and 设备发现) keep their place and size when a change of language
-// makes them again, and from one run of the window to the next.
+// The side windows (通信记录, 设备发现 and 仪表总览) keep their place and size when a change of
+// language makes them again, and from one run of the window to the next.
 #include <QCheckBox>
 #include <QListWidget>
 #include <QSettings>
@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "app/WindowMenus.h"
 #include "discovery/DiscoveryDialog.h"
+#include "overview/OverviewWindow.h"
 #include "sidewindows/SideWindows.h"
 #include "transactions/TransactionWindow.h"
 
@@ -20,6 +21,7 @@ namespace {
 struct Places {
     QRect transactions;
     QRect discovery;
+    QRect overview;
 };
 
 QWidget* Transactions(WindowFixture& w) {
@@ -28,18 +30,23 @@ QWidget* Transactions(WindowFixture& w) {
 QWidget* Discovery(WindowFixture& w) {
     return w.dlg->Side().DiscoveryWindow();
 }
+QWidget* Overview(WindowFixture& w) {
+    return w.dlg->Side().OverviewWindow();
+}
 
-// Both windows opened and put somewhere else than where they first show, large enough for
+// The windows opened and put somewhere else than where they first show, large enough for
 // their layouts in either language (the English texts are the longer).
 Places OpenAndPlace(WindowFixture& w) {
     w.dlg->Side().TransactionsAction()->trigger();
     w.dlg->Side().DiscoverAction()->trigger();
+    w.dlg->Side().OverviewAction()->trigger();
     const auto place = [](QWidget* window, QPoint at) {
         const QSize size = window->minimumSizeHint().expandedTo(QSize(1170, 590)) + QSize(17, 11);
         window->setGeometry(QRect(at, size));
         return window->geometry();
     };
-    return {place(Transactions(w), QPoint(37, 53)), place(Discovery(w), QPoint(71, 29))};
+    return {place(Transactions(w), QPoint(37, 53)), place(Discovery(w), QPoint(71, 29)),
+            place(Overview(w), QPoint(103, 41))};
 }
 
 }  // namespace
@@ -57,6 +64,7 @@ class SideWindowsTest : public QObject {
         const Places placed = OpenAndPlace(w);
         QVERIFY(placed.transactions.topLeft() == QPoint(37, 53));
         QVERIFY(placed.discovery.topLeft() == QPoint(71, 29));
+        QVERIFY(placed.overview.topLeft() == QPoint(103, 41));
         for (const Language language : {Language::English, Language::Chinese}) {
             const QWidget* oldTransactions = Transactions(w);
             w.dlg->Menus().LanguageAction(language)->trigger();
@@ -68,6 +76,11 @@ class SideWindowsTest : public QObject {
                                                          : QStringLiteral("通信记录"));
             QCOMPARE(Transactions(w)->geometry(), placed.transactions);
             QCOMPARE(Discovery(w)->geometry(), placed.discovery);
+            QVERIFY(Overview(w)->isVisible());
+            QCOMPARE(Overview(w)->windowTitle(), language == Language::English
+                                                     ? QStringLiteral("Meter overview")
+                                                     : QStringLiteral("仪表总览"));
+            QCOMPARE(Overview(w)->geometry(), placed.overview);
         }
     }
 
@@ -103,8 +116,10 @@ class SideWindowsTest : public QObject {
         WindowFixture w(Port::None);
         w.dlg->Side().TransactionsAction()->trigger();
         w.dlg->Side().DiscoverAction()->trigger();
+        w.dlg->Side().OverviewAction()->trigger();
         QCOMPARE(Transactions(w)->geometry(), placed.transactions);
         QCOMPARE(Discovery(w)->geometry(), placed.discovery);
+        QCOMPARE(Overview(w)->geometry(), placed.overview);
     }
 };
 

@@ -39,6 +39,7 @@ class DiscoveryDialog : public QDialog {
     QPushButton* StartButton() const { return m_start; }
     QPushButton* StopButton() const { return m_stop; }
     QPushButton* UseButton() const { return m_use; }
+    QPushButton* AddAllButton() const { return m_addAll; }
     QTableWidget* FindsTable() const { return m_table; }
     QListWidget* NoiseList() const { return m_noise; }
     QListWidget* SpeedList() const { return m_speeds; }
@@ -55,6 +56,8 @@ class DiscoveryDialog : public QDialog {
   signals:
     // 使用此设置 on a row of the table.
     void useSetting(const vantori::DiscoveryFind& find);
+    // 全部加入总览: every find of the last run, for the meter overview.
+    void addAllToOverview(const std::vector<vantori::DiscoveryFind>& finds);
     // A run ended: how, as the dialog's status line now says it.
     void outcomeShown(const QString& text);
 
@@ -97,6 +100,7 @@ class DiscoveryDialog : public QDialog {
     QCheckBox* m_findAll;
     QPushButton* m_start;
     QPushButton* m_stop;
+    QPushButton* m_addAll = nullptr;
     QPushButton* m_use;
     QProgressBar* m_progress;
     QLabel* m_status;

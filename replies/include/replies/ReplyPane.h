@@ -75,6 +75,8 @@ class ReplyPane : public QObject {
 
     // A search starts: who answers is gathered until ShowSearchOutcome.
     void SearchStarted() { m_searchAnswered.clear(); }
+    // The addresses that answered the last search (or the one under way), in the order heard.
+    const std::vector<uint8_t>& SearchAnswered() const { return m_searchAnswered; }
     // Pane 0 says how the search ended: which addresses answered, or that none did.
     void ShowSearchOutcome();
     // Pane 0 tells `text` for `ms`, then the protocol text comes back.

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "discovery/DiscoveryRunner.h"
+#include "overview/OverviewModel.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Discovery.h"
 #include "protocol/TransactionTracker.h"
@@ -23,6 +24,9 @@ class QWidget;
 
 namespace discovery {
 class DiscoveryDialog;
+}
+namespace overview {
+class OverviewWindow;
 }
 namespace transactions {
 class Poller;
@@ -50,6 +54,8 @@ struct SideLink {
     std::function<std::optional<uint8_t>()> likelyAddress;
     // The language verdicts are told in.
     std::function<vantori::Language()> language;
+    // What the meter overview may ask (its mainBusy is the side windows' own).
+    overview::OverviewLink overview;
 };
 
 class SideWindows : public QObject {
@@ -69,6 +75,8 @@ class SideWindows : public QObject {
     // Adds 通信记录 to `view` and 设备发现… to `tools`.
     void AddTransactionsEntry(QMenu* view);
     void AddDiscoveryEntry(QMenu* tools);
+    // Adds 仪表总览 to `view`.
+    void AddOverviewEntry(QMenu* view);
     // The log's words in `language`.
     void SetLanguage(vantori::Language language);
     // The menu entries' texts, and the windows made again in the language now installed (a
@@ -77,6 +85,11 @@ class SideWindows : public QObject {
 
     QAction* TransactionsAction() const { return m_actTransactions; }
     QAction* DiscoverAction() const { return m_actDiscover; }
+    QAction* OverviewAction() const { return m_actOverview; }
+    void OpenOverview();
+    // nullptr until first opened.
+    overview::OverviewWindow* OverviewWindow() const { return m_overviewWindow; }
+    overview::OverviewModel& Overview() const { return *m_overview; }
     void OpenTransactions();
     void OpenDiscovery();
     // nullptr until first opened.
@@ -94,6 +107,8 @@ class SideWindows : public QObject {
     void PortClosed(const QString& reason);
     // A discovery holds the line.
     bool DiscoveryRunning() const;
+    // A discovery or the overview holds the line: the window's settings wait.
+    bool LineLent() const;
 
   private:
     void RetranslateEntries();
@@ -104,6 +119,9 @@ class SideWindows : public QObject {
     QWidget* m_window;
     QAction* m_actTransactions = nullptr;
     QAction* m_actDiscover = nullptr;
+    QAction* m_actOverview = nullptr;
+    overview::OverviewModel* m_overview = nullptr;
+    overview::OverviewWindow* m_overviewWindow = nullptr;
     transactions::TransactionModel* m_transactionModel = nullptr;
     transactions::TransactionWindow* m_transactionWindow = nullptr;
     transactions::Poller* m_poller = nullptr;

@@ -1,0 +1,214 @@
+#include "overview/OverviewModel.h"
+
+#include <algorithm>
+
+#include "protocol/Address.h"
+
+namespace overview {
+
+OverviewModel::OverviewModel(OverviewLink link, QObject* parent)
+    : QObject(parent), m_link(std::move(link)) {
+    m_clock.start();
+}
+
+OverviewModel::~OverviewModel() {
+    // The main window is going: nothing is lent back to it any more.
+    for (OverviewBus* bus : m_buses)
+        bus->disconnect(this);
+    qDeleteAll(m_buses);
+}
+
+PortLine OverviewModel::MainLine() const {
+    const auto [baud, parity] = m_link.mainLine();
+    return {baud, parity};
+}
+
+QString OverviewModel::PortText(const QString& port) const {
+    return port.isEmpty() ? tr("主端口 %1").arg(m_link.mainName()) : port;
+}
+
+QString OverviewModel::Add(const QString& port, PortLine line, vantori::InterfaceMode mode,
+                           const std::vector<uint8_t>& addresses) {
+    if (Running())
+        return tr("轮询中不能加入仪表，请先停止");
+    if (addresses.empty())
+        return tr("没有地址");
+    if (const auto known = m_ports.constFind(port);
+        known != m_ports.cend() && (known->baud != line.baud || known->parity != line.parity)) {
+        return tr("%1 已按 %2 波特加入仪表：一个端口只用一种设置")
+            .arg(PortText(port))
+            .arg(known->baud);
+    }
+    for (const uint8_t a : addresses) {
+        for (const Meter& m : m_meters) {
+            if (m.port == port && m.address == a)
+                return tr("%1 上已有地址 %2")
+                    .arg(PortText(port),
+                         QString::fromStdString(vantori::FormatDeviceAddress(mode, a)));
+        }
+    }
+    m_ports.insert(port, line);
+    for (const uint8_t a : addresses) {
+        Meter m;
+        m.port = port;
+        m.mode = mode;
+        m.address = a;
+        m.name = tr("仪表 %1").arg(m_meters.size() + 1);
+        m_meters.push_back(std::move(m));
+        // One reader a meter: the point code each reads is its own.
+        m_readers.push_back(std::make_unique<vantori::ProfileReader>(m_link.profile()));
+    }
+    emit metersChanged();
+    return {};
+}
+
+QString OverviewModel::AddFinds(const std::vector<vantori::DiscoveryFind>& finds) {
+    QStringList refused;
+    for (const vantori::DiscoveryFind& f : finds) {
+        const QString why =
+            Add(QString(), {f.setting.baud, f.setting.parity}, f.setting.mode, {f.address});
+        if (!why.isEmpty())
+            refused << why;
+    }
+    return refused.join(QLatin1Char('\n'));
+}
+
+QString OverviewModel::AddSearchFinds() {
+    const std::vector<uint8_t> found = m_link.searchFinds();
+    if (found.empty())
+        return tr("主窗口的地址搜索没有找到设备");
+    return Add(QString(), MainLine(), m_link.mainMode(), found);
+}
+
+void OverviewModel::Clear() {
+    Stop();
+    m_meters.clear();
+    m_readers.clear();
+    m_ports.clear();
+    m_states.clear();
+    emit metersChanged();
+    emit statesChanged();
+}
+
+void OverviewModel::SetLimits(size_t i, std::optional<double> low, std::optional<double> high) {
+    Meter& m = m_meters[i];
+    m.low = low;
+    m.high = high;
+    // New limits colour the reading shown at once; an excursion is counted only by a reading.
+    m.outside = m.scaled && ((m.low && *m.scaled < *m.low) || (m.high && *m.scaled > *m.high));
+    emit meterUpdated(int(i));
+}
+
+bool OverviewModel::Running() const {
+    return std::any_of(m_buses.begin(), m_buses.end(),
+                       [](const OverviewBus* b) { return b->Running(); });
+}
+
+bool OverviewModel::HoldsMain() const {
+    return std::any_of(m_buses.begin(), m_buses.end(), [](const OverviewBus* b) {
+        return b->HoldsLine() && b->Spec().port.isEmpty();
+    });
+}
+
+void OverviewModel::Start() {
+    // A bus still awaiting its last request is stopped but not yet gone.
+    if (std::any_of(m_buses.begin(), m_buses.end(),
+                    [](const OverviewBus* b) { return b->HoldsLine(); }))
+        return;
+    qDeleteAll(m_buses);
+    m_buses.clear();
+    m_states.clear();
+    for (auto p = m_ports.cbegin(); p != m_ports.cend(); ++p) {
+        BusSpec spec;
+        spec.port = p.key();
+        spec.baud = p->baud;
+        spec.parity = p->parity;
+        spec.interval = std::chrono::milliseconds(m_intervalMs);
+        for (size_t i = 0; i < m_meters.size(); ++i) {
+            if (m_meters[i].port == p.key())
+                spec.meters.push_back({m_meters[i].mode, m_meters[i].address, int(i)});
+        }
+        const bool onMain = p.key().isEmpty();
+        if (onMain) {
+            QString refused = !m_link.mainOpen() ? tr("主端口未打开") : m_link.mainBusy();
+            if (!refused.isEmpty()) {
+                m_states.insert(p.key(), tr("%1：未启动（%2）").arg(PortText(p.key()), refused));
+                continue;
+            }
+        }
+        auto* bus = new OverviewBus(std::move(spec), onMain ? &m_link.main : nullptr, this);
+        connect(bus, &OverviewBus::polled, this, &OverviewModel::OnPolled);
+        connect(bus, &OverviewBus::stopped, this,
+                [this, bus](const QString& why) { OnStopped(bus, why); });
+        m_buses.push_back(bus);
+        m_states.insert(
+            p.key(), tr("%1：轮询中，%2 台").arg(PortText(p.key())).arg(bus->Spec().meters.size()));
+        if (onMain)
+            m_link.holdMain();
+        bus->Start();
+    }
+    emit statesChanged();
+}
+
+void OverviewModel::Stop() {
+    for (OverviewBus* bus : m_buses)
+        bus->Stop(tr("已停止"));
+    emit statesChanged();
+}
+
+void OverviewModel::OnStopped(OverviewBus* bus, const QString& why) {
+    const QString port = bus->Spec().port;
+    m_states.insert(port, tr("%1：%2").arg(PortText(port), why));
+    // A failed port stops its own bus only; the others go on.
+    if (port.isEmpty())
+        m_link.releaseMain();
+    emit statesChanged();
+}
+
+void OverviewModel::Received(std::span<const uint8_t> bytes) {
+    for (OverviewBus* bus : m_buses) {
+        if (bus->HoldsLine() && bus->Spec().port.isEmpty())
+            bus->Receive(bytes);
+    }
+}
+
+void OverviewModel::MainPortClosed(const QString& why) {
+    for (OverviewBus* bus : m_buses) {
+        if (bus->Spec().port.isEmpty())
+            bus->Abort(why);
+    }
+}
+
+void OverviewModel::OnPolled(int meter, const vantori::Transaction& t,
+                             const vantori::MeterState& state) {
+    Meter& m = m_meters[size_t(meter)];
+    const bool valid = t.verdict == vantori::Verdict::Valid;
+    if (state.status == vantori::MeterStatus::Offline)
+        m.health = Health::Offline;
+    else
+        m.health = valid ? Health::Online : Health::Error;
+    m.roundTrip = t.toLastByte;
+    if (!valid) {
+        ++m.errors;
+        emit meterUpdated(meter);
+        return;
+    }
+    m.lastSeen = QDateTime::currentDateTime();
+    const vantori::Reading r = m_readers[size_t(meter)]->Read(t);
+    m.scaled = r.scaled;
+    m.point = r.point;
+    if (m.scaled) {
+        const bool outside = (m.low && *m.scaled < *m.low) || (m.high && *m.scaled > *m.high);
+        // An excursion is a reading that leaves the limits; staying outside is the same one.
+        if (outside && !m.readingOutside)
+            ++m.excursions;
+        m.outside = outside;
+        m.readingOutside = outside;
+        m.points.emplace_back(double(m_clock.elapsed()) / 1000.0, *m.scaled);
+        if (m.points.size() > kMaxPoints)
+            m.points.pop_front();
+    }
+    emit meterUpdated(meter);
+}
+
+}  // namespace overview

@@ -1,0 +1,305 @@
+#include "overview/OverviewWindow.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "overview/OverviewModel.h"
+#include "overview/OverviewPlot.h"
+#include "protocol/Address.h"
+#include "protocol/AddressList.h"
+#include "protocol/Names.h"
+#include "reading/ReadingText.h"
+#include "serial/SerialLine.h"
+
+namespace overview {
+namespace {
+
+const QColor kOutsideColour(255, 205, 205);
+
+std::optional<double> LimitOf(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+QString LimitText(std::optional<double> v) {
+    return v ? QString::number(*v) : QString();
+}
+
+}  // namespace
+
+OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_model(model) {
+    setWindowTitle(tr("仪表总览"));
+    setAccessibleName(windowTitle());
+
+    m_port = new QComboBox;
+    m_port->setEditable(true);
+    m_port->addItem(tr("主端口"));
+    m_port->addItems(vantori::SerialLine::AvailablePorts());
+    m_port->setToolTip(tr("主端口，或另一个本地端口、网络端口（tcp://主机:端口）"));
+    m_mode = new QComboBox;
+    for (const auto mode :
+         {vantori::InterfaceMode::MODE_MODBUS, vantori::InterfaceMode::MODE_RS485}) {
+        for (const vantori::ModeNames& n : vantori::kModeNames) {
+            if (n.mode == mode)
+                m_mode->addItem(QString::fromLatin1(n.caption), int(mode));
+        }
+    }
+    m_baud = new QComboBox;
+    for (const int32_t baud : vantori::kLineSpeeds)
+        m_baud->addItem(QString::number(baud), baud);
+    m_parity = new QComboBox;
+    for (const vantori::ParityNames& n : vantori::kParityNames)
+        m_parity->addItem(QString::fromLatin1(n.caption), int(n.parity));
+    m_addresses = new QLineEdit;
+    m_addresses->setPlaceholderText(tr("如 01-04, 0A"));
+    m_add = new QPushButton(tr("加入"));
+    m_clear = new QPushButton(tr("全部移除"));
+    m_addSearch = new QPushButton(tr("加入搜索结果"));
+    m_addSearch->setToolTip(tr("主窗口上次扫描设备找到的地址，加在主端口上"));
+    m_interval = new QSpinBox;
+    m_interval->setRange(0, 3600000);
+    m_interval->setSuffix(tr(" ms"));
+    m_interval->setValue(m_model.Interval());
+    m_start = new QPushButton(tr("开始"));
+    m_stop = new QPushButton(tr("停止"));
+    m_status = new QLabel;
+    m_status->setWordWrap(true);
+    m_message = new QLabel;
+    m_message->setWordWrap(true);
+
+    auto* form = new QFormLayout;
+    auto* portLabel = new QLabel(tr("端口："));
+    portLabel->setBuddy(m_port);
+    form->addRow(portLabel, m_port);
+    auto* line = new QHBoxLayout;
+    line->addWidget(m_mode);
+    line->addWidget(m_baud);
+    line->addWidget(m_parity);
+    auto* lineLabel = new QLabel(tr("模式、波特率、校验位："));
+    lineLabel->setBuddy(m_mode);
+    form->addRow(lineLabel, line);
+    auto* addressLabel = new QLabel(tr("地址："));
+    addressLabel->setBuddy(m_addresses);
+    auto* addressRow = new QHBoxLayout;
+    addressRow->addWidget(m_addresses, 1);
+    addressRow->addWidget(m_add);
+    addressRow->addWidget(m_addSearch);
+    addressRow->addWidget(m_clear);
+    form->addRow(addressLabel, addressRow);
+    auto* intervalLabel = new QLabel(tr("每台间隔："));
+    intervalLabel->setBuddy(m_interval);
+    auto* run = new QHBoxLayout;
+    run->addWidget(m_interval);
+    run->addWidget(m_start);
+    run->addWidget(m_stop);
+    run->addStretch();
+    form->addRow(intervalLabel, run);
+
+    m_table = new QTableWidget(0, ColumnCount);
+    m_table->setHorizontalHeaderLabels({tr("名称"), tr("端口"), tr("地址"), tr("读数"), tr("状态"),
+                                        tr("往返 ms"), tr("错误数"), tr("最后应答"), tr("下限"),
+                                        tr("上限"), tr("越限"), tr("绘图")});
+    m_table->setAccessibleName(tr("仪表"));
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Interactive);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_plot = new OverviewPlot(m_model);
+
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(m_table);
+    split->addWidget(m_plot);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_message);
+    layout->addWidget(m_status);
+    layout->addWidget(split, 1);
+    resize(900, 640);
+
+    connect(m_add, &QPushButton::clicked, this, &OverviewWindow::AddClicked);
+    connect(m_addresses, &QLineEdit::returnPressed, this, &OverviewWindow::AddClicked);
+    connect(m_clear, &QPushButton::clicked, this, [this] { m_model.Clear(); });
+    connect(m_addSearch, &QPushButton::clicked, this, [this] {
+        const QString refused = m_model.AddSearchFinds();
+        m_message->setText(refused.isEmpty() ? tr("已加入搜索到的设备") : refused);
+    });
+    connect(m_port, &QComboBox::currentIndexChanged, this, &OverviewWindow::PortChosen);
+    connect(m_interval, &QSpinBox::valueChanged, this, [this](int ms) { m_model.SetInterval(ms); });
+    connect(m_start, &QPushButton::clicked, this, [this] { m_model.Start(); });
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_model.Stop(); });
+    connect(m_table, &QTableWidget::itemChanged, this, &OverviewWindow::CellEdited);
+    connect(&m_model, &OverviewModel::metersChanged, this, &OverviewWindow::FillRows);
+    connect(&m_model, &OverviewModel::meterUpdated, this, [this](int row) {
+        ShowRow(row);
+        m_plot->Changed();
+    });
+    connect(&m_model, &OverviewModel::statesChanged, this, &OverviewWindow::ShowStates);
+    PortChosen();
+    FillRows();
+    ShowStates();
+}
+
+void OverviewWindow::PortChosen() {
+    // The main port starts at the main window's line setting.
+    if (m_port->currentIndex() != 0)
+        return;
+    const PortLine main = m_model.MainLine();
+    m_baud->setCurrentIndex(m_baud->findData(main.baud));
+    m_parity->setCurrentIndex(m_parity->findData(int(main.parity)));
+}
+
+void OverviewWindow::AddClicked() {
+    const QString text = m_port->currentText().trimmed();
+    const bool main = m_port->currentIndex() == 0 && text == m_port->itemText(0);
+    if (!main && text.isEmpty()) {
+        m_message->setText(tr("请选择或输入端口"));
+        return;
+    }
+    const auto mode = vantori::InterfaceMode(m_mode->currentData().toInt());
+    const vantori::AddressList list =
+        vantori::ParseAddressList(mode, m_addresses->text().toStdString());
+    if (!list.Ok()) {
+        m_message->setText(tr("不是该模式的地址或范围：%1").arg(QString::fromStdString(list.bad)));
+        return;
+    }
+    const PortLine line{m_baud->currentData().toInt(),
+                        vantori::Parity(m_parity->currentData().toInt())};
+    const QString refused = m_model.Add(main ? QString() : text, line, mode, list.addresses);
+    ShowMessage(refused, int(list.addresses.size()));
+}
+
+void OverviewWindow::ShowMessage(const QString& refused, int count) {
+    m_message->setText(refused.isEmpty() ? tr("已加入 %1 台").arg(count) : refused);
+}
+
+void OverviewWindow::FillRows() {
+    m_filling = true;
+    const std::vector<Meter>& meters = m_model.Meters();
+    m_table->setRowCount(int(meters.size()));
+    for (int row = 0; row < int(meters.size()); ++row) {
+        for (int col = 0; col < ColumnCount; ++col) {
+            auto* item = new QTableWidgetItem;
+            const bool editable = col == ColName || col == ColLow || col == ColHigh;
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (editable)
+                flags |= Qt::ItemIsEditable;
+            if (col == ColPlot)
+                flags |= Qt::ItemIsUserCheckable;
+            item->setFlags(flags);
+            m_table->setItem(row, col, item);
+        }
+        m_filling = false;
+        ShowRow(row);
+        m_filling = true;
+    }
+    m_filling = false;
+    m_plot->Changed();
+    ShowStates();
+}
+
+void OverviewWindow::ShowRow(int row) {
+    const std::vector<Meter>& meters = m_model.Meters();
+    if (row < 0 || row >= int(meters.size()) || row >= m_table->rowCount())
+        return;
+    const Meter& m = meters[size_t(row)];
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    auto set = [&](int col, const QString& text) {
+        if (QTableWidgetItem* item = m_table->item(row, col); item && item->text() != text)
+            item->setText(text);
+    };
+    set(ColName, m.name);
+    set(ColPort, m_model.PortText(m.port));
+    set(ColAddress, QString::fromStdString(vantori::FormatDeviceAddress(m.mode, m.address)));
+    set(ColReading, m.scaled ? reading::ScaledText(*m.scaled, m_model.Profile().pointRule, m.point)
+                             : QString());
+    QString status;
+    switch (m.health) {
+        case Health::Unknown:
+            break;
+        case Health::Online:
+            status = tr("在线");
+            break;
+        case Health::Offline:
+            status = tr("离线");
+            break;
+        case Health::Error:
+            status = tr("错误");
+            break;
+    }
+    set(ColStatus, status);
+    set(ColRoundTrip,
+        m.roundTrip ? QString::number(double(m.roundTrip->count()) / 1000.0, 'f', 1) : QString());
+    set(ColErrors, QString::number(m.errors));
+    set(ColLastSeen,
+        m.lastSeen.isValid() ? m.lastSeen.toString(QStringLiteral("HH:mm:ss")) : QString());
+    set(ColLow, LimitText(m.low));
+    set(ColHigh, LimitText(m.high));
+    set(ColExcursions, QString::number(m.excursions));
+    if (QTableWidgetItem* plot = m_table->item(row, ColPlot))
+        plot->setCheckState(m.plotted ? Qt::Checked : Qt::Unchecked);
+    const QBrush brush = m.outside ? QBrush(kOutsideColour) : QBrush();
+    for (int col = 0; col < ColumnCount; ++col) {
+        if (QTableWidgetItem* item = m_table->item(row, col); item && item->background() != brush)
+            item->setBackground(brush);
+    }
+    m_filling = wasFilling;
+}
+
+void OverviewWindow::CellEdited(QTableWidgetItem* item) {
+    if (m_filling)
+        return;
+    const int row = item->row();
+    if (row < 0 || row >= int(m_model.Meters().size()))
+        return;
+    Meter& m = m_model.MeterAt(size_t(row));
+    switch (item->column()) {
+        case ColName:
+            m.name = item->text();
+            m_plot->Changed();
+            break;
+        case ColLow:
+        case ColHigh: {
+            const int other = item->column() == ColLow ? ColHigh : ColLow;
+            const auto mine = LimitOf(item->text());
+            const auto theirs = LimitOf(m_table->item(row, other)->text());
+            if (item->column() == ColLow)
+                m_model.SetLimits(size_t(row), mine, theirs);
+            else
+                m_model.SetLimits(size_t(row), theirs, mine);
+            break;
+        }
+        case ColPlot:
+            m.plotted = item->checkState() == Qt::Checked;
+            m_plot->Changed();
+            break;
+        default:
+            break;
+    }
+}
+
+void OverviewWindow::ShowStates() {
+    const bool running = m_model.Running();
+    m_start->setEnabled(!running && !m_model.Meters().empty());
+    m_stop->setEnabled(running);
+    m_add->setEnabled(!running);
+    m_clear->setEnabled(!running);
+    m_addSearch->setEnabled(!running);
+    m_interval->setEnabled(!running);
+    m_status->setText(m_model.PortStates().values().join(QLatin1Char('\n')));
+}
+
+}  // namespace overview

@@ -1,0 +1,143 @@
+// What the overview knows, apart from its window (which is made again in a new language): the
+// meters added, their last readings, limits and plotted points, and the buses that poll them,
+// one per port. It lives as long as the main window.
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "overview/OverviewBus.h"
+#include "protocol/Discovery.h"
+#include "protocol/MeterProfile.h"
+
+namespace overview {
+
+// What the overview may ask of the main window. It fills it in before the overview is made.
+struct OverviewLink {
+    // The main port: its name, whether it is open, and the window's line setting.
+    std::function<QString()> mainName;
+    std::function<bool()> mainOpen;
+    std::function<std::pair<int32_t, vantori::Parity>()> mainLine;
+    // The main port is lent to the overview's bus from here on: the window's sends wait.
+    std::function<void()> holdMain;
+    // The bus ended: the line gets the window's settings back and its held sends leave.
+    std::function<void()> releaseMain;
+    // Why the main port cannot be lent now (a discovery holds it); empty when it can.
+    std::function<QString()> mainBusy;
+    MainPort main;
+    // The main window's mode, and the addresses its last address search found (empty while
+    // one runs, or when none answered).
+    std::function<vantori::InterfaceMode()> mainMode;
+    std::function<std::vector<uint8_t>()> searchFinds;
+    // The meter profile in force.
+    std::function<const vantori::MeterProfile&()> profile;
+};
+
+enum class Health { Unknown, Online, Offline, Error };
+
+struct Meter {
+    QString name;
+    QString port;  // empty: the main port
+    vantori::InterfaceMode mode = vantori::InterfaceMode::MODE_MODBUS;
+    uint8_t address = 0;
+    std::optional<double> low, high;  // limits; a reading outside either is an excursion
+    bool plotted = true;
+    // What polling found.
+    Health health = Health::Unknown;
+    std::optional<double> scaled;
+    std::optional<uint16_t> point;
+    std::optional<vantori::TrackerTime> roundTrip;
+    uint64_t errors = 0;  // polls that got no valid reply
+    QDateTime lastSeen;
+    bool outside = false;         // the last reading is outside the limits in force now
+    bool readingOutside = false;  // it was outside the limits in force when it came
+    uint64_t excursions = 0;
+    std::deque<QPointF> points;  // seconds since the overview began, scaled reading
+};
+
+// The line a port is polled at.
+struct PortLine {
+    int32_t baud = 9600;
+    vantori::Parity parity = vantori::Parity::None;
+};
+
+class OverviewModel : public QObject {
+    Q_OBJECT
+  public:
+    // Points kept per meter for the plot; the oldest go first.
+    static constexpr size_t kMaxPoints = 600;
+
+    explicit OverviewModel(OverviewLink link, QObject* parent = nullptr);
+    ~OverviewModel() override;
+
+    // Adds the meters at `addresses` on `port` (empty: the main port) in `mode`, the port at
+    // `line`; an empty text on success, else why nothing was added (a port already set to
+    // another line, polling under way, an address already there).
+    QString Add(const QString& port, PortLine line, vantori::InterfaceMode mode,
+                const std::vector<uint8_t>& addresses);
+    // Adds what a discovery found, on the main port at each find's setting; an empty text when
+    // all were added, else why some were not.
+    QString AddFinds(const std::vector<vantori::DiscoveryFind>& finds);
+    // Adds what the main window's last address search found, on the main port at the window's
+    // mode and line; as AddFinds, and a text saying so when it found nothing.
+    QString AddSearchFinds();
+    // Removes every meter (polling stopped first).
+    void Clear();
+    const std::vector<Meter>& Meters() const { return m_meters; }
+    Meter& MeterAt(size_t i) { return m_meters[i]; }
+    // The limits of meter `i` (nullopt: none); the row is judged again against them.
+    void SetLimits(size_t i, std::optional<double> low, std::optional<double> high);
+    // The line of each port meters were added on.
+    const QMap<QString, PortLine>& Ports() const { return m_ports; }
+    const vantori::MeterProfile& Profile() const { return m_link.profile(); }
+    // The main window's line setting now.
+    PortLine MainLine() const;
+    // A port as the table shows it: the main port by its name, marked.
+    QString PortText(const QString& port) const;
+
+    // One bus per port; the main port is lent while its bus runs.
+    void Start();
+    void Stop();
+    bool Running() const;
+    // Each bus's state in a line ("主端口 /dev/pts/3：轮询中，4 台"; a stopped one with why).
+    const QMap<QString, QString>& PortStates() const { return m_states; }
+    void SetInterval(int ms) { m_intervalMs = ms; }
+    int Interval() const { return m_intervalMs; }
+
+    // Bytes read from the main port.
+    void Received(std::span<const uint8_t> bytes);
+    // The main port closed: a bus on it stops with `why`.
+    void MainPortClosed(const QString& why);
+    // Whether a bus holds the main port now.
+    bool HoldsMain() const;
+
+  signals:
+    void metersChanged();          // added or removed
+    void meterUpdated(int meter);  // a poll ended, or its limits changed
+    void statesChanged();          // a bus started or stopped
+
+  private:
+    void OnPolled(int meter, const vantori::Transaction& t, const vantori::MeterState& state);
+    void OnStopped(OverviewBus* bus, const QString& why);
+
+    OverviewLink m_link;
+    std::vector<Meter> m_meters;
+    std::vector<std::unique_ptr<vantori::ProfileReader>> m_readers;
+    QMap<QString, PortLine> m_ports;
+    QMap<QString, QString> m_states;
+    std::vector<OverviewBus*> m_buses;
+    QElapsedTimer m_clock;
+    int m_intervalMs = 500;
+};
+
+}  // namespace overview

@@ -1,0 +1,91 @@
+// 查看 → 仪表总览: meters added by hand (port, mode, addresses) or from a discovery, polled
+// port by port, in a live table (reading, status, round trip, errors, last answer, limits and
+// excursions) and a plot. The window shows the model; made again in a new language, it shows
+// the same meters and polling.
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace overview {
+
+class OverviewModel;
+class OverviewPlot;
+
+class OverviewWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // The table's columns.
+    enum Column {
+        ColName,
+        ColPort,
+        ColAddress,
+        ColReading,
+        ColStatus,
+        ColRoundTrip,
+        ColErrors,
+        ColLastSeen,
+        ColLow,
+        ColHigh,
+        ColExcursions,
+        ColPlot,
+        ColumnCount
+    };
+
+    OverviewWindow(OverviewModel& model, QWidget* parent = nullptr);
+
+    // For tests: the controls by role. The port box's first item is the main port.
+    QComboBox* PortBox() const { return m_port; }
+    QComboBox* ModeBox() const { return m_mode; }
+    QComboBox* BaudBox() const { return m_baud; }
+    QLineEdit* AddressEdit() const { return m_addresses; }
+    QPushButton* AddButton() const { return m_add; }
+    QPushButton* AddSearchButton() const { return m_addSearch; }
+    QPushButton* StartButton() const { return m_start; }
+    QPushButton* StopButton() const { return m_stop; }
+    QSpinBox* IntervalBox() const { return m_interval; }
+    QTableWidget* Table() const { return m_table; }
+    QLabel* StatusLabel() const { return m_status; }
+    OverviewPlot* Plot() const { return m_plot; }
+
+    // Takes the port box's choice, mode and addresses and adds them; a refusal is said in the
+    // status line.
+    void AddClicked();
+    // After `count` meters were offered from elsewhere: `refused` (empty when all were taken)
+    // or how many were added, in the message line.
+    void ShowMessage(const QString& refused, int count);
+
+  private:
+    void FillRows();
+    void ShowRow(int row);
+    void ShowStates();
+    void CellEdited(QTableWidgetItem* item);
+    void PortChosen();
+
+    OverviewModel& m_model;
+    QComboBox* m_port;
+    QComboBox* m_mode;
+    QComboBox* m_baud;
+    QComboBox* m_parity;
+    QLineEdit* m_addresses;
+    QPushButton* m_add;
+    QPushButton* m_clear;
+    QPushButton* m_addSearch;
+    QSpinBox* m_interval;
+    QPushButton* m_start;
+    QPushButton* m_stop;
+    QLabel* m_status;
+    QLabel* m_message;
+    QTableWidget* m_table;
+    OverviewPlot* m_plot;
+    bool m_filling = false;
+};
+
+}  // namespace overview

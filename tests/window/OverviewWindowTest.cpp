@@ -1,0 +1,277 @@
+// 查看 → 仪表总览 against real simulators: meters polled on the main port (lent, the window's
+// own sends held meanwhile) and on ports the overview opens itself, a live table with limits,
+// one plot line per meter, a port that fails stopping only its own bus.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "app/WindowMenus.h"
+#include "discovery/DiscoveryDialog.h"
+#include "overview/OverviewModel.h"
+#include "overview/OverviewPlot.h"
+#include "overview/OverviewWindow.h"
+#include "replies/ReplyPane.h"
+#include "sidewindows/SideWindows.h"
+#include "support/Process.h"
+
+using namespace window_tests;
+using namespace vantori_app;
+using overview::OverviewWindow;
+
+namespace {
+
+// Four MODBUS-RTU meters at 1..4 on one line, the third never answering.
+const std::vector<std::string> kFourWithSilent = {"--protocol", "modbus",   "--address",
+                                                  "1-4",        "--silent", "3"};
+
+struct OverviewOnSim {
+    explicit OverviewOnSim(const std::vector<std::string>& simArgs = kFourWithSilent)
+        : sim(simArgs), panel(WindowOptions::OnDevice(QString::fromStdString(sim.Path()))) {}
+    OverviewWindow* Open() {
+        panel.dlg->Side().OverviewAction()->trigger();
+        return panel.dlg->Side().OverviewWindow();
+    }
+    vantori::test::SimProcess sim;
+    WindowFixture panel;
+};
+
+// Adds `addresses` in MODBUS-RTU on `port` (empty: the main port, the box's first item).
+void AddMeters(OverviewWindow& w, const QString& port, const QString& addresses) {
+    if (port.isEmpty())
+        w.PortBox()->setCurrentIndex(0);
+    else
+        w.PortBox()->setEditText(port);
+    w.ModeBox()->setCurrentIndex(w.ModeBox()->findText(QStringLiteral("MODBUS-RTU")));
+    w.AddressEdit()->setText(addresses);
+    w.AddButton()->click();
+}
+
+QString Cell(const OverviewWindow& w, int row, int col) {
+    const QTableWidgetItem* item = w.Table()->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void Edit(OverviewWindow& w, int row, int col, const QString& text) {
+    w.Table()->item(row, col)->setText(text);
+}
+
+}  // namespace
+
+class OverviewWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetUpApplicationForTests(); }
+    void init() { QSettings().remove(QStringLiteral("language")); }
+
+    // The table fills from the main port, the silent meter goes offline, the plot draws the
+    // chosen meters, and the window's own request waits until the overview stops.
+    void pollsTheMainPortAndHoldsTheWindowsSends() {
+        OverviewOnSim s;
+        QVERIFY(s.panel.dlg->m_bPortOpen);
+        OverviewWindow* w = s.Open();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("仪表总览"));
+        QVERIFY(!w->StartButton()->isEnabled());
+        AddMeters(*w, {}, QStringLiteral("01-04"));
+        QCOMPARE(w->Table()->rowCount(), 4);
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColAddress), QStringLiteral("01"));
+        QCOMPARE(Cell(*w, 3, OverviewWindow::ColAddress), QStringLiteral("04"));
+        QVERIFY(
+            Cell(*w, 0, OverviewWindow::ColPort).contains(QString::fromStdString(s.sim.Path())));
+        // The same address twice on one port is refused, and nothing is added.
+        AddMeters(*w, {}, QStringLiteral("02"));
+        QCOMPARE(w->Table()->rowCount(), 4);
+
+        w->IntervalBox()->setValue(50);
+        QVERIFY(w->StartButton()->isEnabled());
+        w->StartButton()->click();
+        QVERIFY(w->StopButton()->isEnabled());
+        QVERIFY(!w->AddButton()->isEnabled());
+        for (const int row : {0, 1, 3}) {
+            QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, row, OverviewWindow::ColStatus),
+                                      QStringLiteral("在线"), 10000);
+            QVERIFY(!Cell(*w, row, OverviewWindow::ColReading).isEmpty());
+            QVERIFY(!Cell(*w, row, OverviewWindow::ColRoundTrip).isEmpty());
+            QVERIFY(!Cell(*w, row, OverviewWindow::ColLastSeen).isEmpty());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, 2, OverviewWindow::ColStatus), QStringLiteral("离线"),
+                                  15000);
+        // Three failed polls in a row took it offline.
+        QVERIFY(Cell(*w, 2, OverviewWindow::ColErrors).toInt() >= 3);
+        QVERIFY(Cell(*w, 2, OverviewWindow::ColLastSeen).isEmpty());
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColErrors), QStringLiteral("0"));
+
+        // One line per meter chosen for the plot; the silent one has no point.
+        w->Table()->item(1, OverviewWindow::ColPlot)->setCheckState(Qt::Unchecked);
+        QTRY_VERIFY(w->Plot()->Series(1) == nullptr);
+        QTRY_VERIFY(w->Plot()->Series(0) && w->Plot()->Series(0)->count() >= 2);
+        QVERIFY(w->Plot()->Series(2) && w->Plot()->Series(2)->count() == 0);
+
+        // The window's own request waits while the overview holds the port.
+        s.panel.ChooseMode(2);
+        s.panel.dlg->m_editAddress.setText(QStringLiteral("01"));
+        const QString before = s.panel.Pane(0);
+        s.panel.Click(IDC_GET_INFO);
+        // Several more readings come in on the line, and the request is still held.
+        const auto& meters = s.panel.dlg->Side().Overview().Meters();
+        const size_t seen = meters[0].points.size();
+        QTRY_VERIFY_WITH_TIMEOUT(meters[0].points.size() >= seen + 3, 10000);
+        QCOMPARE(s.panel.Pane(0), before);
+        w->StopButton()->click();
+        QVERIFY(w->StartButton()->isEnabled());
+        QTRY_VERIFY2(s.panel.Pane(0).startsWith(QStringLiteral("有效")),
+                     qPrintable(s.panel.Pane(0)));
+        QVERIFY(w->StatusLabel()->text().contains(QStringLiteral("已停止")));
+    }
+
+    // A limit colours the row; each time a reading leaves the limits is one excursion.
+    void aLimitColoursTheRowAndCounts() {
+        OverviewOnSim s({"--protocol", "modbus", "--address", "1-2"});
+        OverviewWindow* w = s.Open();
+        AddMeters(*w, {}, QStringLiteral("01-02"));
+        w->IntervalBox()->setValue(50);
+        w->StartButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, 0, OverviewWindow::ColStatus), QStringLiteral("在线"),
+                                  10000);
+        const QBrush plain = w->Table()->item(0, OverviewWindow::ColName)->background();
+        // Every reading of the simulator lies below this low limit.
+        Edit(*w, 0, OverviewWindow::ColLow, QStringLiteral("1000000000"));
+        QTRY_COMPARE(Cell(*w, 0, OverviewWindow::ColExcursions), QStringLiteral("1"));
+        QVERIFY(w->Table()->item(0, OverviewWindow::ColName)->background() != plain);
+        QCOMPARE(w->Table()->item(0, OverviewWindow::ColName)->background(),
+                 w->Table()->item(0, OverviewWindow::ColHigh)->background());
+        // Staying outside is the same excursion.
+        const QString seenAt = Cell(*w, 0, OverviewWindow::ColReading);
+        QTRY_VERIFY(Cell(*w, 0, OverviewWindow::ColReading) != seenAt);
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColExcursions), QStringLiteral("1"));
+        // The other meter is untouched.
+        QCOMPARE(Cell(*w, 1, OverviewWindow::ColExcursions), QStringLiteral("0"));
+        QCOMPARE(w->Table()->item(1, OverviewWindow::ColName)->background(), plain);
+
+        // Back inside, then out again: a second excursion.
+        Edit(*w, 0, OverviewWindow::ColLow, QString());
+        QCOMPARE(w->Table()->item(0, OverviewWindow::ColName)->background(), plain);
+        const QString inside = Cell(*w, 0, OverviewWindow::ColReading);
+        QTRY_VERIFY(Cell(*w, 0, OverviewWindow::ColReading) != inside);
+        Edit(*w, 0, OverviewWindow::ColHigh, QStringLiteral("-1000000000"));
+        QTRY_COMPARE(Cell(*w, 0, OverviewWindow::ColExcursions), QStringLiteral("2"));
+        w->StopButton()->click();
+    }
+
+    // A port the overview opens itself runs beside the main port; one that cannot be opened
+    // stops its own bus only, and says why. A change of language keeps meters and polling.
+    void aSecondPortRunsBesideAndAFailedOneStopsAlone() {
+        OverviewOnSim s;
+        vantori::test::SimProcess other({"--protocol", "modbus", "--address", "5-6"});
+        QVERIFY(!other.Path().empty());
+        const QString otherPath = QString::fromStdString(other.Path());
+        const QString missing = QStringLiteral("/dev/vantori-no-such-port");
+        OverviewWindow* w = s.Open();
+        AddMeters(*w, {}, QStringLiteral("01-02"));
+        AddMeters(*w, otherPath, QStringLiteral("05-06"));
+        AddMeters(*w, missing, QStringLiteral("09"));
+        QCOMPARE(w->Table()->rowCount(), 5);
+        QCOMPARE(Cell(*w, 2, OverviewWindow::ColPort), otherPath);
+        w->IntervalBox()->setValue(50);
+        w->StartButton()->click();
+        for (const int row : {0, 1, 2, 3})
+            QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, row, OverviewWindow::ColStatus),
+                                      QStringLiteral("在线"), 10000);
+        QTRY_VERIFY(w->StatusLabel()->text().contains(missing + QStringLiteral("：打开失败")));
+        QVERIFY(Cell(*w, 4, OverviewWindow::ColStatus).isEmpty());
+        QVERIFY(w->StopButton()->isEnabled());
+
+        s.panel.dlg->Menus().LanguageAction(vantori::Language::English)->trigger();
+        OverviewWindow* again = s.panel.dlg->Side().OverviewWindow();
+        QVERIFY(again && again != w);
+        QVERIFY(again->isVisible());
+        QCOMPARE(again->windowTitle(), QStringLiteral("Meter overview"));
+        QCOMPARE(again->Table()->rowCount(), 5);
+        QVERIFY(again->StopButton()->isEnabled());
+        // Both buses go on polling in the new window.
+        const QString main = Cell(*again, 0, OverviewWindow::ColReading);
+        const QString beside = Cell(*again, 2, OverviewWindow::ColReading);
+        QTRY_VERIFY(Cell(*again, 0, OverviewWindow::ColReading) != main);
+        QTRY_VERIFY(Cell(*again, 2, OverviewWindow::ColReading) != beside);
+        QCOMPARE(Cell(*again, 3, OverviewWindow::ColStatus), QStringLiteral("online"));
+        again->StopButton()->click();
+        QVERIFY(!again->StopButton()->isEnabled());
+        s.panel.dlg->Menus().LanguageAction(vantori::Language::Chinese)->trigger();
+    }
+
+    // 全部加入总览 takes every find of a discovery on the main port, at the find's setting.
+    void aDiscoverysFindsAreAddedAll() {
+        OverviewOnSim s({"--protocol", "modbus", "--address", "3,7"});
+        s.panel.dlg->Side().DiscoverAction()->trigger();
+        discovery::DiscoveryDialog* d = s.panel.dlg->Side().DiscoveryWindow();
+        QVERIFY(!d->AddAllButton()->isEnabled());
+        d->ModeBox(vantori::InterfaceMode::MODE_RS485)->setChecked(false);
+        d->ParityBox(vantori::Parity::Odd)->setChecked(false);
+        d->ParityBox(vantori::Parity::Even)->setChecked(false);
+        for (int i = 0; i < d->SpeedList()->count(); ++i) {
+            d->SpeedList()->item(i)->setCheckState(
+                d->SpeedList()->item(i)->text() == QStringLiteral("9600") ? Qt::Checked
+                                                                          : Qt::Unchecked);
+        }
+        d->FirstAddress(vantori::InterfaceMode::MODE_MODBUS)->setValue(1);
+        d->LastAddress(vantori::InterfaceMode::MODE_MODBUS)->setValue(8);
+        d->FindAllBox()->setChecked(true);
+        d->StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->StartButton()->isEnabled(), 60000);
+        QCOMPARE(d->FindsTable()->rowCount(), 2);
+        QVERIFY(d->AddAllButton()->isEnabled());
+        d->AddAllButton()->click();
+
+        OverviewWindow* w = s.panel.dlg->Side().OverviewWindow();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->Table()->rowCount(), 2);
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColAddress), QStringLiteral("03"));
+        QCOMPARE(Cell(*w, 1, OverviewWindow::ColAddress), QStringLiteral("07"));
+        QVERIFY(
+            Cell(*w, 0, OverviewWindow::ColPort).contains(QString::fromStdString(s.sim.Path())));
+        // Taken again, they are refused: each address is there once.
+        d->AddAllButton()->click();
+        QCOMPARE(w->Table()->rowCount(), 2);
+        w->StartButton()->click();
+        for (const int row : {0, 1})
+            QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, row, OverviewWindow::ColStatus),
+                                      QStringLiteral("在线"), 10000);
+        w->StopButton()->click();
+    }
+
+    // 加入搜索结果 takes the addresses the main window's address search heard, on the main port.
+    void theMainWindowsSearchIsAdded() {
+        OverviewOnSim s;
+        s.panel.ChooseMode(2);
+        OverviewWindow* w = s.Open();
+        w->AddSearchButton()->click();  // no search yet: nothing
+        QCOMPARE(w->Table()->rowCount(), 0);
+        s.panel.Click(IDC_CONNECT_DEV);
+        const std::vector<uint8_t>& heard = s.panel.dlg->Replies().SearchAnswered();
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), size_t(3), 20000);
+        s.panel.Click(IDC_DISCONNECT_DEV);
+        w->AddSearchButton()->click();
+        QCOMPARE(w->Table()->rowCount(), 3);
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColAddress), QStringLiteral("01"));
+        QCOMPARE(Cell(*w, 1, OverviewWindow::ColAddress), QStringLiteral("02"));
+        QCOMPARE(Cell(*w, 2, OverviewWindow::ColAddress), QStringLiteral("04"));
+        w->StartButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, 2, OverviewWindow::ColStatus), QStringLiteral("在线"),
+                                  10000);
+        w->StopButton()->click();
+    }
+};
+
+QTEST_MAIN(OverviewWindowTest)
+#include "OverviewWindowTest.moc"
