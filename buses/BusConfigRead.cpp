@@ -11,6 +11,8 @@
 #include "BusConfigWords.h"
 #include "buses/BusConfig.h"
 
+#include "profiles/TomlText.h"
+
 namespace vantori {
 namespace {
 
@@ -241,10 +243,7 @@ BusConfig ReadConfig(const toml::table& root) {
 
 BusConfigResult Refused(std::string_view sourceName, const ConfigFault& fault) {
     BusConfigResult result;
-    result.error = std::string(sourceName);
-    if (fault.line > 0)
-        result.error += ":" + std::to_string(fault.line);
-    result.error += ": " + fault.what;
+    result.error = toml_text::FaultText(sourceName, fault.line, fault.what);
     return result;
 }
 
@@ -265,25 +264,11 @@ BusConfigResult BusConfigFromToml(std::string_view text, std::string_view source
 }
 
 BusConfigResult ReadBusConfigFile(const std::string& path) {
-    auto fail = [&path](const std::string& why) { return Refused(path, {0, why}); };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file)
-        return fail(std::strerror(errno));
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, n);
-        if (text.size() > kMaxConfigFileBytes)
-            return fail("larger than 4 MiB, not a set-up file");
-        if (n < sizeof buffer)
-            break;
-    }
-    // A directory opens, and its read fails with EISDIR.
-    if (std::ferror(file.get()))
-        return fail(std::strerror(errno));
-    return BusConfigFromToml(text, path);
+    const toml_text::FileText file =
+        toml_text::ReadFileText(path, kMaxConfigFileBytes, "larger than 4 MiB, not a set-up file");
+    if (!file.error.empty())
+        return Refused(path, {0, file.error});
+    return BusConfigFromToml(file.text, path);
 }
 
 std::string ProfilePathFor(const std::string& configPath, const std::string& profile) {

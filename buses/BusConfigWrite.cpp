@@ -10,6 +10,7 @@
 namespace vantori {
 namespace {
 
+using toml_text::TomlString;
 using namespace bus_config_words;
 
 constexpr const char* kConfigHeader =
@@ -22,24 +23,6 @@ constexpr const char* kConfigHeader =
     "# [[bus.meter]]   address (MODBUS-RTU 1 to 247, RS485 1 to 100), name, profile (a meter\n"
     "#                 profile file, relative to this file), interval_ms, low, high (limits in\n"
     "#                 the scaled unit); all but the address may be left out\n";
-
-std::string TomlString(std::string_view text) {
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
 
 // The shortest text that reads back as the same double; TOML takes "1e+20" and "0.5" alike.
 std::string NumberText(double value) {

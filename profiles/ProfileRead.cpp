@@ -9,6 +9,8 @@
 #include "ProfileWords.h"
 #include "profiles/ProfileFile.h"
 
+#include "profiles/TomlText.h"
+
 namespace vantori {
 namespace {
 
@@ -287,10 +289,7 @@ MeterProfile ReadProfileTable(const toml::table& root) {
 
 ProfileFileResult Refused(std::string_view sourceName, const ProfileTextFault& fault) {
     ProfileFileResult result;
-    result.error = std::string(sourceName);
-    if (fault.line > 0)
-        result.error += ":" + std::to_string(fault.line);
-    result.error += ": " + fault.what;
+    result.error = toml_text::FaultText(sourceName, fault.line, fault.what);
     return result;
 }
 
@@ -311,25 +310,11 @@ ProfileFileResult ProfileFromToml(std::string_view text, std::string_view source
 }
 
 ProfileFileResult ReadProfileFile(const std::string& path) {
-    auto fail = [&path](const std::string& why) { return Refused(path, {0, why}); };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file)
-        return fail(std::strerror(errno));
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, n);
-        if (text.size() > kMaxProfileFileBytes)
-            return fail("larger than 1 MiB, not a profile");
-        if (n < sizeof buffer)
-            break;
-    }
-    // A directory opens, and its read fails with EISDIR.
-    if (std::ferror(file.get()))
-        return fail(std::strerror(errno));
-    return ProfileFromToml(text, path);
+    const toml_text::FileText file =
+        toml_text::ReadFileText(path, kMaxProfileFileBytes, "larger than 1 MiB, not a profile");
+    if (!file.error.empty())
+        return Refused(path, {0, file.error});
+    return ProfileFromToml(file.text, path);
 }
 
 }  // namespace vantori

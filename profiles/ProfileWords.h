@@ -8,12 +8,15 @@
 #include <string_view>
 #include <utility>
 
+#include "profiles/TomlText.h"
 #include "protocol/MeterProfile.h"
 
 namespace vantori::profile_words {
 
-template <typename E, size_t N>
-using Words = std::array<std::pair<E, std::string_view>, N>;
+using toml_text::ByWord;
+using toml_text::WordList;
+using toml_text::WordOf;
+using toml_text::Words;
 
 inline constexpr Words<PointRule, 3> kPointRules{{
     {PointRule::None, "none"},
@@ -54,36 +57,6 @@ inline constexpr Words<WordOrder, 2> kWordOrders{{
     {WordOrder::HighFirst, "high-first"},
     {WordOrder::LowFirst, "low-first"},
 }};
-
-template <typename E, size_t N>
-std::optional<E> ByWord(const Words<E, N>& words, std::string_view word) {
-    for (const auto& [value, w] : words) {
-        if (w == word)
-            return value;
-    }
-    return std::nullopt;
-}
-
-template <typename E, size_t N>
-std::string_view WordOf(const Words<E, N>& words, E value) {
-    for (const auto& [v, w] : words) {
-        if (v == value)
-            return w;
-    }
-    return words[0].second;
-}
-
-// The words for a message: "little or big", "none, p-1 or 5-p".
-template <typename E, size_t N>
-std::string WordList(const Words<E, N>& words) {
-    std::string list;
-    for (size_t i = 0; i < N; ++i) {
-        if (i > 0)
-            list += i + 1 == N ? " or " : ", ";
-        list += words[i].second;
-    }
-    return list;
-}
 
 // Whether a register of `format` takes two registers.
 inline bool TakesTwoRegisters(RegisterFormat format) {

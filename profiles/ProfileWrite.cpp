@@ -6,6 +6,7 @@
 namespace vantori {
 namespace {
 
+using toml_text::TomlString;
 using namespace profile_words;
 
 constexpr const char* kProfileHeader =
@@ -21,26 +22,6 @@ constexpr const char* kProfileHeader =
     "#   format       s16 | u16 | s32 | u32 | float32 | hex\n"
     "#   words        for the 32-bit formats: high-first | low-first (which register is high)\n"
     "# meaning        measurement | point | range | rate | baud | model | other\n";
-
-// `text` as a TOML basic string: quotes, backslashes and control characters escaped, other
-// bytes (UTF-8) as they are.
-std::string TomlString(std::string_view text) {
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
 
 template <typename E, size_t N>
 std::string Quoted(const Words<E, N>& words, E value) {
