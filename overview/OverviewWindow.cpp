@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "dialogkit/FileDialog.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPlot.h"
 #include "protocol/Address.h"
@@ -67,6 +68,10 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     m_clear = new QPushButton(tr("全部移除"));
     m_addSearch = new QPushButton(tr("加入搜索结果"));
     m_addSearch->setToolTip(tr("主窗口上次扫描设备找到的地址，加在主端口上"));
+    m_save = new QPushButton(tr("保存设置…"));
+    m_save->setToolTip(
+        tr("仪表、端口、名称、上下限和间隔写入总线设置文件（vantori-cli monitor --config 读它）"));
+    m_load = new QPushButton(tr("载入设置…"));
     m_interval = new QSpinBox;
     m_interval->setRange(0, 3600000);
     m_interval->setSuffix(tr(" ms"));
@@ -96,6 +101,8 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     addressRow->addWidget(m_add);
     addressRow->addWidget(m_addSearch);
     addressRow->addWidget(m_clear);
+    addressRow->addWidget(m_save);
+    addressRow->addWidget(m_load);
     form->addRow(addressLabel, addressRow);
     auto* intervalLabel = new QLabel(tr("每台间隔："));
     intervalLabel->setBuddy(m_interval);
@@ -132,6 +139,8 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     connect(m_add, &QPushButton::clicked, this, &OverviewWindow::AddClicked);
     connect(m_addresses, &QLineEdit::returnPressed, this, &OverviewWindow::AddClicked);
     connect(m_clear, &QPushButton::clicked, this, [this] { m_model.Clear(); });
+    connect(m_save, &QPushButton::clicked, this, &OverviewWindow::SaveClicked);
+    connect(m_load, &QPushButton::clicked, this, &OverviewWindow::LoadClicked);
     connect(m_addSearch, &QPushButton::clicked, this, [this] {
         const QString refused = m_model.AddSearchFinds();
         m_message->setText(refused.isEmpty() ? tr("已加入搜索到的设备") : refused);
@@ -297,9 +306,36 @@ void OverviewWindow::ShowStates() {
     m_stop->setEnabled(running);
     m_add->setEnabled(!running);
     m_clear->setEnabled(!running);
+    m_load->setEnabled(!running);
     m_addSearch->setEnabled(!running);
     m_interval->setEnabled(!running);
     m_status->setText(m_model.PortStates().values().join(QLatin1Char('\n')));
+}
+
+}  // namespace overview
+
+namespace overview {
+
+void OverviewWindow::SaveClicked() {
+    const QString path =
+        dialogkit::GetSaveFileName(this, tr("保存总览设置"), QString(), {tr("总线设置 (*.toml)")})
+            .path;
+    if (path.isEmpty())
+        return;
+    const QString why = m_model.SaveSetup(path);
+    m_message->setText(why.isEmpty() ? tr("设置已保存到 %1").arg(path) : why);
+}
+
+void OverviewWindow::LoadClicked() {
+    const QString path =
+        dialogkit::GetOpenFileName(this, tr("载入总览设置"), QString(), {tr("总线设置 (*.toml)")})
+            .path;
+    if (path.isEmpty())
+        return;
+    const QString why = m_model.LoadSetup(path);
+    if (why.isEmpty())
+        m_interval->setValue(m_model.Interval());
+    m_message->setText(why.isEmpty() ? tr("已载入 %1").arg(path) : why);
 }
 
 }  // namespace overview

@@ -360,6 +360,18 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>主窗口的地址搜索没有找到设备</source>
         <translation>The main window&apos;s address search found no device</translation>
     </message>
+    <message>
+        <source>没有仪表可保存</source>
+        <translation>No meters to save</translation>
+    </message>
+    <message>
+        <source>%1 上的仪表模式不一，无法写成一条总线</source>
+        <translation>The meters on %1 use different modes: they cannot be written as one bus</translation>
+    </message>
+    <message>
+        <source>轮询中不能载入设置，请先停止</source>
+        <translation>Cannot load a set-up while polling: stop first</translation>
+    </message>
 </context>
 <context>
     <name>overview::OverviewPlot</name>
@@ -517,6 +529,38 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>已加入搜索到的设备</source>
         <translation>The devices found by the search were added</translation>
+    </message>
+    <message>
+        <source>保存设置…</source>
+        <translation>Save Set-up…</translation>
+    </message>
+    <message>
+        <source>仪表、端口、名称、上下限和间隔写入总线设置文件（vantori-cli monitor --config 读它）</source>
+        <translation>Writes the meters, ports, names, limits and interval to a bus set-up file (vantori-cli monitor --config reads it)</translation>
+    </message>
+    <message>
+        <source>载入设置…</source>
+        <translation>Load Set-up…</translation>
+    </message>
+    <message>
+        <source>保存总览设置</source>
+        <translation>Save Overview Set-up</translation>
+    </message>
+    <message>
+        <source>总线设置 (*.toml)</source>
+        <translation>Bus set-ups (*.toml)</translation>
+    </message>
+    <message>
+        <source>设置已保存到 %1</source>
+        <translation>Set-up saved to %1</translation>
+    </message>
+    <message>
+        <source>载入总览设置</source>
+        <translation>Load Overview Set-up</translation>
+    </message>
+    <message>
+        <source>已载入 %1</source>
+        <translation>Loaded %1</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -12,10 +13,12 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "WindowFixture.h"
 #include "app/WindowMenus.h"
+#include "buses/BusConfig.h"
 #include "discovery/DiscoveryDialog.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPlot.h"
@@ -208,6 +211,71 @@ class OverviewWindowTest : public QObject {
         again->StopButton()->click();
         QVERIFY(!again->StopButton()->isEnabled());
         s.panel.dlg->Menus().LanguageAction(vantori::Language::Chinese)->trigger();
+    }
+
+    // 保存设置… writes the set-up file `vantori-cli monitor --config` reads (the main port by
+    // its name); 载入设置… brings the meters, names, limits and interval back.
+    void theSetUpIsSavedAndLoaded() {
+        OverviewOnSim s;
+        vantori::test::SimProcess other({"--protocol", "modbus", "--address", "5"});
+        QVERIFY(!other.Path().empty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plant.toml"));
+        OverviewWindow* w = s.Open();
+        AddMeters(*w, {}, QStringLiteral("01-02"));
+        AddMeters(*w, QString::fromStdString(other.Path()), QStringLiteral("05"));
+        Edit(*w, 0, OverviewWindow::ColName, QStringLiteral("进线 A"));
+        Edit(*w, 1, OverviewWindow::ColLow, QStringLiteral("-5"));
+        Edit(*w, 1, OverviewWindow::ColHigh, QStringLiteral("2500.5"));
+        w->IntervalBox()->setValue(250);
+        s.panel.files.Answer(path);
+        w->SaveButton()->click();
+
+        const vantori::BusConfigResult read = vantori::ReadBusConfigFile(path.toStdString());
+        QVERIFY2(read.config, read.error.c_str());
+        const vantori::BusConfig& c = *read.config;
+        QCOMPARE(c.timing.intervalMs, 250);
+        QCOMPARE(c.buses.size(), size_t(2));
+        QCOMPARE(c.buses[0].port, s.sim.Path());
+        QCOMPARE(c.buses[0].mode, vantori::InterfaceMode::MODE_MODBUS);
+        QCOMPARE(c.buses[0].meters.size(), size_t(2));
+        QCOMPARE(c.buses[0].meters[0].name, std::string("进线 A"));
+        QCOMPARE(c.buses[0].meters[1].address, uint8_t(2));
+        QCOMPARE(c.buses[0].meters[1].low, std::optional<double>(-5));
+        QCOMPARE(c.buses[0].meters[1].high, std::optional<double>(2500.5));
+        QCOMPARE(c.buses[1].port, other.Path());
+        QCOMPARE(c.buses[1].meters[0].address, uint8_t(5));
+
+        w->IntervalBox()->setValue(1000);
+        s.panel.dlg->Side().Overview().Clear();
+        QCOMPARE(w->Table()->rowCount(), 0);
+        s.panel.files.Answer(path);
+        w->LoadButton()->click();
+        QCOMPARE(w->Table()->rowCount(), 3);
+        QCOMPARE(w->IntervalBox()->value(), 250);
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColName), QStringLiteral("进线 A"));
+        QVERIFY(
+            Cell(*w, 0, OverviewWindow::ColPort).contains(QString::fromStdString(s.sim.Path())));
+        QCOMPARE(Cell(*w, 1, OverviewWindow::ColLow), QStringLiteral("-5"));
+        QCOMPARE(Cell(*w, 1, OverviewWindow::ColHigh), QStringLiteral("2500.5"));
+        QCOMPARE(Cell(*w, 2, OverviewWindow::ColPort), QString::fromStdString(other.Path()));
+        // The loaded set-up polls: the main port's meters and the other port's.
+        w->StartButton()->click();
+        for (const int row : {0, 2})
+            QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, row, OverviewWindow::ColStatus),
+                                      QStringLiteral("在线"), 10000);
+        w->StopButton()->click();
+
+        // A file that is no set-up is refused with its line, and the meters stay.
+        const QString bad = dir.filePath(QStringLiteral("bad.toml"));
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[[bus]]\nport = \"/dev/x\"\nmode = \"rs232\"\n");
+        }
+        s.panel.files.Answer(bad);
+        w->LoadButton()->click();
+        QCOMPARE(w->Table()->rowCount(), 3);
     }
 
     // 全部加入总览 takes every find of a discovery on the main port, at the find's setting.

@@ -93,6 +93,14 @@ class OverviewModel : public QObject {
     QString AddSearchFinds();
     // Removes every meter (polling stopped first).
     void Clear();
+    // Writes the meters, their ports, names and limits and the poll interval as a bus set-up
+    // file (the main port under its name now), the one `vantori-cli monitor --config` reads;
+    // an empty text when written, else why not (the file stays as it was).
+    QString SaveSetup(const QString& path) const;
+    // Replaces the meters with those of the set-up file at `path` (a bus whose port is the
+    // main port's name goes on the main port); an empty text when done, else why not (then
+    // nothing changed, or, for a bus refused midway, the buses before it were added).
+    QString LoadSetup(const QString& path);
     const std::vector<Meter>& Meters() const { return m_meters; }
     Meter& MeterAt(size_t i) { return m_meters[i]; }
     // The limits of meter `i` (nullopt: none); the row is judged again against them.

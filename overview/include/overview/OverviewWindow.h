@@ -48,6 +48,8 @@ class OverviewWindow : public QWidget {
     QLineEdit* AddressEdit() const { return m_addresses; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* AddSearchButton() const { return m_addSearch; }
+    QPushButton* SaveButton() const { return m_save; }
+    QPushButton* LoadButton() const { return m_load; }
     QPushButton* StartButton() const { return m_start; }
     QPushButton* StopButton() const { return m_stop; }
     QSpinBox* IntervalBox() const { return m_interval; }
@@ -68,6 +70,9 @@ class OverviewWindow : public QWidget {
     void ShowStates();
     void CellEdited(QTableWidgetItem* item);
     void PortChosen();
+    // The set-up to or from a file the user picks; the outcome in the message line.
+    void SaveClicked();
+    void LoadClicked();
 
     OverviewModel& m_model;
     QComboBox* m_port;
@@ -78,6 +83,8 @@ class OverviewWindow : public QWidget {
     QPushButton* m_add;
     QPushButton* m_clear;
     QPushButton* m_addSearch;
+    QPushButton* m_save;
+    QPushButton* m_load;
     QSpinBox* m_interval;
     QPushButton* m_start;
     QPushButton* m_stop;
