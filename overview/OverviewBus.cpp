@@ -16,24 +16,24 @@ constexpr int kTickMs = 5;
 
 }  // namespace
 
-OverviewBus::OverviewBus(BusSpec spec, const MainPort* main, QObject* parent)
-    : QObject(parent), m_spec(std::move(spec)), m_main(main) {
+OverviewBus::OverviewBus(BusSetup setup, const MainPort* main, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_main(main) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &OverviewBus::Pump);
     std::vector<vantori::BusMeter> meters;
-    for (const BusMeterSpec& m : m_spec.meters) {
+    for (const BusMeterSetup& m : m_setup.meters) {
         vantori::CommandParams params;
         params.address = m.address;
         m_frames.push_back(vantori::BuildFrame(
             *vantori::BuildCommand(vantori::Command::ScanData, m.mode, params)));
-        meters.push_back({m.address, m_frames.back().size(), 0, m_spec.interval});
+        meters.push_back({m.address, m_frames.back().size(), 0, m_setup.interval});
     }
     const vantori::InterfaceMode mode =
-        m_spec.meters.empty() ? vantori::InterfaceMode::MODE_MODBUS : m_spec.meters.front().mode;
-    m_scheduler.emplace(vantori::BusLine{mode, m_spec.baud, m_spec.parity}, std::move(meters),
-                        m_spec.timing);
-    m_tracker.SetTimeout(m_spec.timing.timeout);
+        m_setup.meters.empty() ? vantori::InterfaceMode::MODE_MODBUS : m_setup.meters.front().mode;
+    m_scheduler.emplace(vantori::BusLine{mode, m_setup.baud, m_setup.parity}, std::move(meters),
+                        m_setup.timing);
+    m_tracker.SetTimeout(m_setup.timing.timeout);
 }
 
 OverviewBus::~OverviewBus() {
@@ -47,9 +47,9 @@ void OverviewBus::Start() {
         return;
     m_running = true;
     const vantori::InterfaceMode mode =
-        m_spec.meters.empty() ? vantori::InterfaceMode::MODE_MODBUS : m_spec.meters.front().mode;
+        m_setup.meters.empty() ? vantori::InterfaceMode::MODE_MODBUS : m_setup.meters.front().mode;
     if (m_main) {
-        const QString why = m_main->apply(m_spec.baud, m_spec.parity, mode);
+        const QString why = m_main->apply(m_setup.baud, m_setup.parity, mode);
         if (!why.isEmpty()) {
             Stop(why);
             return;
@@ -68,17 +68,17 @@ void OverviewBus::Start() {
                     Stop(tr("打开失败：%1").arg(result.Error()));
                     return;
                 }
-                if (!m_line->Setup(m_spec.baud, 8, m_spec.parity,
-                                   vantori::StopBitsFor(mode, m_spec.parity))) {
+                if (!m_line->Setup(m_setup.baud, 8, m_setup.parity,
+                                   vantori::StopBitsFor(mode, m_setup.parity))) {
                     Stop(tr("设置失败：%1").arg(m_line->ErrorString()));
                     return;
                 }
                 BeginPolling();
             });
-    const vantori::SerialLine::OpenResult result = m_line->Open(m_spec.port);
+    const vantori::SerialLine::OpenResult result = m_line->Open(m_setup.port);
     if (result.IsPending())
         return;
-    emit m_line->OpenFinished(m_spec.port, result);
+    emit m_line->OpenFinished(m_setup.port, result);
 }
 
 void OverviewBus::BeginPolling() {
@@ -178,7 +178,7 @@ void OverviewBus::Pump() {
             Stop(tr("写入端口失败"));
             return;
         }
-        m_tracker.OnSent(frame, m_spec.meters[*meter].mode, now);
+        m_tracker.OnSent(frame, m_setup.meters[*meter].mode, now);
         now = Now();
     }
     Arm(now);
@@ -194,7 +194,7 @@ void OverviewBus::Collect(vantori::TrackerTime now) {
         // A retry follows: only the outcome of the whole poll is a reading.
         if (m_scheduler->RetryPending())
             continue;
-        emit polled(m_spec.meters[*meter].meter, t, m_scheduler->State(*meter));
+        emit polled(m_setup.meters[*meter].meter, t, m_scheduler->State(*meter));
         if (!m_running)
             return;
     }

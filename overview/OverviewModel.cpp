@@ -106,7 +106,7 @@ bool OverviewModel::Running() const {
 
 bool OverviewModel::HoldsMain() const {
     return std::any_of(m_buses.begin(), m_buses.end(), [](const OverviewBus* b) {
-        return b->HoldsLine() && b->Spec().port.isEmpty();
+        return b->HoldsLine() && b->Setup().port.isEmpty();
     });
 }
 
@@ -119,14 +119,14 @@ void OverviewModel::Start() {
     m_buses.clear();
     m_states.clear();
     for (auto p = m_ports.cbegin(); p != m_ports.cend(); ++p) {
-        BusSpec spec;
-        spec.port = p.key();
-        spec.baud = p->baud;
-        spec.parity = p->parity;
-        spec.interval = std::chrono::milliseconds(m_intervalMs);
+        BusSetup setup;
+        setup.port = p.key();
+        setup.baud = p->baud;
+        setup.parity = p->parity;
+        setup.interval = std::chrono::milliseconds(m_intervalMs);
         for (size_t i = 0; i < m_meters.size(); ++i) {
             if (m_meters[i].port == p.key())
-                spec.meters.push_back({m_meters[i].mode, m_meters[i].address, int(i)});
+                setup.meters.push_back({m_meters[i].mode, m_meters[i].address, int(i)});
         }
         const bool onMain = p.key().isEmpty();
         if (onMain) {
@@ -136,13 +136,14 @@ void OverviewModel::Start() {
                 continue;
             }
         }
-        auto* bus = new OverviewBus(std::move(spec), onMain ? &m_link.main : nullptr, this);
+        auto* bus = new OverviewBus(std::move(setup), onMain ? &m_link.main : nullptr, this);
         connect(bus, &OverviewBus::polled, this, &OverviewModel::OnPolled);
         connect(bus, &OverviewBus::stopped, this,
                 [this, bus](const QString& why) { OnStopped(bus, why); });
         m_buses.push_back(bus);
         m_states.insert(
-            p.key(), tr("%1：轮询中，%2 台").arg(PortText(p.key())).arg(bus->Spec().meters.size()));
+            p.key(),
+            tr("%1：轮询中，%2 台").arg(PortText(p.key())).arg(bus->Setup().meters.size()));
         if (onMain)
             m_link.holdMain();
         bus->Start();
@@ -157,7 +158,7 @@ void OverviewModel::Stop() {
 }
 
 void OverviewModel::OnStopped(OverviewBus* bus, const QString& why) {
-    const QString port = bus->Spec().port;
+    const QString port = bus->Setup().port;
     m_states.insert(port, tr("%1：%2").arg(PortText(port), why));
     // A failed port stops its own bus only; the others go on.
     if (port.isEmpty())
@@ -167,14 +168,14 @@ void OverviewModel::OnStopped(OverviewBus* bus, const QString& why) {
 
 void OverviewModel::Received(std::span<const uint8_t> bytes) {
     for (OverviewBus* bus : m_buses) {
-        if (bus->HoldsLine() && bus->Spec().port.isEmpty())
+        if (bus->HoldsLine() && bus->Setup().port.isEmpty())
             bus->Receive(bytes);
     }
 }
 
 void OverviewModel::MainPortClosed(const QString& why) {
     for (OverviewBus* bus : m_buses) {
-        if (bus->Spec().port.isEmpty())
+        if (bus->Setup().port.isEmpty())
             bus->Abort(why);
     }
 }

@@ -29,17 +29,17 @@ struct MainPort {
     std::function<bool(std::span<const uint8_t>)> write;
 };
 
-struct BusMeterSpec {
+struct BusMeterSetup {
     vantori::InterfaceMode mode = vantori::InterfaceMode::MODE_MODBUS;
     uint8_t address = 0;
     int meter = 0;  // the meter's row in the overview
 };
 
-struct BusSpec {
+struct BusSetup {
     QString port;  // empty: the main window's port
     int32_t baud = 9600;
     vantori::Parity parity = vantori::Parity::None;
-    std::vector<BusMeterSpec> meters;
+    std::vector<BusMeterSetup> meters;
     vantori::BusTiming timing;
     vantori::TrackerTime interval{0};  // from one poll of a meter to its next
 };
@@ -48,7 +48,7 @@ class OverviewBus : public QObject {
     Q_OBJECT
   public:
     // A bus on its own port (`main` null) or on the main window's port.
-    OverviewBus(BusSpec spec, const MainPort* main, QObject* parent = nullptr);
+    OverviewBus(BusSetup setup, const MainPort* main, QObject* parent = nullptr);
     ~OverviewBus() override;
 
     // Opens the port (a network port opens on without blocking) and starts polling; failure
@@ -63,7 +63,7 @@ class OverviewBus : public QObject {
     bool Running() const { return m_running; }
     // Polling, or awaiting the last request before it stops: the port is still the bus's.
     bool HoldsLine() const { return m_running || m_draining; }
-    const BusSpec& Spec() const { return m_spec; }
+    const BusSetup& Setup() const { return m_setup; }
     // Bytes read from the main port, for a bus on it.
     void Receive(std::span<const uint8_t> bytes);
 
@@ -83,7 +83,7 @@ class OverviewBus : public QObject {
     void ReadOwnPort();
     vantori::TrackerTime Now() const;
 
-    BusSpec m_spec;
+    BusSetup m_setup;
     const MainPort* m_main;
     vantori::SerialLine* m_line = nullptr;  // a port of its own
     std::optional<vantori::BusScheduler> m_scheduler;
