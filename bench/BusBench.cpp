@@ -44,6 +44,7 @@
 #include "protocol/BusPlan.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
+#include "support/LoopbackPort.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -155,18 +156,6 @@ long RssKiB() {
     return 0;
 }
 
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // "2026-12-15T09:25:24.588Z" as a time point.
 std::chrono::system_clock::time_point ParseIso(const char* text) {
     int y, mo, d, h, mi, s, ms;
@@ -203,7 +192,7 @@ double Percentile(std::vector<double> v, double p) {
 
 void Mqtt(const Sims& sims, double seconds) {
     test::TempFolder folder;
-    const int port = FreePort();
+    const int port = test::FreeLoopbackPort();
     const std::string config = folder.Write(
         "broker.conf",
         "listener " + std::to_string(port) +

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "OutputText.h"
+#include "support/LoopbackPort.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -28,24 +29,11 @@ using Clock = std::chrono::steady_clock;
 
 const char* kBroker = "/usr/sbin/mosquitto";
 
-// A loopback port nothing listens on now.
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // A broker of our own on loopback, with a generated configuration; no persistence, so a
 // restart forgets retained messages as a fresh broker would.
 class Broker {
   public:
-    explicit Broker(const TempFolder& folder) : m_port(FreePort()) {
+    explicit Broker(const TempFolder& folder) : m_port(FreeLoopbackPort()) {
         m_config = folder.Write("broker.conf", "listener " + std::to_string(m_port) +
                                                    " 127.0.0.1\nallow_anonymous true\n"
                                                    "persistence false\n");
