@@ -7,8 +7,8 @@
 #include "ExchangeSamples.h"
 #include "cli/CliPoll.h"
 #include "cli/Exchange.h"
-#include "cli/JsonWriter.h"
 #include "cli/TransactionOutput.h"
+#include "publish/JsonWriter.h"
 #include "support/ByteList.h"
 
 namespace vantori::cli {

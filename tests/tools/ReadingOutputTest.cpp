@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "cli/ReadingOutput.h"
 #include "cli/TransactionOutput.h"
+#include "publish/ReadingOutput.h"
 #include "support/ByteList.h"
 
 namespace vantori::cli {

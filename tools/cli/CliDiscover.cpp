@@ -5,9 +5,9 @@
 #include <string>
 
 #include "cli/CliCommand.h"
-#include "cli/JsonWriter.h"
 #include "cli/TransactionOutput.h"
 #include "protocol/Address.h"
+#include "publish/JsonWriter.h"
 
 namespace vantori::cli {
 namespace {

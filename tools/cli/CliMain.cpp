@@ -19,13 +19,13 @@
 #include "cli/ExitCodes.h"
 #include "cli/LinePort.h"
 #include "cli/MonitorArgs.h"
-#include "cli/MqttPublisher.h"
 #include "cli/TransactionOutput.h"
 #include "profiles/ProfileFile.h"
 #include "protocol/Address.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
 #include "protocol/ReplyFields.h"
+#include "publish/MqttPublisher.h"
 
 namespace {
 

@@ -1,22 +1,19 @@
 #include "cli/CliMonitor.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <mutex>
 #include <thread>
 
 #include "cli/CliCommand.h"
 #include "cli/Exchange.h"
-#include "cli/JsonWriter.h"
-#include "cli/MqttPublisher.h"
 #include "cli/Pause.h"
-#include "cli/ReadingOutput.h"
 #include "protocol/Address.h"
 #include "protocol/BusPlan.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/Verdict.h"
+#include "publish/MqttPublisher.h"
+#include "publish/ReadingOutput.h"
 
 namespace vantori::cli {
 namespace {
@@ -31,10 +28,6 @@ const char* StatusKey(MeterStatus status) {
             break;
     }
     return "unknown";
-}
-
-std::string RoundTrip(const Transaction& t) {
-    return t.toLastByte ? JsonMilliseconds(t.toLastByte->count()) : std::string();
 }
 
 struct BusWork {
@@ -130,14 +123,8 @@ void RunBus(BusWork& w) {
         if (t.verdict == Verdict::Valid)
             r.limit = LimitKey(r.reading.scaled, extra.low, extra.high);
         const std::string json = MonitorJson(r);
-        if (w.mqtt) {
-            const std::string topic = TopicLevel(bus.port) + "/" + r.address;
-            w.mqtt->Publish(topic, json, false);
-            if (r.status != statuses[*meter]) {
-                statuses[*meter] = r.status;
-                w.mqtt->Publish(topic + "/status", r.status, true);
-            }
-        }
+        if (w.mqtt)
+            PublishReading(*w.mqtt, r, json, statuses[*meter]);
         const std::string text = w.args.output == Output::Csv ? MonitorCsv(r) : json;
         const std::lock_guard<std::mutex> hold(w.outLock);
         std::fprintf(w.out, "%s\n", text.c_str());
@@ -148,68 +135,6 @@ void RunBus(BusWork& w) {
 }
 
 }  // namespace
-
-std::string IsoTime(std::chrono::system_clock::time_point at) {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-    const time_t seconds = time_t(ms / 1000);
-    tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  int(ms % 1000));
-    return text;
-}
-
-std::string LimitKey(const std::optional<double>& scaled, const std::optional<double>& low,
-                     const std::optional<double>& high) {
-    if (!scaled || (!low && !high))
-        return {};
-    if (low && *scaled < *low)
-        return "low";
-    if (high && *scaled > *high)
-        return "high";
-    return "ok";
-}
-
-const char* MonitorCsvHeader() {
-    return "time,port,address,verdict,round_trip_ms,value,scaled,status";
-}
-
-std::string MonitorJson(const MonitorReading& r) {
-    JsonObject o;
-    o.Add("time", r.time).Add("port", r.port).Add("address", r.address);
-    if (!r.name.empty())
-        o.Add("name", r.name);
-    o.Add("verdict", std::string(VerdictKey(r.transaction.verdict)));
-    const std::string trip = RoundTrip(r.transaction);
-    if (trip.empty())
-        o.AddNull("round_trip_ms");
-    else
-        o.AddRaw("round_trip_ms", trip);
-    AddReadingMembers(o, {r.reading, r.rule, false});
-    o.Add("status", r.status);
-    if (!r.limit.empty())
-        o.Add("limit", r.limit);
-    return o.Str();
-}
-
-std::string MonitorCsv(const MonitorReading& r) {
-    const ReadingOutput reading{r.reading, r.rule, false};
-    const std::string value = r.reading.raw ? std::to_string(*r.reading.raw) : std::string();
-    // A port name may hold a comma (a network name's options): quoted then.
-    std::string port = r.port;
-    if (port.find_first_of(",\"") != std::string::npos) {
-        std::string quoted = "\"";
-        for (const char c : port)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        port = quoted + "\"";
-    }
-    return r.time + "," + port + "," + r.address + "," +
-           std::string(VerdictKey(r.transaction.verdict)) + "," + RoundTrip(r.transaction) + "," +
-           value + "," + ScaledText(reading) + "," + r.status;
-}
 
 MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& args, std::FILE* out,
                       const volatile std::sig_atomic_t& stop, MqttPublisher* mqtt, ReadingLog* log,

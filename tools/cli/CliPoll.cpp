@@ -6,12 +6,12 @@
 #include <chrono>
 
 #include "cli/Exchange.h"
-#include "cli/JsonWriter.h"
 #include "cli/Pause.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/MeterProfile.h"
 #include "protocol/ReplyFields.h"
+#include "publish/JsonWriter.h"
 
 namespace vantori::cli {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Exchange.h"
-#include "cli/ReadingOutput.h"
 #include "protocol/Address.h"
 #include "protocol/AddressSearch.h"
 #include "protocol/ReplyRecognizer.h"
+#include "publish/ReadingOutput.h"
 
 namespace vantori::cli {
 

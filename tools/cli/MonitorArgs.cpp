@@ -4,10 +4,10 @@
 
 #include "buses/BusConfig.h"
 #include "cli/CliCommand.h"
-#include "cli/MqttPublisher.h"
 #include "common/NumberText.h"
 #include "protocol/AddressList.h"
 #include "protocol/Settings.h"
+#include "publish/MqttPublisher.h"
 
 namespace vantori::cli {
 

@@ -1,7 +1,7 @@
 #include "cli/TransactionOutput.h"
 
-#include "cli/JsonWriter.h"
 #include "protocol/HexText.h"
+#include "publish/JsonWriter.h"
 
 namespace vantori::cli {
 namespace {

@@ -13,28 +13,13 @@
 #include "cli/MonitorArgs.h"
 #include "protocol/MeterProfile.h"
 #include "protocol/TransactionTracker.h"
+#include "publish/MonitorLine.h"
+
+namespace vantori {
+class MqttPublisher;
+}
 
 namespace vantori::cli {
-
-// What one reading line says, in the order the CSV header names.
-struct MonitorReading {
-    std::string time;  // ISO 8601, UTC, milliseconds
-    std::string port;
-    std::string address;  // as the window writes it in the bus's mode
-    Transaction transaction;
-    Reading reading;
-    PointRule rule = PointRule::None;
-    std::string status;  // "online", "offline", "unknown": after this reading
-    std::string name;    // the meter's name from a set-up file; empty: none (left out)
-    std::string limit;   // "low", "high", "ok" for a meter with limits; empty: left out
-};
-
-const char* MonitorCsvHeader();
-std::string MonitorJson(const MonitorReading& r);
-std::string MonitorCsv(const MonitorReading& r);
-
-// The time of day `at` (since the epoch) in ISO 8601, UTC: "2026-12-15T09:30:01.250Z".
-std::string IsoTime(std::chrono::system_clock::time_point at);
 
 struct MonitorBusLine {
     MonitorBus bus;
@@ -49,12 +34,6 @@ struct MonitorRun {
     std::string logError;           // the reading log's failure at the end; empty: all written
     uint64_t logDropped = 0;        // rows the log dropped while its writes failed
 };
-
-// "low" below `low`, "high" above `high`, "ok" between; empty without limits or a value.
-std::string LimitKey(const std::optional<double>& scaled, const std::optional<double>& low,
-                     const std::optional<double>& high);
-
-class MqttPublisher;
 
 // Polls every bus until `stop` or the args' seconds are over. Lines go to `out` whole (one
 // writer at a time), to `mqtt` when given: each reading on BUS/ADDRESS, a meter's status

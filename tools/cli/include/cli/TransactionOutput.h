@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/ReadingOutput.h"
 #include "protocol/ReplyFields.h"
 #include "protocol/TransactionTracker.h"
+#include "publish/ReadingOutput.h"
 
 namespace vantori::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/MqttPublisher.h"
+#include "publish/MqttPublisher.h"
 
 #include <mosquitto.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include "common/NumberText.h"
 
-namespace vantori::cli {
+namespace vantori {
 namespace {
 
 constexpr int kKeepAliveSeconds = 10;
@@ -183,4 +183,14 @@ bool MqttPublisher::Connected() const {
     return m_connected;
 }
 
-}  // namespace vantori::cli
+void PublishReading(MqttPublisher& mqtt, const MonitorReading& r, const std::string& json,
+                    std::string& lastStatus) {
+    const std::string topic = TopicLevel(r.port) + "/" + r.address;
+    mqtt.Publish(topic, json, false);
+    if (r.status != lastStatus) {
+        lastStatus = r.status;
+        mqtt.Publish(topic + "/status", r.status, true);
+    }
+}
+
+}  // namespace vantori

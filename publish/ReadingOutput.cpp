@@ -1,8 +1,8 @@
-#include "cli/ReadingOutput.h"
+#include "publish/ReadingOutput.h"
 
 #include <cstdio>
 
-namespace vantori::cli {
+namespace vantori {
 
 std::string ScaledText(const ReadingOutput& r) {
     const Reading& reading = r.reading;
@@ -59,4 +59,4 @@ void AddReadingMembers(JsonObject& o, const ReadingOutput& r) {
     o.AddRaw("reading", fields.Str());
 }
 
-}  // namespace vantori::cli
+}  // namespace vantori

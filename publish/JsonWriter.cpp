@@ -1,11 +1,11 @@
-#include "cli/JsonWriter.h"
+#include "publish/JsonWriter.h"
 
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 
-namespace vantori::cli {
+namespace vantori {
 
 std::string JsonString(std::string_view text) {
     std::string out;
@@ -103,4 +103,4 @@ JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
     return *this;
 }
 
-}  // namespace vantori::cli
+}  // namespace vantori

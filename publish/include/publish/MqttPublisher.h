@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "publish/MonitorLine.h"
+
 struct mosquitto;
 
-namespace vantori::cli {
+namespace vantori {
 
 struct MqttTarget {
     std::string host;
@@ -70,4 +72,9 @@ class MqttPublisher {
     uint64_t m_dropped = 0;
 };
 
-}  // namespace vantori::cli
+// `r` published as `json` (its MonitorJson) on PORT/ADDRESS, and the meter's status retained on
+// PORT/ADDRESS/status when it differs from `lastStatus`, which then follows it.
+void PublishReading(MqttPublisher& mqtt, const MonitorReading& r, const std::string& json,
+                    std::string& lastStatus);
+
+}  // namespace vantori

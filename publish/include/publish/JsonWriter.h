@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantori::cli {
+namespace vantori {
 
 // `text` as a JSON string, quotes included: `"` and `\` escaped, control characters as
 // \n, \r, \t, \b, \f or \u00XX. Bytes from 0x80 up pass through, so UTF-8 stays UTF-8.
@@ -43,4 +43,4 @@ class JsonObject {
     std::string m_text = "{";
 };
 
-}  // namespace vantori::cli
+}  // namespace vantori

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "cli/JsonWriter.h"
 #include "protocol/MeterProfile.h"
+#include "publish/JsonWriter.h"
 
-namespace vantori::cli {
+namespace vantori {
 
 struct ReadingOutput {
     Reading reading;
@@ -31,4 +31,4 @@ std::string ReadingFieldsText(const Reading& reading);
 // profile "reading": {name: value, ...}, the fields in the reply's order.
 void AddReadingMembers(JsonObject& o, const ReadingOutput& r);
 
-}  // namespace vantori::cli
+}  // namespace vantori

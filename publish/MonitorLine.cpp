@@ -1,0 +1,82 @@
+#include "publish/MonitorLine.h"
+
+#include <time.h>
+
+#include <cstdio>
+
+#include "protocol/Verdict.h"
+#include "publish/JsonWriter.h"
+#include "publish/ReadingOutput.h"
+
+namespace vantori {
+namespace {
+
+std::string RoundTrip(const Transaction& t) {
+    return t.toLastByte ? JsonMilliseconds(t.toLastByte->count()) : std::string();
+}
+
+}  // namespace
+
+std::string IsoTime(std::chrono::system_clock::time_point at) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    const time_t seconds = time_t(ms / 1000);
+    tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  int(ms % 1000));
+    return text;
+}
+
+std::string LimitKey(const std::optional<double>& scaled, const std::optional<double>& low,
+                     const std::optional<double>& high) {
+    if (!scaled || (!low && !high))
+        return {};
+    if (low && *scaled < *low)
+        return "low";
+    if (high && *scaled > *high)
+        return "high";
+    return "ok";
+}
+
+const char* MonitorCsvHeader() {
+    return "time,port,address,verdict,round_trip_ms,value,scaled,status";
+}
+
+std::string MonitorJson(const MonitorReading& r) {
+    JsonObject o;
+    o.Add("time", r.time).Add("port", r.port).Add("address", r.address);
+    if (!r.name.empty())
+        o.Add("name", r.name);
+    o.Add("verdict", std::string(VerdictKey(r.transaction.verdict)));
+    const std::string trip = RoundTrip(r.transaction);
+    if (trip.empty())
+        o.AddNull("round_trip_ms");
+    else
+        o.AddRaw("round_trip_ms", trip);
+    AddReadingMembers(o, {r.reading, r.rule, false});
+    o.Add("status", r.status);
+    if (!r.limit.empty())
+        o.Add("limit", r.limit);
+    return o.Str();
+}
+
+std::string MonitorCsv(const MonitorReading& r) {
+    const ReadingOutput reading{r.reading, r.rule, false};
+    const std::string value = r.reading.raw ? std::to_string(*r.reading.raw) : std::string();
+    // A port name may hold a comma (a network name's options): quoted then.
+    std::string port = r.port;
+    if (port.find_first_of(",\"") != std::string::npos) {
+        std::string quoted = "\"";
+        for (const char c : port)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        port = quoted + "\"";
+    }
+    return r.time + "," + port + "," + r.address + "," +
+           std::string(VerdictKey(r.transaction.verdict)) + "," + RoundTrip(r.transaction) + "," +
+           value + "," + ScaledText(reading) + "," + r.status;
+}
+
+}  // namespace vantori
