@@ -17,6 +17,10 @@ FileDialogAnswer Ask(QWidget* parent, const FileDialogRequest& request) {
     QString selected = request.filters.value(0);
     const QString filter = request.filters.join(QStringLiteral(";;"));
     FileDialogAnswer answer;
+    if (request.kind == FileDialogKind::Folder) {
+        answer.path = QFileDialog::getExistingDirectory(parent, request.caption, request.folder);
+        return answer;
+    }
     answer.path = request.kind == FileDialogKind::Save
                       ? QFileDialog::getSaveFileName(parent, request.caption, request.folder,
                                                      filter, &selected)
@@ -39,6 +43,10 @@ FileDialogAnswer GetSaveFileName(QWidget* parent, const QString& caption, const 
 FileDialogAnswer GetOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QStringList& filters) {
     return Ask(parent, {FileDialogKind::Open, caption, folder, filters});
+}
+
+FileDialogAnswer GetExistingFolder(QWidget* parent, const QString& caption, const QString& folder) {
+    return Ask(parent, {FileDialogKind::Folder, caption, folder, {}});
 }
 
 }  // namespace dialogkit

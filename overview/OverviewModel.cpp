@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "protocol/Address.h"
+#include "publish/MonitorLine.h"
 
 namespace overview {
 
 OverviewModel::OverviewModel(OverviewLink link, QObject* parent)
     : QObject(parent), m_link(std::move(link)) {
     m_clock.start();
+    connect(this, &OverviewModel::metersChanged, &m_recorder, &OverviewRecorder::MetersChanged);
 }
 
 OverviewModel::~OverviewModel() {
@@ -25,6 +27,10 @@ PortLine OverviewModel::MainLine() const {
 
 QString OverviewModel::PortText(const QString& port) const {
     return port.isEmpty() ? tr("主端口 %1").arg(m_link.mainName()) : port;
+}
+
+QString OverviewModel::PortName(const QString& port) const {
+    return port.isEmpty() ? m_link.mainName() : port;
 }
 
 QString OverviewModel::Add(const QString& port, PortLine line, vantori::InterfaceMode mode,
@@ -189,16 +195,15 @@ void OverviewModel::OnPolled(int meter, const vantori::Transaction& t,
     else
         m.health = valid ? Health::Online : Health::Error;
     m.roundTrip = t.toLastByte;
+    const vantori::Reading r = valid ? m_readers[size_t(meter)]->Read(t) : vantori::Reading{};
     if (!valid) {
         ++m.errors;
-        emit meterUpdated(meter);
-        return;
+    } else {
+        m.lastSeen = QDateTime::currentDateTime();
+        m.scaled = r.scaled;
+        m.point = r.point;
     }
-    m.lastSeen = QDateTime::currentDateTime();
-    const vantori::Reading r = m_readers[size_t(meter)]->Read(t);
-    m.scaled = r.scaled;
-    m.point = r.point;
-    if (m.scaled) {
+    if (valid && m.scaled) {
         const bool outside = (m.low && *m.scaled < *m.low) || (m.high && *m.scaled > *m.high);
         // An excursion is a reading that leaves the limits; staying outside is the same one.
         if (outside && !m.readingOutside)
@@ -209,6 +214,18 @@ void OverviewModel::OnPolled(int meter, const vantori::Transaction& t,
         if (m.points.size() > kMaxPoints)
             m.points.pop_front();
     }
+    const auto at = std::chrono::system_clock::now();
+    const vantori::MonitorReading line{
+        vantori::IsoTime(at),
+        PortName(m.port).toStdString(),
+        vantori::FormatDeviceAddress(m.mode, m.address),
+        t,
+        r,
+        Profile().pointRule,
+        vantori::MeterStatusKey(state.status),
+        m.name.toStdString(),
+        valid ? vantori::LimitKey(r.scaled, m.low, m.high) : std::string()};
+    m_recorder.Record(size_t(meter), line, at);
     emit meterUpdated(meter);
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -82,6 +83,23 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     m_status->setWordWrap(true);
     m_message = new QLabel;
     m_message->setWordWrap(true);
+    m_logFolder = new QLineEdit(QSettings().value(QStringLiteral("overview/logFolder")).toString());
+    m_logFolder->setPlaceholderText(tr("读数记录的文件夹"));
+    m_logBrowse = new QPushButton(tr("选择…"));
+    m_logLimit = new QSpinBox;
+    m_logLimit->setRange(0, 1 << 20);
+    m_logLimit->setValue(QSettings().value(QStringLiteral("overview/logLimitMB"), 100).toInt());
+    m_logLimit->setSuffix(tr(" MB/文件"));
+    m_logLimit->setSpecialValueText(tr("每天一个文件"));
+    m_logLimit->setToolTip(tr("每天（UTC）开始新文件，文件达到此大小也开始新文件；0：只按天"));
+    m_log = new QPushButton;
+    m_mqttUrl = new QLineEdit(QSettings().value(QStringLiteral("overview/mqttUrl")).toString());
+    m_mqttUrl->setPlaceholderText(tr("mqtt://主机:1883/前缀"));
+    m_mqttUrl->setToolTip(
+        tr("每个读数以 JSON 发布到 前缀/端口/地址，仪表状态保留在 前缀/端口/地址/status"));
+    m_publish = new QPushButton;
+    m_outlets = new QLabel;
+    m_outlets->setWordWrap(true);
 
     auto* form = new QFormLayout;
     auto* portLabel = new QLabel(tr("端口："));
@@ -112,6 +130,20 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     run->addWidget(m_stop);
     run->addStretch();
     form->addRow(intervalLabel, run);
+    auto* logLabel = new QLabel(tr("记录读数："));
+    logLabel->setBuddy(m_logFolder);
+    auto* logRow = new QHBoxLayout;
+    logRow->addWidget(m_logFolder, 1);
+    logRow->addWidget(m_logBrowse);
+    logRow->addWidget(m_logLimit);
+    logRow->addWidget(m_log);
+    form->addRow(logLabel, logRow);
+    auto* mqttLabel = new QLabel(tr("MQTT："));
+    mqttLabel->setBuddy(m_mqttUrl);
+    auto* mqttRow = new QHBoxLayout;
+    mqttRow->addWidget(m_mqttUrl, 1);
+    mqttRow->addWidget(m_publish);
+    form->addRow(mqttLabel, mqttRow);
 
     m_table = new QTableWidget(0, ColumnCount);
     m_table->setHorizontalHeaderLabels({tr("名称"), tr("端口"), tr("地址"), tr("读数"), tr("状态"),
@@ -133,6 +165,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(m_message);
     layout->addWidget(m_status);
+    layout->addWidget(m_outlets);
     layout->addWidget(split, 1);
     resize(900, 640);
 
@@ -156,9 +189,19 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
         m_plot->Changed();
     });
     connect(&m_model, &OverviewModel::statesChanged, this, &OverviewWindow::ShowStates);
+    connect(m_logBrowse, &QPushButton::clicked, this, [this] {
+        const QString folder =
+            dialogkit::GetExistingFolder(this, tr("读数记录的文件夹"), m_logFolder->text()).path;
+        if (!folder.isEmpty())
+            m_logFolder->setText(folder);
+    });
+    connect(m_log, &QPushButton::clicked, this, &OverviewWindow::LogClicked);
+    connect(m_publish, &QPushButton::clicked, this, &OverviewWindow::PublishClicked);
+    connect(&m_model.Recorder(), &OverviewRecorder::changed, this, &OverviewWindow::ShowOutlets);
     PortChosen();
     FillRows();
     ShowStates();
+    ShowOutlets();
 }
 
 void OverviewWindow::PortChosen() {
@@ -336,6 +379,45 @@ void OverviewWindow::LoadClicked() {
     if (why.isEmpty())
         m_interval->setValue(m_model.Interval());
     m_message->setText(why.isEmpty() ? tr("已载入 %1").arg(path) : why);
+}
+
+void OverviewWindow::LogClicked() {
+    OverviewRecorder& recorder = m_model.Recorder();
+    if (recorder.Logging()) {
+        recorder.StopLog();
+        m_message->setText(tr("已停止记录"));
+        return;
+    }
+    const QString why = recorder.StartLog(m_logFolder->text().trimmed(), m_logLimit->value());
+    if (why.isEmpty()) {
+        QSettings().setValue(QStringLiteral("overview/logFolder"), m_logFolder->text().trimmed());
+        QSettings().setValue(QStringLiteral("overview/logLimitMB"), m_logLimit->value());
+    }
+    m_message->setText(why.isEmpty() ? tr("开始记录读数") : why);
+}
+
+void OverviewWindow::PublishClicked() {
+    OverviewRecorder& recorder = m_model.Recorder();
+    if (recorder.Publishing()) {
+        recorder.StopMqtt();
+        m_message->setText(tr("已停止发布"));
+        return;
+    }
+    const QString why = recorder.StartMqtt(m_mqttUrl->text());
+    if (why.isEmpty())
+        QSettings().setValue(QStringLiteral("overview/mqttUrl"), m_mqttUrl->text().trimmed());
+    m_message->setText(why.isEmpty() ? tr("开始发布到 MQTT") : why);
+}
+
+void OverviewWindow::ShowOutlets() {
+    const OverviewRecorder& recorder = m_model.Recorder();
+    m_log->setText(recorder.Logging() ? tr("停止记录") : tr("开始记录"));
+    m_logFolder->setEnabled(!recorder.Logging());
+    m_logBrowse->setEnabled(!recorder.Logging());
+    m_logLimit->setEnabled(!recorder.Logging());
+    m_publish->setText(recorder.Publishing() ? tr("停止发布") : tr("开始发布"));
+    m_mqttUrl->setEnabled(!recorder.Publishing());
+    m_outlets->setText(recorder.StateText());
 }
 
 }  // namespace overview

@@ -79,4 +79,25 @@ std::string MonitorCsv(const MonitorReading& r) {
            value + "," + ScaledText(reading) + "," + r.status;
 }
 
+const char* MeterStatusKey(MeterStatus status) {
+    switch (status) {
+        case MeterStatus::Online:
+            return "online";
+        case MeterStatus::Offline:
+            return "offline";
+        case MeterStatus::Unknown:
+            break;
+    }
+    return "unknown";
+}
+
+LogRow ReadingLogRow(const MonitorReading& r, std::chrono::system_clock::time_point at) {
+    return {at,
+            r.port,
+            r.address,
+            r.reading.raw ? std::to_string(*r.reading.raw) : std::string(),
+            ScaledText({r.reading, r.rule, false}),
+            std::string(VerdictKey(r.transaction.verdict))};
+}
+
 }  // namespace vantori

@@ -389,6 +389,49 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>overview::OverviewRecorder</name>
+    <message>
+        <source>请选择记录文件夹</source>
+        <translation>Choose a folder for the log</translation>
+    </message>
+    <message>
+        <source>%1 不是一个文件夹</source>
+        <translation>%1 is not a folder</translation>
+    </message>
+    <message>
+        <source>%1 不可写</source>
+        <translation>%1 cannot be written</translation>
+    </message>
+    <message>
+        <source>MQTT 地址有误：%1</source>
+        <translation>MQTT address is wrong: %1</translation>
+    </message>
+    <message>
+        <source>MQTT 未启动：%1</source>
+        <translation>MQTT did not start: %1</translation>
+    </message>
+    <message>
+        <source>记录到 %1</source>
+        <translation>Logging to %1</translation>
+    </message>
+    <message>
+        <source>（写入失败：%1，读数暂存待写）</source>
+        <translation> (write failed: %1; readings kept until it can write)</translation>
+    </message>
+    <message>
+        <source>，丢弃 %1 行</source>
+        <translation>, %1 rows dropped</translation>
+    </message>
+    <message>
+        <source>MQTT %1：已连接，已发布 %2，丢弃 %3</source>
+        <translation>MQTT %1: connected, %2 published, %3 dropped</translation>
+    </message>
+    <message>
+        <source>MQTT %1：未连接，重试中，已发布 %2，丢弃 %3</source>
+        <translation>MQTT %1: not connected, retrying, %2 published, %3 dropped</translation>
+    </message>
+</context>
+<context>
     <name>overview::OverviewWindow</name>
     <message>
         <source>仪表总览</source>
@@ -561,6 +604,74 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>已载入 %1</source>
         <translation>Loaded %1</translation>
+    </message>
+    <message>
+        <source>读数记录的文件夹</source>
+        <translation>Folder for the reading log</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source> MB/文件</source>
+        <translation> MB/file</translation>
+    </message>
+    <message>
+        <source>每天一个文件</source>
+        <translation>One file a day</translation>
+    </message>
+    <message>
+        <source>每天（UTC）开始新文件，文件达到此大小也开始新文件；0：只按天</source>
+        <translation>A new file each day (UTC), and when a file reaches this size; 0: by day only</translation>
+    </message>
+    <message>
+        <source>mqtt://主机:1883/前缀</source>
+        <translation>mqtt://host:1883/prefix</translation>
+    </message>
+    <message>
+        <source>每个读数以 JSON 发布到 前缀/端口/地址，仪表状态保留在 前缀/端口/地址/status</source>
+        <translation>Each reading is published as JSON to prefix/port/address; the meter's status is retained on prefix/port/address/status</translation>
+    </message>
+    <message>
+        <source>记录读数：</source>
+        <translation>Log readings:</translation>
+    </message>
+    <message>
+        <source>MQTT：</source>
+        <translation>MQTT:</translation>
+    </message>
+    <message>
+        <source>已停止记录</source>
+        <translation>Logging stopped</translation>
+    </message>
+    <message>
+        <source>开始记录读数</source>
+        <translation>Logging readings</translation>
+    </message>
+    <message>
+        <source>已停止发布</source>
+        <translation>Publishing stopped</translation>
+    </message>
+    <message>
+        <source>开始发布到 MQTT</source>
+        <translation>Publishing to MQTT</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop logging</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start logging</translation>
+    </message>
+    <message>
+        <source>停止发布</source>
+        <translation>Stop publishing</translation>
+    </message>
+    <message>
+        <source>开始发布</source>
+        <translation>Start publishing</translation>
     </message>
 </context>
 <context>

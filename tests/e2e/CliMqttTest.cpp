@@ -1,10 +1,7 @@
 // vantori-cli monitor publishing to a real mosquitto broker on loopback: readings and retained
 // statuses as a plant system subscribes to them, a broker restarted mid-run, and the last will
 // when the monitor dies.
-#include <mosquitto.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +14,7 @@
 #include <vector>
 
 #include "OutputText.h"
-#include "support/LoopbackPort.h"
+#include "support/MqttBroker.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -26,98 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-const char* kBroker = "/usr/sbin/mosquitto";
-
-// A broker of our own on loopback, with a generated configuration; no persistence, so a
-// restart forgets retained messages as a fresh broker would.
-class Broker {
-  public:
-    explicit Broker(const TempFolder& folder) : m_port(FreeLoopbackPort()) {
-        m_config = folder.Write("broker.conf", "listener " + std::to_string(m_port) +
-                                                   " 127.0.0.1\nallow_anonymous true\n"
-                                                   "persistence false\n");
-    }
-    bool Start() {
-        m_process = std::make_unique<Background>(kBroker, std::vector<std::string>{"-c", m_config});
-        // Up once a client can connect.
-        for (const auto end = Clock::now() + 5s; Clock::now() < end;
-             std::this_thread::sleep_for(20ms)) {
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(uint16_t(m_port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            close(fd);
-            if (up)
-                return true;
-        }
-        return false;
-    }
-    void Stop() { m_process->Stop(SIGTERM); }
-    int Port() const { return m_port; }
-    std::string Url(const std::string& prefix) const {
-        return "mqtt://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
-    }
-
-  private:
-    int m_port;
-    std::string m_config;
-    std::unique_ptr<Background> m_process;
-};
-
-struct Message {
-    std::string topic, payload;
-    bool retained = false;
-};
-
-// A subscriber through the same client library a plant system would use.
-class Subscriber {
-  public:
-    Subscriber(int port, const std::string& topic) : m_topic(topic) {
-        mosquitto_lib_init();
-        m_client = mosquitto_new(nullptr, true, this);
-        mosquitto_connect_callback_set(m_client, [](mosquitto* c, void* self, int rc) {
-            if (rc == 0)
-                mosquitto_subscribe(c, nullptr, static_cast<Subscriber*>(self)->m_topic.c_str(), 1);
-        });
-        mosquitto_message_callback_set(m_client, [](mosquitto*, void* self,
-                                                    const mosquitto_message* m) {
-            auto* s = static_cast<Subscriber*>(self);
-            const std::lock_guard<std::mutex> hold(s->m_lock);
-            s->m_messages.push_back(
-                {m->topic, std::string(static_cast<const char*>(m->payload), size_t(m->payloadlen)),
-                 m->retain});
-            s->m_changed.notify_all();
-        });
-        mosquitto_connect(m_client, "127.0.0.1", port, 10);
-        mosquitto_loop_start(m_client);
-    }
-    ~Subscriber() {
-        mosquitto_disconnect(m_client);
-        mosquitto_loop_stop(m_client, false);
-        mosquitto_destroy(m_client);
-    }
-    // Waits until a message satisfies `wanted`; whether one did within `limit`.
-    template <typename Wanted>
-    bool WaitFor(Wanted wanted, std::chrono::milliseconds limit = 5s) {
-        std::unique_lock<std::mutex> hold(m_lock);
-        return m_changed.wait_for(
-            hold, limit, [&] { return std::any_of(m_messages.begin(), m_messages.end(), wanted); });
-    }
-    std::vector<Message> Messages() {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        return m_messages;
-    }
-
-  private:
-    std::string m_topic;
-    mosquitto* m_client;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<Message> m_messages;
-};
 
 // The topic level the monitor makes of a port name: "/dev/pts/3" is "dev_pts_3".
 std::string Level(std::string port) {
@@ -154,7 +59,7 @@ class Mqtt : public testing::Test {
                 broker.Url("plant")};
     }
     TempFolder folder;
-    Broker broker{folder};
+    Broker broker{folder.Path()};
     SimProcess sim{{"--protocol", "modbus", "--address", "1-3", "--silent", "2"}};
 };
 

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "OverviewOnSim.h"
 #include "WindowFixture.h"
 #include "app/WindowMenus.h"
 #include "buses/BusConfig.h"
@@ -32,37 +33,6 @@ using namespace vantori_app;
 using overview::OverviewWindow;
 
 namespace {
-
-// Four MODBUS-RTU meters at 1..4 on one line, the third never answering.
-const std::vector<std::string> kFourWithSilent = {"--protocol", "modbus",   "--address",
-                                                  "1-4",        "--silent", "3"};
-
-struct OverviewOnSim {
-    explicit OverviewOnSim(const std::vector<std::string>& simArgs = kFourWithSilent)
-        : sim(simArgs), panel(WindowOptions::OnDevice(QString::fromStdString(sim.Path()))) {}
-    OverviewWindow* Open() {
-        panel.dlg->Side().OverviewAction()->trigger();
-        return panel.dlg->Side().OverviewWindow();
-    }
-    vantori::test::SimProcess sim;
-    WindowFixture panel;
-};
-
-// Adds `addresses` in MODBUS-RTU on `port` (empty: the main port, the box's first item).
-void AddMeters(OverviewWindow& w, const QString& port, const QString& addresses) {
-    if (port.isEmpty())
-        w.PortBox()->setCurrentIndex(0);
-    else
-        w.PortBox()->setEditText(port);
-    w.ModeBox()->setCurrentIndex(w.ModeBox()->findText(QStringLiteral("MODBUS-RTU")));
-    w.AddressEdit()->setText(addresses);
-    w.AddButton()->click();
-}
-
-QString Cell(const OverviewWindow& w, int row, int col) {
-    const QTableWidgetItem* item = w.Table()->item(row, col);
-    return item ? item->text() : QString();
-}
 
 void Edit(OverviewWindow& w, int row, int col, const QString& text) {
     w.Table()->item(row, col)->setText(text);

@@ -13,22 +13,9 @@
 #include "protocol/Frame.h"
 #include "protocol/Verdict.h"
 #include "publish/MqttPublisher.h"
-#include "publish/ReadingOutput.h"
 
 namespace vantori::cli {
 namespace {
-
-const char* StatusKey(MeterStatus status) {
-    switch (status) {
-        case MeterStatus::Online:
-            return "online";
-        case MeterStatus::Offline:
-            return "offline";
-        case MeterStatus::Unknown:
-            break;
-    }
-    return "unknown";
-}
 
 struct BusWork {
     MonitorBusLine& bus;
@@ -46,12 +33,8 @@ struct BusWork {
 // The row goes to the log under the output's lock, which keeps one writer at a time; a
 // failure is told once each time it begins.
 void LogReading(BusWork& w, const MonitorReading& r, std::chrono::system_clock::time_point at) {
-    const ReadingOutput reading{r.reading, r.rule, false};
     const bool hadFailed = !w.log->Error().empty();
-    if (!w.log->Append({at, r.port, r.address,
-                        r.reading.raw ? std::to_string(*r.reading.raw) : std::string(),
-                        ScaledText(reading), std::string(VerdictKey(r.transaction.verdict))}) &&
-        !hadFailed && !w.log->Error().empty()) {
+    if (!w.log->Append(ReadingLogRow(r, at)) && !hadFailed && !w.log->Error().empty()) {
         std::fprintf(w.err, "vantori-cli: --log: %s (rows kept until it can write)\n",
                      w.log->Error().c_str());
         std::fflush(w.err);
@@ -117,7 +100,7 @@ void RunBus(BusWork& w) {
                          t,
                          readers[*meter].Read(t),
                          profileOf(*meter).pointRule,
-                         StatusKey(scheduler.State(*meter).status),
+                         MeterStatusKey(scheduler.State(*meter).status),
                          extra.name,
                          {}};
         if (t.verdict == Verdict::Valid)

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace dialogkit {
 
-enum class FileDialogKind { Save, Open };
+enum class FileDialogKind { Save, Open, Folder };
 
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
@@ -34,5 +34,7 @@ FileDialogAnswer GetSaveFileName(QWidget* parent, const QString& caption, const 
                                  const QStringList& filters);
 FileDialogAnswer GetOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QStringList& filters);
+// A modal dialog asking for a folder that exists.
+FileDialogAnswer GetExistingFolder(QWidget* parent, const QString& caption, const QString& folder);
 
 }  // namespace dialogkit

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "overview/OverviewBus.h"
+#include "overview/OverviewRecorder.h"
 #include "protocol/Discovery.h"
 #include "protocol/MeterProfile.h"
 
@@ -112,6 +113,10 @@ class OverviewModel : public QObject {
     PortLine MainLine() const;
     // A port as the table shows it: the main port by its name, marked.
     QString PortText(const QString& port) const;
+    // A port as the log and the broker name it: the main port by its name now.
+    QString PortName(const QString& port) const;
+    // Where each reading goes besides the table.
+    OverviewRecorder& Recorder() { return m_recorder; }
 
     // One bus per port; the main port is lent while its bus runs.
     void Start();
@@ -146,6 +151,7 @@ class OverviewModel : public QObject {
     std::vector<OverviewBus*> m_buses;
     QElapsedTimer m_clock;
     int m_intervalMs = 500;
+    OverviewRecorder m_recorder;
 };
 
 }  // namespace overview

@@ -56,6 +56,13 @@ class OverviewWindow : public QWidget {
     QTableWidget* Table() const { return m_table; }
     QLabel* StatusLabel() const { return m_status; }
     OverviewPlot* Plot() const { return m_plot; }
+    QLineEdit* LogFolderEdit() const { return m_logFolder; }
+    QSpinBox* LogLimitBox() const { return m_logLimit; }
+    QPushButton* LogButton() const { return m_log; }
+    QLineEdit* MqttEdit() const { return m_mqttUrl; }
+    QPushButton* PublishButton() const { return m_publish; }
+    QLabel* OutletLabel() const { return m_outlets; }
+    QLabel* MessageLabel() const { return m_message; }
 
     // Takes the port box's choice, mode and addresses and adds them; a refusal is said in the
     // status line.
@@ -73,6 +80,10 @@ class OverviewWindow : public QWidget {
     // The set-up to or from a file the user picks; the outcome in the message line.
     void SaveClicked();
     void LoadClicked();
+    // 记录读数 and MQTT: start or stop, the outcome in the message line.
+    void LogClicked();
+    void PublishClicked();
+    void ShowOutlets();
 
     OverviewModel& m_model;
     QComboBox* m_port;
@@ -90,6 +101,13 @@ class OverviewWindow : public QWidget {
     QPushButton* m_stop;
     QLabel* m_status;
     QLabel* m_message;
+    QLineEdit* m_logFolder;
+    QPushButton* m_logBrowse;
+    QSpinBox* m_logLimit;
+    QPushButton* m_log;
+    QLineEdit* m_mqttUrl;
+    QPushButton* m_publish;
+    QLabel* m_outlets;
     QTableWidget* m_table;
     OverviewPlot* m_plot;
     bool m_filling = false;

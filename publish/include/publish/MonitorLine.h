@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "buses/ReadingLog.h"
+#include "protocol/BusPlan.h"
 #include "protocol/MeterProfile.h"
 #include "protocol/TransactionTracker.h"
 
@@ -34,5 +36,12 @@ std::string IsoTime(std::chrono::system_clock::time_point at);
 // "low" below `low`, "high" above `high`, "ok" between; empty without limits or a value.
 std::string LimitKey(const std::optional<double>& scaled, const std::optional<double>& low,
                      const std::optional<double>& high);
+
+// "online", "offline", "unknown".
+const char* MeterStatusKey(MeterStatus status);
+
+// The reading log's row of `r`, taken at `at`: the count, the scaled value as the meter shows
+// it and the verdict's key.
+LogRow ReadingLogRow(const MonitorReading& r, std::chrono::system_clock::time_point at);
 
 }  // namespace vantori

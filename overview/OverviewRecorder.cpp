@@ -1,0 +1,119 @@
+#include "overview/OverviewRecorder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "buses/ReadingLog.h"
+#include "publish/MonitorLine.h"
+#include "publish/MqttPublisher.h"
+
+namespace overview {
+
+OverviewRecorder::OverviewRecorder(QObject* parent) : QObject(parent) {
+    // Rows are written in blocks; a slow poll's rows still reach the file within a second or
+    // two, and the broker's state is shown as it changes.
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        Flush();
+        emit changed();
+    });
+}
+
+OverviewRecorder::~OverviewRecorder() = default;
+
+QString OverviewRecorder::StartLog(const QString& folder, int maxMegabytes) {
+    if (folder.trimmed().isEmpty())
+        return tr("请选择记录文件夹");
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return tr("%1 不是一个文件夹").arg(folder);
+    if (!info.isWritable())
+        return tr("%1 不可写").arg(folder);
+    vantori::ReadingLogOptions options;
+    options.folder = QDir(folder).absolutePath().toStdString();
+    options.maxBytes = uint64_t(std::max(0, maxMegabytes)) << 20;
+    m_log = std::make_unique<vantori::ReadingLog>(options);
+    m_logFolder = QDir(folder).absolutePath();
+    m_tick.start();
+    emit changed();
+    return {};
+}
+
+void OverviewRecorder::StopLog() {
+    m_log.reset();  // writes what waits
+    if (!m_mqtt)
+        m_tick.stop();
+    emit changed();
+}
+
+QString OverviewRecorder::StartMqtt(const QString& url) {
+    std::string error;
+    const auto target = vantori::ParseMqttUrl(url.trimmed().toStdString(), error);
+    if (!target)
+        return tr("MQTT 地址有误：%1").arg(QString::fromStdString(error));
+    auto mqtt = std::make_unique<vantori::MqttPublisher>(*target);
+    if (!mqtt->Start(error))
+        return tr("MQTT 未启动：%1").arg(QString::fromStdString(error));
+    m_mqtt = std::move(mqtt);
+    // A new connection: every meter's status is told again.
+    m_statuses.clear();
+    m_tick.start();
+    emit changed();
+    return {};
+}
+
+void OverviewRecorder::StopMqtt() {
+    m_mqtt.reset();  // says offline and disconnects
+    if (!m_log)
+        m_tick.stop();
+    emit changed();
+}
+
+void OverviewRecorder::Record(size_t meter, const vantori::MonitorReading& r,
+                              std::chrono::system_clock::time_point at) {
+    if (m_log)
+        m_log->Append(vantori::ReadingLogRow(r, at));
+    if (m_mqtt) {
+        if (m_statuses.size() <= meter)
+            m_statuses.resize(meter + 1);
+        vantori::PublishReading(*m_mqtt, r, vantori::MonitorJson(r), m_statuses[meter]);
+    }
+}
+
+void OverviewRecorder::MetersChanged() {
+    m_statuses.clear();
+}
+
+void OverviewRecorder::Flush() {
+    if (m_log)
+        m_log->Flush();
+}
+
+QString OverviewRecorder::StateText() const {
+    QStringList lines;
+    if (m_log) {
+        const QString file = QString::fromStdString(m_log->CurrentPath());
+        QString line = tr("记录到 %1").arg(file.isEmpty() ? m_logFolder : file);
+        if (!m_log->Error().empty())
+            line +=
+                tr("（写入失败：%1，读数暂存待写）").arg(QString::fromStdString(m_log->Error()));
+        if (m_log->Dropped() > 0)
+            line += tr("，丢弃 %1 行").arg(m_log->Dropped());
+        lines << line;
+    }
+    if (m_mqtt) {
+        const vantori::MqttTarget& t = m_mqtt->Target();
+        const QString where = QStringLiteral("%1:%2/%3")
+                                  .arg(QString::fromStdString(t.host))
+                                  .arg(t.port)
+                                  .arg(QString::fromStdString(t.prefix));
+        lines << (m_mqtt->Connected() ? tr("MQTT %1：已连接，已发布 %2，丢弃 %3")
+                                      : tr("MQTT %1：未连接，重试中，已发布 %2，丢弃 %3"))
+                     .arg(where)
+                     .arg(m_mqtt->Published())
+                     .arg(m_mqtt->Dropped());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace overview
