@@ -167,7 +167,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     layout->addWidget(m_status);
     layout->addWidget(m_outlets);
     layout->addWidget(split, 1);
-    resize(900, 640);
+    resize(1000, 780);
 
     connect(m_add, &QPushButton::clicked, this, &OverviewWindow::AddClicked);
     connect(m_addresses, &QLineEdit::returnPressed, this, &OverviewWindow::AddClicked);
