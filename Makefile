@@ -1,6 +1,7 @@
-# Entry points: `make check` (install, build, run every test), `make demo`, `make bench`,
-# `make fuzz`. Only check, demo and deps install packages; the others use what is there, except
-# bench/peer_bench.sh, which installs the other terminal programs it compares with when missing.
+# Entry points: `make check` (install, build, run every test), `make demo`, `make package`,
+# `make bench`, `make fuzz`. Only check, demo and deps install packages; the others use what
+# is there, except bench/peer_bench.sh, which installs the other terminal programs it compares
+# with when missing.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -20,7 +21,7 @@ COMMON_FLAGS := -DVANTORI_WERROR=ON -DCMAKE_UNITY_BUILD=ON
 SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DCMAKE_CXX_COMPILER=clang++ \
              -DVANTORI_FUZZ=ON -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF
 
-.PHONY: all deps build check test san format-check bench fuzz clean format demo
+.PHONY: all deps build check test package san format-check bench fuzz clean format demo
 
 all: build
 
@@ -39,6 +40,11 @@ demo: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
+
+# The Debian package of the main tree: $(BUILD)/vantori_VERSION_ARCH.deb.
+package: build
+	rm -f $(BUILD)/vantori_*.deb
+	cd $(BUILD) && cpack -G DEB
 
 # The GUI-free code under the sanitizers: each fuzzer for CHECK_FUZZ_SECONDS (a finding fails
 # the run), then the tests.
