@@ -1,5 +1,6 @@
-# Entry points: `make check` (install, build, run every test), `make demo`, `make bench`,
-# `make fuzz`. Only check, demo and deps install packages; the others use what is there, except
+# Entry points: `make check` (install, build, run every test, check the package), `make demo`,
+# `make package`, `make bench`, `make fuzz`. Only check, demo and deps install packages (check
+# also installs the package it built); the others use what is there, except
 # bench/peer_bench.sh, which installs the other terminal programs it compares with when missing.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
@@ -20,7 +21,7 @@ COMMON_FLAGS := -DVANTORI_WERROR=ON -DCMAKE_UNITY_BUILD=ON
 SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DCMAKE_CXX_COMPILER=clang++ \
              -DVANTORI_FUZZ=ON -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF
 
-.PHONY: all deps build check test san format-check bench fuzz clean format demo
+.PHONY: all deps build check test package package-check san format-check bench fuzz clean format demo
 
 all: build
 
@@ -40,6 +41,16 @@ demo: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
+# The Debian package of the main tree: $(BUILD)/vantori_VERSION_ARCH.deb.
+package: build
+	rm -f $(BUILD)/vantori_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+# The package as a user gets it: lintian (an error fails), installed with apt, the installed
+# programs' --version and manual pages. Reuses the main tree, which `test` has built.
+package-check: package
+	bash scripts/package-check $(BUILD)
+
 # The GUI-free code under the sanitizers: each fuzzer for CHECK_FUZZ_SECONDS (a finding fails
 # the run), then the tests.
 san:
@@ -53,10 +64,11 @@ san:
 format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-# Installs first, checks the formatting, then the main tree and the sanitizer tree.
+# Installs first, checks the formatting, then the main tree, its package and the sanitizer tree.
 check: deps
 	$(MAKE) format-check
 	$(MAKE) test
+	$(MAKE) package-check
 	$(MAKE) san
 
 # Only the fuzzers, each for FUZZ_SECONDS, in the sanitizer tree.

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 
 #include "protocol/NetPortName.h"
+#include "version/Version.h"
 
 namespace vantori_app {
 
@@ -82,7 +83,8 @@ CommandLine ParseCommandLine(const QStringList& args) {
     }
     if (parser.isSet(version)) {
         result.exitCode = 0;
-        result.out = QStringLiteral("%1 %2\n").arg(kProgram, QStringLiteral(VANTORI_VERSION));
+        result.out =
+            QStringLiteral("%1 %2\n").arg(kProgram, QString::fromUtf8(vantori::VersionText()));
         return result;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -10,6 +10,7 @@
 
 #include "app/VantoriApp.h"
 #include "dialogkit/MessageBox.h"
+#include "version/Version.h"
 
 namespace vantori_app {
 
@@ -168,7 +169,7 @@ void WindowMenus::HideEmptyMenus() {
 
 QString WindowMenus::AboutText() const {
     return tr("%1 %2\n串口数字面板表的终端与命令面板。\n%3\nQt %4")
-        .arg(QString::fromLatin1(kAppName), QStringLiteral(VANTORI_VERSION),
+        .arg(QString::fromLatin1(kAppName), QString::fromUtf8(vantori::VersionText()),
              tr("本程序基于 Qt 6，Qt 按 GNU LGPL v3 许可使用。"), QString::fromLatin1(qVersion()));
 }
 

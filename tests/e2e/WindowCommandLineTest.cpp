@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "support/Process.h"
+#include "version/Version.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(Program, HelpPrintsTheOptionsAndEnds) {
 TEST_F(Program, VersionPrintsTheVersionAndEnds) {
     const auto run = Vantori("--version");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "vantori " VANTORI_VERSION "\n");
+    EXPECT_EQ(run.out, std::string("vantori ") + vantori::VersionText() + "\n");
     EXPECT_EQ(run.err, "");
 }
 

@@ -28,6 +28,7 @@
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
 #include "transactions/Poller.h"
+#include "version/Version.h"
 
 using vantori_app::CVantoriDlg;
 using namespace vantori_app;  // the window's control ids
@@ -289,7 +290,9 @@ class MenuBarTest : public QObject {
         QCOMPARE(window->boxes.size(), size_t(1));
         const dialogkit::MessageBoxRequest& box = window->boxes.front();
         QCOMPARE(box.caption, QStringLiteral("关于 Vantori"));
-        QVERIFY2(box.text.startsWith(QStringLiteral("Vantori " VANTORI_VERSION "\n")),
+        const QString version = QString::fromUtf8(vantori::VersionText());
+        QVERIFY2(version.startsWith(QStringLiteral(VANTORI_PROJECT_VERSION)), qPrintable(version));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Vantori ") + version + u'\n'),
                  qPrintable(box.text));
         QVERIFY2(box.text.contains(QStringLiteral("LGPL")), qPrintable(box.text));
         QVERIFY2(box.text.endsWith(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())),

@@ -26,6 +26,8 @@ const char* CliUsage() {
            "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
            "                        [--retries N] [--profile FILE]\n"
            "       vantori-cli discover --port DEV [...]   (discover --help for more)\n"
+           "       vantori-cli monitor --bus PORT [...]    (monitor --help for more)\n"
+           "       vantori-cli --help | --version\n"
            "--json prints the transaction as one JSON object: request, reply, verdict,\n"
            "round trip and the reply's fields.\n"
            "poll sends the command every --interval MS (10 or more) until --count N have\n"
@@ -72,6 +74,9 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         a.action = Action::Scan;
     } else if (action == "--help" || action == "-h" || action == "help") {
         a.action = Action::Help;
+        return result;
+    } else if (action == "--version") {
+        a.action = Action::Version;
         return result;
     } else {
         return fail("unknown action '" + action +

@@ -26,6 +26,7 @@
 #include "protocol/HexText.h"
 #include "protocol/ReplyFields.h"
 #include "publish/MqttPublisher.h"
+#include "version/Version.h"
 
 namespace {
 
@@ -256,6 +257,10 @@ int main(int argc, char** argv) {
     const CliArgs& a = parsed.args;
     if (a.action == Action::Help) {
         std::fputs(CliUsage(), stdout);
+        return kExitOk;
+    }
+    if (a.action == Action::Version) {
+        std::printf("vantori-cli %s\n", VersionText());
         return kExitOk;
     }
 

@@ -15,6 +15,7 @@
 #include "profiles/ProfileFile.h"
 #include "sim/SimLoop.h"
 #include "sim/SimOptions.h"
+#include "version/Version.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::fputs(SimUsage(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("vantori-sim %s\n", vantori::VersionText());
         return 0;
     }
     SimOptions options = parsed.options;

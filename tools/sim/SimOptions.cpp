@@ -18,6 +18,7 @@ const char* SimUsage() {
            "                   [--trickle] [--echo] [--seed N] [--value N]\n"
            "                   [--parity none|odd|even] [--match-speed [--garbage]]\n"
            "                   [--profile FILE]\n"
+           "       vantori-sim --help | --version\n"
            "Prints the pseudo-terminal's path on its first line and answers as a meter\n"
            "until SIGINT or SIGTERM. The measurement is a slow wave with a little noise\n"
            "(repeatable with --seed), or the fixed reading N given with --value\n"
@@ -86,6 +87,10 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            o.version = true;
             continue;
         }
         const bool takesValue = arg == "--protocol" || arg == "--address" || arg == "--baud" ||

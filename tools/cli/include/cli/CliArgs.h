@@ -11,7 +11,7 @@
 
 namespace vantori::cli {
 
-enum class Action { Frame, Send, Poll, Scan, Help };
+enum class Action { Frame, Send, Poll, Scan, Help, Version };
 
 // How send and poll print a transaction.
 enum class Output { Text, Json, Csv };

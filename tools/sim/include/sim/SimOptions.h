@@ -37,6 +37,7 @@ struct SimOptions {
     // the simulator's own reply layout.
     std::optional<MeterProfile> profile;
     bool help = false;
+    bool version = false;  // --version: print the version and end
 };
 
 struct SimOptionsResult {
