@@ -73,6 +73,8 @@ std::string TopicLevel(const std::string& name) {
 MqttPublisher::MqttPublisher(MqttTarget target) : m_target(std::move(target)) {}
 
 MqttPublisher::~MqttPublisher() {
+    if (m_starter.joinable())
+        m_starter.join();
     if (!m_client)
         return;
     {
@@ -107,17 +109,12 @@ bool MqttPublisher::Start(std::string& error) {
     mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     // 1 s, 2 s, 4 s ... up to 30 s between tries.
     mosquitto_reconnect_delay_set(m_client, 1, 30, true);
-    // A broker not there yet is tried again by the loop; only a bad setting ends here.
-    const int rc =
+    // The first try resolves the broker's name, which can take seconds: not on the caller's
+    // thread (the window's). A broker not there yet is tried again by the loop.
+    m_starter = std::thread([this] {
         mosquitto_connect_async(m_client, m_target.host.c_str(), m_target.port, kKeepAliveSeconds);
-    if (rc == MOSQ_ERR_INVAL) {
-        error = mosquitto_strerror(rc);
-        return false;
-    }
-    if (const int loop = mosquitto_loop_start(m_client); loop != MOSQ_ERR_SUCCESS) {
-        error = mosquitto_strerror(loop);
-        return false;
-    }
+        mosquitto_loop_start(m_client);
+    });
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "publish/MonitorLine.h"
 
@@ -40,8 +41,9 @@ class MqttPublisher {
     MqttPublisher(const MqttPublisher&) = delete;
     MqttPublisher& operator=(const MqttPublisher&) = delete;
 
-    // Starts the connection in the background; false with `error` only for what no retry
-    // mends (the library refusing the client). A broker not there yet is tried again.
+    // Starts the connection in the background (the broker's name is looked up there too); false
+    // with `error` only when the library refuses the client. A broker not there yet is tried
+    // again.
     bool Start(std::string& error);
     // Publishes `payload` on PREFIX/`topic` now, or queues it while the broker is away.
     void Publish(const std::string& topic, const std::string& payload, bool retained);
@@ -65,6 +67,7 @@ class MqttPublisher {
 
     MqttTarget m_target;
     mosquitto* m_client = nullptr;
+    std::thread m_starter;  // the first connection try and the loop's start
     mutable std::mutex m_lock;
     std::deque<Message> m_queue;
     bool m_connected = false;
