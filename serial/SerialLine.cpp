@@ -186,27 +186,50 @@ bool SerialLine::IsOpen() const {
 }
 
 namespace {
-std::function<QStringList()>& PortLister() {
-    static std::function<QStringList()> lister;
+std::function<QList<SerialLine::PortInfo>()>& PortLister() {
+    static std::function<QList<SerialLine::PortInfo>()> lister;
     return lister;
 }
 }  // namespace
 
 void SerialLine::SetPortLister(std::function<QStringList()> lister) {
+    if (!lister) {
+        PortLister() = nullptr;
+        return;
+    }
+    PortLister() = [lister = std::move(lister)] {
+        QList<PortInfo> infos;
+        for (const QString& name : lister())
+            infos.append(PortInfo{name, {}, {}, {}});
+        return infos;
+    };
+}
+
+void SerialLine::SetPortInfoLister(std::function<QList<PortInfo>()> lister) {
     PortLister() = std::move(lister);
+}
+
+QList<SerialLine::PortInfo> SerialLine::AvailablePortInfos() {
+    QList<PortInfo> infos;
+    if (PortLister()) {
+        infos = PortLister()();
+    } else {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+            infos.append(PortInfo{info.portName(), info.description(), info.manufacturer(),
+                                  info.serialNumber()});
+        }
+    }
+    std::stable_sort(infos.begin(), infos.end(),
+                     [](const PortInfo& a, const PortInfo& b) { return a.name < b.name; });
+    const auto same = [](const PortInfo& a, const PortInfo& b) { return a.name == b.name; };
+    infos.erase(std::unique(infos.begin(), infos.end(), same), infos.end());
+    return infos;
 }
 
 QStringList SerialLine::AvailablePorts() {
     QStringList names;
-    if (PortLister()) {
-        names = PortLister()();
-    } else {
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-            names.append(info.portName());
-        }
-    }
-    names.sort();
-    names.removeDuplicates();
+    for (const PortInfo& info : AvailablePortInfos())
+        names.append(info.name);
     return names;
 }
 

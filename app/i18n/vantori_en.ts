@@ -1987,6 +1987,21 @@ Exiting stops it. Exit anyway?</translation>
     </message>
 </context>
 <context>
+    <name>vantori_app::PortList</name>
+    <message>
+        <source>描述：%1</source>
+        <translation>Description: %1</translation>
+    </message>
+    <message>
+        <source>制造商：%1</source>
+        <translation>Manufacturer: %1</translation>
+    </message>
+    <message>
+        <source>序列号：%1</source>
+        <translation>Serial number: %1</translation>
+    </message>
+</context>
+<context>
     <name>vantori_app::WindowMenus</name>
     <message>
         <source>文件(&amp;F)</source>
