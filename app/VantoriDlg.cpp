@@ -223,7 +223,7 @@ void CVantoriDlg::OnTimer(int nIDEvent) {
             ScanStep();
             break;
         case TIMER_PORT_REFRESH:
-            RefreshPorts();
+            RefreshPortsInBackground();
             break;
         default:
             KillTimer(nIDEvent);

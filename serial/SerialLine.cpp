@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -186,6 +187,8 @@ bool SerialLine::IsOpen() const {
 }
 
 namespace {
+// The lister is read from the window's worker threads too: set and copied under a lock.
+std::mutex g_listerLock;
 std::function<QList<SerialLine::PortInfo>()>& PortLister() {
     static std::function<QList<SerialLine::PortInfo>()> lister;
     return lister;
@@ -194,25 +197,31 @@ std::function<QList<SerialLine::PortInfo>()>& PortLister() {
 
 void SerialLine::SetPortLister(std::function<QStringList()> lister) {
     if (!lister) {
-        PortLister() = nullptr;
+        SetPortInfoLister(nullptr);
         return;
     }
-    PortLister() = [lister = std::move(lister)] {
+    SetPortInfoLister([lister = std::move(lister)] {
         QList<PortInfo> infos;
         for (const QString& name : lister())
             infos.append(PortInfo{name, {}, {}, {}});
         return infos;
-    };
+    });
 }
 
 void SerialLine::SetPortInfoLister(std::function<QList<PortInfo>()> lister) {
+    const std::lock_guard lock(g_listerLock);
     PortLister() = std::move(lister);
 }
 
 QList<SerialLine::PortInfo> SerialLine::AvailablePortInfos() {
+    std::function<QList<PortInfo>()> lister;
+    {
+        const std::lock_guard lock(g_listerLock);
+        lister = PortLister();
+    }
     QList<PortInfo> infos;
-    if (PortLister()) {
-        infos = PortLister()();
+    if (lister) {
+        infos = lister();
     } else {
         for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
             infos.append(PortInfo{info.portName(), info.description(), info.manufacturer(),

@@ -1,9 +1,13 @@
 // The port list, opening and closing the port, and its line settings.
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QThreadPool>
 
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
@@ -26,14 +30,45 @@ void CVantoriDlg::EnumeratePorts() {
 }
 
 void CVantoriDlg::RefreshPorts() {
-    // Reading the list costs a walk through the system's device tree: never while the line
-    // is in use, and not under an open list (its rows would move under the pointer).
-    if (m_bPortOpen || m_serial.IsOpening() || m_cboPort.view()->isVisible())
+    if (!PortListMayChange())
         return;
+    ShowPortReading(vantori::SerialLine::AvailablePortInfos());
+}
+
+void CVantoriDlg::RefreshPortsInBackground() {
+    // A reading walks the system's device tree (some 16 ms on a desktop with one serial
+    // port): the timer's runs on a worker, so the window never pauses for it.
+    if (m_bPortReading || !PortListMayChange())
+        return;
+    m_bPortReading = true;
+    QPointer<CVantoriDlg> window(this);
+    QThreadPool::globalInstance()->start([window] {
+        QList<vantori::SerialLine::PortInfo> infos = vantori::SerialLine::AvailablePortInfos();
+        // Back on the window's thread; the window may be gone by then.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [window, infos = std::move(infos)] {
+                if (!window)
+                    return;
+                window->m_bPortReading = false;
+                if (window->PortListMayChange())
+                    window->ShowPortReading(infos);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool CVantoriDlg::PortListMayChange() const {
+    // Never while the line is in use, and not under an open list (its rows would move under
+    // the pointer).
+    return !m_bPortOpen && !m_serial.IsOpening() && !m_cboPort.view()->isVisible();
+}
+
+void CVantoriDlg::ShowPortReading(const QList<vantori::SerialLine::PortInfo>& infos) {
     const int index = m_cboPort.currentIndex();
     const QString text = m_cboPort.currentText();
     const QString selected = index >= 0 && m_cboPort.itemText(index) == text ? text : QString();
-    FillPortBox(vantori::SerialLine::AvailablePortInfos(), selected, text);
+    FillPortBox(infos, selected, text);
     // No data exchange here: a timer never raises the boxes' validation messages.
     m_strPortName = m_cboPort.currentText();
 }

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
+#include <mutex>
 #include <optional>
 
 #include "WindowFixture.h"
@@ -18,14 +19,27 @@ using Info = vantori::SerialLine::PortInfo;
 
 namespace {
 
-// "The system": what the next reading lists, and how often it was read.
+// "The system": what the next reading lists, and how often it was read. The window reads it
+// on a worker thread too.
+std::mutex g_lock;
 QList<Info> g_listed;
 int g_reads = 0;
 
+void ListSystemPorts(const QList<Info>& infos) {
+    const std::lock_guard lock(g_lock);
+    g_listed = infos;
+}
+
 void ListSystemPorts(const QStringList& names) {
-    g_listed.clear();
+    QList<Info> infos;
     for (const QString& name : names)
-        g_listed.append(Info{name, {}, {}, {}});
+        infos.append(Info{name, {}, {}, {}});
+    ListSystemPorts(infos);
+}
+
+int Reads() {
+    const std::lock_guard lock(g_lock);
+    return g_reads;
 }
 
 QStringList Items(const QComboBox& box) {
@@ -43,9 +57,13 @@ class PortListTest : public QObject {
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
     void init() {
-        g_listed.clear();
-        g_reads = 0;
+        ListSystemPorts(QStringList{});
+        {
+            const std::lock_guard lock(g_lock);
+            g_reads = 0;
+        }
         SerialLine::SetPortInfoLister([] {
+            const std::lock_guard lock(g_lock);
             ++g_reads;
             return g_listed;
         });
@@ -55,8 +73,8 @@ class PortListTest : public QObject {
     }
 
     void itemsSayWhatTheirDeviceSays() {
-        g_listed = {Info{"ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI"},
-                    Info{"ttyS0", {}, {}, {}}};
+        ListSystemPorts(QList<Info>{Info{"ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI"},
+                                    Info{"ttyS0", {}, {}, {}}});
         window_tests::WindowFixture w(window_tests::Port::None);
         QComboBox& box = w.dlg->m_cboPort;
         QCOMPARE(Items(box), (QStringList{"ttyS0", "ttyUSB0"}));
@@ -116,17 +134,20 @@ class PortListTest : public QObject {
             window_tests::Choose(box, box.findText(choice));
         }
         ListSystemPorts(after);
-        const int reads = g_reads;
+        const int reads = Reads();
         if (byPopup) {
+            // Read before the list opens: what it shows is the new list at once.
             box.showPopup();
+            QCOMPARE(Reads(), reads + 1);
             QTRY_VERIFY(box.view()->isVisible());
-            // What the list shows is the new list.
             QCOMPARE(box.view()->model()->rowCount(), items.size());
             box.hidePopup();
         } else {
+            // The tick's reading runs on a worker and is shown when it is back.
             w.dlg->OnTimer(vantori_app::TIMER_PORT_REFRESH);
+            QTRY_VERIFY(Reads() > reads);
+            QTRY_COMPARE(Items(box), items);
         }
-        QCOMPARE(g_reads, reads + 1);
         QCOMPARE(Items(box), items);
         QCOMPARE(box.currentText(), text);
         QCOMPARE(w.dlg->m_strPortName, text);
@@ -139,12 +160,12 @@ class PortListTest : public QObject {
         QVERIFY(w.dlg->IsTimerRunning(vantori_app::TIMER_PORT_REFRESH));
         QCOMPARE(w.dlg->TimerInterval(vantori_app::TIMER_PORT_REFRESH), 2000);
         // The real timer, not a call: the adapter shows up on its own.
-        ListSystemPorts({"ttyUSB3"});
+        ListSystemPorts(QStringList{"ttyUSB3"});
         QTRY_COMPARE_WITH_TIMEOUT(Items(w.dlg->m_cboPort), QStringList{"ttyUSB3"}, 5000);
     }
 
     void nothingIsReadWhileThePortIsOpen() {
-        ListSystemPorts({"ttyS0"});
+        ListSystemPorts(QStringList{"ttyS0"});
         window_tests::WindowFixture w(window_tests::Port::Open);
         QComboBox& box = w.dlg->m_cboPort;
         // The box sorts its items: the device path comes first.
@@ -154,13 +175,14 @@ class PortListTest : public QObject {
         QVERIFY(w.dlg->m_bPortOpen);
         QVERIFY(!w.dlg->IsTimerRunning(vantori_app::TIMER_PORT_REFRESH));
 
-        ListSystemPorts({"ttyS0", "ttyUSB0"});
-        const int reads = g_reads;
+        ListSystemPorts(QStringList{"ttyS0", "ttyUSB0"});
+        const int reads = Reads();
         w.dlg->OnTimer(vantori_app::TIMER_PORT_REFRESH);  // a tick already queued
         box.showPopup();
         QTRY_VERIFY(box.view()->isVisible());
         box.hidePopup();
-        QCOMPARE(g_reads, reads);
+        QTest::qWait(200);  // a reading, had one started, would be back by now
+        QCOMPARE(Reads(), reads);
         QCOMPARE(Items(box), openItems);
 
         // Closed again: the timer runs, and the next reading brings the new adapter, the
@@ -169,8 +191,8 @@ class PortListTest : public QObject {
         QVERIFY(!w.dlg->m_bPortOpen);
         QVERIFY(w.dlg->IsTimerRunning(vantori_app::TIMER_PORT_REFRESH));
         w.dlg->OnTimer(vantori_app::TIMER_PORT_REFRESH);
-        QCOMPARE(g_reads, reads + 1);
-        QCOMPARE(Items(box), (QStringList{w.Path(), "ttyS0", "ttyUSB0"}));
+        QTRY_COMPARE(Items(box), (QStringList{w.Path(), "ttyS0", "ttyUSB0"}));
+        QVERIFY(Reads() > reads);
         QCOMPARE(box.currentText(), w.Path());
     }
 };

@@ -132,10 +132,13 @@ class CVantoriDlg : public dialogkit::Dialog {
     // ---- routines of the other concerns ----
     // The port list at start: the system's ports and --port's, the latter selected.
     void EnumeratePorts();
-    // Reads the system's ports again into the port box while no port is open or opening (the
-    // list opening, TIMER_PORT_REFRESH): new ones appear, unplugged ones go, the chosen or
-    // typed port stays. Nothing happens while the list is open or the port is in use.
+    // Reads the system's ports again into the port box while no port is open or opening (as
+    // the list opens): new ones appear, unplugged ones go, the chosen or typed port stays.
+    // Nothing happens while the list is open or the port is in use.
     void RefreshPorts();
+    // RefreshPorts for TIMER_PORT_REFRESH: read on a worker thread, shown once back on the
+    // window's thread if the port is still closed; one reading at a time.
+    void RefreshPortsInBackground();
     void ApplyLineSettings();
     void AppendReceiveText(const QString& text);
     void SendEditText();
@@ -342,6 +345,10 @@ class CVantoriDlg : public dialogkit::Dialog {
     // what its device says of itself.
     void FillPortBox(const QList<vantori::SerialLine::PortInfo>& infos, const QString& selected,
                      const QString& text);
+    // No port open or opening and the list closed: a reading may be shown.
+    bool PortListMayChange() const;
+    // Shows a reading of the system's ports, keeping what the box shows.
+    void ShowPortReading(const QList<vantori::SerialLine::PortInfo>& infos);
     // Each port item's tooltip from the last list read, in the language installed.
     void ShowPortTips();
     // The port box's own tooltip: the text it shows, with the details of the item it shows.
@@ -351,6 +358,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     bool m_bWriteFailureReported = false;  // a failed write is reported once per opening
     QString m_strExtraPort;                // --port
     QList<vantori::SerialLine::PortInfo> m_portInfos;  // the system's ports, last read
+    bool m_bPortReading = false;                       // a background reading is under way
     ReceiveFormatter m_receiveFormatter;
     QTimer m_counterRefresh;           // the deferred write of ShowByteCountersSoon
     QElapsedTimer m_counterShown;      // since panes 2 and 3 were last written

@@ -121,7 +121,8 @@ class SerialLine : public QObject {
         bool operator==(const PortInfo&) const = default;
     };
     // Ports the system lists, sorted by name, one per name. Each call reads the system's
-    // device tree (sysfs on Linux): call it when the list is wanted, not on a data path.
+    // device tree (sysfs on Linux): call it when the list is wanted, not on a data path. Safe
+    // to call from any thread.
     static QList<PortInfo> AvailablePortInfos();
     // The names of AvailablePortInfos.
     static QStringList AvailablePorts();
