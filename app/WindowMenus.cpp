@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "app/GuideWindow.h"
 #include "app/VantoriApp.h"
 #include "dialogkit/MessageBox.h"
 
@@ -67,6 +68,9 @@ void WindowMenus::AddLanguagesAndHelp() {
             [this] { m_link.chooseLanguage(vantori::Language::Chinese); });
     connect(m_actEnglish, &QAction::triggered, this,
             [this] { m_link.chooseLanguage(vantori::Language::English); });
+    m_actGuide = m_menuHelp->addAction(QString());
+    m_actGuide->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(m_actGuide, &QAction::triggered, this, &WindowMenus::ShowGuide);
     m_actAbout = m_menuHelp->addAction(QString());
     connect(m_actAbout, &QAction::triggered, this, &WindowMenus::ShowAbout);
 }
@@ -158,6 +162,11 @@ void WindowMenus::Retranslate() {
     }
     if (m_actAbout)
         m_actAbout->setText(tr("关于 %1(&A)").arg(QString::fromLatin1(kAppName)));
+    if (m_actGuide)
+        m_actGuide->setText(tr("用户手册(&G)"));
+    // An open guide follows the window into the other language.
+    if (m_guide && m_guide->isVisible())
+        m_guide->ShowGuide(m_link.language());
 }
 
 void WindowMenus::HideEmptyMenus() {
@@ -170,6 +179,12 @@ QString WindowMenus::AboutText() const {
     return tr("%1 %2\n串口数字面板表的终端与命令面板。\n%3\nQt %4")
         .arg(QString::fromLatin1(kAppName), QStringLiteral(VANTORI_VERSION),
              tr("本程序基于 Qt 6，Qt 按 GNU LGPL v3 许可使用。"), QString::fromLatin1(qVersion()));
+}
+
+void WindowMenus::ShowGuide() {
+    if (!m_guide)
+        m_guide = new GuideWindow(m_window);
+    m_guide->ShowGuide(m_link.language());
 }
 
 void WindowMenus::ShowAbout() {

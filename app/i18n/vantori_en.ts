@@ -1987,6 +1987,19 @@ Exiting stops it. Exit anyway?</translation>
     </message>
 </context>
 <context>
+    <name>vantori_app::GuideWindow</name>
+    <message>
+        <source>找不到用户手册。查找过：
+%1</source>
+        <translation>The user guide was not found. Looked for:
+%1</translation>
+    </message>
+    <message>
+        <source>用户手册</source>
+        <translation>User guide</translation>
+    </message>
+</context>
+<context>
     <name>vantori_app::PortList</name>
     <message>
         <source>描述：%1</source>
@@ -2072,6 +2085,10 @@ Qt %4</translation>
     <message>
         <source>关于 %1</source>
         <translation>About %1</translation>
+    </message>
+    <message>
+        <source>用户手册(&amp;G)</source>
+        <translation>User &amp;Guide</translation>
     </message>
 </context>
 </TS>
