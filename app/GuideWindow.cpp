@@ -57,6 +57,7 @@ bool GuideWindow::ShowGuide(vantori::Language language, const QStringList& folde
     // Pictures are named relative to the file (guide/NAME.png), as the browser resolves them.
     setSource(QUrl::fromLocalFile(file), QTextDocument::MarkdownResource);
     setWindowTitle(tr("用户手册"));
+    setAccessibleName(windowTitle());
     show();
     raise();
     activateWindow();

@@ -140,6 +140,11 @@ void ScreenshotTour::Grab(QWidget* target) {
         emit Finished(1);
         return;
     }
+    // The port box shows its path from the start, not a selection the window's focus made.
+    if (QLineEdit* port = m_dlg.m_cboPort.lineEdit()) {
+        port->deselect();
+        port->setCursorPosition(0);
+    }
     target->raise();
     const QImage image = target->grab().toImage();
     emit Finished(SaveCompactPng(image, m_file) ? 0 : 1);
