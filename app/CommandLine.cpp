@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "app/ScreenshotTour.h"
 #include "protocol/NetPortName.h"
 #include "version/Version.h"
 
@@ -56,11 +57,17 @@ CommandLine ParseCommandLine(const QStringList& args) {
         QStringLiteral("screenshot"),
         QStringLiteral("Saves a picture of the window at start to FILE and exits."),
         QStringLiteral("FILE"));
+    const QCommandLineOption scene(
+        QStringLiteral("screenshot-window"),
+        QStringLiteral("With --screenshot: plays the scene NAME on --port's device first and "
+                       "saves its window: %1.")
+            .arg(ScreenshotTour::Scenes().join(QStringLiteral(", "))),
+        QStringLiteral("NAME"));
     const QCommandLineOption lang(
         QStringLiteral("lang"),
         QStringLiteral("Shows the window in LANG: zh (Chinese, the default) or en (English)."),
         QStringLiteral("LANG"));
-    parser.addOptions({help, version, port, screenshot, lang});
+    parser.addOptions({help, version, port, screenshot, scene, lang});
     for (const QtOption& qt : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name), QString());
         if (qt.takesValue)
@@ -92,6 +99,15 @@ CommandLine ParseCommandLine(const QStringList& args) {
             QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(screenshot) && parser.value(screenshot).isEmpty())
         return Refused(QStringLiteral("--screenshot needs a file name."));
+    if (parser.isSet(scene)) {
+        if (!parser.isSet(screenshot))
+            return Refused(QStringLiteral("--screenshot-window needs --screenshot FILE."));
+        if (!ScreenshotTour::Scenes().contains(parser.value(scene)))
+            return Refused(
+                QStringLiteral("--screenshot-window takes %1, not '%2'.")
+                    .arg(ScreenshotTour::Scenes().join(QStringLiteral(", ")), parser.value(scene)));
+        result.screenshotScene = parser.value(scene);
+    }
     if (parser.isSet(lang)) {
         const QString code = parser.value(lang);
         if (code == QLatin1String("en")) {

@@ -116,6 +116,7 @@ void CVantoriDlg::SetLanguage(vantori::Language language) {
 void CVantoriDlg::Retranslate() {
     m_keeper->ShowCaptureInTitle();  // the caption, and a capture's file and size while one runs
     m_menus->Retranslate();
+    ShowPortTips();
     m_keeper->Retranslate();
     m_replies->Retranslate();
     m_reading->Retranslate();

@@ -175,6 +175,7 @@ void CVantoriDlg::MakeMenus() {
     link.sendButton = &m_btnSend;
     link.getInfoButton = &m_btnGetInfo;
     link.chooseLanguage = [this](vantori::Language language) { ChooseLanguage(language); };
+    link.language = [this] { return m_language; };
     link.timestamps = [this](bool on) { SetTimestamps(on); };
     link.showSent = [this](bool on) { m_receiveFormatter.Stamper().SetMarks(on); };
     m_menus = std::make_unique<WindowMenus>(std::move(link), this);

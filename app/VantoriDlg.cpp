@@ -222,6 +222,9 @@ void CVantoriDlg::OnTimer(int nIDEvent) {
         case TIMER_SCAN:
             ScanStep();
             break;
+        case TIMER_PORT_REFRESH:
+            RefreshPortsInBackground();
+            break;
         default:
             KillTimer(nIDEvent);
             break;

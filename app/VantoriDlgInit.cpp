@@ -160,9 +160,9 @@ bool CVantoriDlg::OnInitDialog() {
     m_editNewAddress.setEnabled(false);
     NameDataBoxes();
     ShowAddressHints();
-    // A long device path does not fit the box: its tooltip shows it whole.
-    connect(&m_cboPort, &QComboBox::currentTextChanged, &m_cboPort, &QWidget::setToolTip);
-    m_cboPort.setToolTip(m_cboPort.currentText());
+    // A long device path does not fit the box: its tooltip shows it whole, with what the
+    // device says of itself.
+    connect(&m_cboPort, &QComboBox::currentTextChanged, this, &CVantoriDlg::ShowPortBoxTip);
 
     // 14.
     for (int id : {IDC_MODE_GROUP, IDC_COMMAND_GROUP, IDC_RATE_GROUP, IDC_POINT_GROUP,

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "app/GuideWindow.h"
 #include "app/VantoriApp.h"
 #include "dialogkit/MessageBox.h"
 #include "version/Version.h"
@@ -68,6 +69,9 @@ void WindowMenus::AddLanguagesAndHelp() {
             [this] { m_link.chooseLanguage(vantori::Language::Chinese); });
     connect(m_actEnglish, &QAction::triggered, this,
             [this] { m_link.chooseLanguage(vantori::Language::English); });
+    m_actGuide = m_menuHelp->addAction(QString());
+    m_actGuide->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(m_actGuide, &QAction::triggered, this, &WindowMenus::ShowGuide);
     m_actAbout = m_menuHelp->addAction(QString());
     connect(m_actAbout, &QAction::triggered, this, &WindowMenus::ShowAbout);
 }
@@ -159,6 +163,11 @@ void WindowMenus::Retranslate() {
     }
     if (m_actAbout)
         m_actAbout->setText(tr("关于 %1(&A)").arg(QString::fromLatin1(kAppName)));
+    if (m_actGuide)
+        m_actGuide->setText(tr("用户手册(&G)"));
+    // An open guide follows the window into the other language.
+    if (m_guide && m_guide->isVisible())
+        m_guide->ShowGuide(m_link.language());
 }
 
 void WindowMenus::HideEmptyMenus() {
@@ -171,6 +180,12 @@ QString WindowMenus::AboutText() const {
     return tr("%1 %2\n串口数字面板表的终端与命令面板。\n%3\nQt %4")
         .arg(QString::fromLatin1(kAppName), QString::fromUtf8(vantori::VersionText()),
              tr("本程序基于 Qt 6，Qt 按 GNU LGPL v3 许可使用。"), QString::fromLatin1(qVersion()));
+}
+
+void WindowMenus::ShowGuide() {
+    if (!m_guide)
+        m_guide = new GuideWindow(m_window);
+    m_guide->ShowGuide(m_link.language());
 }
 
 void WindowMenus::ShowAbout() {

@@ -36,17 +36,10 @@ install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${package_staging}/changelog.gz README.md packaging/copyright
         DESTINATION ${package_doc_dir})
 
-# The user guide is data, not doc: minimal systems leave /usr/share/doc out. It comes into the
-# tree apart from the programs, so each part is installed once it is there.
-foreach(guide docs/guide.zh.md docs/guide.en.md)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${guide})
-    install(FILES ${guide} DESTINATION ${package_data_dir})
-  endif()
-endforeach()
-if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/docs/guide)
-  install(DIRECTORY docs/guide/ DESTINATION ${package_data_dir}/guide
-          FILES_MATCHING PATTERN "*.png")
-endif()
+# The user guide is data, not doc: minimal systems leave /usr/share/doc out. 帮助 → 用户手册
+# reads it from there.
+install(FILES docs/guide.zh.md docs/guide.en.md DESTINATION ${package_data_dir})
+install(DIRECTORY docs/guide/ DESTINATION ${package_data_dir}/guide FILES_MATCHING PATTERN "*.png")
 
 # Relocations read-only from the start, as Debian builds its programs: only the link changes.
 set_property(TARGET vantori vantori-cli vantori-sim APPEND PROPERTY LINK_OPTIONS -Wl,-z,now)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -186,27 +187,58 @@ bool SerialLine::IsOpen() const {
 }
 
 namespace {
-std::function<QStringList()>& PortLister() {
-    static std::function<QStringList()> lister;
+// The lister is read from the window's worker threads too: set and copied under a lock.
+std::mutex g_listerLock;
+std::function<QList<SerialLine::PortInfo>()>& PortLister() {
+    static std::function<QList<SerialLine::PortInfo>()> lister;
     return lister;
 }
 }  // namespace
 
 void SerialLine::SetPortLister(std::function<QStringList()> lister) {
+    if (!lister) {
+        SetPortInfoLister(nullptr);
+        return;
+    }
+    SetPortInfoLister([lister = std::move(lister)] {
+        QList<PortInfo> infos;
+        for (const QString& name : lister())
+            infos.append(PortInfo{name, {}, {}, {}});
+        return infos;
+    });
+}
+
+void SerialLine::SetPortInfoLister(std::function<QList<PortInfo>()> lister) {
+    const std::lock_guard lock(g_listerLock);
     PortLister() = std::move(lister);
+}
+
+QList<SerialLine::PortInfo> SerialLine::AvailablePortInfos() {
+    std::function<QList<PortInfo>()> lister;
+    {
+        const std::lock_guard lock(g_listerLock);
+        lister = PortLister();
+    }
+    QList<PortInfo> infos;
+    if (lister) {
+        infos = lister();
+    } else {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+            infos.append(PortInfo{info.portName(), info.description(), info.manufacturer(),
+                                  info.serialNumber()});
+        }
+    }
+    std::stable_sort(infos.begin(), infos.end(),
+                     [](const PortInfo& a, const PortInfo& b) { return a.name < b.name; });
+    const auto same = [](const PortInfo& a, const PortInfo& b) { return a.name == b.name; };
+    infos.erase(std::unique(infos.begin(), infos.end(), same), infos.end());
+    return infos;
 }
 
 QStringList SerialLine::AvailablePorts() {
     QStringList names;
-    if (PortLister()) {
-        names = PortLister()();
-    } else {
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-            names.append(info.portName());
-        }
-    }
-    names.sort();
-    names.removeDuplicates();
+    for (const PortInfo& info : AvailablePortInfos())
+        names.append(info.name);
     return names;
 }
 

@@ -1,5 +1,13 @@
 // The port list, opening and closing the port, and its line settings.
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSet>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QThreadPool>
 
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
@@ -7,21 +15,113 @@
 #include "protocol/LineSettings.h"
 #include "protocol/NetPortName.h"
 #include "sidewindows/SideWindows.h"
+#include "terminal/PortList.h"
 
 namespace vantori_app {
 
 void CVantoriDlg::EnumeratePorts() {
-    m_cboPort.clear();
-    QStringList names = vantori::SerialLine::AvailablePorts();
-    if (!m_strExtraPort.isEmpty() && !names.contains(m_strExtraPort))
-        names.append(m_strExtraPort);
-    for (const QString& name : names)
-        AddString(&m_cboPort, name);
-    if (m_cboPort.count() > 0) {
-        const int extra = m_strExtraPort.isEmpty() ? -1 : m_cboPort.findText(m_strExtraPort);
-        m_cboPort.setCurrentIndex(extra >= 0 ? extra : 0);
-    }
+    const QList<vantori::SerialLine::PortInfo> infos = vantori::SerialLine::AvailablePortInfos();
+    // The list at start selects --port's device, else the first port.
+    FillPortBox(infos, QString(), m_strExtraPort);
+    connect(&m_cboPort, &controls::DropDownBox::aboutToShowPopup, this, &CVantoriDlg::RefreshPorts,
+            Qt::UniqueConnection);
+    SetTimer(TIMER_PORT_REFRESH, kPortRefreshMs);
     UpdateData(true);
+}
+
+void CVantoriDlg::RefreshPorts() {
+    if (!PortListMayChange())
+        return;
+    ShowPortReading(vantori::SerialLine::AvailablePortInfos());
+}
+
+void CVantoriDlg::RefreshPortsInBackground() {
+    // A reading walks the system's device tree (some 16 ms on a desktop with one serial
+    // port): the timer's runs on a worker, so the window never pauses for it.
+    if (m_bPortReading || !PortListMayChange())
+        return;
+    m_bPortReading = true;
+    QPointer<CVantoriDlg> window(this);
+    QThreadPool::globalInstance()->start([window] {
+        QList<vantori::SerialLine::PortInfo> infos = vantori::SerialLine::AvailablePortInfos();
+        // Back on the window's thread; the window may be gone by then.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [window, infos = std::move(infos)] {
+                if (!window)
+                    return;
+                window->m_bPortReading = false;
+                if (window->PortListMayChange())
+                    window->ShowPortReading(infos);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool CVantoriDlg::PortListMayChange() const {
+    // Never while the line is in use, and not under an open list (its rows would move under
+    // the pointer).
+    return !m_bPortOpen && !m_serial.IsOpening() && !m_cboPort.view()->isVisible();
+}
+
+void CVantoriDlg::ShowPortReading(const QList<vantori::SerialLine::PortInfo>& infos) {
+    const int index = m_cboPort.currentIndex();
+    const QString text = m_cboPort.currentText();
+    const QString selected = index >= 0 && m_cboPort.itemText(index) == text ? text : QString();
+    FillPortBox(infos, selected, text);
+    // No data exchange here: a timer never raises the boxes' validation messages.
+    m_strPortName = m_cboPort.currentText();
+}
+
+void CVantoriDlg::FillPortBox(const QList<vantori::SerialLine::PortInfo>& infos,
+                              const QString& selected, const QString& text) {
+    QStringList listed;
+    for (const vantori::SerialLine::PortInfo& info : infos)
+        listed.append(info.name);
+    const PortBoxContent content = MergePortList(listed, m_strExtraPort, selected, text);
+    QStringList shown;
+    for (int i = 0; i < m_cboPort.count(); ++i)
+        shown.append(m_cboPort.itemText(i));
+    // The box keeps its items sorted itself (its template's style), so only what it holds
+    // counts, not the order they came in.
+    if (QSet<QString>(shown.cbegin(), shown.cend()) !=
+        QSet<QString>(content.names.cbegin(), content.names.cend())) {
+        // The box's own signals are the user's choices: a refresh is none of them.
+        const QSignalBlocker quiet(&m_cboPort);
+        QLineEdit* editor = m_cboPort.lineEdit();
+        const int cursor = editor ? editor->cursorPosition() : 0;
+        m_cboPort.clear();
+        for (const QString& name : content.names)
+            AddString(&m_cboPort, name);
+        if (content.current >= 0) {
+            m_cboPort.setCurrentIndex(m_cboPort.findText(content.names[content.current]));
+        } else {
+            m_cboPort.setCurrentIndex(-1);
+            m_cboPort.setEditText(text);
+            if (editor)
+                editor->setCursorPosition(cursor);
+        }
+    }
+    m_portInfos = infos;
+    ShowPortTips();
+}
+
+void CVantoriDlg::ShowPortTips() {
+    for (int i = 0; i < m_cboPort.count(); ++i) {
+        vantori::SerialLine::PortInfo info{m_cboPort.itemText(i), {}, {}, {}};
+        for (const vantori::SerialLine::PortInfo& listed : m_portInfos) {
+            if (listed.name == info.name)
+                info = listed;
+        }
+        m_cboPort.setItemData(i, PortToolTip(info), Qt::ToolTipRole);
+    }
+    ShowPortBoxTip();
+}
+
+void CVantoriDlg::ShowPortBoxTip() {
+    const int index = m_cboPort.findText(m_cboPort.currentText());
+    m_cboPort.setToolTip(index >= 0 ? m_cboPort.itemData(index, Qt::ToolTipRole).toString()
+                                    : m_cboPort.currentText());
 }
 
 void CVantoriDlg::OnBnClickedOpen() {
@@ -37,6 +137,8 @@ void CVantoriDlg::OnBnClickedOpen() {
         ms > 0)
         m_serial.SetConnectTimeout(std::chrono::milliseconds(ms));
     const auto opened = m_serial.Open(m_strPortName);
+    // The port list stands still while a port is in use.
+    KillTimer(TIMER_PORT_REFRESH);
     if (opened.IsPending()) {
         // The window stays live while the server is looked up and connected.
         SetCaption(&m_btnOpen, QT_TR_NOOP("正在连接…"));
@@ -51,6 +153,7 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
     m_btnOpen.setEnabled(true);
     if (!opened) {
         SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
+        SetTimer(TIMER_PORT_REFRESH, kPortRefreshMs);
         QString text = tr("无法打开端口 %1：%2").arg(device, opened.Error());
 #ifdef Q_OS_LINUX
         // Serial devices belong to the dialout group: a user outside it is refused.
@@ -84,6 +187,7 @@ void CVantoriDlg::ClosePortFromUser() {
     SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
     m_btnOpen.setEnabled(true);
     m_serial.Close();
+    SetTimer(TIMER_PORT_REFRESH, kPortRefreshMs);
     ShowProtocolStatus();
 }
 

@@ -2098,6 +2098,34 @@ Exiting stops it. Exit anyway?</translation>
     </message>
 </context>
 <context>
+    <name>vantori_app::GuideWindow</name>
+    <message>
+        <source>找不到用户手册。查找过：
+%1</source>
+        <translation>The user guide was not found. Looked for:
+%1</translation>
+    </message>
+    <message>
+        <source>用户手册</source>
+        <translation>User guide</translation>
+    </message>
+</context>
+<context>
+    <name>vantori_app::PortList</name>
+    <message>
+        <source>描述：%1</source>
+        <translation>Description: %1</translation>
+    </message>
+    <message>
+        <source>制造商：%1</source>
+        <translation>Manufacturer: %1</translation>
+    </message>
+    <message>
+        <source>序列号：%1</source>
+        <translation>Serial number: %1</translation>
+    </message>
+</context>
+<context>
     <name>vantori_app::WindowMenus</name>
     <message>
         <source>文件(&amp;F)</source>
@@ -2168,6 +2196,10 @@ Qt %4</translation>
     <message>
         <source>关于 %1</source>
         <translation>About %1</translation>
+    </message>
+    <message>
+        <source>用户手册(&amp;G)</source>
+        <translation>User &amp;Guide</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
-// The window's command line: what it takes and refuses, and the real program answering
-// --help, --version and a refused option with no display to reach.
+// The window's command line: what it takes and refuses, the real program answering --help,
+// --version and a refused option with no display to reach, and a screenshot scene played
+// against the simulated meter.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +8,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include "app/CommandLine.h"
 #include "support/Process.h"
@@ -24,6 +29,7 @@ struct ParseCase {
     std::string port = "";
     std::string screenshot = "";
     std::string err = "";  // part of what stderr says
+    std::string scene = "main";
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
@@ -41,6 +47,9 @@ TEST_P(Parse, TakesOrRefuses) {
     EXPECT_EQ(line.exitCode, c.exitCode);
     EXPECT_EQ(line.port.toStdString(), c.port);
     EXPECT_EQ(line.screenshot.toStdString(), c.screenshot);
+    if (!c.exitCode) {
+        EXPECT_EQ(line.screenshotScene.toStdString(), c.scene);
+    }
     const std::string err = line.err.toStdString();
     EXPECT_NE(err.find(c.err), std::string::npos) << err;
     if (c.exitCode == 2)
@@ -75,6 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "from 1 to 65535"},
         ParseCase{"Screenshot", {"--screenshot", "window.png"}, std::nullopt, "", "window.png"},
+        ParseCase{"ScreenshotScene",
+                  {"--port", "/dev/pts/3", "--screenshot", "log.png", "--screenshot-window", "log"},
+                  std::nullopt,
+                  "/dev/pts/3",
+                  "log.png",
+                  "",
+                  "log"},
+        ParseCase{"ScreenshotSceneUnknown",
+                  {"--screenshot", "a.png", "--screenshot-window", "kitchen"},
+                  2,
+                  "",
+                  "",
+                  "--screenshot-window takes main, getinfo,"},
+        ParseCase{"ScreenshotSceneWithoutFile",
+                  {"--screenshot-window", "log"},
+                  2,
+                  "",
+                  "",
+                  "--screenshot-window needs --screenshot FILE."},
         // What QApplication reads itself stays usable.
         ParseCase{"QtPlatform",
                   {"-platform", "offscreen", "--port", "/dev/ttyUSB0"},
@@ -115,7 +143,8 @@ TEST_F(Program, HelpPrintsTheOptionsAndEnds) {
     const auto run = Vantori("--help");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Usage: vantori [options]\n", 0), 0u) << run.out;
-    for (const char* option : {"--port <DEVICE>", "--screenshot <FILE>", "--version", "--help"})
+    for (const char* option : {"--port <DEVICE>", "--screenshot <FILE>",
+                               "--screenshot-window <NAME>", "--version", "--help"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_EQ(run.out.find("platform"), std::string::npos);  // Qt's own stay out of the way
     EXPECT_EQ(run.err, "");
@@ -133,6 +162,44 @@ TEST_F(Program, AnUnknownOptionIsRefused) {
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "vantori: Unknown option 'bogus'.\nTry 'vantori --help'.\n");
+}
+
+// A scene played against the simulated meter, as scripts/guide-shots plays it: the picture is
+// a small indexed PNG; a port that cannot be opened ends without a picture and says why.
+class Scene : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ASSERT_TRUE(folder.isValid());
+    }
+    static vantori::test::RunResult Vantori(const std::vector<std::string>& args) {
+        return vantori::test::Run(VANTORI_PATH, args, std::chrono::seconds(30));
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(Scene, GetInfoAgainstTheSimulatorIsSavedAsASmallIndexedPicture) {
+    vantori::test::SimProcess sim({"--protocol", "auto", "--address", "5"});
+    ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
+    const std::string file = folder.filePath("getinfo.png").toStdString();
+    const auto run = Vantori({"--port", sim.Path(), "--lang", "en", "--screenshot", file,
+                              "--screenshot-window", "getinfo"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage image(QString::fromStdString(file));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_LE(image.colorCount(), 256);
+    EXPECT_GT(image.width(), 600);
+    EXPECT_GT(image.height(), 400);
+}
+
+TEST_F(Scene, APortThatDoesNotOpenGivesNoPicture) {
+    const std::string file = folder.filePath("getinfo.png").toStdString();
+    const auto run = Vantori({"--port", "/dev/vantori-no-such-port", "--screenshot", file,
+                              "--screenshot-window", "getinfo"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("/dev/vantori-no-such-port"), std::string::npos) << run.err;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ class MenuBarTest : public QObject {
         QVERIFY(file[2]->isSeparator() && file[5]->isSeparator());
         QCOMPARE(file[6], window->dlg->Menus().ExitAction());
         QCOMPARE(window->dlg->Menus().HelpMenu()->actions(),
-                 QList<QAction*>{window->dlg->Menus().AboutAction()});
+                 (QList<QAction*>{window->dlg->Menus().GuideAction(),
+                                  window->dlg->Menus().AboutAction()}));
+        QCOMPARE(window->dlg->Menus().GuideAction()->text(), QStringLiteral("用户手册(&G)"));
         const QList<QAction*> tools = window->dlg->Menus().ToolsMenu()->actions();
         QCOMPARE(tools.size(), 6);
         QCOMPARE(tools.mid(0, 2), (QList<QAction*>{window->dlg->Menus().SendAction(),
@@ -305,14 +307,18 @@ class MenuBarTest : public QObject {
         QTest::addColumn<QKeySequence>("keys");
         QTest::newRow("send") << "send" << QKeySequence(Qt::CTRL | Qt::Key_Return);
         QTest::newRow("get info") << "info" << QKeySequence(Qt::Key_F5);
+        QTest::newRow("user guide") << "guide" << QKeySequence(Qt::Key_F1);
     }
     void shortcutsShownInTheMenus() {
         QFETCH(QString, which);
         QFETCH(QKeySequence, keys);
-        QAction* action = which == QLatin1String("send") ? window->dlg->Menus().SendAction()
-                                                         : window->dlg->Menus().GetInfoAction();
+        const vantori_app::WindowMenus& menus = window->dlg->Menus();
+        QAction* action = which == QLatin1String("send")   ? menus.SendAction()
+                          : which == QLatin1String("info") ? menus.GetInfoAction()
+                                                           : menus.GuideAction();
+        QMenu* menu = which == QLatin1String("guide") ? menus.HelpMenu() : menus.ToolsMenu();
         QCOMPARE(action->shortcut(), keys);
-        QVERIFY(window->dlg->Menus().ToolsMenu()->actions().contains(action));
+        QVERIFY(menu->actions().contains(action));
     }
 
     void ctrlReturnSendsTheSendBox() {

@@ -18,6 +18,9 @@ struct CommandLine {
     QString err;
     QString port;        // --port DEVICE: listed and selected; empty when not given
     QString screenshot;  // --screenshot FILE: saves a picture of the window and ends
+    // --screenshot-window NAME: the scene the picture shows (ScreenshotTour::Scenes); "main"
+    // when not given.
+    QString screenshotScene = QStringLiteral("main");
     // --lang zh|en: the window's language for this run; nullopt: the remembered one.
     std::optional<vantori::Language> language;
 };

@@ -102,9 +102,12 @@ enum ControlId : int {
 
 // The window's timers.
 enum TimerId : int {
-    TIMER_NEWLINE = 17,      // line end after 50 ms without notifications
-    TIMER_CYCLIC_SEND = 18,  // cyclic sending at m_nSendInterval
-    TIMER_SCAN = 19,         // one address-search step per tick
+    TIMER_NEWLINE = 17,       // line end after 50 ms without notifications
+    TIMER_CYCLIC_SEND = 18,   // cyclic sending at m_nSendInterval
+    TIMER_SCAN = 19,          // one address-search step per tick
+    TIMER_PORT_REFRESH = 20,  // the port list read again while no port is open
 };
+// Milliseconds between two readings of the port list while no port is open.
+constexpr int kPortRefreshMs = 2000;
 
 }  // namespace vantori_app

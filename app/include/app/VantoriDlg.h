@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
+#include "controls/DropDownBox.h"
 #include "controls/GuiButton.h"
 #include "controls/GuiCheckBox.h"
 #include "controls/GuiEdit.h"
@@ -129,7 +130,15 @@ class CVantoriDlg : public dialogkit::Dialog {
     vantori::InterfaceMode Mode() const { return static_cast<vantori::InterfaceMode>(m_nMode); }
 
     // ---- routines of the other concerns ----
+    // The port list at start: the system's ports and --port's, the latter selected.
     void EnumeratePorts();
+    // Reads the system's ports again into the port box while no port is open or opening (as
+    // the list opens): new ones appear, unplugged ones go, the chosen or typed port stays.
+    // Nothing happens while the list is open or the port is in use.
+    void RefreshPorts();
+    // RefreshPorts for TIMER_PORT_REFRESH: read on a worker thread, shown once back on the
+    // window's thread if the port is still closed; one reading at a time.
+    void RefreshPortsInBackground();
     void ApplyLineSettings();
     void AppendReceiveText(const QString& text);
     void SendEditText();
@@ -171,7 +180,7 @@ class CVantoriDlg : public dialogkit::Dialog {
     dialogkit::StatusBar* m_wndStatusBar = nullptr;  // null when it could not be created
 
     // ---- controls bound to members, in binding order ----
-    QComboBox m_cboPort;
+    controls::DropDownBox m_cboPort;
     QComboBox m_cboBaud;
     QComboBox m_cboParity;
     controls::CGuiButton m_btnOpen;
@@ -332,9 +341,24 @@ class CVantoriDlg : public dialogkit::Dialog {
     // One spin step of an address box bound to `member`.
     void StepAddressBox(QString& member, int iDelta);
 
+    // Shows `infos` and MergePortList's outcome in the port box, each item's tooltip saying
+    // what its device says of itself.
+    void FillPortBox(const QList<vantori::SerialLine::PortInfo>& infos, const QString& selected,
+                     const QString& text);
+    // No port open or opening and the list closed: a reading may be shown.
+    bool PortListMayChange() const;
+    // Shows a reading of the system's ports, keeping what the box shows.
+    void ShowPortReading(const QList<vantori::SerialLine::PortInfo>& infos);
+    // Each port item's tooltip from the last list read, in the language installed.
+    void ShowPortTips();
+    // The port box's own tooltip: the text it shows, with the details of the item it shows.
+    void ShowPortBoxTip();
+
     // ---- state no template names ----
     bool m_bWriteFailureReported = false;  // a failed write is reported once per opening
     QString m_strExtraPort;                // --port
+    QList<vantori::SerialLine::PortInfo> m_portInfos;  // the system's ports, last read
+    bool m_bPortReading = false;                       // a background reading is under way
     ReceiveFormatter m_receiveFormatter;
     QTimer m_counterRefresh;           // the deferred write of ShowByteCountersSoon
     QElapsedTimer m_counterShown;      // since panes 2 and 3 were last written

@@ -1,7 +1,7 @@
 // The main window's menu bar: 文件 / 查看 / 工具 / 语言 / 帮助. It holds the menus other parts add
 // their entries to, and the entries of its own: 退出, 发送 and 获取信息 (each clicks its button),
-// the receive options of 查看 (时间戳, 显示发送数据, 文本发送的行尾; remembered), the languages and
-// 关于.
+// the receive options of 查看 (时间戳, 显示发送数据, 文本发送的行尾; remembered), the languages,
+// 用户手册 (F1) and 关于.
 #pragma once
 
 #include <QObject>
@@ -19,12 +19,16 @@ class QWidget;
 
 namespace vantori_app {
 
+class GuideWindow;
+
 // What the menus may ask of the window. It fills it in before the menus are made.
 struct MenuLink {
     QAbstractButton* sendButton = nullptr;     // 工具 → 发送 clicks it
     QAbstractButton* getInfoButton = nullptr;  // 工具 → 获取信息 clicks it
     // 语言: the choice, to be remembered and shown.
     std::function<void(vantori::Language)> chooseLanguage;
+    // The language the window shows: the guide's.
+    std::function<vantori::Language()> language;
     // 查看 → 时间戳 and 显示发送数据 switched (also once at start, from the stored choice).
     std::function<void(bool)> timestamps;
     std::function<void(bool)> showSent;
@@ -47,10 +51,13 @@ class WindowMenus : public QObject {
     void AddExit();              // 文件 → 退出: closes the window as its close box does
     void AddReceiveOptions();    // 查看: the receive options, at their stored state
     void AddSendEntries();       // 工具 → 发送 (Ctrl+Return), 获取信息 (F5), a separator
-    void AddLanguagesAndHelp();  // 语言 and 帮助 → 关于
+    void AddLanguagesAndHelp();  // 语言, 帮助 → 用户手册 (F1) and 关于
 
     QAction* ExitAction() const { return m_actExit; }
     QAction* AboutAction() const { return m_actAbout; }
+    QAction* GuideAction() const { return m_actGuide; }
+    // The guide's window once 用户手册 opened it; null before.
+    GuideWindow* Guide() const { return m_guide; }
     QAction* SendAction() const { return m_actSend; }
     QAction* GetInfoAction() const { return m_actGetInfo; }
     QAction* TimestampsAction() const { return m_actTimestamps; }
@@ -75,6 +82,7 @@ class WindowMenus : public QObject {
     void SetShowSent(bool on);
     void SetLineEnding(vantori::LineEnding ending);
     void ShowAbout();
+    void ShowGuide();
 
     MenuLink m_link;
     QWidget* m_window;
@@ -90,6 +98,8 @@ class WindowMenus : public QObject {
     QAction* m_actChinese = nullptr;
     QAction* m_actEnglish = nullptr;
     QAction* m_actAbout = nullptr;
+    QAction* m_actGuide = nullptr;
+    GuideWindow* m_guide = nullptr;  // a child of the window, made when first asked for
     QAction* m_actTimestamps = nullptr;
     QAction* m_actShowSent = nullptr;
     QMenu* m_menuLineEnding = nullptr;

@@ -3,6 +3,7 @@
 // a serial device server reached by a name tcp://HOST:PORT or rfc2217://HOST:PORT.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -111,11 +112,24 @@ class SerialLine : public QObject {
     bool IsOpen() const;
     QString Device() const { return m_device; }
 
-    // Port names the system lists, sorted.
+    // A port the system lists and what its device says of itself (each empty when unknown).
+    struct PortInfo {
+        QString name;
+        QString description;
+        QString manufacturer;
+        QString serialNumber;
+        bool operator==(const PortInfo&) const = default;
+    };
+    // Ports the system lists, sorted by name, one per name. Each call reads the system's
+    // device tree (sysfs on Linux): call it when the list is wanted, not on a data path. Safe
+    // to call from any thread.
+    static QList<PortInfo> AvailablePortInfos();
+    // The names of AvailablePortInfos.
     static QStringList AvailablePorts();
     // Replaces the system's list for the whole process (tests choose what "the system" lists);
-    // an empty function restores the system's.
+    // an empty function restores the system's. The first gives names only.
     static void SetPortLister(std::function<QStringList()> lister);
+    static void SetPortInfoLister(std::function<QList<PortInfo>()> lister);
 
   signals:
     // Something happened on the open port: `events` holds Event bits.
