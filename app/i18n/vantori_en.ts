@@ -631,7 +631,7 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>每个读数以 JSON 发布到 前缀/端口/地址，仪表状态保留在 前缀/端口/地址/status</source>
-        <translation>Each reading is published as JSON to prefix/port/address; the meter's status is retained on prefix/port/address/status</translation>
+        <translation>Each reading is published as JSON to prefix/port/address; the meter&apos;s status is retained on prefix/port/address/status</translation>
     </message>
     <message>
         <source>记录读数：</source>
