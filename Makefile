@@ -20,7 +20,7 @@ COMMON_FLAGS := -DVANTORI_WERROR=ON -DCMAKE_UNITY_BUILD=ON
 SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DCMAKE_CXX_COMPILER=clang++ \
              -DVANTORI_FUZZ=ON -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF
 
-.PHONY: all deps build check test san format-check bench fuzz clean format demo
+.PHONY: all deps build check test san format-check bench fuzz clean format demo windows
 
 all: build
 
@@ -78,8 +78,17 @@ bench:
 	bash bench/discover_bench.sh build-bench
 	bash bench/peer_bench.sh build-bench
 
+# The headless tools for 64-bit Windows in a tree of their own: vantori-cli.exe, vantori-sim.exe
+# and the protocol tests, cross-built with mingw-w64 and linked statically; no Qt, no MQTT.
+WIN_BUILD ?= build-windows
+WIN_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+             -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF -DVANTORI_MQTT=OFF -DVANTORI_LLD=OFF
+windows:
+	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) $(COMMON_FLAGS) $(WIN_FLAGS)
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-san build-bench
+	rm -rf build build-san build-bench build-windows

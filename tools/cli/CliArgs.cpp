@@ -26,6 +26,7 @@ const char* CliUsage() {
            "       vantori-cli scan --port DEV --mode rs485|modbus [--baud B] [--parity P]\n"
            "                        [--retries N] [--profile FILE]\n"
            "       vantori-cli discover --port DEV [...]   (discover --help for more)\n"
+           "       vantori-cli ports   (the serial ports here, one a line)\n"
            "--json prints the transaction as one JSON object: request, reply, verdict,\n"
            "round trip and the reply's fields.\n"
            "poll sends the command every --interval MS (10 or more) until --count N have\n"
@@ -47,9 +48,10 @@ const char* CliUsage() {
            "exit: 0 success (poll: at least one valid reply), 1 no valid reply, 2 usage or\n"
            "      bad input, 3 the port would not open, or failed or went away during the\n"
            "      command\n"
-           "--port takes a device path, or a serial device server: tcp://HOST:PORT (raw;\n"
-           "the server keeps its line settings) or rfc2217://HOST:PORT (--baud and --parity\n"
-           "are sent to the server and must be acknowledged).\n";
+           "--port takes a device path (Windows: COM3 or \\\\.\\COM12), or a serial device\n"
+           "server: tcp://HOST:PORT (raw; the server keeps its line settings) or\n"
+           "rfc2217://HOST:PORT (--baud and --parity are sent to the server and must be\n"
+           "acknowledged).\n";
 }
 
 CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {

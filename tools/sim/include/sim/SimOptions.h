@@ -24,8 +24,11 @@ struct SimOptions {
     bool matchSpeed = false;
     // At another speed: answer each request with a few garbage bytes instead of silence.
     bool garbageAtWrongSpeed = false;
-    bool verbose = false;    // every request and reply in hexadecimal on stderr
-    std::string link;        // a symbolic link to the pseudo-terminal, made and removed by us
+    bool verbose = false;  // every request and reply in hexadecimal on stderr
+    std::string link;      // a symbolic link to the pseudo-terminal, made and removed by us
+    // --tcp: the line is a TCP server on 127.0.0.1 at this port (0: a free one) instead of a
+    // pseudo-terminal; nullopt: the pseudo-terminal.
+    std::optional<uint16_t> tcpPort;
     double dropRate = 0;     // 0..1
     double corruptRate = 0;  // 0..1
     bool trickle = false;    // reply bytes one at a time with gaps
