@@ -51,6 +51,16 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
+std::string WindowsDevicePath(const std::string& name) {
+    // "COM" and a number, in any case: the device namespace is the only way past COM9.
+    const bool com = name.size() > 3 && name.size() <= 6 &&
+                     std::toupper(static_cast<unsigned char>(name[0])) == 'C' &&
+                     std::toupper(static_cast<unsigned char>(name[1])) == 'O' &&
+                     std::toupper(static_cast<unsigned char>(name[2])) == 'M' &&
+                     std::all_of(name.begin() + 3, name.end(), IsDigit);
+    return com ? "\\\\.\\COM" + name.substr(3) : name;
+}
+
 std::vector<PortEntry> ListSerialPortsIn(const std::filesystem::path& dev) {
     namespace fs = std::filesystem;
     std::vector<PortEntry> byId;

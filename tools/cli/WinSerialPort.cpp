@@ -1,7 +1,8 @@
 #include "cli/WinSerialPort.h"
 
+#include "cli/PortList.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace vantori::cli {
 
@@ -15,20 +16,6 @@ std::string WindowsErrorText(unsigned long error) {
            (s.back() == '\n' || s.back() == '\r' || s.back() == '.' || s.back() == ' '))
         s.pop_back();
     return s.empty() ? "system error " + std::to_string(error) : s;
-}
-
-std::string WindowsDevicePath(const std::string& name) {
-    // "COM" and a number, in any case: the device namespace is the only way past COM9.
-    if (name.size() > 3 && name.size() <= 6 &&
-        std::equal(
-            name.begin(), name.begin() + 3, "COM",
-            [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }) &&
-        std::all_of(name.begin() + 3, name.end(),
-                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-        std::string upper = "COM" + name.substr(3);
-        return "\\\\.\\" + upper;
-    }
-    return name;
 }
 
 std::unique_ptr<WinSerialPort> WinSerialPort::Open(const std::string& name, uint32_t baud,

@@ -21,6 +21,11 @@ std::vector<PortEntry> ListSerialPorts();
 // ttyS10). Empty when there are none or `dev` cannot be read.
 std::vector<PortEntry> ListSerialPortsIn(const std::filesystem::path& dev);
 
+// The device path for a port name as Windows users write it: "COM3" and "com3" give
+// "\\.\COM3" (needed from COM10 on, harmless below), "\\.\COM12" stays as it is; other
+// names are passed through unchanged.
+std::string WindowsDevicePath(const std::string& name);
+
 // Orders names as a person counts: equal text compares by the number that follows.
 bool NaturalLess(const std::string& a, const std::string& b);
 

@@ -11,11 +11,6 @@
 
 namespace vantori::cli {
 
-// The device path for a port name as Windows users write it: "COM3" and "com3" give
-// "\\.\COM3" (needed from COM10 on, harmless below), "\\.\COM12" stays as it is; other
-// names are passed through unchanged.
-std::string WindowsDevicePath(const std::string& name);
-
 class WinSerialPort : public LinePort {
   public:
     // Opens `name` (see WindowsDevicePath) with 8 data bits, `parity` and `stopBits` (one and
