@@ -1,5 +1,6 @@
 // vantori-cli: the meters' command set from a shell, with or without a port.
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <signal.h>
@@ -296,6 +297,11 @@ int Ports(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The same bytes on every platform: lines end in \n, in a file or a pipe as on Linux.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && words[0] == "ports")
         return Ports({words.begin() + 1, words.end()});

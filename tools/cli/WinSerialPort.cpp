@@ -32,6 +32,9 @@ std::unique_ptr<WinSerialPort> WinSerialPort::Open(const std::string& name, uint
             error += " (another program may have the port open)";
         return nullptr;
     }
+    // Sleep(1) is one millisecond only at the finest timer period (the default is 15.6 ms).
+    static const bool finePeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
+    (void)finePeriod;
     std::unique_ptr<WinSerialPort> line(new WinSerialPort(h));
     if (!line->Setup(baud, parity, stopBits, error))
         return nullptr;
@@ -72,6 +75,13 @@ bool WinSerialPort::Setup(uint32_t baud, Parity parity, StopBits stopBits, std::
         error = WindowsErrorText(GetLastError());
         return false;
     }
+    // Reads return at once with what is queued (ReadUntil waits itself); writes have no limit.
+    COMMTIMEOUTS t{};
+    t.ReadIntervalTimeout = MAXDWORD;
+    if (!SetCommTimeouts(m_handle, &t)) {
+        error = WindowsErrorText(GetLastError());
+        return false;
+    }
     return true;
 }
 
@@ -80,11 +90,6 @@ void WinSerialPort::DropInput() {
 }
 
 bool WinSerialPort::WriteAll(std::span<const uint8_t> bytes) {
-    // Writes wait as long as they take: no write timeout.
-    COMMTIMEOUTS t{};
-    t.ReadIntervalTimeout = MAXDWORD;
-    if (!SetCommTimeouts(m_handle, &t))
-        return false;
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD n = 0;
@@ -100,28 +105,32 @@ bool WinSerialPort::WriteAll(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> WinSerialPort::ReadUntil(Clock::time_point deadline, bool& failed) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    // MAXDWORD for interval and multiplier with a constant: ReadFile returns at once with what
-    // is there, else with the first bytes that arrive, else empty after the constant.
-    COMMTIMEOUTS t{};
-    t.ReadIntervalTimeout = MAXDWORD;
-    if (left.count() > 0) {
-        t.ReadTotalTimeoutMultiplier = MAXDWORD;
-        t.ReadTotalTimeoutConstant = DWORD(std::min<int64_t>(left.count(), int64_t(MAXDWORD) - 1));
-    }
+    // The driver's queue is looked at every millisecond rather than left to a read timeout:
+    // the times of the chunks then follow their arrival closely (the judge reads gaps from
+    // them), and the wait ends at the deadline whatever the driver makes of the timeouts.
     std::vector<uint8_t> out;
-    if (!SetCommTimeouts(m_handle, &t)) {
-        failed = true;
-        return out;
+    for (;;) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(m_handle, &errors, &status)) {
+            failed = true;
+            return out;
+        }
+        if (status.cbInQue > 0) {
+            uint8_t buf[2048];
+            DWORD n = 0;
+            if (!ReadFile(m_handle, buf, std::min<DWORD>(status.cbInQue, sizeof buf), &n,
+                          nullptr)) {
+                failed = true;
+                return out;
+            }
+            out.assign(buf, buf + n);
+            return out;
+        }
+        if (Clock::now() >= deadline)
+            return out;
+        Sleep(1);
     }
-    uint8_t buf[2048];
-    DWORD n = 0;
-    if (!ReadFile(m_handle, buf, sizeof buf, &n, nullptr)) {
-        failed = true;
-        return out;
-    }
-    out.assign(buf, buf + n);
-    return out;
 }
 
 }  // namespace vantori::cli

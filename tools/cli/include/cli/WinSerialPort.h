@@ -1,5 +1,6 @@
 // A serial port on Windows: a COM port opened through the Win32 communications API (a DCB for
-// the line, COMMTIMEOUTS for the waits), USB adapters and virtual pairs alike.
+// the line, the driver's input queue watched for the waits), USB adapters and virtual pairs
+// alike.
 #pragma once
 
 #include <windows.h>
