@@ -118,6 +118,7 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_EQ(ParseSimOptions({"--value", "99999"}).options.value, 99999);
     EXPECT_EQ(ParseSimOptions({"--tcp", "0"}).options.tcpPort, 0);
     EXPECT_EQ(ParseSimOptions({"--tcp", "65535"}).options.tcpPort, 65535);
+    EXPECT_EQ(ParseSimOptions({"--com", "COM12"}).options.comPort, "COM12");
     const SimOptions defaults = ParseSimOptions({}).options;
     EXPECT_EQ(defaults.protocol, Protocol::Auto);
     EXPECT_EQ(defaults.addresses, std::vector<uint8_t>{1});
@@ -169,6 +170,11 @@ TEST(SimOptions, BadArgumentsAreNamed) {
          "--match-speed: a TCP client sets no line speed; not with --tcp"},
         {{"--tcp", "0", "--link", "/tmp/meter"},
          "--link: only for the pseudo-terminal; not with --tcp"},
+        {{"--com", ""}, "--com: expected a COM port such as COM5, not ''"},
+        {{"--com", "COM5", "--tcp", "0"},
+         "--com: the line is the COM port; not with --tcp, --link or --match-speed"},
+        {{"--com", "COM5", "--match-speed"},
+         "--com: the line is the COM port; not with --tcp, --link or --match-speed"},
         {{"--bogus"}, "unknown argument '--bogus'"},
     };
     for (const auto& c : cases)

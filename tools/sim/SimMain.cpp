@@ -21,6 +21,9 @@
 #include "sim/SimLoop.h"
 #include "sim/SimOptions.h"
 #include "sim/TcpLine.h"
+#ifdef _WIN32
+#include "sim/ComLine.h"
+#endif
 
 namespace {
 
@@ -144,6 +147,22 @@ int RunOnTcp(const SimOptions& options) {
     return loop.Run(g_stop);
 }
 
+#ifdef _WIN32
+int RunOnCom(const SimOptions& options) {
+    std::string error;
+    auto line = ComLine::Open(options.comPort, options.baud, options.parity, error);
+    if (!line) {
+        std::fprintf(stderr, "vantori-sim: --com %s: %s\n", options.comPort.c_str(), error.c_str());
+        return 1;
+    }
+    CatchStopSignals();
+    std::printf("%s\n", options.comPort.c_str());
+    std::fflush(stdout);
+    SimLoop loop(options, *line);
+    return loop.Run(g_stop);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,9 +188,18 @@ int main(int argc, char** argv) {
     if (options.tcpPort)
         return RunOnTcp(options);
 #ifdef _WIN32
-    std::fprintf(stderr, "vantori-sim: Windows has no pseudo-terminals: give --tcp PORT\n");
+    if (!options.comPort.empty())
+        return RunOnCom(options);
+    std::fprintf(stderr,
+                 "vantori-sim: Windows has no pseudo-terminals: give --tcp PORT or --com NAME\n");
     return 2;
 #else
+    if (!options.comPort.empty()) {
+        std::fprintf(stderr,
+                     "vantori-sim: --com: only on Windows (here: the pseudo-terminal, "
+                     "or --tcp)\n");
+        return 2;
+    }
     return RunOnPty(options);
 #endif
 }
