@@ -21,7 +21,8 @@ COMMON_FLAGS := -DVANTORI_WERROR=ON -DCMAKE_UNITY_BUILD=ON
 SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DCMAKE_CXX_COMPILER=clang++ \
              -DVANTORI_FUZZ=ON -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF
 
-.PHONY: all deps build check test package package-check san format-check bench fuzz clean format demo
+.PHONY: all deps build check test package package-check san format-check bench fuzz clean format demo \
+        windows windows-check window-includes
 
 all: build
 
@@ -64,12 +65,15 @@ san:
 format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-# Installs first, checks the formatting, then the main tree, its package and the sanitizer tree.
+# Installs first, checks the formatting and the window's includes, then the main tree, its
+# package, the sanitizer tree and the Windows tools under Wine.
 check: deps
 	$(MAKE) format-check
+	$(MAKE) window-includes
 	$(MAKE) test
 	$(MAKE) package-check
 	$(MAKE) san
+	$(MAKE) windows-check
 
 # Only the fuzzers, each for FUZZ_SECONDS, in the sanitizer tree.
 fuzz:
@@ -90,8 +94,30 @@ bench:
 	bash bench/discover_bench.sh build-bench
 	bash bench/peer_bench.sh build-bench
 
+# The headless tools for 64-bit Windows in a tree of their own: vantori-cli.exe, vantori-sim.exe
+# and the protocol tests, cross-built with mingw-w64 and linked statically; no Qt, no MQTT.
+WIN_BUILD ?= build-windows
+WIN_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+             -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF -DVANTORI_MQTT=OFF -DVANTORI_LLD=OFF
+# The cross build is most of windows-check's time: ccache, where the machine has it.
+ifneq ($(shell command -v ccache),)
+WIN_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+endif
+windows:
+	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) $(COMMON_FLAGS) $(WIN_FLAGS)
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The Windows tools under Wine: the protocol tests, and the cli's e2e tests of the main tree
+# (built by `make test`) against vantori-sim through Wine's COM ports and against ser2net.
+windows-check: windows
+	bash scripts/windows-check $(BUILD) $(WIN_BUILD)
+
+# The window's layers include no POSIX header outside a platform block.
+window-includes:
+	python3 scripts/check-window-includes
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-san build-bench
+	rm -rf build build-san build-bench build-windows

@@ -1,7 +1,6 @@
 #include "publish/MonitorLine.h"
 
-#include <time.h>
-
+#include <chrono>
 #include <cstdio>
 
 #include "protocol/Verdict.h"
@@ -18,16 +17,18 @@ std::string RoundTrip(const Transaction& t) {
 }  // namespace
 
 std::string IsoTime(std::chrono::system_clock::time_point at) {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-    const time_t seconds = time_t(ms / 1000);
-    tm parts{};
-    gmtime_r(&seconds, &parts);
+    // The calendar of <chrono> rather than gmtime_r: the same on every platform.
+    using namespace std::chrono;
+    const auto ms = floor<milliseconds>(at);
+    const auto day = floor<days>(ms);
+    const year_month_day date{day};
+    const hh_mm_ss clock{ms - day};
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  int(ms % 1000));
-    return text;
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                  int(clock.minutes().count()), int(clock.seconds().count()),
+                  int(clock.subseconds().count()));
+    return std::string(text) + "Z";
 }
 
 std::string LimitKey(const std::optional<double>& scaled, const std::optional<double>& low,

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -122,8 +124,44 @@ std::string CliPath() {
     return VANTORI_CLI_PATH;
 }
 
+namespace {
+
+// The COM port of the Wine prefix that leads to `device`: a link in the prefix's dosdevices
+// folder, made on first use (COM20 on), as Wine maps its ports. Shards of a test program that
+// run side by side (GTEST_SHARD_INDEX) take ports 50 apart.
+std::string WineComPort(const std::string& device) {
+    static std::map<std::string, std::string> given;
+    if (const auto it = given.find(device); it != given.end())
+        return it->second;
+    const char* prefix = std::getenv("WINEPREFIX");
+    const char* shard = std::getenv("GTEST_SHARD_INDEX");
+    const size_t first = 20 + 50 * size_t(shard ? std::atoi(shard) : 0);
+    const std::string name = "COM" + std::to_string(first + given.size() % 50);
+    std::string lower = name;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::filesystem::path link =
+        std::filesystem::path(prefix ? prefix : "") / "dosdevices" / lower;
+    std::error_code ec;
+    std::filesystem::remove(link, ec);
+    std::filesystem::create_symlink(device, link, ec);
+    given[device] = name;
+    return name;
+}
+
+}  // namespace
+
 RunResult Cli(const std::vector<std::string>& args, std::chrono::milliseconds limit, ErrTo errTo) {
-    return Run(VANTORI_CLI_PATH, args, limit, errTo);
+    // VANTORI_CLI_EXE: the Windows build of the cli, run by Wine (VANTORI_WINE), with every
+    // device path given as the COM port that leads to it. The tests' tables stay as they are.
+    const char* exe = std::getenv("VANTORI_CLI_EXE");
+    if (!exe || !*exe)
+        return Run(VANTORI_CLI_PATH, args, limit, errTo);
+    const char* wine = std::getenv("VANTORI_WINE");
+    std::vector<std::string> wineArgs{exe};
+    for (const std::string& a : args)
+        wineArgs.push_back(a.rfind("/dev/", 0) == 0 ? WineComPort(a) : a);
+    return Run(wine && *wine ? wine : "/usr/bin/wine", wineArgs, limit, errTo);
 }
 
 SimProcess::SimProcess(const std::vector<std::string>& args) {

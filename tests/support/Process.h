@@ -27,7 +27,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
 // Where vantori-cli is (to run it through another program).
 std::string CliPath();
 
-// vantori-cli with `args`.
+// vantori-cli with `args`. With VANTORI_CLI_EXE set in the environment: that Windows build of
+// the cli under Wine (VANTORI_WINE, else /usr/bin/wine; WINEPREFIX's COM ports), each argument
+// that is a path under /dev/ given as a COM port leading to it.
 RunResult Cli(const std::vector<std::string>& args,
               std::chrono::milliseconds limit = std::chrono::seconds(30),
               ErrTo errTo = ErrTo::Pipe);

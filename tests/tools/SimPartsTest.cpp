@@ -116,6 +116,9 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_EQ(o.seed, 9u);
     EXPECT_EQ(o.value, -19999);
     EXPECT_EQ(ParseSimOptions({"--value", "99999"}).options.value, 99999);
+    EXPECT_EQ(ParseSimOptions({"--tcp", "0"}).options.tcpPort, 0);
+    EXPECT_EQ(ParseSimOptions({"--tcp", "65535"}).options.tcpPort, 65535);
+    EXPECT_EQ(ParseSimOptions({"--com", "COM12"}).options.comPort, "COM12");
     const SimOptions defaults = ParseSimOptions({}).options;
     EXPECT_EQ(defaults.protocol, Protocol::Auto);
     EXPECT_EQ(defaults.addresses, std::vector<uint8_t>{1});
@@ -159,6 +162,19 @@ TEST(SimOptions, BadArgumentsAreNamed) {
          "--value: expected a whole number from -19999 to 99999, not '-20000'"},
         {{"--value", "12.5"}, "--value: expected a whole number from -19999 to 99999, not '12.5'"},
         {{"--value"}, "--value: a value is missing"},
+        {{"--tcp", "65536"},
+         "--tcp: expected a TCP port from 0 to 65535 (0: a free one), not '65536'"},
+        {{"--tcp", "http"},
+         "--tcp: expected a TCP port from 0 to 65535 (0: a free one), not 'http'"},
+        {{"--tcp", "0", "--match-speed"},
+         "--match-speed: a TCP client sets no line speed; not with --tcp"},
+        {{"--tcp", "0", "--link", "/tmp/meter"},
+         "--link: only for the pseudo-terminal; not with --tcp"},
+        {{"--com", ""}, "--com: expected a COM port such as COM5, not ''"},
+        {{"--com", "COM5", "--tcp", "0"},
+         "--com: the line is the COM port; not with --tcp, --link or --match-speed"},
+        {{"--com", "COM5", "--match-speed"},
+         "--com: the line is the COM port; not with --tcp, --link or --match-speed"},
         {{"--bogus"}, "unknown argument '--bogus'"},
     };
     for (const auto& c : cases)

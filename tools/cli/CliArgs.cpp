@@ -27,6 +27,7 @@ const char* CliUsage() {
            "                        [--retries N] [--profile FILE]\n"
            "       vantori-cli discover --port DEV [...]   (discover --help for more)\n"
            "       vantori-cli monitor --bus PORT [...]    (monitor --help for more)\n"
+           "       vantori-cli ports   (the serial ports here, one a line)\n"
            "       vantori-cli --help | --version\n"
            "--json prints the transaction as one JSON object: request, reply, verdict,\n"
            "round trip and the reply's fields.\n"
@@ -49,9 +50,10 @@ const char* CliUsage() {
            "exit: 0 success (poll: at least one valid reply), 1 no valid reply, 2 usage or\n"
            "      bad input, 3 the port would not open, or failed or went away during the\n"
            "      command\n"
-           "--port takes a device path, or a serial device server: tcp://HOST:PORT (raw;\n"
-           "the server keeps its line settings) or rfc2217://HOST:PORT (--baud and --parity\n"
-           "are sent to the server and must be acknowledged).\n";
+           "--port takes a device path (Windows: COM3 or \\\\.\\COM12), or a serial device\n"
+           "server: tcp://HOST:PORT (raw; the server keeps its line settings) or\n"
+           "rfc2217://HOST:PORT (--baud and --parity are sent to the server and must be\n"
+           "acknowledged).\n";
 }
 
 CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {

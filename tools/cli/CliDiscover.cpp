@@ -1,8 +1,7 @@
 #include "cli/CliDiscover.h"
 
-#include <time.h>
-
 #include <string>
+#include <thread>
 
 #include "cli/CliCommand.h"
 #include "cli/TransactionOutput.h"
@@ -19,9 +18,7 @@ std::string Seconds(microseconds us) {
 }
 
 void Pause(microseconds us) {
-    const timespec ts{static_cast<time_t>(us.count() / 1'000'000),
-                      static_cast<long>(us.count() % 1'000'000 * 1000)};
-    nanosleep(&ts, nullptr);
+    std::this_thread::sleep_for(us);
 }
 
 // Writes the probe and collects its answer: until the wait has passed since the write began,

@@ -1,9 +1,15 @@
 // vantori-cli: the meters' command set from a shell, with or without a port.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,13 +25,16 @@
 #include "cli/ExitCodes.h"
 #include "cli/LinePort.h"
 #include "cli/MonitorArgs.h"
+#include "cli/PortList.h"
 #include "cli/TransactionOutput.h"
 #include "profiles/ProfileFile.h"
 #include "protocol/Address.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
 #include "protocol/ReplyFields.h"
+#ifdef VANTORI_HAVE_MQTT
 #include "publish/MqttPublisher.h"
+#endif
 #include "version/Version.h"
 
 namespace {
@@ -113,13 +122,35 @@ void OnStopSignal(int) {
 }
 
 // SIGINT and SIGTERM set g_stop. No SA_RESTART: a sleep or a wait ends early, and the loop
-// sees the flag.
+// sees the flag. (Windows: Ctrl+C arrives as SIGINT from the C runtime; the loops wait in
+// short steps, so the flag is seen all the same.)
 void CatchStopSignals() {
+#ifdef _WIN32
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+#else
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
+// A reader that stops reading ends the command through a failed write, not a signal.
+void IgnoreBrokenPipe() {
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+// Whether someone watches stderr (progress is shown only then).
+bool ErrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 int Poll(const CliArgs& a, PollPlan plan) {
@@ -128,7 +159,7 @@ int Poll(const CliArgs& a, PollPlan plan) {
         return kExitPort;
     CatchStopSignals();
     // A reader that stops reading ends the poll through a failed write, summary and all.
-    signal(SIGPIPE, SIG_IGN);
+    IgnoreBrokenPipe();
     PollTally tally;
     const char* lost = nullptr;
     const bool ok = RunPoll(*line, plan, stdout, g_stop, tally, lost);
@@ -156,7 +187,7 @@ int Discover(const std::vector<std::string>& words) {
         return kExitPort;
     }
     CatchStopSignals();
-    std::FILE* progress = isatty(STDERR_FILENO) ? stderr : nullptr;
+    std::FILE* progress = ErrIsTerminal() ? stderr : nullptr;
     const DiscoverRun run = RunDiscover(*line, d.choice, d.json, stdout, progress, stderr, g_stop);
     if (run.lost) {
         std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", d.port.c_str(), run.lost);
@@ -214,6 +245,7 @@ int Monitor(const std::vector<std::string>& words) {
         }
         buses.push_back(std::move(b));
     }
+#ifdef VANTORI_HAVE_MQTT
     std::unique_ptr<MqttPublisher> mqtt;
     if (!m.mqttUrl.empty()) {
         std::string error;
@@ -223,15 +255,22 @@ int Monitor(const std::vector<std::string>& words) {
             return kExitUsage;
         }
     }
+    MqttPublisher* publisher = mqtt.get();
+#else
+    // MonitorArgs refuses --mqtt in a build without it: no publisher here.
+    MqttPublisher* publisher = nullptr;
+#endif
     CatchStopSignals();
-    signal(SIGPIPE, SIG_IGN);
-    const MonitorRun run = RunMonitor(buses, m, stdout, g_stop, mqtt.get(), log.get());
+    IgnoreBrokenPipe();
+    const MonitorRun run = RunMonitor(buses, m, stdout, g_stop, publisher, log.get());
     for (const std::string& lost : run.lost)
         std::fprintf(stderr, "vantori-cli: --bus %s\n", lost.c_str());
+#ifdef VANTORI_HAVE_MQTT
     if (mqtt) {
         std::fprintf(stderr, "mqtt: %llu published, %llu dropped while the broker was away\n",
                      (unsigned long long)mqtt->Published(), (unsigned long long)mqtt->Dropped());
     }
+#endif
     if (!run.logError.empty() || run.logDropped > 0) {
         std::fprintf(
             stderr, "vantori-cli: --log: %s; %llu rows dropped\n",
@@ -243,10 +282,30 @@ int Monitor(const std::vector<std::string>& words) {
     return run.lost.empty() ? kExitOk : kExitPort;
 }
 
+// The machine's serial ports, one a line: the name --port takes, then where it leads.
+int Ports(const std::vector<std::string>& words) {
+    if (!words.empty())
+        return Usage("ports: takes no arguments, not '" + words[0] + "'");
+    for (const PortEntry& p : ListSerialPorts()) {
+        if (p.detail.empty())
+            std::printf("%s\n", p.name.c_str());
+        else
+            std::printf("%s\t%s\n", p.name.c_str(), p.detail.c_str());
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The same bytes on every platform: lines end in \n, in a file or a pipe as on Linux.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     const std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && words[0] == "ports")
+        return Ports({words.begin() + 1, words.end()});
     if (!words.empty() && words[0] == "discover")
         return Discover({words.begin() + 1, words.end()});
     if (!words.empty() && words[0] == "monitor")
@@ -277,7 +336,7 @@ int main(int argc, char** argv) {
         if (!line)
             return kExitPort;
         // Progress only where someone watches: a pipe or a file gets the result alone.
-        std::FILE* progress = isatty(STDERR_FILENO) ? stderr : nullptr;
+        std::FILE* progress = ErrIsTerminal() ? stderr : nullptr;
         const int found = RunScan(*line, a.mode, LineSpeedIndex(a.baud).value_or(-1), a.retries,
                                   stdout, progress, profile.Named());
         if (found < 0)

@@ -12,7 +12,9 @@
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "protocol/Verdict.h"
+#ifdef VANTORI_HAVE_MQTT
 #include "publish/MqttPublisher.h"
+#endif
 
 namespace vantori::cli {
 namespace {
@@ -106,8 +108,10 @@ void RunBus(BusWork& w) {
         if (t.verdict == Verdict::Valid)
             r.limit = LimitKey(r.reading.scaled, extra.low, extra.high);
         const std::string json = MonitorJson(r);
+#ifdef VANTORI_HAVE_MQTT
         if (w.mqtt)
             PublishReading(*w.mqtt, r, json, statuses[*meter]);
+#endif
         const std::string text = w.args.output == Output::Csv ? MonitorCsv(r) : json;
         const std::lock_guard<std::mutex> hold(w.outLock);
         std::fprintf(w.out, "%s\n", text.c_str());

@@ -7,7 +7,9 @@
 #include "common/NumberText.h"
 #include "protocol/AddressList.h"
 #include "protocol/Settings.h"
+#ifdef VANTORI_HAVE_MQTT
 #include "publish/MqttPublisher.h"
+#endif
 
 namespace vantori::cli {
 
@@ -106,10 +108,14 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
         } else if (w == "--profile") {
             bus->profilePath = v;
         } else if (w == "--mqtt") {
+#ifdef VANTORI_HAVE_MQTT
             std::string why;
             if (!ParseMqttUrl(v, why))
                 return fail("--mqtt: " + why + bad);
             a.mqttUrl = v;
+#else
+            return fail("--mqtt: this vantori-cli was built without MQTT");
+#endif
         } else if (w == "--config") {
             if (config)
                 return fail("--config: given twice");

@@ -1,19 +1,16 @@
 #include "cli/SocketPort.h"
 
-#include <fcntl.h>
-#include <netdb.h>
+#ifdef __linux__
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace vantori::cli {
 namespace {
+
+using namespace vantori::tools;
 
 int WaitMs(LinePort::Clock::time_point deadline) {
     const auto left =
@@ -21,57 +18,60 @@ int WaitMs(LinePort::Clock::time_point deadline) {
     return static_cast<int>(std::max<int64_t>(left.count(), 0));
 }
 
-// A non-blocking connection to one address, finished within `deadline`; the socket, or -1
-// with `error` set.
-int ConnectOne(const addrinfo* ai, LinePort::Clock::time_point deadline, std::string& error) {
-    const int fd =
-        socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return -1;
+// A non-blocking connection to one address, finished within `deadline`; the socket, or
+// kNoSocket with `error` set.
+SocketHandle ConnectOne(const addrinfo* ai, LinePort::Clock::time_point deadline,
+                        std::string& error) {
+    const SocketHandle s = OpenStreamSocket(ai->ai_family);
+    if (s == kNoSocket) {
+        error = SocketErrorText(LastSocketError());
+        return kNoSocket;
     }
-    if (connect(fd, ai->ai_addr, ai->ai_addrlen) != 0 && errno != EINPROGRESS) {
-        error = errno == ECONNREFUSED ? "connection refused" : std::strerror(errno);
-        close(fd);
-        return -1;
+    if (connect(s, ai->ai_addr, static_cast<socklen_t>(ai->ai_addrlen)) != 0) {
+        const int e = LastSocketError();
+        if (!IsInProgress(e)) {
+            error = SocketErrorText(e);
+            CloseSocket(s);
+            return kNoSocket;
+        }
     }
-    pollfd p{fd, POLLOUT, 0};
-    int ready;
-    while ((ready = poll(&p, 1, WaitMs(deadline))) < 0 && errno == EINTR) {
+    SocketWait ready;
+    while ((ready = WaitSocket(s, true, WaitMs(deadline))) == SocketWait::Failed &&
+           IsInterrupted(LastSocketError())) {
     }
-    if (ready <= 0) {
+    if (ready != SocketWait::Ready) {
         error = "timed out";
-        close(fd);
-        return -1;
+        CloseSocket(s);
+        return kNoSocket;
     }
     int soError = 0;
     socklen_t len = sizeof soError;
-    getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
+    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len);
     if (soError != 0) {
-        error = soError == ECONNREFUSED ? "connection refused" : std::strerror(soError);
-        close(fd);
-        return -1;
+        error = SocketErrorText(soError);
+        CloseSocket(s);
+        return kNoSocket;
     }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
+    SetNoDelay(s);
+    return s;
 }
 
 }  // namespace
 
-SocketPort::SocketPort(int fd, bool telnet) : m_fd(fd) {
+SocketPort::SocketPort(SocketHandle socket, bool telnet) : m_socket(socket) {
     if (telnet)
         m_telnet = std::make_unique<telnet::ComPortClient>();
 }
 
 SocketPort::~SocketPort() {
-    close(m_fd);
+    CloseSocket(m_socket);
 }
 
 std::unique_ptr<SocketPort> SocketPort::Open(const NetPortName& name, uint32_t baud, Parity parity,
                                              StopBits stopBits, std::chrono::milliseconds timeout,
                                              std::string& error) {
     const auto deadline = Clock::now() + timeout;
+    StartSockets();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -83,16 +83,16 @@ std::unique_ptr<SocketPort> SocketPort::Open(const NetPortName& name, uint32_t b
                                                     : std::string(gai_strerror(rc)));
         return nullptr;
     }
-    int fd = -1;
+    SocketHandle s = kNoSocket;
     std::string why = "no address";
-    for (const addrinfo* ai = found; ai && fd < 0; ai = ai->ai_next)
-        fd = ConnectOne(ai, deadline, why);
+    for (const addrinfo* ai = found; ai && s == kNoSocket; ai = ai->ai_next)
+        s = ConnectOne(ai, deadline, why);
     freeaddrinfo(found);
-    if (fd < 0) {
+    if (s == kNoSocket) {
         error = why;
         return nullptr;
     }
-    std::unique_ptr<SocketPort> line(new SocketPort(fd, name.scheme == NetScheme::ComPortTelnet));
+    std::unique_ptr<SocketPort> line(new SocketPort(s, name.scheme == NetScheme::ComPortTelnet));
     if (!line->m_telnet)
         return line;
 
@@ -157,16 +157,16 @@ bool SocketPort::SetLine(uint32_t baud, Parity parity, StopBits stopBits,
 bool SocketPort::SendRaw(std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const long n = SendSome(m_socket, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        const int e = n < 0 ? LastSocketError() : 0;
+        if (n < 0 && IsInterrupted(e))
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{m_fd, POLLOUT, 0};
-            if (poll(&p, 1, 1000) <= 0)
+        if (n < 0 && IsWouldBlock(e)) {
+            if (WaitSocket(m_socket, true, 1000) != SocketWait::Ready)
                 return false;
             continue;
         }
@@ -180,24 +180,25 @@ bool SocketPort::WriteAll(std::span<const uint8_t> bytes) {
 }
 
 bool SocketPort::ReadSome(Clock::time_point deadline, std::vector<uint8_t>& data) {
-    pollfd p{m_fd, POLLIN, 0};
-    const int ready = poll(&p, 1, WaitMs(deadline));
-    if (ready < 0)
-        return errno == EINTR;
-    if (ready == 0)
+    const SocketWait ready = WaitSocket(m_socket, false, WaitMs(deadline));
+    if (ready == SocketWait::Failed)
+        return IsInterrupted(LastSocketError());
+    if (ready == SocketWait::Timeout)
         return true;
     uint8_t buf[4096];
-    const ssize_t n = recv(m_fd, buf, sizeof buf, 0);
+    const long n = RecvSome(m_socket, buf, sizeof buf);
 #ifdef TCP_QUICKACK
     // A server that sends a reply in pieces and waits for our acknowledgement before the next
     // one (Nagle) would otherwise wait out our delayed acknowledgement: 40 ms per exchange.
     const int one = 1;
-    setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+    setsockopt(m_socket, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
 #endif
     if (n == 0)
         return false;  // the server closed
-    if (n < 0)
-        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+    if (n < 0) {
+        const int e = LastSocketError();
+        return IsInterrupted(e) || IsWouldBlock(e);
+    }
     if (!m_telnet) {
         data.insert(data.end(), buf, buf + n);
         return true;
@@ -211,8 +212,7 @@ void SocketPort::DropInput() {
     std::vector<uint8_t> dropped;
     // Only what is already here: a deadline now reads nothing new.
     for (int i = 0; i < 64; ++i) {
-        pollfd p{m_fd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0 || !ReadSome(Clock::now(), dropped))
+        if (WaitSocket(m_socket, false, 0) != SocketWait::Ready || !ReadSome(Clock::now(), dropped))
             return;
         dropped.clear();
     }

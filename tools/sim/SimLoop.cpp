@@ -1,11 +1,6 @@
 #include "sim/SimLoop.h"
 
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
@@ -20,26 +15,11 @@ constexpr size_t kRxLogLimit = 4096;  // a longer burst is logged in pieces
 // What a meter's receiver makes of a request at a speed it does not run at.
 const std::vector<uint8_t> kGarbage{0xFF, 0x00, 0xF8, 0x80};
 
-// The speed a terminal's settings name, in bits per second; 0 for one we do not know.
-uint32_t BaudOf(speed_t speed) {
-    static constexpr struct {
-        speed_t code;
-        uint32_t baud;
-    } kSpeeds[] = {{B1200, 1200},     {B2400, 2400},     {B4800, 4800},    {B9600, 9600},
-                   {B19200, 19200},   {B38400, 38400},   {B57600, 57600},  {B115200, 115200},
-                   {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
-    for (const auto& s : kSpeeds) {
-        if (s.code == speed)
-            return s.baud;
-    }
-    return 0;
-}
-
 }  // namespace
 
-SimLoop::SimLoop(const SimOptions& options, int masterFd)
+SimLoop::SimLoop(const SimOptions& options, SimLine& line)
     : m_options(options),
-      m_fd(masterFd),
+      m_line(line),
       m_faults(options.dropRate, options.corruptRate, options.seed),
       m_framer(FrameGap(options.baud), options.protocol != Protocol::Modbus,
                [this](std::span<const uint8_t> burst) {
@@ -75,8 +55,7 @@ void SimLoop::Log(const char* what, const std::vector<uint8_t>& bytes) const {
 void SimLoop::WriteNow(const std::vector<uint8_t>& bytes) {
     if (bytes.empty())
         return;
-    const ssize_t n = write(m_fd, bytes.data(), bytes.size());
-    if (n == static_cast<ssize_t>(bytes.size()))
+    if (m_line.Write(bytes))
         return;
     // Nobody drains the line: what a real meter sends then is lost as well.
     if (m_options.verbose)
@@ -103,7 +82,7 @@ void SimLoop::Send(std::vector<uint8_t> reply, int bitsPerChar, Clock::time_poin
 void SimLoop::ReadInput(Clock::time_point now) {
     uint8_t buf[4096];
     for (;;) {
-        const ssize_t n = read(m_fd, buf, sizeof buf);
+        const long n = m_line.Read(buf, sizeof buf);
         if (n > 0) {
             if (m_options.echo)
                 WriteNow({buf, buf + n});
@@ -121,20 +100,15 @@ void SimLoop::ReadInput(Clock::time_point now) {
             Answer(m_framer.Receive(std::span(buf, static_cast<size_t>(n)), now), now);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN && errno != EIO)
+        if (n < 0)
             m_readFailed = true;
         return;
     }
 }
 
 bool SimLoop::LineAtOwnSpeed() const {
-    // The client's settings of the terminal side, read back through our side of the pair.
-    termios t{};
-    if (tcgetattr(m_fd, &t) != 0)
-        return true;
-    return BaudOf(cfgetospeed(&t)) == m_options.baud;
+    const std::optional<uint32_t> baud = m_line.ClientBaud();
+    return !baud || *baud == m_options.baud;
 }
 
 int SimLoop::CharBits(bool modbus) const {
@@ -191,7 +165,7 @@ void SimLoop::Flush(Clock::time_point now) {
     WriteNow(m_out.TakeDue(now));
 }
 
-int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+int SimLoop::Run(const volatile std::sig_atomic_t& stop) {
     while (!stop && !m_readFailed) {
         Clock::time_point now = Clock::now();
         std::optional<Clock::time_point> wake = m_out.NextDue();
@@ -204,27 +178,15 @@ int SimLoop::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMas
         if (Streaming())
             earliest(m_nextStream);
 
-        timespec timeout{};
-        timespec* timeoutPtr = nullptr;
-        if (wake) {
-            const auto wait = std::max<Clock::duration>(*wake - now, Clock::duration::zero());
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-            timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-            timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-            timeoutPtr = &timeout;
-        }
-        pollfd pfd{m_fd, POLLIN, 0};
-        const int ready = ppoll(&pfd, 1, timeoutPtr, &waitMask);
-        if (ready < 0 && errno != EINTR)
+        std::optional<Clock::duration> timeout;
+        if (wake)
+            timeout = *wake - now;
+        const SimLine::Wake woke = m_line.Wait(timeout);
+        if (woke == SimLine::Wake::Failed)
             return 1;
         now = Clock::now();
-        if (ready > 0 && (pfd.revents & POLLIN))
+        if (woke == SimLine::Wake::Readable)
             ReadInput(now);
-        if (ready > 0 && (pfd.revents & (POLLHUP | POLLERR)) && !(pfd.revents & POLLIN)) {
-            // We hold the other side open, so this is unexpected; do not spin on it.
-            const timespec pause{0, 10'000'000};
-            ppoll(nullptr, 0, &pause, &waitMask);
-        }
         if (auto requests = m_framer.Poll(now)) {
             LogReceived();
             Answer(*requests, now);

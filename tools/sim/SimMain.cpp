@@ -1,9 +1,14 @@
-// vantori-sim: a meter on a pseudo-terminal, for the window, the cli and their tests.
+// vantori-sim: a meter on a pseudo-terminal or a TCP port, for the window, the cli and their
+// tests.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "sim/PtyLine.h"
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -15,15 +20,32 @@
 #include "profiles/ProfileFile.h"
 #include "sim/SimLoop.h"
 #include "sim/SimOptions.h"
+#include "sim/TcpLine.h"
+#ifdef _WIN32
+#include "sim/ComLine.h"
+#endif
 #include "version/Version.h"
 
 namespace {
+
+using namespace vantori::sim;
 
 volatile std::sig_atomic_t g_stop = 0;
 
 void OnStopSignal(int) {
     g_stop = 1;
 }
+
+#ifdef _WIN32
+
+// Windows: Ctrl+C and the end of a console arrive as SIGINT and SIGTERM from the C runtime;
+// the line's waits are short, so the loop sees the flag.
+void CatchStopSignals() {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+}
+
+#else
 
 // Puts a symbolic link at `link`; an older link there is replaced, anything else is kept.
 bool MakeLink(const std::string& link, const char* target) {
@@ -54,10 +76,97 @@ void RemoveLink(const std::string& link, const char* target) {
         unlink(link.c_str());
 }
 
+// SIGINT and SIGTERM stay blocked but while the line waits: the mask the wait takes.
+sigset_t CatchStopSignals() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    // Let the stop signals through while waiting, even if our parent had them blocked.
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    return waitMask;
+}
+
+int RunOnPty(const SimOptions& options) {
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        std::fprintf(stderr, "vantori-sim: openpty: %s\n", std::strerror(errno));
+        return 1;
+    }
+    // We keep the terminal side open ourselves: the master then never reports a hang-up while
+    // no client has the port, and the line discipline stays raw between clients.
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    if (!options.link.empty() && !MakeLink(options.link, name))
+        return 1;
+
+    PtyLine line(master, CatchStopSignals());
+    std::printf("%s\n", name);
+    std::fflush(stdout);
+
+    SimLoop loop(options, line);
+    const int rc = loop.Run(g_stop);
+    if (!options.link.empty())
+        RemoveLink(options.link, name);
+    close(master);
+    close(slave);
+    return rc;
+}
+
+#endif
+
+int RunOnTcp(const SimOptions& options) {
+    std::string error;
+    auto line = TcpLine::Listen(*options.tcpPort, error);
+    if (!line) {
+        std::fprintf(stderr, "vantori-sim: --tcp %u: %s\n", unsigned(*options.tcpPort),
+                     error.c_str());
+        return 1;
+    }
+#ifdef _WIN32
+    CatchStopSignals();
+#else
+    line->SetWaitMask(CatchStopSignals());
+#endif
+    std::printf("tcp://127.0.0.1:%u\n", unsigned(line->Port()));
+    std::fflush(stdout);
+    SimLoop loop(options, *line);
+    return loop.Run(g_stop);
+}
+
+#ifdef _WIN32
+int RunOnCom(const SimOptions& options) {
+    std::string error;
+    auto line = ComLine::Open(options.comPort, options.baud, options.parity, error);
+    if (!line) {
+        std::fprintf(stderr, "vantori-sim: --com %s: %s\n", options.comPort.c_str(), error.c_str());
+        return 1;
+    }
+    CatchStopSignals();
+    std::printf("%s\n", options.comPort.c_str());
+    std::fflush(stdout);
+    SimLoop loop(options, *line);
+    return loop.Run(g_stop);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace vantori::sim;
     const SimOptionsResult parsed =
         ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
@@ -81,48 +190,21 @@ int main(int argc, char** argv) {
         }
         options.profile = std::move(read.profile);
     }
-
-    int master = -1;
-    int slave = -1;
-    char name[256] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        std::fprintf(stderr, "vantori-sim: openpty: %s\n", std::strerror(errno));
-        return 1;
+    if (options.tcpPort)
+        return RunOnTcp(options);
+#ifdef _WIN32
+    if (!options.comPort.empty())
+        return RunOnCom(options);
+    std::fprintf(stderr,
+                 "vantori-sim: Windows has no pseudo-terminals: give --tcp PORT or --com NAME\n");
+    return 2;
+#else
+    if (!options.comPort.empty()) {
+        std::fprintf(stderr,
+                     "vantori-sim: --com: only on Windows (here: the pseudo-terminal, "
+                     "or --tcp)\n");
+        return 2;
     }
-    // We keep the terminal side open ourselves: the master then never reports a hang-up while
-    // no client has the port, and the line discipline stays raw between clients.
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-
-    if (!options.link.empty() && !MakeLink(options.link, name))
-        return 1;
-
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigset_t waitMask;
-    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
-    // Let the stop signals through while waiting, even if our parent had them blocked.
-    sigdelset(&waitMask, SIGINT);
-    sigdelset(&waitMask, SIGTERM);
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    std::printf("%s\n", name);
-    std::fflush(stdout);
-
-    SimLoop loop(options, master);
-    const int rc = loop.Run(g_stop, waitMask);
-    if (!options.link.empty())
-        RemoveLink(options.link, name);
-    close(master);
-    close(slave);
-    return rc;
+    return RunOnPty(options);
+#endif
 }

@@ -17,10 +17,16 @@ const char* SimUsage() {
            "                   [--link PATH] [--verbose] [--drop-rate F] [--corrupt-rate F]\n"
            "                   [--trickle] [--echo] [--seed N] [--value N]\n"
            "                   [--parity none|odd|even] [--match-speed [--garbage]]\n"
-           "                   [--profile FILE]\n"
+           "                   [--profile FILE] [--tcp PORT] [--com NAME]\n"
            "       vantori-sim --help | --version\n"
            "Prints the pseudo-terminal's path on its first line and answers as a meter\n"
-           "until SIGINT or SIGTERM. The measurement is a slow wave with a little noise\n"
+           "until SIGINT or SIGTERM. --tcp PORT serves the line over TCP on 127.0.0.1\n"
+           "instead (raw bytes, one client at a time; 0 picks a free port) and prints\n"
+           "tcp://127.0.0.1:PORT, the name vantori-cli and the window take; a client\n"
+           "sets no line speed there, so --match-speed and --link need the terminal.\n"
+           "--com NAME (Windows) answers on that COM port instead, at --baud and --parity\n"
+           "(one end of a virtual null-modem pair; the client takes the other end). The "
+           "measurement is a slow wave with a little noise\n"
            "(repeatable with --seed), or the fixed reading N given with --value\n"
            "(-19999 to 99999). --address LIST (5, 1-32, 1,3,7) puts several meters on the\n"
            "line, each answering its own address, each wave at its own phase; --silent LIST\n"
@@ -96,7 +102,8 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         const bool takesValue = arg == "--protocol" || arg == "--address" || arg == "--baud" ||
                                 arg == "--link" || arg == "--drop-rate" ||
                                 arg == "--corrupt-rate" || arg == "--seed" || arg == "--value" ||
-                                arg == "--parity" || arg == "--profile" || arg == "--silent";
+                                arg == "--parity" || arg == "--profile" || arg == "--silent" ||
+                                arg == "--tcp" || arg == "--com";
         if (!takesValue) {
             result.error = "unknown argument '" + arg + "'";
             return result;
@@ -147,6 +154,15 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             if (value.empty())
                 return bad("expected a path");
             o.link = value;
+        } else if (arg == "--tcp") {
+            const auto v = ParseWholeInt(value, 0, 65535);
+            if (!v)
+                return bad("expected a TCP port from 0 to 65535 (0: a free one)");
+            o.tcpPort = static_cast<uint16_t>(*v);
+        } else if (arg == "--com") {
+            if (value.empty())
+                return bad("expected a COM port such as COM5");
+            o.comPort = value;
         } else if (arg == "--profile") {
             if (value.empty())
                 return bad("expected a profile file");
@@ -171,6 +187,12 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     }
     if (o.garbageAtWrongSpeed && !o.matchSpeed)
         result.error = "--garbage: only with --match-speed";
+    if (o.tcpPort && o.matchSpeed)
+        result.error = "--match-speed: a TCP client sets no line speed; not with --tcp";
+    if (o.tcpPort && !o.link.empty())
+        result.error = "--link: only for the pseudo-terminal; not with --tcp";
+    if (!o.comPort.empty() && (o.tcpPort || !o.link.empty() || o.matchSpeed))
+        result.error = "--com: the line is the COM port; not with --tcp, --link or --match-speed";
     for (const uint8_t a : o.silent) {
         if (std::find(o.addresses.begin(), o.addresses.end(), a) == o.addresses.end())
             result.error = "--silent: " + std::to_string(a) + " is not one of --address";

@@ -1,11 +1,11 @@
 // Waiting on the tracker's clock while a stop signal may come.
 #pragma once
 
-#include <time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <thread>
 
 #include "cli/Exchange.h"
 
@@ -16,8 +16,7 @@ inline void SleepUntil(TrackerTime until, const volatile std::sig_atomic_t& stop
     constexpr int64_t kStepUs = 5000;
     for (TrackerTime now = SteadyNow(); now < until && !stop; now = SteadyNow()) {
         const int64_t us = std::min<int64_t>((until - now).count(), kStepUs);
-        const timespec ts{0, static_cast<long>(us * 1000)};
-        nanosleep(&ts, nullptr);
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/LinePort.h"
+#include "common/Socket.h"
 #include "protocol/ComPortControl.h"
 #include "protocol/NetPortName.h"
 
@@ -35,13 +36,13 @@ class SocketPort : public LinePort {
   private:
     bool SetLine(uint32_t baud, Parity parity, StopBits stopBits, Clock::time_point deadline,
                  std::string& error);
-    SocketPort(int fd, bool telnet);
+    SocketPort(tools::SocketHandle socket, bool telnet);
     // Reads once (waiting until `deadline`) and passes the bytes through the Telnet layer;
     // false on a hang-up or error.
     bool ReadSome(Clock::time_point deadline, std::vector<uint8_t>& data);
     bool SendRaw(std::span<const uint8_t> bytes);
 
-    int m_fd;
+    tools::SocketHandle m_socket;
     std::unique_ptr<telnet::ComPortClient> m_telnet;  // null for raw TCP
 };
 

@@ -1,6 +1,6 @@
-// The simulator's event loop: reads requests from the pseudo-terminal's master side, frames
-// them, lets the meter they name answer (one or several meters share the line, as on a bus)
-// and writes the answers at the line's pace.
+// The simulator's event loop: reads requests from its line (a pseudo-terminal's master side
+// or a TCP client), frames them, lets the meter they name answer (one or several meters share the
+// line, as on a bus) and writes the answers at the line's pace.
 #pragma once
 
 #include <csignal>
@@ -10,17 +10,19 @@
 #include "sim/LineClock.h"
 #include "sim/Meter.h"
 #include "sim/RequestFramer.h"
+#include "sim/SimLine.h"
 #include "sim/SimOptions.h"
 
 namespace vantori::sim {
 
 class SimLoop {
   public:
-    SimLoop(const SimOptions& options, int masterFd);
+    // `line` must outlive the loop.
+    SimLoop(const SimOptions& options, SimLine& line);
 
-    // Runs until `stop` becomes non-zero; SIGINT and SIGTERM must be blocked by the caller and
-    // are let through only while waiting. Returns 0, or 1 after an unrecoverable read error.
-    int Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
+    // Runs until `stop` becomes non-zero (the line's wait lets the stop signals through).
+    // Returns 0, or 1 after an unrecoverable read or wait error.
+    int Run(const volatile std::sig_atomic_t& stop);
 
   private:
     void ReadInput(Clock::time_point now);
@@ -48,7 +50,7 @@ class SimLoop {
     void AnswerWithFirst(Ask ask, int bitsPerChar, Clock::time_point now);
 
     SimOptions m_options;
-    int m_fd;
+    SimLine& m_line;
     std::vector<BusMeter> m_meters;
     Faults m_faults;
     OutputQueue m_out;

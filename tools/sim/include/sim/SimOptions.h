@@ -24,8 +24,14 @@ struct SimOptions {
     bool matchSpeed = false;
     // At another speed: answer each request with a few garbage bytes instead of silence.
     bool garbageAtWrongSpeed = false;
-    bool verbose = false;    // every request and reply in hexadecimal on stderr
-    std::string link;        // a symbolic link to the pseudo-terminal, made and removed by us
+    bool verbose = false;  // every request and reply in hexadecimal on stderr
+    std::string link;      // a symbolic link to the pseudo-terminal, made and removed by us
+    // --tcp: the line is a TCP server on 127.0.0.1 at this port (0: a free one) instead of a
+    // pseudo-terminal; nullopt: the pseudo-terminal.
+    std::optional<uint16_t> tcpPort;
+    // --com (Windows): the line is this COM port ("COM5"), e.g. one end of a virtual
+    // null-modem pair; empty: not a COM port.
+    std::string comPort;
     double dropRate = 0;     // 0..1
     double corruptRate = 0;  // 0..1
     bool trickle = false;    // reply bytes one at a time with gaps

@@ -1,0 +1,21 @@
+# toml++ for profiles/ and buses/: Debian's package on the build machine. A Windows tree uses
+# the same headers as a header-only library (the package's shared library is Linux's), from
+# a folder that holds nothing but them, so no other header of the build machine is seen.
+if(TARGET tomlplusplus::tomlplusplus)
+  return()
+endif()
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(VANTORI_TOML_HEADERS /usr/include/toml++ CACHE PATH "toml++'s header folder")
+  if(NOT EXISTS ${VANTORI_TOML_HEADERS}/toml.h)
+    message(FATAL_ERROR "toml++ headers not found in ${VANTORI_TOML_HEADERS} (libtomlplusplus-dev)")
+  endif()
+  set(toml_include ${CMAKE_BINARY_DIR}/toml-headers)
+  file(MAKE_DIRECTORY ${toml_include})
+  file(CREATE_LINK ${VANTORI_TOML_HEADERS} ${toml_include}/toml++ SYMBOLIC)
+  add_library(tomlplusplus_headers INTERFACE)
+  target_include_directories(tomlplusplus_headers SYSTEM INTERFACE ${toml_include})
+  target_compile_definitions(tomlplusplus_headers INTERFACE TOML_HEADER_ONLY=1)
+  add_library(tomlplusplus::tomlplusplus ALIAS tomlplusplus_headers)
+else()
+  find_package(tomlplusplus REQUIRED)
+endif()
