@@ -136,9 +136,12 @@ void OverviewModel::Start() {
         }
         const bool onMain = p.key().isEmpty();
         if (onMain) {
-            QString refused = !m_link.mainOpen() ? tr("主端口未打开") : m_link.mainBusy();
-            if (!refused.isEmpty()) {
-                m_states.insert(p.key(), tr("%1：未启动（%2）").arg(PortText(p.key()), refused));
+            if (!m_link.mainOpen()) {
+                m_states.insert(p.key(), {PortState::NotStarted, 0, {}});
+                continue;
+            }
+            if (const QString busy = m_link.mainBusy(); !busy.isEmpty()) {
+                m_states.insert(p.key(), {PortState::NotStarted, 0, busy});
                 continue;
             }
         }
@@ -147,9 +150,7 @@ void OverviewModel::Start() {
         connect(bus, &OverviewBus::stopped, this,
                 [this, bus](const QString& why) { OnStopped(bus, why); });
         m_buses.push_back(bus);
-        m_states.insert(
-            p.key(),
-            tr("%1：轮询中，%2 台").arg(PortText(p.key())).arg(bus->Setup().meters.size()));
+        m_states.insert(p.key(), {PortState::Polling, bus->Setup().meters.size(), {}});
         if (onMain)
             m_link.holdMain();
         bus->Start();
@@ -159,17 +160,40 @@ void OverviewModel::Start() {
 
 void OverviewModel::Stop() {
     for (OverviewBus* bus : m_buses)
-        bus->Stop(tr("已停止"));
+        bus->Stop({});  // no reason: the user's stop
     emit statesChanged();
 }
 
 void OverviewModel::OnStopped(OverviewBus* bus, const QString& why) {
     const QString port = bus->Setup().port;
-    m_states.insert(port, tr("%1：%2").arg(PortText(port), why));
+    m_states.insert(port, {why.isEmpty() ? PortState::Stopped : PortState::Failed, 0, why});
     // A failed port stops its own bus only; the others go on.
     if (port.isEmpty())
         m_link.releaseMain();
     emit statesChanged();
+}
+
+QStringList OverviewModel::PortStates() const {
+    QStringList lines;
+    for (auto p = m_states.cbegin(); p != m_states.cend(); ++p) {
+        const QString port = PortText(p.key());
+        switch (p->kind) {
+            case PortState::NotStarted:
+                lines << tr("%1：未启动（%2）")
+                             .arg(port, p->why.isEmpty() ? tr("主端口未打开") : p->why);
+                break;
+            case PortState::Polling:
+                lines << tr("%1：轮询中，%2 台").arg(port).arg(p->meters);
+                break;
+            case PortState::Stopped:
+                lines << tr("%1：%2").arg(port, tr("已停止"));
+                break;
+            case PortState::Failed:
+                lines << tr("%1：%2").arg(port, p->why);
+                break;
+        }
+    }
+    return lines;
 }
 
 void OverviewModel::Received(std::span<const uint8_t> bytes) {

@@ -352,7 +352,7 @@ void OverviewWindow::ShowStates() {
     m_load->setEnabled(!running);
     m_addSearch->setEnabled(!running);
     m_interval->setEnabled(!running);
-    m_status->setText(m_model.PortStates().values().join(QLatin1Char('\n')));
+    m_status->setText(m_model.PortStates().join(QLatin1Char('\n')));
 }
 
 }  // namespace overview

@@ -172,6 +172,9 @@ class OverviewWindowTest : public QObject {
         QCOMPARE(again->windowTitle(), QStringLiteral("Meter overview"));
         QCOMPARE(again->Table()->rowCount(), 5);
         QVERIFY(again->StopButton()->isEnabled());
+        // The ports' state lines are written in the new language too.
+        QVERIFY2(again->StatusLabel()->text().contains(QStringLiteral(": polling 2 meter(s)")),
+                 qPrintable(again->StatusLabel()->text()));
         // Both buses go on polling in the new window.
         const QString main = Cell(*again, 0, OverviewWindow::ColReading);
         const QString beside = Cell(*again, 2, OverviewWindow::ColReading);
@@ -180,7 +183,10 @@ class OverviewWindowTest : public QObject {
         QCOMPARE(Cell(*again, 3, OverviewWindow::ColStatus), QStringLiteral("online"));
         again->StopButton()->click();
         QVERIFY(!again->StopButton()->isEnabled());
+        QTRY_VERIFY(again->StatusLabel()->text().contains(QStringLiteral(": Stopped")));
         s.panel.dlg->Menus().LanguageAction(vantori::Language::Chinese)->trigger();
+        QTRY_VERIFY(s.panel.dlg->Side().OverviewWindow()->StatusLabel()->text().contains(
+            QStringLiteral("：已停止")));
     }
 
     // 保存设置… writes the set-up file `vantori-cli monitor --config` reads (the main port by

@@ -122,8 +122,9 @@ class OverviewModel : public QObject {
     void Start();
     void Stop();
     bool Running() const;
-    // Each bus's state in a line ("主端口 /dev/pts/3：轮询中，4 台"; a stopped one with why).
-    const QMap<QString, QString>& PortStates() const { return m_states; }
+    // Each bus's state in a line, in the language in force now ("主端口 /dev/pts/3：轮询中，4 台";
+    // a stopped one with why).
+    QStringList PortStates() const;
     void SetInterval(int ms) { m_intervalMs = ms; }
     int Interval() const { return m_intervalMs; }
 
@@ -147,7 +148,13 @@ class OverviewModel : public QObject {
     std::vector<Meter> m_meters;
     std::vector<std::unique_ptr<vantori::ProfileReader>> m_readers;
     QMap<QString, PortLine> m_ports;
-    QMap<QString, QString> m_states;
+    // What a port's bus did last; written out by PortStates().
+    struct PortState {
+        enum Kind { NotStarted, Polling, Stopped, Failed } kind = NotStarted;
+        size_t meters = 0;
+        QString why;  // NotStarted: why not (empty: the main port is closed); Failed: why
+    };
+    QMap<QString, PortState> m_states;
     std::vector<OverviewBus*> m_buses;
     QElapsedTimer m_clock;
     int m_intervalMs = 500;
