@@ -47,10 +47,22 @@ void OverviewRecorder::StopLog() {
 }
 
 QString OverviewRecorder::StartMqtt(const QString& url) {
+    vantori::MqttUrlFault fault{};
+    const auto target = vantori::ParseMqttUrl(url.trimmed().toStdString(), fault);
+    if (!target) {
+        switch (fault) {
+            case vantori::MqttUrlFault::Scheme:
+                break;
+            case vantori::MqttUrlFault::Port:
+                return tr("MQTT 地址有误：端口应为 1 到 65535");
+            case vantori::MqttUrlFault::Host:
+                return tr("MQTT 地址有误：缺少主机");
+            case vantori::MqttUrlFault::Prefix:
+                return tr("MQTT 地址有误：主机之后应有主题前缀（不含 + 或 #）");
+        }
+        return tr("MQTT 地址有误：应为 mqtt://主机[:端口]/前缀");
+    }
     std::string error;
-    const auto target = vantori::ParseMqttUrl(url.trimmed().toStdString(), error);
-    if (!target)
-        return tr("MQTT 地址有误：%1").arg(QString::fromStdString(error));
     auto mqtt = std::make_unique<vantori::MqttPublisher>(*target);
     if (!mqtt->Start(error))
         return tr("MQTT 未启动：%1").arg(QString::fromStdString(error));

@@ -25,10 +25,10 @@ void InitLibrary() {
 
 }  // namespace
 
-std::optional<MqttTarget> ParseMqttUrl(const std::string& url, std::string& error) {
+std::optional<MqttTarget> ParseMqttUrl(const std::string& url, MqttUrlFault& fault) {
     const std::string scheme = "mqtt://";
     if (url.rfind(scheme, 0) != 0) {
-        error = "expected mqtt://HOST[:PORT]/PREFIX";
+        fault = MqttUrlFault::Scheme;
         return std::nullopt;
     }
     const std::string rest = url.substr(scheme.size());
@@ -41,7 +41,7 @@ std::optional<MqttTarget> ParseMqttUrl(const std::string& url, std::string& erro
     if (const size_t colon = hostPort.rfind(':'); colon != std::string::npos) {
         const auto port = tools::ParseWholeInt(hostPort.substr(colon + 1), 1, 65535);
         if (!port) {
-            error = "the port must be 1 to 65535";
+            fault = MqttUrlFault::Port;
             return std::nullopt;
         }
         target.port = int(*port);
@@ -49,13 +49,35 @@ std::optional<MqttTarget> ParseMqttUrl(const std::string& url, std::string& erro
     }
     target.host = hostPort;
     if (target.host.empty()) {
-        error = "the host is missing";
+        fault = MqttUrlFault::Host;
         return std::nullopt;
     }
     if (target.prefix.empty() || target.prefix.find_first_of("+#") != std::string::npos) {
-        error = "expected a topic prefix without + or # after the host";
+        fault = MqttUrlFault::Prefix;
         return std::nullopt;
     }
+    return target;
+}
+
+const char* MqttUrlFaultText(MqttUrlFault fault) {
+    switch (fault) {
+        case MqttUrlFault::Scheme:
+            break;
+        case MqttUrlFault::Port:
+            return "the port must be 1 to 65535";
+        case MqttUrlFault::Host:
+            return "the host is missing";
+        case MqttUrlFault::Prefix:
+            return "expected a topic prefix without + or # after the host";
+    }
+    return "expected mqtt://HOST[:PORT]/PREFIX";
+}
+
+std::optional<MqttTarget> ParseMqttUrl(const std::string& url, std::string& error) {
+    MqttUrlFault fault{};
+    auto target = ParseMqttUrl(url, fault);
+    if (!target)
+        error = MqttUrlFaultText(fault);
     return target;
 }
 

@@ -403,10 +403,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>%1 cannot be written</translation>
     </message>
     <message>
-        <source>MQTT 地址有误：%1</source>
-        <translation>MQTT address is wrong: %1</translation>
-    </message>
-    <message>
         <source>MQTT 未启动：%1</source>
         <translation>MQTT did not start: %1</translation>
     </message>
@@ -429,6 +425,22 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>MQTT %1：未连接，重试中，已发布 %2，丢弃 %3</source>
         <translation>MQTT %1: not connected, retrying, %2 published, %3 dropped</translation>
+    </message>
+    <message>
+        <source>MQTT 地址有误：端口应为 1 到 65535</source>
+        <translation>MQTT address is wrong: the port must be 1 to 65535</translation>
+    </message>
+    <message>
+        <source>MQTT 地址有误：缺少主机</source>
+        <translation>MQTT address is wrong: the host is missing</translation>
+    </message>
+    <message>
+        <source>MQTT 地址有误：主机之后应有主题前缀（不含 + 或 #）</source>
+        <translation>MQTT address is wrong: a topic prefix (without + or #) must follow the host</translation>
+    </message>
+    <message>
+        <source>MQTT 地址有误：应为 mqtt://主机[:端口]/前缀</source>
+        <translation>MQTT address is wrong: expected mqtt://host[:port]/prefix</translation>
     </message>
 </context>
 <context>

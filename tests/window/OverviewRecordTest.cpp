@@ -121,10 +121,11 @@ class OverviewRecordTest : public QObject {
         const struct {
             QString url, expected;
         } urls[] = {
-            {QStringLiteral("tcp://127.0.0.1:1883/plant"), QStringLiteral("mqtt://HOST")},
-            {QStringLiteral("mqtt://127.0.0.1:1883"), QStringLiteral("prefix")},
+            {QStringLiteral("tcp://127.0.0.1:1883/plant"), QStringLiteral("mqtt://主机")},
+            {QStringLiteral("mqtt://127.0.0.1:1883"), QStringLiteral("主题前缀")},
             {QStringLiteral("mqtt://127.0.0.1:70000/plant"), QStringLiteral("65535")},
-            {QStringLiteral("mqtt://127.0.0.1/plant/#"), QStringLiteral("prefix")},
+            {QStringLiteral("mqtt://127.0.0.1/plant/#"), QStringLiteral("主题前缀")},
+            {QStringLiteral("mqtt://:1883/plant"), QStringLiteral("缺少主机")},
         };
         for (const auto& c : urls) {
             w->MqttEdit()->setText(c.url);

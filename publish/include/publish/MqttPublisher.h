@@ -26,6 +26,11 @@ struct MqttTarget {
 // "mqtt://HOST[:PORT]/PREFIX": nullopt with `error` set for anything else (another scheme, no
 // host, a port outside 1..65535, no prefix, a prefix with a wildcard + or #).
 std::optional<MqttTarget> ParseMqttUrl(const std::string& url, std::string& error);
+// The same, saying what is wrong as one of these, for callers that word it themselves.
+enum class MqttUrlFault { Scheme, Port, Host, Prefix };
+std::optional<MqttTarget> ParseMqttUrl(const std::string& url, MqttUrlFault& fault);
+// The cli's words for `fault`, as the string form of ParseMqttUrl gives them.
+const char* MqttUrlFaultText(MqttUrlFault fault);
 
 // A port name as one topic level: letters, digits, '.', '-' and '_' kept, anything else '_',
 // leading '_' dropped ("/dev/ttyUSB0" is "dev_ttyUSB0").
