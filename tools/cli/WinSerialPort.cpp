@@ -1,22 +1,13 @@
 #include "cli/WinSerialPort.h"
 
 #include "cli/PortList.h"
+#include "common/ComPort.h"
 
 #include <algorithm>
 
 namespace vantori::cli {
 
-std::string WindowsErrorText(unsigned long error) {
-    char text[512] = {};
-    const DWORD n =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                       MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-    std::string s(text, n);
-    while (!s.empty() &&
-           (s.back() == '\n' || s.back() == '\r' || s.back() == '.' || s.back() == ' '))
-        s.pop_back();
-    return s.empty() ? "system error " + std::to_string(error) : s;
-}
+using tools::WindowsErrorText;
 
 std::unique_ptr<WinSerialPort> WinSerialPort::Open(const std::string& name, uint32_t baud,
                                                    Parity parity, StopBits stopBits,
@@ -48,41 +39,7 @@ WinSerialPort::~WinSerialPort() {
 }
 
 bool WinSerialPort::Setup(uint32_t baud, Parity parity, StopBits stopBits, std::string& error) {
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(m_handle, &dcb)) {
-        error = WindowsErrorText(GetLastError());
-        return false;
-    }
-    dcb.BaudRate = baud;
-    dcb.ByteSize = 8;
-    dcb.fBinary = TRUE;
-    dcb.Parity = parity == Parity::Odd ? ODDPARITY : parity == Parity::Even ? EVENPARITY : NOPARITY;
-    dcb.fParity = parity != Parity::None;
-    dcb.StopBits = stopBits == StopBits::One ? ONESTOPBIT : TWOSTOPBITS;
-    // No flow control of any kind: a meter's line has only data wires.
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fNull = FALSE;
-    dcb.fErrorChar = FALSE;
-    dcb.fAbortOnError = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
-    if (!SetCommState(m_handle, &dcb)) {
-        error = WindowsErrorText(GetLastError());
-        return false;
-    }
-    // Reads return at once with what is queued (ReadUntil waits itself); writes have no limit.
-    COMMTIMEOUTS t{};
-    t.ReadIntervalTimeout = MAXDWORD;
-    if (!SetCommTimeouts(m_handle, &t)) {
-        error = WindowsErrorText(GetLastError());
-        return false;
-    }
-    return true;
+    return tools::SetComLine(m_handle, baud, parity, stopBits != StopBits::One, error);
 }
 
 void WinSerialPort::DropInput() {

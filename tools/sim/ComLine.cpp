@@ -2,21 +2,10 @@
 
 #include <algorithm>
 
+#include "common/ComPort.h"
+
 namespace vantori::sim {
-namespace {
-
-std::string ErrorText(DWORD error) {
-    char text[512] = {};
-    const DWORD n =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                       MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-    std::string s(text, n);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == '.'))
-        s.pop_back();
-    return s.empty() ? "system error " + std::to_string(error) : s;
-}
-
-}  // namespace
+using tools::WindowsErrorText;
 
 std::unique_ptr<ComLine> ComLine::Open(const std::string& name, uint32_t baud, Parity parity,
                                        std::string& error) {
@@ -25,34 +14,12 @@ std::unique_ptr<ComLine> ComLine::Open(const std::string& name, uint32_t baud, P
     const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        error = ErrorText(GetLastError());
+        error = WindowsErrorText(GetLastError());
         return nullptr;
     }
     std::unique_ptr<ComLine> line(new ComLine(h));
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    COMMTIMEOUTS t{};
-    t.ReadIntervalTimeout = MAXDWORD;  // a read returns at once with what is queued
-    if (!GetCommState(h, &dcb)) {
-        error = ErrorText(GetLastError());
+    if (!tools::SetComLine(h, baud, parity, false, error))
         return nullptr;
-    }
-    dcb.BaudRate = baud;
-    dcb.ByteSize = 8;
-    dcb.fBinary = TRUE;
-    dcb.Parity = parity == Parity::Odd ? ODDPARITY : parity == Parity::Even ? EVENPARITY : NOPARITY;
-    dcb.fParity = parity != Parity::None;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
-    if (!SetCommState(h, &dcb) || !SetCommTimeouts(h, &t)) {
-        error = ErrorText(GetLastError());
-        return nullptr;
-    }
     PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
     timeBeginPeriod(1);  // Sleep(1) below is then one millisecond, not 15.6
     return line;

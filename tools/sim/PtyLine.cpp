@@ -29,15 +29,7 @@ uint32_t BaudOf(speed_t speed) {
 
 SimLine::Wake PtyLine::Wait(std::optional<Clock::duration> timeout) {
     timespec ts{};
-    timespec* tsPtr = nullptr;
-    if (timeout) {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::max<Clock::duration>(*timeout, Clock::duration::zero()))
-                            .count();
-        ts.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-        ts.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-        tsPtr = &ts;
-    }
+    timespec* tsPtr = PollTimeout(timeout, ts);
     pollfd pfd{m_fd, POLLIN, 0};
     const int ready = ppoll(&pfd, 1, tsPtr, &m_waitMask);
     if (ready < 0)

@@ -34,7 +34,4 @@ class WinSerialPort : public LinePort {
     HANDLE m_handle;
 };
 
-// The text of a Win32 error code (GetLastError), without the trailing full stop and newline.
-std::string WindowsErrorText(unsigned long error);
-
 }  // namespace vantori::cli

@@ -2,6 +2,12 @@
 // with one client at a time. The loop waits, reads, writes and asks the client's speed.
 #pragma once
 
+#ifndef _WIN32
+#include <time.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,5 +39,20 @@ class SimLine {
     // tell (every request is then heard).
     virtual std::optional<uint32_t> ClientBaud() const = 0;
 };
+
+#ifndef _WIN32
+// `timeout` as ppoll takes it: written to `storage` and its address, a time already passed as
+// zero; nullptr for no limit.
+inline timespec* PollTimeout(std::optional<Clock::duration> timeout, timespec& storage) {
+    if (!timeout)
+        return nullptr;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::max<Clock::duration>(*timeout, Clock::duration::zero()))
+                        .count();
+    storage.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    storage.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    return &storage;
+}
+#endif
 
 }  // namespace vantori::sim
