@@ -11,25 +11,18 @@
 #include "BusConfigWords.h"
 #include "buses/BusConfig.h"
 
-#include "profiles/TomlText.h"
+#include "profiles/TomlRead.h"
 
 namespace vantori {
 namespace {
 
 using namespace bus_config_words;
 
-// A fault found while reading: its line (0: the whole file) and what is wrong.
-struct ConfigFault {
-    int64_t line = 0;
-    std::string what;
-};
+using ConfigFault = toml_text::TextFault;
+using toml_text::LineOf;
 
 // A set-up file lists buses and meters; anything this large is not one.
 constexpr size_t kMaxConfigFileBytes = 4 << 20;
-
-int64_t LineOf(const toml::node& node) {
-    return static_cast<int64_t>(node.source().begin.line);
-}
 
 const char* KindWords(toml::node_type type) {
     switch (type) {
@@ -241,33 +234,22 @@ BusConfig ReadConfig(const toml::table& root) {
     return c;
 }
 
-BusConfigResult Refused(std::string_view sourceName, const ConfigFault& fault) {
-    BusConfigResult result;
-    result.error = toml_text::FaultText(sourceName, fault.line, fault.what);
-    return result;
-}
-
 }  // namespace
 
 BusConfigResult BusConfigFromToml(std::string_view text, std::string_view sourceName) {
-    try {
-        const toml::table root = toml::parse(text, sourceName);
-        BusConfigResult result;
-        result.config = ReadConfig(root);
-        return result;
-    } catch (const toml::parse_error& e) {
-        return Refused(sourceName,
-                       {static_cast<int64_t>(e.source().begin.line), std::string(e.description())});
-    } catch (const ConfigFault& fault) {
-        return Refused(sourceName, fault);
-    }
+    BusConfigResult result;
+    result.config = toml_text::ReadToml(text, sourceName, ReadConfig, result.error);
+    return result;
 }
 
 BusConfigResult ReadBusConfigFile(const std::string& path) {
     const toml_text::FileText file =
         toml_text::ReadFileText(path, kMaxConfigFileBytes, "larger than 4 MiB, not a set-up file");
-    if (!file.error.empty())
-        return Refused(path, {0, file.error});
+    if (!file.error.empty()) {
+        BusConfigResult result;
+        result.error = toml_text::FaultText(path, 0, file.error);
+        return result;
+    }
     return BusConfigFromToml(file.text, path);
 }
 

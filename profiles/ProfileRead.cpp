@@ -9,18 +9,15 @@
 #include "ProfileWords.h"
 #include "profiles/ProfileFile.h"
 
-#include "profiles/TomlText.h"
+#include "profiles/TomlRead.h"
 
 namespace vantori {
 namespace {
 
 using namespace profile_words;
 
-// A fault found while reading: its line (0: the whole file) and what is wrong.
-struct ProfileTextFault {
-    int64_t line = 0;
-    std::string what;
-};
+using ProfileTextFault = toml_text::TextFault;
+using toml_text::LineOf;
 
 // A profile file is a page or two; anything this large is not one.
 constexpr size_t kMaxProfileFileBytes = 1 << 20;
@@ -28,10 +25,6 @@ constexpr size_t kMaxProfileFileBytes = 1 << 20;
 constexpr size_t kMaxProfileFields = 1024;
 // Where a field may start; where it may end (with its width) is ProfileFault's to say.
 constexpr int64_t kLastOffset = static_cast<int64_t>(kVarnoReplyDataMax) - 1;
-
-int64_t LineOf(const toml::node& node) {
-    return static_cast<int64_t>(node.source().begin.line);
-}
 
 const char* TypeWords(toml::node_type type) {
     switch (type) {
@@ -287,33 +280,22 @@ MeterProfile ReadProfileTable(const toml::table& root) {
     return p;
 }
 
-ProfileFileResult Refused(std::string_view sourceName, const ProfileTextFault& fault) {
-    ProfileFileResult result;
-    result.error = toml_text::FaultText(sourceName, fault.line, fault.what);
-    return result;
-}
-
 }  // namespace
 
 ProfileFileResult ProfileFromToml(std::string_view text, std::string_view sourceName) {
-    try {
-        const toml::table root = toml::parse(text, sourceName);
-        ProfileFileResult result;
-        result.profile = ReadProfileTable(root);
-        return result;
-    } catch (const toml::parse_error& e) {
-        return Refused(sourceName,
-                       {static_cast<int64_t>(e.source().begin.line), std::string(e.description())});
-    } catch (const ProfileTextFault& fault) {
-        return Refused(sourceName, fault);
-    }
+    ProfileFileResult result;
+    result.profile = toml_text::ReadToml(text, sourceName, ReadProfileTable, result.error);
+    return result;
 }
 
 ProfileFileResult ReadProfileFile(const std::string& path) {
     const toml_text::FileText file =
         toml_text::ReadFileText(path, kMaxProfileFileBytes, "larger than 1 MiB, not a profile");
-    if (!file.error.empty())
-        return Refused(path, {0, file.error});
+    if (!file.error.empty()) {
+        ProfileFileResult result;
+        result.error = toml_text::FaultText(path, 0, file.error);
+        return result;
+    }
     return ProfileFromToml(file.text, path);
 }
 
