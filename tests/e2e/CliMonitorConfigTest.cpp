@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MonitorRefusal.h"
 #include "OutputText.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
@@ -142,10 +143,7 @@ TEST(CliMonitorConfig, FaultsInTheSetUpAndTheLogAreNamed) {
     const std::string good = folder.Write(
         "good.toml",
         "[[bus]]\nport = \"/dev/null\"\nmode = \"modbus\"\n[[bus.meter]]\naddress = 1\n");
-    const struct {
-        std::vector<std::string> args;
-        std::string error;
-    } cases[] = {
+    ExpectMonitorRefuses({
         {{"--config", folder.Path() + "/none.toml"},
          "--config: " + folder.Path() + "/none.toml: No such file or directory"},
         {{"--config", bad},
@@ -161,14 +159,7 @@ TEST(CliMonitorConfig, FaultsInTheSetUpAndTheLogAreNamed) {
          "--log-max-bytes: expected 1024 bytes or more, not '100'"},
         {{"--config", good, "--log", folder.Path() + "/none"},
          "--log: " + folder.Path() + "/none: no such folder"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> args{"monitor"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const RunResult r = Cli(args);
-        EXPECT_EQ(r.exitCode, 2) << c.error;
-        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
-    }
+    });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "MonitorRefusal.h"
 #include "OutputText.h"
 #include "support/Process.h"
 
@@ -107,10 +108,7 @@ TEST(CliMonitor, ABusWhosePortGoesAwayStopsAlone) {
 }
 
 TEST(CliMonitor, BadArgumentsAreNamed) {
-    const struct {
-        std::vector<std::string> args;
-        const char* error;
-    } cases[] = {
+    ExpectMonitorRefuses({
         {{"--mode", "modbus"}, "--mode: give --bus PORT first"},
         {{"--bus", "/dev/null"}, "--bus /dev/null: --addresses is missing"},
         {{"--bus", "/dev/null", "--mode", "rs232", "--addresses", "1"},
@@ -125,14 +123,7 @@ TEST(CliMonitor, BadArgumentsAreNamed) {
         {{"--interval", "5000000"}, "--interval: expected 0 to 3600000, not '5000000'"},
         {{}, "give at least one --bus PORT"},
         {{"--bogus"}, "unknown option '--bogus'"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> args{"monitor"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const RunResult r = Cli(args);
-        EXPECT_EQ(r.exitCode, 2) << c.error;
-        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
-    }
+    });
 }
 
 }  // namespace
