@@ -238,18 +238,21 @@ void OverviewModel::OnPolled(int meter, const vantori::Transaction& t,
         if (m.points.size() > kMaxPoints)
             m.points.pop_front();
     }
-    const auto at = std::chrono::system_clock::now();
-    const vantori::MonitorReading line{
-        vantori::IsoTime(at),
-        PortName(m.port).toStdString(),
-        vantori::FormatDeviceAddress(m.mode, m.address),
-        t,
-        r,
-        Profile().pointRule,
-        vantori::MeterStatusKey(state.status),
-        m.name.toStdString(),
-        valid ? vantori::LimitKey(r.scaled, m.low, m.high) : std::string()};
-    m_recorder.Record(size_t(meter), line, at);
+    // The reading's line is made only for a log or a broker to take it.
+    if (m_recorder.Logging() || m_recorder.Publishing()) {
+        const auto at = std::chrono::system_clock::now();
+        const vantori::MonitorReading line{
+            vantori::IsoTime(at),
+            PortName(m.port).toStdString(),
+            vantori::FormatDeviceAddress(m.mode, m.address),
+            t,
+            r,
+            Profile().pointRule,
+            vantori::MeterStatusKey(state.status),
+            m.name.toStdString(),
+            valid ? vantori::LimitKey(r.scaled, m.low, m.high) : std::string()};
+        m_recorder.Record(size_t(meter), line, at);
+    }
     emit meterUpdated(meter);
 }
 
