@@ -69,6 +69,7 @@ void CVantoriDlg::MakeSideWindows() {
         return m_replies->Outstanding() || m_writer.Holding() || m_serial.PendingWriteBytes() > 0;
     };
     link.transactions.mode = [this] { return Mode(); };
+    link.transactions.portName = [this] { return m_serial.Device(); };
     link.transactions.checkAddress = [this]() -> std::optional<uint8_t> {
         if (!ValidateAddress())
             return std::nullopt;
@@ -164,7 +165,9 @@ void CVantoriDlg::MakeReplyPane() {
         m_editAddress.setText(m_strAddress);
     };
     link.judged = [this](const vantori::Transaction& t) { m_side->Log(t); };
-    link.answered = [this](const vantori::Transaction& t) { m_reading->Show(t, m_language); };
+    link.answered = [this](const vantori::Transaction& t) {
+        m_reading->Show(t, m_serial.Device(), m_language);
+    };
     link.searchEnded = [this](const QString& outcome) { m_reading->ShowOutcome(outcome); };
     link.language = [this] { return m_language; };
     m_replies = std::make_unique<replies::ReplyPane>(std::move(link), this);

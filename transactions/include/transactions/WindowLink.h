@@ -22,6 +22,9 @@ struct WindowLink {
     // A request awaits its reply, or bytes wait for the line: no new request now.
     std::function<bool()> awaitingReply;
     std::function<vantori::InterfaceMode()> mode;
+    // The port the window's transactions go through (each meter's reading state is its own
+    // by port and address); unset: one unnamed port.
+    std::function<QString()> portName;
     // The address box checked as a button's click checks it (which may show its message);
     // the address, or nullopt when the click would stop there.
     std::function<std::optional<uint8_t>()> checkAddress;
