@@ -58,6 +58,7 @@ void CVantoriDlg::MakeProfiles() {
     profileui::ProfileLink link;
     link.apply = [this](const vantori::MeterProfile& profile) { m_reading->SetProfile(profile); };
     link.inForce = [this]() -> const vantori::MeterProfile& { return m_reading->Profile(); };
+    link.lastReply = [this] { return m_reading->LastTransaction(); };
     m_profiles = std::make_unique<profileui::ProfileWindows>(std::move(link), this);
     m_profiles->ApplyStored();
 }

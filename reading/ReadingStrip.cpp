@@ -34,6 +34,7 @@ void ReadingStrip::Show(const vantori::Transaction& t, const QString& port,
     if (t.verdict == vantori::Verdict::Unsolicited)
         return;
     m_last = m_readings.Read(port.toStdString(), t);
+    m_lastReply = t;
     ReadingLine line;
     line.transaction = &t;
     line.reading = &m_last;

@@ -770,6 +770,50 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Cannot save the meter profile:
 %1</translation>
     </message>
+    <message>
+        <source>新建(&amp;N)</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>从通用配置(&amp;G)</source>
+        <translation>From the &amp;Generic Profile</translation>
+    </message>
+    <message>
+        <source>从最后的应答(&amp;R)</source>
+        <translation>From the Last &amp;Reply</translation>
+    </message>
+    <message>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>重命名(&amp;M)…</source>
+        <translation>Rena&amp;me…</translation>
+    </message>
+    <message>
+        <source>仪表配置“%1”有未应用的修改。放弃这些修改吗？</source>
+        <translation>The profile “%1” has changes not applied. Discard them?</translation>
+    </message>
+    <message>
+        <source>新配置</source>
+        <translation>New profile</translation>
+    </message>
+    <message>
+        <source>最后的应答没有可读的数据（需要有效的寄存器读取、扫描数据或获取信息应答）。</source>
+        <translation>The last reply holds no data to read (a valid register read, scan data or get-information reply is needed).</translation>
+    </message>
+    <message>
+        <source>%1 副本</source>
+        <translation>%1 copy</translation>
+    </message>
+    <message>
+        <source>重命名仪表配置</source>
+        <translation>Rename Meter Profile</translation>
+    </message>
+    <message>
+        <source>新名称：</source>
+        <translation>New name:</translation>
+    </message>
 </context>
 <context>
     <name>profileui::ProfileEditor</name>

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <functional>
+#include <optional>
 
 #include "protocol/CommandSet.h"
 #include "protocol/MeterProfile.h"
@@ -47,6 +48,8 @@ class ReadingStrip : public QLabel {
 
     // The last reading shown (empty after an outcome or before any reply).
     const vantori::Reading& LastReading() const { return m_last; }
+    // The last judged reply shown (bytes nobody asked for are never shown); nullopt before.
+    const std::optional<vantori::Transaction>& LastTransaction() const { return m_lastReply; }
     // What each meter read so far.
     const vantori::MeterReadings& Readings() const { return m_readings; }
 
@@ -57,6 +60,7 @@ class ReadingStrip : public QLabel {
     std::function<QString(const vantori::Transaction&)> m_requestName;
     vantori::MeterReadings m_readings;
     vantori::Reading m_last;
+    std::optional<vantori::Transaction> m_lastReply;
     QString m_note;
     QString m_body;  // what the strip shows behind the remark
 };
