@@ -37,8 +37,7 @@ PortSession::~PortSession() {
     EndLease(QString());
 }
 
-void PortSession::SetWindowLine(vantori::InterfaceMode mode, int32_t baud,
-                                vantori::Parity parity) {
+void PortSession::SetWindowLine(vantori::InterfaceMode mode, int32_t baud, vantori::Parity parity) {
     m_mode = mode;
     m_baud = baud;
     m_parity = parity;
@@ -110,8 +109,8 @@ QString PortSession::ApplyFor(const Lease& lease, int32_t baud, vantori::Parity 
 bool PortSession::WriteFor(const Lease& lease, std::span<const uint8_t> bytes) {
     if (&lease != m_lease)
         return false;
-    const qint64 n =
-        m_line.Write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    const qint64 n = m_line.Write(reinterpret_cast<const char*>(bytes.data()),
+                                  static_cast<qint64>(bytes.size()));
     emit leaseWrote(n);
     return n == static_cast<qint64>(bytes.size());
 }
@@ -148,8 +147,8 @@ void PortSession::Close(const QString& why) {
 }
 
 qint64 PortSession::WriteWindow(std::span<const uint8_t> bytes) {
-    const qint64 accepted =
-        m_line.Write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    const qint64 accepted = m_line.Write(reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<qint64>(bytes.size()));
     emit windowWrote(bytes, accepted);
     if (accepted != static_cast<qint64>(bytes.size()))
         return accepted;
