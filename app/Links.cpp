@@ -65,7 +65,7 @@ void CVantoriDlg::MakeProfiles() {
 void CVantoriDlg::MakeSideWindows() {
     sidewindows::SideLink link;
     link.transactions.portOpen = [this] { return m_bPortOpen; };
-    link.transactions.awaitingReply = [this] { return m_session.Busy(); };
+    link.transactions.port = &m_session;
     link.transactions.mode = [this] { return Mode(); };
     link.transactions.checkAddress = [this]() -> std::optional<uint8_t> {
         if (!ValidateAddress())

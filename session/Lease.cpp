@@ -21,6 +21,12 @@ bool Lease::Write(std::span<const uint8_t> bytes) {
     return m_session && m_session->WriteFor(*this, bytes);
 }
 
+bool Lease::MaySend() const {
+    if (!m_session)
+        return false;
+    return !SharesLine(m_terms.holder) || !m_session->Busy();
+}
+
 HeldSends Lease::End() {
     if (!m_session)
         return {};

@@ -28,13 +28,13 @@ PortSession::PortSession(QObject* parent)
     connect(&m_line, &vantori::SerialLine::PortLost, this,
             [this](const QString&, const QString& reason) {
                 m_writer.Clear();
-                EndLease(tr("端口已断开：%1").arg(reason));
+                EndLeases(tr("端口已断开：%1").arg(reason));
             });
 }
 
 PortSession::~PortSession() {
-    // The holder hears why before the port goes; the line closes with its own destruction.
-    EndLease(QString());
+    // The holders hear of it before the port goes; the line closes with its own destruction.
+    EndLeases(QString());
 }
 
 void PortSession::SetWindowLine(vantori::InterfaceMode mode, int32_t baud, vantori::Parity parity) {
@@ -79,6 +79,11 @@ std::chrono::milliseconds PortSession::ReplyTimeout() const {
 Borrowed PortSession::Borrow(LeaseTerms terms) {
     if (!m_line.IsOpen())
         return {nullptr, tr("主端口未打开")};
+    if (SharesLine(terms.holder)) {
+        auto lease = std::unique_ptr<Lease>(new Lease(*this, std::move(terms)));
+        m_shared.push_back(lease.get());
+        return {std::move(lease), {}};
+    }
     if (m_lease) {
         // The discovery the user just started outranks the overview's polling.
         if (!(terms.holder == Holder::Discovery && m_lease->Who() == Holder::Overview)) {
@@ -102,7 +107,7 @@ Borrowed PortSession::Borrow(LeaseTerms terms) {
 QString PortSession::ApplyFor(const Lease& lease, int32_t baud, vantori::Parity parity,
                               vantori::StopBits stops) {
     if (&lease != m_lease)
-        return tr("租用已结束");
+        return SharesLine(lease.Who()) ? tr("轮询沿用主窗口的线路设置") : tr("租用已结束");
     return m_line.Setup(baud, 8, parity, stops) ? QString() : m_line.ErrorString();
 }
 
@@ -117,6 +122,7 @@ bool PortSession::WriteFor(const Lease& lease, std::span<const uint8_t> bytes) {
 
 HeldSends PortSession::Release(Lease& lease) {
     lease.m_session = nullptr;
+    std::erase(m_shared, &lease);
     if (&lease != m_lease)
         return {};
     m_lease = nullptr;
@@ -129,21 +135,22 @@ HeldSends PortSession::Release(Lease& lease) {
     return sends;
 }
 
-void PortSession::EndLease(const QString& why) {
-    if (!m_lease)
-        return;
-    Lease* lease = m_lease;
-    // Copied first: the holder may destroy its lease when told.
-    const auto ended = lease->m_terms.ended;
-    Release(*lease);
-    if (ended)
-        ended(why);
+void PortSession::EndLeases(const QString& why) {
+    // One at a time, each still out when its turn comes: a holder told may end others.
+    while (Lease* lease = m_lease ? m_lease : (m_shared.empty() ? nullptr : m_shared.front())) {
+        // Copied first: the holder may destroy its lease when told.
+        const auto ended = lease->m_terms.ended;
+        Release(*lease);
+        if (ended)
+            ended(why);
+    }
 }
 
 void PortSession::Close(const QString& why) {
     m_writer.Clear();  // what had to wait for the line goes nowhere now
-    EndLease(why);
+    // Closed first: a holder told cannot borrow the port again.
     m_line.Close();
+    EndLeases(why);
 }
 
 qint64 PortSession::WriteWindow(std::span<const uint8_t> bytes) {

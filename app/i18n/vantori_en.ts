@@ -1030,6 +1030,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>租用已结束</source>
         <translation>the port was given back</translation>
     </message>
+    <message>
+        <source>轮询沿用主窗口的线路设置</source>
+        <translation>a poll keeps the main window&apos;s line settings</translation>
+    </message>
 </context>
 <context>
     <name>sidewindows::SideWindows</name>

@@ -32,9 +32,8 @@ void Pump() {
 struct Releases {
     std::vector<std::pair<Holder, HeldSends>> seen;
     explicit Releases(PortSession& s) {
-        QObject::connect(&s, &PortSession::released, &s, [this](Holder h, const HeldSends& held) {
-            seen.emplace_back(h, held);
-        });
+        QObject::connect(&s, &PortSession::released, &s,
+                         [this](Holder h, const HeldSends& held) { seen.emplace_back(h, held); });
     }
 };
 
@@ -66,8 +65,9 @@ struct Borrower {
 void OpenOn(PortSession& s, const PtyPair& pty) {
     QVERIFY(s.Line().Open(QString::fromStdString(pty.Path())).Ok());
     s.SetWindowLine(vantori::InterfaceMode::MODE_MODBUS, 9600, P::None);
-    s.SetRequestContext(
-        [] { return session::RequestContext{vantori::InterfaceMode::MODE_MODBUS, {}}; });
+    s.SetRequestContext([] {
+        return session::RequestContext{vantori::InterfaceMode::MODE_MODBUS, {}};
+    });
 }
 
 }  // namespace
@@ -190,21 +190,56 @@ class PortSessionTest : public QObject {
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("firstEnded");
         QTest::newRow("overview during a discovery")
-            << Holder::Discovery << Holder::Overview << QString("设备发现正在使用主端口") << QString();
+            << Holder::Discovery << Holder::Overview << QString("设备发现正在使用主端口")
+            << QString();
         QTest::newRow("discovery during a discovery")
             << Holder::Discovery << Holder::Discovery << QString("设备发现正在使用主端口")
             << QString();
         QTest::newRow("overview during the overview")
-            << Holder::Overview << Holder::Overview << QString("仪表总览正在使用主端口") << QString();
+            << Holder::Overview << Holder::Overview << QString("仪表总览正在使用主端口")
+            << QString();
         QTest::newRow("discovery during the overview")
-            << Holder::Overview << Holder::Discovery << QString() << QString("设备发现占用了主端口");
+            << Holder::Overview << Holder::Discovery << QString()
+            << QString("设备发现占用了主端口");
+    }
+
+    void aPollLoopsLeaseSharesTheLineAndWaitsWhileThePortIsLent() {
+        PtyPair pty;
+        PortSession s;
+        OpenOn(s, pty);
+        Borrower poller, grid, overview;
+        QVERIFY(poller.Take(s, Holder::Poller));
+        QVERIFY(grid.Take(s, Holder::RegisterGrid));
+        QVERIFY(poller.lease->MaySend());
+        // It keeps the window's line and writes through the window only.
+        QVERIFY(!poller.lease->Apply(115200, P::None, S::One).isEmpty());
+        QVERIFY(!poller.lease->Write(Bytes("01")));
+        QCOMPARE(s.Line().RequestedSettings().baud, 9600);
+
+        // The overview borrows past it; the loops wait until it gives the port back.
+        QVERIFY(overview.Take(s, Holder::Overview));
+        QVERIFY(!poller.lease->MaySend());
+        QVERIFY(!grid.lease->MaySend());
+        overview.lease.reset();
+        QVERIFY(poller.lease->MaySend());
+        // A request of the window awaiting its reply makes them wait too.
+        s.Submit(BytesWithCrc("01 03 00 00 00 01"));
+        QVERIFY(!poller.lease->MaySend());
+
+        s.Close(QStringLiteral("串口已关闭"));
+        QCOMPARE(poller.endedWhy, std::optional<QString>("串口已关闭"));
+        QCOMPARE(grid.endedWhy, std::optional<QString>("串口已关闭"));
+        QVERIFY(!poller.lease && !grid.lease);
     }
 
     void aClosedPortIsNotLent() {
         PortSession s;
-        Borrower b;
-        QVERIFY(!b.Take(s, Holder::Discovery));
-        QCOMPARE(b.refusal, QString("主端口未打开"));
+        for (const Holder h :
+             {Holder::Discovery, Holder::Overview, Holder::Poller, Holder::RegisterGrid}) {
+            Borrower b;
+            QVERIFY(!b.Take(s, h));
+            QCOMPARE(b.refusal, QString("主端口未打开"));
+        }
         QVERIFY(!s.Lent());
     }
 

@@ -1,6 +1,8 @@
-// A lease of the main port: while it holds, its holder sets the line and writes directly, the
-// bytes read go to it, and the window's own sends wait. Ending it (End() or destruction) gives
-// the port back to the window with the window's line.
+// A lease of the main port. A discovery's or the overview's holds the port whole: its holder
+// sets the line and writes directly, the bytes read go to it, and the window's own sends wait;
+// ending it (End() or destruction) gives the port back to the window with the window's line.
+// A poll loop's lease (the transaction poller, the register grid) shares the window's line and
+// sends: it says when the loop may send, and ends when the port goes.
 #pragma once
 
 #include <QString>
@@ -15,14 +17,20 @@ namespace session {
 
 class PortSession;
 
-// Who borrows the main port. A discovery may take the port from the overview; any other
-// borrower is refused while the port is lent.
-enum class Holder { Discovery, Overview };
+// Who borrows the main port. A discovery may take the port from the overview; a second of
+// these two is otherwise refused. The poll loops share the port and wait while it is lent.
+enum class Holder { Discovery, Overview, Poller, RegisterGrid };
+
+// The poll loops' leases share the window's line; the others hold the port whole.
+constexpr bool SharesLine(Holder holder) {
+    return holder == Holder::Poller || holder == Holder::RegisterGrid;
+}
 
 // What a borrower gives the session.
 struct LeaseTerms {
     Holder holder = Holder::Overview;
-    // Bytes read from the line while the lease holds it, as they arrived.
+    // Bytes read from the line while the lease holds it, as they arrived (a shared lease gets
+    // none: the window's tracker judges them).
     std::function<void(std::span<const uint8_t>)> received;
     // The session ended the lease (the port closed or was lost, a discovery took the port):
     // why, in words. The lease is inactive when this runs.
@@ -44,11 +52,15 @@ class Lease {
     Lease& operator=(const Lease&) = delete;
 
     // Sets the line for the holder; an empty text on success, else the port's reason. An
-    // ended lease is refused.
+    // ended or shared lease is refused.
     QString Apply(int32_t baud, vantori::Parity parity, vantori::StopBits stops);
     // Hands the whole of `bytes` to the port at once, past the window's pacing; false when
-    // the port took less (or the lease has ended). Counted as the window's TX.
+    // the port took less (or the lease has ended or is shared). Counted as the window's TX.
     bool Write(std::span<const uint8_t> bytes);
+    // A shared lease: whether its loop may send a request through the window now (the port
+    // lent to no one else, nothing of the window's waiting, no reply awaited). A whole lease:
+    // whether it is active.
+    bool MaySend() const;
     // Gives the port back: the window's line set again, its held sends written. What the
     // window sent meanwhile; zero counts when the lease had ended already.
     HeldSends End();

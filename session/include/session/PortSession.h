@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "protocol/InterfaceMode.h"
 #include "protocol/LineSettings.h"
@@ -70,14 +71,15 @@ class PortSession : public QObject {
     std::chrono::milliseconds ReplyTimeout() const;
 
     // ---- leases ----
-    // Lends the port to `terms.holder`: the window's sends are held from now on. Refused with
-    // the reason while another lease holds the port, except that a discovery takes it from
-    // the overview (whose lease ends with the reason). A closed port is refused.
+    // Lends the port to `terms.holder`. A whole lease holds the window's sends from now on; it
+    // is refused with the reason while another whole lease is out, except that a discovery
+    // takes the port from the overview (whose lease ends with the reason). A shared lease
+    // (SharesLine) is never refused for another. A closed port is refused.
     Borrowed Borrow(LeaseTerms terms);
-    // Whether a lease holds the port, and whose.
+    // Whether a whole lease holds the port, and whose.
     bool Lent() const { return m_lease != nullptr; }
     bool LentTo(Holder holder) const { return m_lease && m_lease->Who() == holder; }
-    // Ends a lease out with `why` (its holder is told) and closes the port.
+    // Ends every lease out with `why` (each holder is told) and closes the port.
     void Close(const QString& why);
 
   signals:
@@ -100,8 +102,8 @@ class PortSession : public QObject {
                      vantori::StopBits stops);
     bool WriteFor(const Lease& lease, std::span<const uint8_t> bytes);
     HeldSends Release(Lease& lease);
-    // Ends the lease out, if any, telling its holder `why`.
-    void EndLease(const QString& why);
+    // Ends every lease out, telling each holder `why`.
+    void EndLeases(const QString& why);
     qint64 WriteWindow(std::span<const uint8_t> bytes);
     void ReadArrived();
     void Judge(std::span<const uint8_t> bytes);
@@ -118,7 +120,8 @@ class PortSession : public QObject {
     vantori::InterfaceMode m_mode = vantori::InterfaceMode::MODE_RS232;
     int32_t m_baud = 9600;
     vantori::Parity m_parity = vantori::Parity::None;
-    Lease* m_lease = nullptr;  // the lease out, owned by its holder
+    Lease* m_lease = nullptr;      // the whole lease out, owned by its holder
+    std::vector<Lease*> m_shared;  // the shared leases out, owned by their holders
 };
 
 }  // namespace session
