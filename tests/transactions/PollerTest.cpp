@@ -47,8 +47,9 @@ class PollerTest : public QObject {
         QVERIFY(s.Line().Open(QString::fromStdString(pty.Path())).Ok());
         s.SetWindowLine(vantori::InterfaceMode::MODE_MODBUS, 115200, vantori::Parity::None);
         s.SetReplyTimeout(std::chrono::milliseconds(30));
-        s.SetRequestContext(
-            [] { return session::RequestContext{vantori::InterfaceMode::MODE_MODBUS, {}}; });
+        s.SetRequestContext([] {
+            return session::RequestContext{vantori::InterfaceMode::MODE_MODBUS, {}};
+        });
         std::vector<std::vector<uint8_t>> sent;
         transactions::Poller poller(LinkOn(s, sent));
         QSignalSpy stopped(&poller, &transactions::Poller::stopped);
