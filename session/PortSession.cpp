@@ -33,8 +33,12 @@ PortSession::PortSession(QObject* parent)
 }
 
 PortSession::~PortSession() {
-    // The holders hear of it before the port goes; the line closes with its own destruction.
-    EndLeases(QString());
+    // Holders outlive their session only by mistake: their leases go dead, nobody is called
+    // back into a half-destroyed owner. The line closes with its own destruction.
+    if (m_lease)
+        m_lease->m_session = nullptr;
+    for (Lease* lease : m_shared)
+        lease->m_session = nullptr;
 }
 
 void PortSession::SetWindowLine(vantori::InterfaceMode mode, int32_t baud, vantori::Parity parity) {

@@ -354,7 +354,7 @@ std::optional<std::vector<uint8_t>> RegisterPanel::Targets() {
 void RegisterPanel::Queue(std::vector<std::vector<uint8_t>> frames) {
     // A request still counted as in flight while the line waits for nothing was lost with
     // its port (or its reply never judged): it no longer holds the queue.
-    if (!m_link.port->Busy())
+    if (!m_link.port->AwaitingReply() && !m_link.port->SendsWaiting())
         m_inFlight.clear();
     m_queue.clear();
     m_queue.insert(m_queue.end(), std::make_move_iterator(frames.begin()),

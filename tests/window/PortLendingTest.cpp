@@ -39,7 +39,8 @@ class PortLendingTest : public QObject {
         QTest::newRow("discovery") << session::Holder::Discovery
                                    << QString("设备发现期间有 4 帧发送被丢弃（只保留前 256 帧）");
         QTest::newRow("overview") << session::Holder::Overview
-                                  << QString("仪表总览轮询期间有 4 帧发送被丢弃（只保留前 256 帧）");
+                                  << QString(
+                                         "仪表总览轮询期间有 4 帧发送被丢弃（只保留前 256 帧）");
     }
 
     // A lease's replies go to its holder, and the window's receive box and counters still

@@ -42,7 +42,7 @@ class PortSession : public QObject {
     Q_OBJECT
   public:
     explicit PortSession(QObject* parent = nullptr);
-    // A lease still out is ended (its holder told why); the port is closed.
+    // A lease still out goes dead (its holder is not called); the port is closed.
     ~PortSession() override;
 
     vantori::SerialLine& Line() { return m_line; }
