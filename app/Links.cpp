@@ -67,6 +67,7 @@ void CVantoriDlg::MakeSideWindows() {
     link.transactions.portOpen = [this] { return m_bPortOpen; };
     link.transactions.port = &m_session;
     link.transactions.mode = [this] { return Mode(); };
+    link.transactions.portName = [this] { return m_serial.Device(); };
     link.transactions.checkAddress = [this]() -> std::optional<uint8_t> {
         if (!ValidateAddress())
             return std::nullopt;
@@ -121,7 +122,9 @@ void CVantoriDlg::MakeReplyPane() {
         m_editAddress.setText(m_strAddress);
     };
     link.judged = [this](const vantori::Transaction& t) { m_side->Log(t); };
-    link.answered = [this](const vantori::Transaction& t) { m_reading->Show(t, m_language); };
+    link.answered = [this](const vantori::Transaction& t) {
+        m_reading->Show(t, m_serial.Device(), m_language);
+    };
     link.searchEnded = [this](const QString& outcome) { m_reading->ShowOutcome(outcome); };
     link.language = [this] { return m_language; };
     m_replies = std::make_unique<replies::ReplyPane>(std::move(link), m_session, this);

@@ -72,12 +72,12 @@ const vantori::MeterProfile& Poller::ProfileInForce() const {
 }
 
 void Poller::Observe(const vantori::Transaction& t) {
-    if (const vantori::MeterProfile& inForce = ProfileInForce(); inForce != m_profile) {
-        m_profile = inForce;
-        m_reader = vantori::ProfileReader(m_profile);
-    }
-    // Read even when it is not the poll's: a point code read between polls scales them.
-    const vantori::Reading reading = m_reader.Read(t);
+    if (const vantori::MeterProfile& inForce = ProfileInForce(); inForce != m_readings.Profile())
+        m_readings.SetProfile(inForce);
+    // Read even when it is not the poll's: a point code its meter reported between polls
+    // scales them.
+    const QString port = m_link.portName ? m_link.portName() : QString();
+    const vantori::Reading reading = m_readings.Read(port.toStdString(), t);
     // The poll's reply comes before any other request leaves: at most one is in flight.
     if (m_inFlight.empty() || t.request != m_inFlight)
         return;

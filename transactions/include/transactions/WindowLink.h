@@ -25,6 +25,9 @@ struct WindowLink {
     // line, the port lent); the poll loops borrow it while they run. It outlives the window.
     session::PortSession* port = nullptr;
     std::function<vantori::InterfaceMode()> mode;
+    // The port the window's transactions go through (each meter's reading state is its own
+    // by port and address); unset: one unnamed port.
+    std::function<QString()> portName;
     // The address box checked as a button's click checks it (which may show its message);
     // the address, or nullopt when the click would stop there.
     std::function<std::optional<uint8_t>()> checkAddress;
