@@ -6,6 +6,7 @@
 #include "protocol/Frame.h"
 #include "protocol/LineSettings.h"
 #include "serial/SerialLine.h"
+#include "session/Lease.h"
 
 namespace overview {
 namespace {
@@ -16,7 +17,7 @@ constexpr int kTickMs = 5;
 
 }  // namespace
 
-OverviewBus::OverviewBus(BusSetup setup, const MainPort* main, QObject* parent)
+OverviewBus::OverviewBus(BusSetup setup, session::Lease* main, QObject* parent)
     : QObject(parent), m_setup(std::move(setup)), m_main(main) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -49,7 +50,8 @@ void OverviewBus::Start() {
     const vantori::InterfaceMode mode =
         m_setup.meters.empty() ? vantori::InterfaceMode::MODE_MODBUS : m_setup.meters.front().mode;
     if (m_main) {
-        const QString why = m_main->apply(m_setup.baud, m_setup.parity, mode);
+        const QString why =
+            m_main->Apply(m_setup.baud, m_setup.parity, vantori::StopBitsFor(mode, m_setup.parity));
         if (!why.isEmpty()) {
             Stop(why);
             return;
@@ -169,7 +171,7 @@ void OverviewBus::Pump() {
         const std::vector<uint8_t>& frame = m_frames[*meter];
         bool written = false;
         if (m_main) {
-            written = m_main->write(frame);
+            written = m_main->Write(frame);
         } else if (m_line) {
             written = m_line->Write(reinterpret_cast<const char*>(frame.data()),
                                     qint64(frame.size())) == qint64(frame.size());

@@ -18,6 +18,7 @@ OverviewModel::~OverviewModel() {
     for (OverviewBus* bus : m_buses)
         bus->disconnect(this);
     qDeleteAll(m_buses);
+    m_mainBus = nullptr;
 }
 
 PortLine OverviewModel::MainLine() const {
@@ -110,12 +111,6 @@ bool OverviewModel::Running() const {
                        [](const OverviewBus* b) { return b->Running(); });
 }
 
-bool OverviewModel::HoldsMain() const {
-    return std::any_of(m_buses.begin(), m_buses.end(), [](const OverviewBus* b) {
-        return b->HoldsLine() && b->Setup().port.isEmpty();
-    });
-}
-
 void OverviewModel::Start() {
     // A bus still awaiting its last request is stopped but not yet gone.
     if (std::any_of(m_buses.begin(), m_buses.end(),
@@ -135,24 +130,29 @@ void OverviewModel::Start() {
                 setup.meters.push_back({m_meters[i].mode, m_meters[i].address, int(i)});
         }
         const bool onMain = p.key().isEmpty();
+        std::unique_ptr<session::Lease> lease;
         if (onMain) {
             if (!m_link.mainOpen()) {
                 m_states.insert(p.key(), {PortState::NotStarted, 0, {}});
                 continue;
             }
-            if (const QString busy = m_link.mainBusy(); !busy.isEmpty()) {
-                m_states.insert(p.key(), {PortState::NotStarted, 0, busy});
+            session::Borrowed borrowed = BorrowMain();
+            if (!borrowed.lease) {
+                m_states.insert(p.key(), {PortState::NotStarted, 0, borrowed.refusal});
                 continue;
             }
+            lease = std::move(borrowed.lease);
         }
-        auto* bus = new OverviewBus(std::move(setup), onMain ? &m_link.main : nullptr, this);
+        auto* bus = new OverviewBus(std::move(setup), lease.get(), this);
         connect(bus, &OverviewBus::polled, this, &OverviewModel::OnPolled);
         connect(bus, &OverviewBus::stopped, this,
                 [this, bus](const QString& why) { OnStopped(bus, why); });
         m_buses.push_back(bus);
         m_states.insert(p.key(), {PortState::Polling, bus->Setup().meters.size(), {}});
-        if (onMain)
-            m_link.holdMain();
+        if (onMain) {
+            m_mainLease = std::move(lease);
+            m_mainBus = bus;
+        }
         bus->Start();
     }
     emit statesChanged();
@@ -167,9 +167,11 @@ void OverviewModel::Stop() {
 void OverviewModel::OnStopped(OverviewBus* bus, const QString& why) {
     const QString port = bus->Setup().port;
     m_states.insert(port, {why.isEmpty() ? PortState::Stopped : PortState::Failed, 0, why});
-    // A failed port stops its own bus only; the others go on.
-    if (port.isEmpty())
-        m_link.releaseMain();
+    // A failed port stops its own bus only; the others go on. The main port goes back.
+    if (port.isEmpty()) {
+        m_mainBus = nullptr;
+        m_mainLease.reset();
+    }
     emit statesChanged();
 }
 
@@ -196,18 +198,19 @@ QStringList OverviewModel::PortStates() const {
     return lines;
 }
 
-void OverviewModel::Received(std::span<const uint8_t> bytes) {
-    for (OverviewBus* bus : m_buses) {
-        if (bus->HoldsLine() && bus->Setup().port.isEmpty())
-            bus->Receive(bytes);
-    }
-}
-
-void OverviewModel::MainPortClosed(const QString& why) {
-    for (OverviewBus* bus : m_buses) {
-        if (bus->Setup().port.isEmpty())
-            bus->Abort(why);
-    }
+session::Borrowed OverviewModel::BorrowMain() {
+    session::LeaseTerms terms;
+    terms.holder = session::Holder::Overview;
+    terms.received = [this](std::span<const uint8_t> bytes) {
+        if (m_mainBus)
+            m_mainBus->Receive(bytes);
+    };
+    // The port closed, was lost or a discovery took it: the bus on it stops with why.
+    terms.ended = [this](const QString& why) {
+        if (m_mainBus)
+            m_mainBus->Abort(why);
+    };
+    return m_link.mainPort->Borrow(std::move(terms));
 }
 
 void OverviewModel::OnPolled(int meter, const vantori::Transaction& t,

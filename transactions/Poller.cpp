@@ -19,6 +19,13 @@ QString Poller::Start(vantori::Command command, int intervalMs) {
         return tr("端口未打开");
     if (!m_link.checkAddress())
         return tr("地址无效，轮询未开始");
+    session::LeaseTerms terms;
+    terms.holder = session::Holder::Poller;
+    terms.ended = [this](const QString&) { PortClosed(); };
+    session::Borrowed borrowed = m_link.port->Borrow(std::move(terms));
+    if (!borrowed.lease)
+        return borrowed.refusal;
+    m_lease = std::move(borrowed.lease);
     m_command = command;
     m_timer.start(intervalMs);
     emit started();
@@ -30,6 +37,7 @@ void Poller::Stop(const QString& why) {
     if (!m_timer.isActive())
         return;
     m_timer.stop();
+    m_lease.reset();
     emit stopped(why);
 }
 
@@ -38,7 +46,9 @@ void Poller::PortClosed() {
 }
 
 void Poller::Tick() {
-    switch (vantori::DecidePollTick(m_link.portOpen(), m_link.awaitingReply())) {
+    // The lease ends with the port: the tick stops as for a closed port.
+    const bool held = m_lease && m_lease->Active();
+    switch (vantori::DecidePollTick(m_link.portOpen() && held, held && !m_lease->MaySend())) {
         case vantori::PollTick::Stop:
             PortClosed();
             return;

@@ -1049,6 +1049,37 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>session::PortSession</name>
+    <message>
+        <source>端口已断开：%1</source>
+        <translation>Port lost: %1</translation>
+    </message>
+    <message>
+        <source>主端口未打开</source>
+        <translation>the main port is not open</translation>
+    </message>
+    <message>
+        <source>设备发现正在使用主端口</source>
+        <translation>a discovery is using the main port</translation>
+    </message>
+    <message>
+        <source>仪表总览正在使用主端口</source>
+        <translation>the meter overview is using the main port</translation>
+    </message>
+    <message>
+        <source>设备发现占用了主端口</source>
+        <translation>A discovery took the main port</translation>
+    </message>
+    <message>
+        <source>租用已结束</source>
+        <translation>the port was given back</translation>
+    </message>
+    <message>
+        <source>轮询沿用主窗口的线路设置</source>
+        <translation>a poll keeps the main window&apos;s line settings</translation>
+    </message>
+</context>
+<context>
     <name>sidewindows::SideWindows</name>
     <message>
         <source>请求数据</source>
@@ -1115,16 +1146,8 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Write multiple registers %1</translation>
     </message>
     <message>
-        <source>设备发现正在使用主端口</source>
-        <translation>a discovery is using the main port</translation>
-    </message>
-    <message>
         <source>仪表总览(&amp;O)</source>
         <translation>Meter &amp;Overview</translation>
-    </message>
-    <message>
-        <source>设备发现占用了主端口</source>
-        <translation>A discovery took the main port</translation>
     </message>
 </context>
 <context>

@@ -18,16 +18,11 @@
 namespace vantori {
 class SerialLine;
 }
+namespace session {
+class Lease;
+}
 
 namespace overview {
-
-// The main window's port, lent to a bus of the overview.
-struct MainPort {
-    // Sets the line for the bus; an empty text on success, else the reason it was refused.
-    std::function<QString(int32_t baud, vantori::Parity parity, vantori::InterfaceMode mode)> apply;
-    // Writes a whole request; false when the port did not take it.
-    std::function<bool(std::span<const uint8_t>)> write;
-};
 
 struct BusMeterSetup {
     vantori::InterfaceMode mode = vantori::InterfaceMode::MODE_MODBUS;
@@ -47,8 +42,9 @@ struct BusSetup {
 class OverviewBus : public QObject {
     Q_OBJECT
   public:
-    // A bus on its own port (`main` null) or on the main window's port.
-    OverviewBus(BusSetup setup, const MainPort* main, QObject* parent = nullptr);
+    // A bus on its own port (`main` null) or on the main window's port, borrowed as `main`
+    // (which outlives the bus's polling).
+    OverviewBus(BusSetup setup, session::Lease* main, QObject* parent = nullptr);
     ~OverviewBus() override;
 
     // Opens the port (a network port opens on without blocking) and starts polling; failure
@@ -84,7 +80,7 @@ class OverviewBus : public QObject {
     vantori::TrackerTime Now() const;
 
     BusSetup m_setup;
-    const MainPort* m_main;
+    session::Lease* m_main;
     vantori::SerialLine* m_line = nullptr;  // a port of its own
     std::optional<vantori::BusScheduler> m_scheduler;
     std::vector<std::vector<uint8_t>> m_frames;

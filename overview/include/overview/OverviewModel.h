@@ -20,6 +20,7 @@
 #include "overview/OverviewRecorder.h"
 #include "protocol/Discovery.h"
 #include "protocol/MeterProfile.h"
+#include "session/PortSession.h"
 
 namespace overview {
 
@@ -29,13 +30,8 @@ struct OverviewLink {
     std::function<QString()> mainName;
     std::function<bool()> mainOpen;
     std::function<std::pair<int32_t, vantori::Parity>()> mainLine;
-    // The main port is lent to the overview's bus from here on: the window's sends wait.
-    std::function<void()> holdMain;
-    // The bus ended: the line gets the window's settings back and its held sends leave.
-    std::function<void()> releaseMain;
-    // Why the main port cannot be lent now (a discovery holds it); empty when it can.
-    std::function<QString()> mainBusy;
-    MainPort main;
+    // The main port's session, borrowed while the main port's bus runs; it outlives the model.
+    session::PortSession* mainPort = nullptr;
     // The main window's mode, and the addresses its last address search found (empty while
     // one runs, or when none answered).
     std::function<vantori::InterfaceMode()> mainMode;
@@ -128,13 +124,6 @@ class OverviewModel : public QObject {
     void SetInterval(int ms) { m_intervalMs = ms; }
     int Interval() const { return m_intervalMs; }
 
-    // Bytes read from the main port.
-    void Received(std::span<const uint8_t> bytes);
-    // The main port closed: a bus on it stops with `why`.
-    void MainPortClosed(const QString& why);
-    // Whether a bus holds the main port now.
-    bool HoldsMain() const;
-
   signals:
     void metersChanged();          // added or removed
     void meterUpdated(int meter);  // a poll ended, or its limits changed
@@ -143,6 +132,8 @@ class OverviewModel : public QObject {
   private:
     void OnPolled(int meter, const vantori::Transaction& t, const vantori::MeterState& state);
     void OnStopped(OverviewBus* bus, const QString& why);
+    // The main port for its bus: bytes read go to it, an end the session decides aborts it.
+    session::Borrowed BorrowMain();
 
     OverviewLink m_link;
     std::vector<Meter> m_meters;
@@ -156,6 +147,8 @@ class OverviewModel : public QObject {
     };
     QMap<QString, PortState> m_states;
     std::vector<OverviewBus*> m_buses;
+    std::unique_ptr<session::Lease> m_mainLease;  // while the main port's bus holds it
+    OverviewBus* m_mainBus = nullptr;             // the bus on it, while it holds the lease
     QElapsedTimer m_clock;
     int m_intervalMs = 500;
     OverviewRecorder m_recorder;

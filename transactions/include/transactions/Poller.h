@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,8 +26,9 @@ class Poller : public QObject {
   public:
     Poller(WindowLink link, QObject* parent = nullptr);
 
-    // Starts polling `command` every `intervalMs`: an empty text, else why it did not start
-    // (an interval under kMinPollIntervalMs, no port, an address the button would refuse).
+    // Starts polling `command` every `intervalMs`, the port borrowed for the run: an empty
+    // text, else why it did not start (an interval under kMinPollIntervalMs, no port, an
+    // address the button would refuse). A tick skips while the port is busy or lent.
     QString Start(vantori::Command command, int intervalMs);
     // Ends a running poll; `why` goes out with stopped().
     void Stop(const QString& why);
@@ -66,6 +68,7 @@ class Poller : public QObject {
 
     WindowLink m_link;
     QTimer m_timer;
+    std::unique_ptr<session::Lease> m_lease;  // while polling
     vantori::Command m_command = vantori::Command::ScanData;
     std::vector<uint8_t> m_inFlight;  // the frame of the poll awaiting its verdict, or empty
     std::optional<vantori::TrackerTime> m_zero;  // when the series' first poll left
