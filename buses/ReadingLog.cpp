@@ -1,5 +1,7 @@
 #include "buses/ReadingLog.h"
 
+#include "buses/CsvCell.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -23,15 +25,6 @@ std::string UtcText(system_clock::time_point at, bool clock) {
                       int(time.seconds().count()), int(time.subseconds().count()));
     }
     return text;
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
 }
 
 std::string FileName(const std::string& day, int sequence) {
@@ -59,6 +52,21 @@ int LastSequence(const std::string& folder, const std::string& day) {
     return last;
 }
 
+// The first line of the file at `path`, without its line end; empty when it cannot be read.
+std::string FirstLine(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (!file)
+        return {};
+    char line[256];
+    std::string text;
+    if (std::fgets(line, sizeof line, file))
+        text = line;
+    std::fclose(file);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 ReadingLog::ReadingLog(ReadingLogOptions options) : m_options(std::move(options)) {}
@@ -70,12 +78,13 @@ ReadingLog::~ReadingLog() {
 }
 
 const char* ReadingLog::Header() {
-    return "time,port,address,raw,scaled,verdict";
+    return "time,port,address,raw,scaled,verdict,name,unit";
 }
 
 std::string ReadingLog::RowText(const LogRow& row) {
-    return UtcText(row.time, true) + "," + CsvField(row.port) + "," + CsvField(row.address) + "," +
-           CsvField(row.raw) + "," + CsvField(row.scaled) + "," + CsvField(row.verdict) + "\n";
+    return UtcText(row.time, true) + "," + CsvCell(row.port) + "," + CsvCell(row.address) + "," +
+           CsvCell(row.raw) + "," + CsvCell(row.scaled) + "," + CsvCell(row.verdict) + "," +
+           CsvCell(row.name) + "," + CsvCell(row.unit) + "\n";
 }
 
 bool ReadingLog::Append(const LogRow& row) {
@@ -124,7 +133,10 @@ bool ReadingLog::Rotate(const std::string& day, bool fresh) {
         const auto existing = std::filesystem::file_size(
             std::filesystem::path(m_options.folder) / FileName(day, m_sequence), ec);
         size = ec ? 0 : existing;
-        if (m_options.maxBytes > 0 && size >= m_options.maxBytes) {
+        // Rows under another header (an older program's columns) would read as wrong values.
+        const bool sameColumns = size == 0 || FirstLine(std::filesystem::path(m_options.folder) /
+                                                        FileName(day, m_sequence)) == Header();
+        if ((m_options.maxBytes > 0 && size >= m_options.maxBytes) || !sameColumns) {
             ++m_sequence;
             size = 0;
         }

@@ -195,8 +195,8 @@ std::string FieldLabel(std::string_view kind, const toml::table& table, size_t i
 VarnoField ReadVarnoField(const toml::table& table, size_t index) {
     KeyReader r(table, LineOf(table));
     r.SetLabel(FieldLabel("varno field", table, index));
-    r.RefuseOthers({"reply", "name", "offset", "width", "order", "signed", "meaning"},
-                   "reply, name, offset, width, order, signed or meaning");
+    r.RefuseOthers({"reply", "name", "offset", "width", "order", "signed", "meaning", "unit"},
+                   "reply, name, offset, width, order, signed, meaning or unit");
     VarnoField f;
     f.name = r.Name("name", "what the meter's sheet calls the field");
     f.reply = r.Word("reply", kReplyKinds);
@@ -213,14 +213,15 @@ VarnoField ReadVarnoField(const toml::table& table, size_t index) {
         f.order = ByteOrder::LittleEndian;
     f.isSigned = r.Flag("signed");
     f.meaning = r.Word("meaning", kMeanings);
+    f.unit = r.Text("unit").value_or("");
     return f;
 }
 
 RegisterEntry ReadRegister(const toml::table& table, size_t index) {
     KeyReader r(table, LineOf(table));
     r.SetLabel(FieldLabel("register", table, index));
-    r.RefuseOthers({"register", "name", "format", "words", "meaning"},
-                   "register, name, format, words or meaning");
+    r.RefuseOthers({"register", "name", "format", "words", "meaning", "unit"},
+                   "register, name, format, words, meaning or unit");
     RegisterEntry e;
     e.name = r.Name("name", "what the meter's sheet calls the register");
     e.reg = static_cast<uint16_t>(r.Whole("register", 0, 0xFFFF, "0 to 0xFFFF"));
@@ -233,6 +234,7 @@ RegisterEntry ReadRegister(const toml::table& table, size_t index) {
     else
         e.words = WordOrder::HighFirst;
     e.meaning = r.Word("meaning", kMeanings);
+    e.unit = r.Text("unit").value_or("");
     return e;
 }
 
@@ -259,12 +261,13 @@ int64_t FaultLine(const MeterProfile& profile, const std::string& message,
 
 MeterProfile ReadProfileTable(const toml::table& root) {
     KeyReader top(root, 0);
-    top.RefuseOthers({"name", "point_rule", "varno_assumed", "varno", "register"},
-                     "name, point_rule, varno_assumed, varno or register");
+    top.RefuseOthers({"name", "point_rule", "unit", "varno_assumed", "varno", "register"},
+                     "name, point_rule, unit, varno_assumed, varno or register");
     MeterProfile p;
     p.name = top.Name("name", "the meter model's name");
     p.pointRule = top.Word("point_rule", kPointRules);
     p.varnoAssumed = top.OptionalFlag("varno_assumed").value_or(false);
+    p.unit = top.Text("unit").value_or("");
     std::vector<int64_t> varnoLines;
     std::vector<int64_t> registerLines;
     for (const toml::table* t : TablesOf(top, "varno")) {

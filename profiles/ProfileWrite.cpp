@@ -13,6 +13,8 @@ constexpr const char* kProfileHeader =
     "# Vantori meter profile: how one meter model's replies read.\n"
     "#\n"
     "# point_rule     none | p-1 (value / 10^(p-1)) | 5-p (value / 10^(5-p)), p the point code\n"
+    "# unit           the measurement's unit (\"V\", \"mA\"); a field or register may state its "
+    "own\n"
     "# varno_assumed  true when the VARNO layout is a guess rather than the meter's sheet\n"
     "# [[varno]]      a field of a VARNO reply's data:\n"
     "#   reply        scan (FE scan data and each frame of a stream) | info (F4 get information)\n"
@@ -40,6 +42,8 @@ std::string ProfileToToml(const MeterProfile& profile) {
     std::string out = kProfileHeader;
     out += "\nname = " + TomlString(profile.name) + "\n";
     out += "point_rule = " + Quoted(kPointRules, profile.pointRule) + "\n";
+    if (!profile.unit.empty())
+        out += "unit = " + TomlString(profile.unit) + "\n";
     out += std::string("varno_assumed = ") + (profile.varnoAssumed ? "true" : "false") + "\n";
     for (const VarnoField& f : profile.varno) {
         out += "\n[[varno]]\n";
@@ -50,6 +54,8 @@ std::string ProfileToToml(const MeterProfile& profile) {
         out += "order = " + Quoted(kByteOrders, f.order) + "\n";
         out += std::string("signed = ") + (f.isSigned ? "true" : "false") + "\n";
         out += "meaning = " + Quoted(kMeanings, f.meaning) + "\n";
+        if (!f.unit.empty())
+            out += "unit = " + TomlString(f.unit) + "\n";
     }
     for (const RegisterEntry& e : profile.registers) {
         out += "\n[[register]]\n";
@@ -58,6 +64,8 @@ std::string ProfileToToml(const MeterProfile& profile) {
         out += "format = " + Quoted(kFormats, e.format) + "\n";
         out += "words = " + Quoted(kWordOrders, e.words) + "\n";
         out += "meaning = " + Quoted(kMeanings, e.meaning) + "\n";
+        if (!e.unit.empty())
+            out += "unit = " + TomlString(e.unit) + "\n";
     }
     return out;
 }

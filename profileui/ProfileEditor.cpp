@@ -36,6 +36,7 @@ std::vector<Column> VarnoColumns() {
          {ProfileEditor::tr("低字节在前"), ProfileEditor::tr("高字节在前")}},
         {ProfileEditor::tr("有符号"), CellKind::Check, {}},
         {ProfileEditor::tr("含义"), CellKind::Choice, MeaningCaptions()},
+        {ProfileEditor::tr("单位"), CellKind::Text, {}},
     };
 }
 
@@ -51,6 +52,7 @@ std::vector<Column> RegisterColumns() {
          CellKind::Choice,
          {ProfileEditor::tr("高字在前"), ProfileEditor::tr("低字在前")}},
         {ProfileEditor::tr("含义"), CellKind::Choice, MeaningCaptions()},
+        {ProfileEditor::tr("单位"), CellKind::Text, {}},
     };
 }
 
@@ -84,9 +86,14 @@ ProfileEditor::ProfileEditor(QWidget* parent) : QWidget(parent) {
     m_pointRule->addItems(
         {tr("无（按计数显示）"), QStringLiteral("÷10^(p−1)"), QStringLiteral("÷10^(5−p)")});
     m_pointRule->setAccessibleName(tr("小数点规则"));
+    m_unit = new QLineEdit;
+    m_unit->setAccessibleName(tr("测量值单位"));
+    m_unit->setMaxLength(int(vantori::kMaxUnitBytes));
+    m_unit->setPlaceholderText(tr("如 V、mA、Ω"));
     auto* form = new QFormLayout;
     form->addRow(tr("名称(&N)："), m_name);
     form->addRow(tr("小数点规则(&P)："), m_pointRule);
+    form->addRow(tr("单位(&U)："), m_unit);
 
     m_varno = new QTableWidget(0, 0);
     m_varno->setObjectName(QStringLiteral("varnoTable"));
@@ -131,6 +138,7 @@ void ProfileEditor::AddVarnoRow(const vantori::VarnoField& f) {
     SetCell(m_varno, c, row, kOrder, int(f.order));
     SetCell(m_varno, c, row, kSigned, f.isSigned);
     SetCell(m_varno, c, row, kFieldMeaning, int(f.meaning));
+    SetCell(m_varno, c, row, kFieldUnit, QString::fromStdString(f.unit));
 }
 
 void ProfileEditor::AddRegisterRow(const vantori::RegisterEntry& e) {
@@ -142,12 +150,14 @@ void ProfileEditor::AddRegisterRow(const vantori::RegisterEntry& e) {
     SetCell(m_registers, c, row, kFormat, int(e.format));
     SetCell(m_registers, c, row, kWords, int(e.words));
     SetCell(m_registers, c, row, kRegisterMeaning, int(e.meaning));
+    SetCell(m_registers, c, row, kRegisterUnit, QString::fromStdString(e.unit));
 }
 
 void ProfileEditor::SetProfile(const vantori::MeterProfile& profile) {
     m_assumed = profile.varnoAssumed;
     m_name->setText(QString::fromStdString(profile.name));
     m_pointRule->setCurrentIndex(int(profile.pointRule));
+    m_unit->setText(QString::fromStdString(profile.unit));
     m_varno->setRowCount(0);
     for (const vantori::VarnoField& field : profile.varno)
         AddVarnoRow(field);
@@ -161,6 +171,7 @@ vantori::MeterProfile ProfileEditor::Profile() const {
     p.name = m_name->text().toStdString();
     p.varnoAssumed = m_assumed;
     p.pointRule = vantori::PointRule(m_pointRule->currentIndex());
+    p.unit = m_unit->text().trimmed().toStdString();
     const auto& vc = m_varnoCells->Columns();
     for (int row = 0; row < m_varno->rowCount(); ++row) {
         auto cell = [&](int column) { return Cell(m_varno, vc, row, column); };
@@ -168,7 +179,8 @@ vantori::MeterProfile ProfileEditor::Profile() const {
                            cell(kFieldName).toString().toStdString(), size_t(cell(kOffset).toInt()),
                            size_t(cell(kWidth).toInt()), vantori::ByteOrder(cell(kOrder).toInt()),
                            cell(kSigned).toBool(),
-                           vantori::FieldMeaning(cell(kFieldMeaning).toInt())});
+                           vantori::FieldMeaning(cell(kFieldMeaning).toInt()),
+                           cell(kFieldUnit).toString().trimmed().toStdString()});
     }
     const auto& rc = m_registerCells->Columns();
     for (int row = 0; row < m_registers->rowCount(); ++row) {
@@ -177,7 +189,8 @@ vantori::MeterProfile ProfileEditor::Profile() const {
                                cell(kRegisterName).toString().toStdString(),
                                vantori::RegisterFormat(cell(kFormat).toInt()),
                                vantori::WordOrder(cell(kWords).toInt()),
-                               vantori::FieldMeaning(cell(kRegisterMeaning).toInt())});
+                               vantori::FieldMeaning(cell(kRegisterMeaning).toInt()),
+                               cell(kRegisterUnit).toString().trimmed().toStdString()});
     }
     return p;
 }
@@ -185,6 +198,7 @@ vantori::MeterProfile ProfileEditor::Profile() const {
 void ProfileEditor::SetEditable(bool editable) {
     m_name->setReadOnly(!editable);
     m_pointRule->setEnabled(editable);
+    m_unit->setReadOnly(!editable);
     const auto triggers =
         editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers;
     m_varno->setEditTriggers(triggers);

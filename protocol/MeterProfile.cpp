@@ -106,6 +106,17 @@ int64_t ReadVarnoField(std::span<const uint8_t> data, const VarnoField& f) {
     return static_cast<int32_t>(bits << shift) >> shift;
 }
 
+// A unit stands in a line of text, a CSV cell and a JSON string: short, and one line.
+std::optional<std::string> UnitFault(const std::string& unit) {
+    if (unit.size() > kMaxUnitBytes)
+        return std::to_string(unit.size()) + " bytes, at most " + std::to_string(kMaxUnitBytes);
+    for (const char c : unit) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "a control character";
+    }
+    return std::nullopt;
+}
+
 std::string Quoted(const std::string& name) {
     return '"' + name + '"';
 }
@@ -121,9 +132,13 @@ struct Gathered {
     Reading& reading;
     std::optional<uint16_t> point;
     std::optional<double> floatMeasurement;
+    const std::string& profileUnit;
 
-    void Add(const std::string& name, FieldMeaning meaning, Decoded d, bool isFloat) {
-        reading.fields.push_back({name, meaning, d.raw, d.value});
+    void Add(const std::string& name, FieldMeaning meaning, const std::string& unit, Decoded d,
+             bool isFloat) {
+        const std::string& own =
+            unit.empty() && meaning == FieldMeaning::Measurement ? profileUnit : unit;
+        reading.fields.push_back({name, meaning, d.raw, d.value, own});
         // A code is a whole number in a register's range; anything else names no code.
         std::optional<uint16_t> code;
         if (d.value >= 0 && d.value <= UINT16_MAX && d.value == std::trunc(d.value))
@@ -136,6 +151,7 @@ struct Gathered {
                     floatMeasurement = d.value;
                 else
                     reading.raw = d.raw;
+                reading.unit = own;
                 break;
             case FieldMeaning::Point:
                 if (code)
@@ -160,7 +176,7 @@ void ReadVarno(const MeterProfile& profile, const Transaction& t, Gathered& g) {
         if (f.reply != bytes->kind || !ValidWidth(f.width) || !Fits(f, bytes->data.size()))
             continue;
         const int64_t raw = ReadVarnoField(bytes->data, f);
-        g.Add(f.name, f.meaning, {raw, static_cast<double>(raw)}, false);
+        g.Add(f.name, f.meaning, f.unit, {raw, static_cast<double>(raw)}, false);
     }
 }
 
@@ -188,7 +204,7 @@ void ReadModbus(const MeterProfile& profile, const Transaction& t, Gathered& g) 
             if (i + words > count)
                 continue;
             const uint16_t second = words == 2 ? word(i + 1) : 0;
-            g.Add(e.name, e.meaning, DecodeWords(word(i), second, e.format, e.words),
+            g.Add(e.name, e.meaning, e.unit, DecodeWords(word(i), second, e.format, e.words),
                   e.format == RegisterFormat::Float32);
         }
     }
@@ -241,8 +257,12 @@ const MeterProfile& GenericProfile() {
 }
 
 std::optional<std::string> ProfileFault(const MeterProfile& profile) {
+    if (const auto fault = UnitFault(profile.unit))
+        return "unit: " + *fault;
     for (const VarnoField& f : profile.varno) {
         const std::string field = "varno field " + Quoted(f.name) + ": ";
+        if (const auto fault = UnitFault(f.unit))
+            return field + "unit: " + *fault;
         if (!ValidWidth(f.width))
             return field + "width " + std::to_string(f.width) + " (1, 2 or 4)";
         if (!Fits(f, kVarnoReplyDataMax))
@@ -254,6 +274,9 @@ std::optional<std::string> ProfileFault(const MeterProfile& profile) {
     for (size_t i = 0; i < map.size(); ++i) {
         const uint32_t begin = map[i].reg;
         const uint32_t end = begin + static_cast<uint32_t>(WordsOf(map[i].format));
+        if (const auto fault = UnitFault(map[i].unit))
+            return "register " + RegisterText(begin) + " " + Quoted(map[i].name) +
+                   ": unit: " + *fault;
         if (end > 0x10000)
             return "register " + RegisterText(begin) + " " + Quoted(map[i].name) +
                    ": a 32-bit value takes two registers, the second past 0xFFFF";
@@ -344,7 +367,7 @@ Reading ProfileReader::Read(const Transaction& t) {
     Reading reading;
     if (t.verdict != Verdict::Valid)
         return reading;
-    Gathered g{reading, std::nullopt, std::nullopt};
+    Gathered g{reading, std::nullopt, std::nullopt, m_profile->unit};
     if (t.mode == InterfaceMode::MODE_MODBUS)
         ReadModbus(*m_profile, t, g);
     else

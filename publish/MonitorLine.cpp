@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "buses/CsvCell.h"
 #include "protocol/Verdict.h"
 #include "publish/JsonWriter.h"
 #include "publish/ReadingOutput.h"
@@ -43,7 +44,7 @@ std::string LimitKey(const std::optional<double>& scaled, const std::optional<do
 }
 
 const char* MonitorCsvHeader() {
-    return "time,port,address,verdict,round_trip_ms,value,scaled,status";
+    return "time,port,address,verdict,round_trip_ms,value,scaled,status,unit";
 }
 
 std::string MonitorJson(const MonitorReading& r) {
@@ -67,17 +68,9 @@ std::string MonitorJson(const MonitorReading& r) {
 std::string MonitorCsv(const MonitorReading& r) {
     const ReadingOutput reading{r.reading, r.rule, false};
     const std::string value = r.reading.raw ? std::to_string(*r.reading.raw) : std::string();
-    // A port name may hold a comma (a network name's options): quoted then.
-    std::string port = r.port;
-    if (port.find_first_of(",\"") != std::string::npos) {
-        std::string quoted = "\"";
-        for (const char c : port)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        port = quoted + "\"";
-    }
-    return r.time + "," + port + "," + r.address + "," +
+    return r.time + "," + CsvCell(r.port) + "," + r.address + "," +
            std::string(VerdictKey(r.transaction.verdict)) + "," + RoundTrip(r.transaction) + "," +
-           value + "," + ScaledText(reading) + "," + r.status;
+           value + "," + ScaledText(reading) + "," + r.status + "," + CsvCell(UnitOf(r.reading));
 }
 
 const char* MeterStatusKey(MeterStatus status) {
@@ -98,7 +91,9 @@ LogRow ReadingLogRow(const MonitorReading& r, std::chrono::system_clock::time_po
             r.address,
             r.reading.raw ? std::to_string(*r.reading.raw) : std::string(),
             ScaledText({r.reading, r.rule, false}),
-            std::string(VerdictKey(r.transaction.verdict))};
+            std::string(VerdictKey(r.transaction.verdict)),
+            r.name,
+            UnitOf(r.reading)};
 }
 
 }  // namespace vantori

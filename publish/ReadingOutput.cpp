@@ -19,10 +19,16 @@ std::string ScaledText(const ReadingOutput& r) {
     return text;
 }
 
+std::string UnitOf(const Reading& reading) {
+    return reading.scaled ? reading.unit : std::string();
+}
+
 std::string ReadingText(const ReadingOutput& r) {
-    const std::string scaled = ScaledText(r);
+    std::string scaled = ScaledText(r);
     if (scaled.empty())
         return "";
+    if (const std::string unit = UnitOf(r.reading); !unit.empty())
+        scaled += " " + unit;
     if (!r.reading.raw)
         return scaled + " (float32)";
     std::string text = scaled + " (raw " + std::to_string(*r.reading.raw) + ", ";
@@ -51,6 +57,8 @@ void AddReadingMembers(JsonObject& o, const ReadingOutput& r) {
         o.AddNull("scaled");
     else
         o.AddRaw("scaled", scaled);
+    if (const std::string unit = UnitOf(r.reading); !unit.empty())
+        o.Add("unit", unit);
     if (!r.named)
         return;
     JsonObject fields;

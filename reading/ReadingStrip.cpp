@@ -1,19 +1,23 @@
 #include "reading/ReadingStrip.h"
 
 #include <QTime>
+#include <algorithm>
 
+#include "protocol/Address.h"
 #include "protocol/TransactionFacts.h"
+#include "reading/ReadingDisplay.h"
 #include "reading/ReadingText.h"
 
 namespace reading {
 
 ReadingStrip::ReadingStrip(std::function<QString(const vantori::Transaction&)> requestName,
                            QWidget* parent)
-    : QLabel(parent), m_requestName(std::move(requestName)) {
+    : QLabel(parent), m_requestName(std::move(requestName)), m_display(new ReadingDisplay(this)) {
     setObjectName(QStringLiteral("readingStrip"));
-    // As tall as the status bar below it, the text on one line, cut at the right.
-    setFixedHeight(QFontMetrics(font()).height() + 8);
-    setIndent(4);
+    // Tall enough for the large reading; the reply line beside it on one line, cut at the right.
+    setFixedHeight(std::max(QFontMetrics(font()).height() + 8, m_display->NeededHeight() + 6));
+    m_display->hide();
+    PlaceDisplay();
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setTextFormat(Qt::PlainText);
@@ -23,6 +27,24 @@ ReadingStrip::ReadingStrip(std::function<QString(const vantori::Transaction&)> r
 
 void ReadingStrip::Retranslate() {
     setAccessibleDescription(tr("读数"));
+    m_display->Retranslate();
+}
+
+void ReadingStrip::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    PlaceDisplay();
+}
+
+void ReadingStrip::PlaceDisplay() {
+    if (m_display->Empty()) {
+        setIndent(4);
+        return;
+    }
+    m_display->adjustSize();
+    m_display->setGeometry(frameWidth(), frameWidth(), m_display->sizeHint().width(),
+                           height() - 2 * frameWidth());
+    m_display->show();
+    setIndent(m_display->width() + 8);
 }
 
 void ReadingStrip::SetProfile(const vantori::MeterProfile& profile) {
@@ -35,6 +57,17 @@ void ReadingStrip::Show(const vantori::Transaction& t, const QString& port,
         return;
     m_last = m_readings.Read(port.toStdString(), t);
     m_lastReply = t;
+    if (m_last.scaled) {
+        const QString value = ValueWithUnit(
+            ScaledText(*m_last.scaled, m_readings.Profile().pointRule, m_last.point), m_last.unit);
+        const auto from = vantori::RequestAddress(t);
+        const QString meter = from ? tr("地址 %1").arg(QString::fromStdString(
+                                         vantori::FormatDeviceAddress(t.mode, *from)))
+                                   : QString();
+        m_display->ShowReading(value, meter,
+                               QString::fromStdString(vantori::VerdictText(t, language)));
+        PlaceDisplay();
+    }
     ReadingLine line;
     line.transaction = &t;
     line.reading = &m_last;

@@ -53,6 +53,12 @@ QString ScaledText(double scaled, vantori::PointRule rule, std::optional<uint16_
     return QString::number(scaled, 'g', 7);
 }
 
+QString ValueWithUnit(const QString& value, const std::string& unit) {
+    if (unit.empty())
+        return value;
+    return value + QLatin1Char(' ') + QString::fromStdString(unit);
+}
+
 QString FieldText(const vantori::ReadingField& field) {
     using vantori::FieldMeaning;
     switch (field.meaning) {
@@ -90,14 +96,16 @@ QString ReadingLineText(const ReadingLine& line) {
             detail << CodeCaption(vantori::kPointNames, *r.point);
         if (r.range)
             detail << FieldText({"", vantori::FieldMeaning::Range, *r.range, double(*r.range)});
-        QString value = Words::tr("读数 %1").arg(ScaledText(*r.scaled, profile.pointRule, r.point));
+        QString value = Words::tr("读数 %1").arg(
+            ValueWithUnit(ScaledText(*r.scaled, profile.pointRule, r.point), r.unit));
         if (!detail.isEmpty())
             value += Words::tr("（%1）").arg(detail.join(Words::tr("，")));
         parts << value;
     } else {
         QStringList fields;
         for (const vantori::ReadingField& f : r.fields)
-            fields << QStringLiteral("%1 %2").arg(QString::fromStdString(f.name), FieldText(f));
+            fields << QStringLiteral("%1 %2").arg(QString::fromStdString(f.name),
+                                                  ValueWithUnit(FieldText(f), f.unit));
         if (!fields.isEmpty())
             parts << fields.join(Words::tr("，"));
     }

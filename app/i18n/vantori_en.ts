@@ -957,6 +957,22 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>低字在前</source>
         <translation>Low word first</translation>
     </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>测量值单位</source>
+        <translation>Measurement unit</translation>
+    </message>
+    <message>
+        <source>如 V、mA、Ω</source>
+        <translation>such as V, mA, Ω</translation>
+    </message>
+    <message>
+        <source>单位(&amp;U)：</source>
+        <translation>&amp;Unit:</translation>
+    </message>
 </context>
 <context>
     <name>profileui::ProfileWindows</name>
@@ -969,6 +985,33 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>仪表配置(&amp;M)…</source>
         <translation>&amp;Meter Profiles…</translation>
+    </message>
+</context>
+<context>
+    <name>reading::ReadingDisplay</name>
+    <message>
+        <source>最近读数</source>
+        <translation>Last reading</translation>
+    </message>
+    <message>
+        <source>最近读数的仪表、判定和时间</source>
+        <translation>The last reading's meter, verdict and time</translation>
+    </message>
+    <message>
+        <source>刚刚</source>
+        <translation>just now</translation>
+    </message>
+    <message>
+        <source>%1 秒前</source>
+        <translation>%1 s ago</translation>
+    </message>
+    <message>
+        <source>%1 分钟前</source>
+        <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>%1 小时前</source>
+        <translation>%1 h ago</translation>
     </message>
 </context>
 <context>

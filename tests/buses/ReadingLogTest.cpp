@@ -42,7 +42,7 @@ std::vector<std::string> Files(const std::string& folder) {
     return names;
 }
 
-const std::string kHeader = "time,port,address,raw,scaled,verdict\n";
+const std::string kHeader = "time,port,address,raw,scaled,verdict,name,unit\n";
 
 TEST(ReadingLog, ANewFileWhenTheUtcDateChanges) {
     TempFolder folder;
@@ -59,16 +59,16 @@ TEST(ReadingLog, ANewFileWhenTheUtcDateChanges) {
                                                               "readings-2026-12-16-001.csv"}));
     EXPECT_EQ(Text(folder.Path() + "/readings-2026-12-15-001.csv"),
               kHeader +
-                  "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,1,1.5,valid\n"
-                  "2026-12-15T23:59:59.999Z,/dev/pts/3,0A,2,2.5,valid\n");
+                  "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,1,1.5,valid,,\n"
+                  "2026-12-15T23:59:59.999Z,/dev/pts/3,0A,2,2.5,valid,,\n");
     EXPECT_EQ(Text(folder.Path() + "/readings-2026-12-16-001.csv"),
-              kHeader + "2026-12-16T00:00:00.000Z,/dev/pts/3,0A,3,3.5,valid\n");
+              kHeader + "2026-12-16T00:00:00.000Z,/dev/pts/3,0A,3,3.5,valid,,\n");
 }
 
 TEST(ReadingLog, ANewFileBeforeTheByteLimitIsPassed) {
     TempFolder folder;
     const std::string row = ReadingLog::RowText(Row(kLateEvening - 1h, 5));
-    ASSERT_EQ(row.size(), 51u);  // "2026-12-15T22:59:58.000Z,/dev/pts/3,0A,5,5.5,valid\n"
+    ASSERT_EQ(row.size(), 53u);  // "2026-12-15T22:59:58.000Z,/dev/pts/3,0A,5,5.5,valid,,\n"
     const uint64_t limit = kHeader.size() + 3 * row.size();  // three rows a file
     {
         ReadingLog log({folder.Path(), limit, 100});
@@ -113,7 +113,7 @@ TEST(ReadingLog, RowsWaitUntilTheBufferIsFullOrTheOldestIsASecondOld) {
     }
     const std::string text = Text(path);
     EXPECT_EQ(text.find(kHeader, 1), std::string::npos);
-    EXPECT_NE(text.find(",4,4.5,valid\n"), std::string::npos);
+    EXPECT_NE(text.find(",4,4.5,valid,,\n"), std::string::npos);
 }
 
 TEST(ReadingLog, AFolderThatIsNoFolderIsToldAndTheRowsKept) {
@@ -128,9 +128,10 @@ TEST(ReadingLog, AFolderThatIsNoFolderIsToldAndTheRowsKept) {
     std::filesystem::create_directory(target);
     EXPECT_TRUE(log.Flush());
     EXPECT_EQ(log.Error(), "");
-    EXPECT_EQ(Text(log.CurrentPath()), kHeader +
-                                           "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,1,1.5,valid\n"
-                                           "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,2,2.5,valid\n");
+    EXPECT_EQ(Text(log.CurrentPath()),
+              kHeader +
+                  "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,1,1.5,valid,,\n"
+                  "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,2,2.5,valid,,\n");
 }
 
 TEST(ReadingLog, AFullDiskIsToldAndTheRowsKeptUpToTheirBound) {
@@ -148,15 +149,51 @@ TEST(ReadingLog, AFullDiskIsToldAndTheRowsKeptUpToTheirBound) {
     std::filesystem::remove(path);
     EXPECT_TRUE(log.Flush());
     EXPECT_EQ(Text(path), kHeader +
-                              "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,1,1.5,valid\n"
-                              "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,2,2.5,valid\n");
+                              "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,1,1.5,valid,,\n"
+                              "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,2,2.5,valid,,\n");
 }
 
-TEST(ReadingLog, FieldsWithCommasOrQuotesAreQuoted) {
+TEST(ReadingLog, FieldsWithCommasQuotesOrLineEndsAreQuoted) {
     EXPECT_EQ(ReadingLog::RowText({kLateEvening, "tcp://h:1,a", "01", "", "", "no_reply"}),
-              "2026-12-15T23:59:58.000Z,\"tcp://h:1,a\",01,,,no_reply\n");
+              "2026-12-15T23:59:58.000Z,\"tcp://h:1,a\",01,,,no_reply,,\n");
     EXPECT_EQ(ReadingLog::RowText({kLateEvening, "a\"b", "01", "-5", "-0.5", "valid"}),
-              "2026-12-15T23:59:58.000Z,\"a\"\"b\",01,-5,-0.5,valid\n");
+              "2026-12-15T23:59:58.000Z,\"a\"\"b\",01,-5,-0.5,valid,,\n");
+    // A meter's name holding a line end and its unit: still one row.
+    EXPECT_EQ(
+        ReadingLog::RowText({kLateEvening, "COM3", "01", "5", "0.5", "valid", "feeder\n2", "m³/h"}),
+        "2026-12-15T23:59:58.000Z,COM3,01,5,0.5,valid,\"feeder\n2\",m³/h\n");
+}
+
+// A file of the day written under other columns (an older program's) is not continued: the
+// rows go to the day's next file, under their own header.
+TEST(ReadingLog, ADayFileUnderOtherColumnsIsNotContinued) {
+    TempFolder folder;
+    const std::string old = folder.Path() + "/readings-2026-12-15-001.csv";
+    {
+        std::FILE* f = std::fopen(old.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(
+            "time,port,address,raw,scaled,verdict\n"
+            "2026-12-15T01:00:00.000Z,COM3,01,1,1,valid\n",
+            f);
+        std::fclose(f);
+    }
+    {
+        ReadingLog log({folder.Path()});
+        EXPECT_TRUE(log.Append(Row(kLateEvening, 1)));
+        EXPECT_TRUE(log.Flush());
+        EXPECT_EQ(log.CurrentPath(), folder.Path() + "/readings-2026-12-15-002.csv");
+    }
+    EXPECT_EQ(Text(folder.Path() + "/readings-2026-12-15-002.csv"),
+              kHeader + "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,1,1.5,valid,,\n");
+    // Under the same header a restart goes on in the day's last file.
+    {
+        ReadingLog log({folder.Path()});
+        EXPECT_TRUE(log.Append(Row(kLateEvening + 1ms, 2)));
+        EXPECT_TRUE(log.Flush());
+        EXPECT_EQ(log.CurrentPath(), folder.Path() + "/readings-2026-12-15-002.csv");
+    }
+    EXPECT_EQ(Files(folder.Path()).size(), 2u);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(CliMonitorConfig, ASetUpFileBesideABusAndEveryReadingLogged) {
         EXPECT_LE(text.size(), 1024u) << file;
         const std::vector<std::string> lines = Lines(text);
         ASSERT_FALSE(lines.empty()) << file;
-        EXPECT_EQ(lines[0], "time,port,address,raw,scaled,verdict");
+        EXPECT_EQ(lines[0], "time,port,address,raw,scaled,verdict,name,unit");
         for (size_t i = 1; i < lines.size(); ++i)
             EXPECT_NE(lines[i].find(",1234,1234,valid"), std::string::npos) << lines[i];
         rows += lines.size() - 1;

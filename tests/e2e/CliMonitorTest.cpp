@@ -95,11 +95,11 @@ TEST(CliMonitor, ABusWhosePortGoesAwayStopsAlone) {
     EXPECT_NE(r.err.find(leftPath), std::string::npos) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_GT(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "time,port,address,verdict,round_trip_ms,value,scaled,status");
+    EXPECT_EQ(lines[0], "time,port,address,verdict,round_trip_ms,value,scaled,status,unit");
     size_t leftRows = 0, rightRows = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         (lines[i].find(leftPath + ",") != std::string::npos ? leftRows : rightRows) += 1;
-        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 7) << lines[i];
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 8) << lines[i];
     }
     // 50 ms apart: about 20 a second; the left bus ends after about one second.
     EXPECT_GT(leftRows, 5u);

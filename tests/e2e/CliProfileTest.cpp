@@ -120,7 +120,7 @@ TEST(CliProfile, TextCsvAndScanShowTheReading) {
     EXPECT_EQ(text.exitCode, 0) << text.err;
     const auto lines = Lines(text.out);
     ASSERT_EQ(lines.size(), 4u) << text.out;
-    EXPECT_EQ(lines[2], "reading 123.4 (raw 1234, point 2)");
+    EXPECT_EQ(lines[2], "reading 123.4 V (raw 1234, point 2)");
     EXPECT_EQ(lines[3], "valid");
 
     const RunResult csv =
@@ -129,11 +129,11 @@ TEST(CliProfile, TextCsvAndScanShowTheReading) {
     EXPECT_EQ(csv.exitCode, 0) << csv.err;
     const auto rows = Lines(csv.out);
     ASSERT_EQ(rows.size(), 3u) << csv.out;
-    EXPECT_EQ(
-        rows[0],
-        "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms,value,scaled,reading");
+    EXPECT_EQ(rows[0],
+              "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms,value,scaled,reading,"
+              "unit");
     for (size_t i = 1; i < rows.size(); ++i) {
-        const std::string tail = ",1234,123.4,measurement=1234;point=2;range=0";
+        const std::string tail = ",1234,123.4,measurement=1234;point=2;range=0,V";
         ASSERT_GE(rows[i].size(), tail.size()) << rows[i];
         EXPECT_EQ(rows[i].substr(rows[i].size() - tail.size()), tail) << rows[i];
     }

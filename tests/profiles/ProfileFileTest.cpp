@@ -88,7 +88,7 @@ TEST(ProfileFile, EachFaultIsNamedAtItsLine) {
          "meter.toml:2: point_rule \"tenths\" (none, p-1 or 5-p)"},
         {"signed = true", "sign = true",
          "meter.toml:10: varno field \"measurement\": unknown key \"sign\" (reply, name, offset, "
-         "width, order, signed or meaning)"},
+         "width, order, signed, meaning or unit)"},
         // Values of the wrong type.
         {"width = 4", "width = \"4\"",
          "meter.toml:8: varno field \"measurement\": width is a string, not a whole number"},

@@ -18,6 +18,7 @@ TEST(ProfileRoundTrip, TheSampleReadsAsItsTextSays) {
     const MeterProfile& p = *r.profile;
     EXPECT_EQ(p.name, "Panel meter PM-5");
     EXPECT_EQ(p.pointRule, PointRule::PMinusOne);
+    EXPECT_EQ(p.unit, "V");
     EXPECT_FALSE(p.varnoAssumed);
     const VarnoField varno[] = {
         {VarnoReplyKind::Scan, "measurement", 0, 4, ByteOrder::LittleEndian, true,
@@ -49,7 +50,8 @@ TEST(ProfileRoundTrip, TheSampleReadsAsItsTextSays) {
 }
 
 // What is written reads back as the profile it was written from: the sample, the built-in
-// profile, and one whose names need escaping and whose one-byte fields are big-endian.
+// profile, and one whose names and units need escaping and whose one-byte fields are
+// big-endian.
 TEST(ProfileRoundTrip, WrittenProfilesReadBackEqual) {
     const ProfileFileResult sample = ReadProfileFile(VANTORI_PROFILE_SAMPLE);
     ASSERT_TRUE(sample.profile) << sample.error;
@@ -62,6 +64,9 @@ TEST(ProfileRoundTrip, WrittenProfilesReadBackEqual) {
     odd.registers[1].words = WordOrder::LowFirst;
     odd.registers[1].format = RegisterFormat::Float32;
     odd.registers[1].reg = 0xFFFE;
+    odd.unit = "m³/h";
+    odd.varno[2].unit = "\"°C\"";
+    odd.registers[0].unit = "kW·h";
     const MeterProfile* profiles[] = {&*sample.profile, &GenericProfile(), &odd};
     for (const MeterProfile* p : profiles) {
         const std::string text = ProfileToToml(*p);

@@ -98,6 +98,36 @@ TEST(ProfileFault, NamesTheFirstFieldThatCannotHold) {
     }
 }
 
+// A unit stands in a line of text and a CSV cell: 16 bytes at most ("m³/h" is 5), one line.
+TEST(ProfileFault, NamesAUnitThatCannotStandInALine) {
+    struct Case {
+        const char* what;
+        std::string profileUnit, fieldUnit, registerUnit;
+        std::optional<std::string> fault;
+    };
+    const std::string sixteen(16, 'x');
+    const std::vector<Case> cases{
+        {"none", "", "", "", std::nullopt},
+        {"V, °C and m³/h", "V", "°C", "m³/h", std::nullopt},
+        {"16 bytes", sixteen, "", "", std::nullopt},
+        {"17 bytes", sixteen + "x", "", "", "unit: 17 bytes, at most 16"},
+        {"a line end in a field's", "", "m\nV", "",
+         R"(varno field "a": unit: a control character)"},
+        {"a tab in a register's", "", "", "k\tW",
+         R"(register 0x0001 "baud": unit: a control character)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeterProfile profile;
+        profile.unit = c.profileUnit;
+        profile.varno = {ScanField("a", 0, 2)};
+        profile.varno[0].unit = c.fieldUnit;
+        profile.registers = {RegisterAt(0x0001, "baud")};
+        profile.registers[0].unit = c.registerUnit;
+        EXPECT_EQ(ProfileFault(profile), c.fault);
+    }
+}
+
 TEST(GenericProfile, HoldsWhatTheCommandSetFixes) {
     const MeterProfile& generic = GenericProfile();
     EXPECT_EQ(ProfileFault(generic), std::nullopt);

@@ -269,6 +269,39 @@ TEST(ProfileReader, ThirtyTwoBitRegistersInBothWordOrders) {
     }
 }
 
+// The measurement's unit is its field's own, else the profile's; other fields carry only
+// their own.
+TEST(ProfileReader, UnitsGoWithTheirValues) {
+    // Registers 0000..0002: 0x0539 = 1337, 0x0005, 0x00FA = 250.
+    const Transaction t = Judged(InterfaceMode::MODE_MODBUS, BytesWithCrc("01 03 00 00 00 03"),
+                                 BytesWithCrc("01 03 06 05 39 00 05 00 FA"));
+    ASSERT_EQ(t.verdict, Verdict::Valid);
+    MeterProfile profile;
+    profile.unit = "V";
+    profile.registers = {
+        {0x0000, "voltage", RegisterFormat::U16, WordOrder::HighFirst, FieldMeaning::Measurement},
+        {0x0001, "baud", RegisterFormat::U16, WordOrder::HighFirst, FieldMeaning::Baud},
+        {0x0002, "temperature", RegisterFormat::U16, WordOrder::HighFirst, FieldMeaning::Other},
+    };
+    profile.registers[2].unit = "°C";
+    {
+        ProfileReader reader(profile);
+        const Reading r = reader.Read(t);
+        EXPECT_EQ(r.unit, "V");
+        ASSERT_EQ(r.fields.size(), 3u);
+        EXPECT_EQ(r.fields[0].unit, "V");
+        EXPECT_EQ(r.fields[1].unit, "");
+        EXPECT_EQ(r.fields[2].unit, "°C");
+    }
+    profile.registers[0].unit = "mV";
+    ProfileReader own(profile);
+    EXPECT_EQ(own.Read(t).unit, "mV");
+    profile.unit.clear();
+    profile.registers[0].unit.clear();
+    ProfileReader none(profile);
+    EXPECT_EQ(none.Read(t).unit, "");
+}
+
 TEST(ProfileReader, KeepsThePointCodeForLaterMeasurements) {
     MeterProfile profile = GenericProfile();
     profile.pointRule = PointRule::FiveMinusP;

@@ -22,6 +22,11 @@ Reading Measured(std::optional<int64_t> raw, double scaled, std::optional<uint16
     return r;
 }
 
+Reading WithUnit(Reading r, std::string unit) {
+    r.unit = std::move(unit);
+    return r;
+}
+
 // Scaled values as the meter's display shows them: the decimals its point code gives.
 TEST(ReadingOutput, ScaledTextAndReadingText) {
     const struct {
@@ -39,6 +44,12 @@ TEST(ReadingOutput, ScaledTextAndReadingText) {
         {Measured(1234, 1234, 3), PointRule::None, "1234", "1234 (raw 1234, point 3)"},
         {Measured(std::nullopt, 12.5, std::nullopt), PointRule::None, "12.5", "12.5 (float32)"},
         {Reading{}, PointRule::PMinusOne, "", ""},
+        {WithUnit(Measured(1234, 123.4, 2), "V"), PointRule::PMinusOne, "123.4",
+         "123.4 V (raw 1234, point 2)"},
+        {WithUnit(Measured(std::nullopt, 12.5, std::nullopt), "m³/h"), PointRule::None, "12.5",
+         "12.5 m³/h (float32)"},
+        // A unit with nothing measured says nothing.
+        {WithUnit(Reading{}, "V"), PointRule::None, "", ""},
     };
     for (const auto& c : cases) {
         const ReadingOutput r{c.reading, c.rule, true};
@@ -72,6 +83,10 @@ TEST(ReadingOutput, JsonMembersComeLast) {
     const ReadingOutput generic{Measured(1234, 1234, std::nullopt), PointRule::None, false};
     const ReadingOutput named{PanelReading(), PointRule::PMinusOne, true};
     const ReadingOutput none{Reading{}, PointRule::None, false};
+    const ReadingOutput volts{WithUnit(Measured(1234, 1234, std::nullopt), "V"), PointRule::None,
+                              false};
+    const ReadingOutput quoted{WithUnit(Measured(5, 5, std::nullopt), "\"x\""), PointRule::None,
+                               false};
     const struct {
         const ReadingOutput* reading;
         const char* tail;
@@ -80,6 +95,8 @@ TEST(ReadingOutput, JsonMembersComeLast) {
         {&named, R"("fields": [], "value": 1234, "scaled": 123.4, )"
                  R"("reading": {"measurement": 1234, "point": 2, "range": 0}})"},
         {&none, R"("fields": [], "value": null, "scaled": null})"},
+        {&volts, R"("fields": [], "value": 1234, "scaled": 1234, "unit": "V"})"},
+        {&quoted, R"("value": 5, "scaled": 5, "unit": "\"x\""})"},
     };
     for (const auto& c : cases) {
         const std::string json = TransactionJson({"rs232", std::nullopt, "scan-data"},
@@ -96,10 +113,11 @@ TEST(ReadingOutput, CsvColumnsAndTextOnlyWithANamedProfile) {
     const ReadingOutput generic{Measured(1234, 1234, std::nullopt), PointRule::None, false};
     EXPECT_STREQ(
         CsvHeader(true),
-        "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms,value,scaled,reading");
+        "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms,value,scaled,reading,"
+        "unit");
     const std::string row = TransactionCsv(t, {}, microseconds(0), &named);
     EXPECT_EQ(row.substr(row.rfind("02 D8,")),
-              "02 D8,,,1234,123.4,measurement=1234;point=2;range=0");
+              "02 D8,,,1234,123.4,measurement=1234;point=2;range=0,");
     EXPECT_EQ(TransactionCsv(t, {}, microseconds(0), &generic),
               TransactionCsv(t, {}, microseconds(0)));
 

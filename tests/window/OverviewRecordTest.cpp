@@ -90,13 +90,13 @@ class OverviewRecordTest : public QObject {
         QFile file(logs + QLatin1Char('/') + files.first());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        QCOMPARE(rows.first(), QStringLiteral("time,port,address,raw,scaled,verdict"));
+        QCOMPARE(rows.first(), QStringLiteral("time,port,address,raw,scaled,verdict,name,unit"));
         const QString port = QString::fromStdString(s.sim.Path());
         auto rowsOf = [&](const QString& address, const QString& verdict) {
             int n = 0;
             for (const QString& row : rows) {
                 const QStringList f = row.split(QLatin1Char(','));
-                n += f.size() == 6 && f[1] == port && f[2] == address && f[5] == verdict &&
+                n += f.size() == 8 && f[1] == port && f[2] == address && f[5] == verdict &&
                      (verdict != QStringLiteral("valid") || !f[4].isEmpty());
             }
             return n;

@@ -12,6 +12,7 @@
 #include "dialogkit/StatusBar.h"
 #include "profiles/ProfileFile.h"
 #include "protocol/MeterProfile.h"
+#include "reading/ReadingDisplay.h"
 #include "reading/ReadingStrip.h"
 #include "support/Process.h"
 
@@ -110,6 +111,71 @@ class ReadingStripTest : public QObject {
         QVERIFY(window.boxes.empty());
         dlg.m_btnOpen.click();
         QCOMPARE(sim.Stop(SIGTERM), 0);
+    }
+
+    // The sample profile states its unit (V): the large reading and the reply line carry it, and
+    // the large reading stays while a get-information reply takes the line; the meter it came
+    // from and its verdict stand beside it.
+    void theLargeReadingWithItsUnitStays_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("rs232") << 0 << "" << QStringLiteral("有效\n");
+        QTest::newRow("rs485") << 1 << "5" << QStringLiteral("地址 05 · 有效\n");
+    }
+    void theLargeReadingWithItsUnitStays() {
+        QFETCH(int, mode);
+        QFETCH(QString, address);
+        QFETCH(QString, details);
+        const vantori::ProfileFileResult sample = vantori::ReadProfileFile(VANTORI_SAMPLE_PROFILE);
+        QVERIFY2(sample.profile, sample.error.c_str());
+        SimProcess sim{{"--protocol", "auto", "--address", "5", "--value", "1387", "--profile",
+                        VANTORI_SAMPLE_PROFILE}};
+        QVERIFY(!sim.Path().empty());
+        window_tests::WindowFixture window(
+            window_tests::WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
+        CVantoriDlg& dlg = *window.dlg;
+        reading::ReadingDisplay& display = dlg.Reading().Display();
+        QVERIFY(display.Empty());
+        QVERIFY(!display.isVisible());
+        dlg.Reading().SetProfile(*sample.profile);
+        window.ChooseMode(mode);
+        dlg.m_editAddress.setText(address);
+        dlg.m_btnScanData.click();
+        QTRY_VERIFY2_WITH_TIMEOUT(dlg.Reading().text().startsWith(QStringLiteral(
+                                      "读数 138.7 V（计数 1387，第 2 位，.AUTO） · 有效")),
+                                  qPrintable(dlg.Reading().text()), 5000);
+        QCOMPARE(display.Value()->text(), QStringLiteral("138.7 V"));
+        QVERIFY2(display.Details()->text().startsWith(details),
+                 qPrintable(display.Details()->text()));
+        QVERIFY(display.isVisible());
+        // Big enough to read from across the bench, and the reply line starts after it.
+        QVERIFY(QFontMetrics(display.Value()->font()).height() >=
+                2 * QFontMetrics(dlg.Reading().font()).height());
+        QVERIFY(dlg.Reading().indent() >= display.geometry().right());
+
+        dlg.m_btnGetInfo.click();
+        QTRY_VERIFY2_WITH_TIMEOUT(dlg.Reading().text().startsWith(QStringLiteral("model 5601")),
+                                  qPrintable(dlg.Reading().text()), 5000);
+        QCOMPARE(display.Value()->text(), QStringLiteral("138.7 V"));
+        QVERIFY(window.boxes.empty());
+        dlg.m_btnOpen.click();
+        QCOMPARE(sim.Stop(SIGTERM), 0);
+    }
+
+    void theAgeIsToldInWholeUnits_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << QStringLiteral("刚刚");
+        QTest::newRow("59") << qint64(59) << QStringLiteral("59 秒前");
+        QTest::newRow("60") << qint64(60) << QStringLiteral("1 分钟前");
+        QTest::newRow("3599") << qint64(3599) << QStringLiteral("59 分钟前");
+        QTest::newRow("7200") << qint64(7200) << QStringLiteral("2 小时前");
+    }
+    void theAgeIsToldInWholeUnits() {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(reading::ReadingDisplay::AgeText(seconds), text);
     }
 };
 

@@ -79,21 +79,9 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
     return o.Str();
 }
 
-std::string CsvCell(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 const char* CsvHeader(bool withReading) {
     return withReading ? "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms,value,"
-                         "scaled,reading"
+                         "scaled,reading,unit"
                        : "time_ms,verdict,round_trip_ms,request,reply,fields,interval_ms";
 }
 
@@ -115,6 +103,7 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
         if (reading->reading.raw)
             row += std::to_string(*reading->reading.raw);
         row += ',' + ScaledText(*reading) + ',' + CsvCell(ReadingFieldsText(reading->reading));
+        row += ',' + CsvCell(UnitOf(reading->reading));
     }
     return row;
 }

@@ -2,7 +2,8 @@
 // size and by day. Each file is named by its UTC date and a sequence within that day,
 // "readings-2026-12-15-001.csv", and starts with the header; a row goes to the file of its own
 // time's date, a new file is begun when the date changes or the next row would pass the byte
-// limit. Rows are buffered and written in blocks; the time is the row's own (passed in), so
+// limit; a restart goes on in the day's last file only while it has room and the same header.
+// Rows are buffered and written in blocks; the time is the row's own (passed in), so
 // nothing here reads a clock. One writer at a time: callers on several threads hold a lock.
 // Standard library only, no Qt.
 #pragma once
@@ -22,6 +23,8 @@ struct LogRow {
     std::string raw;      // the count, empty when the reply held none
     std::string scaled;   // the scaled value, empty when none
     std::string verdict;  // the verdict's machine key ("valid", "no_reply", ...)
+    std::string name;     // the meter's name; empty: none given
+    std::string unit;     // the scaled value's unit; empty: none stated
 };
 
 struct ReadingLogOptions {
@@ -53,7 +56,7 @@ class ReadingLog {
     // The file rows go to now; empty before the first row.
     const std::string& CurrentPath() const { return m_path; }
 
-    static const char* Header();  // "time,port,address,raw,scaled,verdict"
+    static const char* Header();  // "time,port,address,raw,scaled,verdict,name,unit"
     // `row` as a CSV line with its newline.
     static std::string RowText(const LogRow& row);
 

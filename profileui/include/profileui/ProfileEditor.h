@@ -1,6 +1,6 @@
-// The editor of one meter profile: its name, its point rule, a table of its VARNO fields and
-// a table of its registers, rows added and removed with buttons. It holds what the user typed;
-// whether that is a good profile is for ProfileFault to say.
+// The editor of one meter profile: its name, its point rule, its measurement's unit, a table of its
+// VARNO fields and a table of its registers, rows added and removed with buttons. It holds what the
+// user typed; whether that is a good profile is for ProfileFault to say.
 #pragma once
 
 #include <QList>
@@ -31,12 +31,29 @@ class ProfileEditor : public QWidget {
 
     QLineEdit* NameBox() const { return m_name; }
     QComboBox* PointRuleBox() const { return m_pointRule; }
+    QLineEdit* UnitBox() const { return m_unit; }
     QTableWidget* VarnoTable() const { return m_varno; }
     QTableWidget* RegisterTable() const { return m_registers; }
 
     // The table columns, in order.
-    enum VarnoColumn { kReply, kFieldName, kOffset, kWidth, kOrder, kSigned, kFieldMeaning };
-    enum RegisterColumn { kRegister, kRegisterName, kFormat, kWords, kRegisterMeaning };
+    enum VarnoColumn {
+        kReply,
+        kFieldName,
+        kOffset,
+        kWidth,
+        kOrder,
+        kSigned,
+        kFieldMeaning,
+        kFieldUnit
+    };
+    enum RegisterColumn {
+        kRegister,
+        kRegisterName,
+        kFormat,
+        kWords,
+        kRegisterMeaning,
+        kRegisterUnit
+    };
 
   private:
     void AddVarnoRow(const vantori::VarnoField& field);
@@ -45,6 +62,7 @@ class ProfileEditor : public QWidget {
     bool m_assumed = false;
     QLineEdit* m_name;
     QComboBox* m_pointRule;
+    QLineEdit* m_unit;
     QTableWidget* m_varno;
     QTableWidget* m_registers;
     CellDelegate* m_varnoCells;

@@ -49,6 +49,7 @@ struct VarnoField {
     ByteOrder order = ByteOrder::LittleEndian;
     bool isSigned = true;
     FieldMeaning meaning = FieldMeaning::Other;
+    std::string unit;  // what its value is counted in ("V", "mA"); empty: none stated
 
     bool operator==(const VarnoField&) const = default;
 };
@@ -64,6 +65,7 @@ struct RegisterEntry {
     RegisterFormat format = RegisterFormat::U16;
     WordOrder words = WordOrder::HighFirst;
     FieldMeaning meaning = FieldMeaning::Other;
+    std::string unit;  // as VarnoField's
 
     bool operator==(const RegisterEntry&) const = default;
 };
@@ -73,6 +75,9 @@ struct MeterProfile {
     // The VARNO layout is an assumption (the built-in profile's): the window says so.
     bool varnoAssumed = false;
     PointRule pointRule = PointRule::None;
+    // The measurement's unit ("V", "A", "Ω"), for a measurement field that states none of its
+    // own; empty: none stated.
+    std::string unit;
     std::vector<VarnoField> varno;
     std::vector<RegisterEntry> registers;
 
@@ -111,6 +116,7 @@ struct ReadingField {
     FieldMeaning meaning = FieldMeaning::Other;
     int64_t raw = 0;   // the field's count (Float32: its bits); Hex: the register value
     double value = 0;  // Float32: the number; otherwise `raw`
+    std::string unit;  // the field's unit (a measurement's: the profile's where it states none)
 };
 
 struct Reading {
@@ -121,7 +127,11 @@ struct Reading {
                                        // Float32 measurement as it came, unscaled
     std::optional<uint16_t> point;     // the point code the scaling used
     std::optional<uint16_t> range;     // the range code, when the reply holds one
+    std::string unit;                  // the measurement's unit; empty: none stated
 };
+
+// The longest unit a profile may state, in bytes.
+inline constexpr size_t kMaxUnitBytes = 16;
 
 // The data bytes (after the command byte) of a valid VARNO reply that a layout is stated for,
 // and its kind (F4: Info; FE, F1 and a stream's frames: Scan); nullopt for any other verdict,

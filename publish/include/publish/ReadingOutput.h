@@ -20,15 +20,20 @@ struct ReadingOutput {
 // under p-1), or in the fewest digits where no code scaled it; "" without a measurement.
 std::string ScaledText(const ReadingOutput& r);
 
-// For a reader: "123.4 (raw 1234, point 2)", "1234 (raw 1234, no point code)"; a Float32
-// measurement has no count: "12.5 (float32)"; "" without a measurement.
+// The unit of the scaled measurement; "" without a measurement or a unit.
+std::string UnitOf(const Reading& reading);
+
+// For a reader: "123.4 V (raw 1234, point 2)" (the unit where the profile states one), "1234 (raw
+// 1234, no point code)"; a Float32 measurement has no count: "12.5 (float32)"; "" without a
+// measurement.
 std::string ReadingText(const ReadingOutput& r);
 
 // The profile's fields as "name=value;...", values as JSON numbers.
 std::string ReadingFieldsText(const Reading& reading);
 
-// Adds "value" (the count, or null) and "scaled" (a number, or null) to `o`, and with a named
-// profile "reading": {name: value, ...}, the fields in the reply's order.
+// Adds "value" (the count, or null) and "scaled" (a number, or null) to `o`, "unit" after them
+// where the scaled value has one, and with a named profile "reading": {name: value, ...}, the
+// fields in the reply's order.
 void AddReadingMembers(JsonObject& o, const ReadingOutput& r);
 
 }  // namespace vantori

@@ -1,5 +1,6 @@
-// The reading strip: one line below the template and above the status bar. It shows the last
-// reply as the meter profile in force reads it (the scaled value with its raw count, point and
+// The reading strip: one row below the template and above the status bar. At its left the last
+// measurement stands large (ReadingDisplay) and stays while other commands run; beside it the
+// last reply as the meter profile in force reads it (the scaled value with its raw count, point and
 // range, or the get-information fields) with the verdict, round trip, address, command and
 // time, and keeps it until the next reply; the outcome of a search or a discovery shows there
 // and stays as well, and so does a remark on what the user's last action left undone. A
@@ -16,6 +17,8 @@
 #include "protocol/TransactionTracker.h"
 
 namespace reading {
+
+class ReadingDisplay;
 
 class ReadingStrip : public QLabel {
     Q_OBJECT
@@ -46,6 +49,9 @@ class ReadingStrip : public QLabel {
     // language it was told in until the next reply.
     void Retranslate();
 
+    // The large reading at the strip's left end.
+    ReadingDisplay& Display() const { return *m_display; }
+
     // The last reading shown (empty after an outcome or before any reply).
     const vantori::Reading& LastReading() const { return m_last; }
     // The last judged reply shown (bytes nobody asked for are never shown); nullopt before.
@@ -53,11 +59,17 @@ class ReadingStrip : public QLabel {
     // What each meter read so far.
     const vantori::MeterReadings& Readings() const { return m_readings; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     // Shows `body` behind the remark, if one stands.
     void ShowBody(const QString& body);
+    // The reply line starts after the large reading.
+    void PlaceDisplay();
 
     std::function<QString(const vantori::Transaction&)> m_requestName;
+    ReadingDisplay* m_display;
     vantori::MeterReadings m_readings;
     vantori::Reading m_last;
     std::optional<vantori::Transaction> m_lastReply;

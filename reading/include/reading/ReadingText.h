@@ -19,6 +19,9 @@ QString ScaledText(double scaled, vantori::PointRule rule, std::optional<uint16_
 // ("第 2 位", "I.10A"), a model in hexadecimal, anything else as its number.
 QString FieldText(const vantori::ReadingField& field);
 
+// `value` followed by its unit ("138.7 V"); `value` alone where no unit is stated.
+QString ValueWithUnit(const QString& value, const std::string& unit);
+
 struct ReadingLine {
     const vantori::Transaction* transaction = nullptr;
     const vantori::Reading* reading = nullptr;

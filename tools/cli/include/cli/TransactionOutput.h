@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "buses/CsvCell.h"
 #include "protocol/ReplyFields.h"
 #include "protocol/TransactionTracker.h"
 #include "publish/ReadingOutput.h"
@@ -17,9 +18,6 @@ struct CommandNames {
     std::optional<std::string> address;  // as the window writes it ("05"); nullopt in rs232
     std::string command;                 // the command word ("get-info", "custom")
 };
-
-// `text` as one CSV cell: quoted (quotes doubled) when it holds a comma, a quote or a line end.
-std::string CsvCell(const std::string& text);
 
 // A byte list without the trailing space ("05 03 00 01"); "" for none.
 std::string ByteText(std::span<const uint8_t> bytes);
@@ -40,8 +38,9 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
 // `startedAt`), verdict, round_trip_ms (to the last reply byte; empty without a reply),
 // request, reply, fields as name=text;..., and interval_ms (a stream's frame after its first:
 // since the frame before; else empty). A cell holding a comma, a quote or a line end is
-// quoted. `withReading` (a named profile): three more columns, value (the count), scaled and
-// reading (the profile's fields as name=value;...), empty where the reply holds none. No newline.
+// quoted. `withReading` (a named profile): four more columns, value (the count), scaled,
+// reading (the profile's fields as name=value;...) and unit, empty where the reply holds none.
+// No newline.
 const char* CsvHeader(bool withReading = false);
 std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& fields,
                            TrackerTime startedAt, const ReadingOutput* reading = nullptr);
