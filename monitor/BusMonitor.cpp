@@ -46,15 +46,20 @@ MonitorTime MonitorNow() {
 BusMonitor::BusMonitor(BusSetup bus, std::vector<MeterProfile> profiles, BusTiming timing)
     : m_bus(std::move(bus)),
       m_timing(timing),
-      m_profiles(std::move(profiles)),
       m_frames(ScanFrames(m_bus)),
       m_told(m_bus.meters.size(), MeterStatus::Unknown),
       m_scheduler(m_bus, Schedule(m_bus, m_frames, m_timing), m_timing) {
-    m_profiles.resize(m_bus.meters.size(), GenericProfile());
+    profiles.resize(m_bus.meters.size(), GenericProfile());
+    for (MeterProfile& p : profiles) {
+        auto same = std::find(m_distinct.begin(), m_distinct.end(), p);
+        if (same == m_distinct.end())
+            same = m_distinct.insert(m_distinct.end(), std::move(p));
+        m_profiles.push_back(&*same);
+    }
     // One reader a meter: the point code each reads is its own.
     m_readers.reserve(m_profiles.size());
-    for (const MeterProfile& p : m_profiles)
-        m_readers.emplace_back(p);
+    for (const MeterProfile* p : m_profiles)
+        m_readers.emplace_back(*p);
     for (const MeterSetup& m : m_bus.meters)
         m_addresses.push_back(FormatDeviceAddress(m_bus.mode, m.address));
     m_tracker.SetTimeout(std::chrono::milliseconds(m_timing.timeoutMs));
@@ -123,7 +128,7 @@ void BusMonitor::Collect(const MonitorTime& now) {
                          m_addresses[*meter],
                          t,
                          m_readers[*meter].Read(t),
-                         m_profiles[*meter].pointRule,
+                         m_profiles[*meter]->pointRule,
                          MeterStatusKey(status),
                          m.name,
                          {}};

@@ -34,9 +34,6 @@
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
 #include "protocol/ReplyFields.h"
-#ifdef VANTORI_HAVE_MQTT
-#include "publish/MqttPublisher.h"
-#endif
 #include "version/Version.h"
 
 namespace {

@@ -58,7 +58,7 @@ MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& arg
     for (size_t i = 0; i < buses.size(); ++i) {
         threads.emplace_back([&, i] {
             MonitorBusLine& b = buses[i];
-            BusMonitor bus(b.bus, b.profiles, args.timing);
+            BusMonitor bus(b.bus, std::move(b.profiles), args.timing);
             if (const char* why = DriveBus(bus, *b.line, sinks, stop, end)) {
                 lost[i] = b.bus.port + ": " + why;
                 // Told at once; the bus's meters are offline for every output.

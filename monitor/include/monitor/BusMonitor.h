@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,7 +86,7 @@ class BusMonitor {
     void SetLimits(size_t meter, std::optional<double> low, std::optional<double> high);
     const BusSetup& Bus() const { return m_bus; }
     const MeterState& State(size_t meter) const { return m_scheduler.State(meter); }
-    const MeterProfile& Profile(size_t meter) const { return m_profiles[meter]; }
+    const MeterProfile& Profile(size_t meter) const { return *m_profiles[meter]; }
 
   private:
     void Collect(const MonitorTime& now);
@@ -94,7 +95,10 @@ class BusMonitor {
 
     BusSetup m_bus;
     BusTiming m_timing;
-    std::vector<MeterProfile> m_profiles;  // one per meter; the readers point into it
+    // Each distinct profile once (a bus of many meters mostly shares one); the readers and
+    // m_profiles point into it.
+    std::deque<MeterProfile> m_distinct;
+    std::vector<const MeterProfile*> m_profiles;  // one per meter
     std::vector<ProfileReader> m_readers;
     std::vector<std::vector<uint8_t>> m_frames;
     std::vector<std::string> m_addresses;  // as the window writes them
