@@ -13,6 +13,7 @@
 
 #include "FakeLink.h"
 #include "buses/BusConfig.h"
+#include "support/MqttBroker.h"
 #include "support/Process.h"
 
 using overview::Health;
@@ -45,6 +46,13 @@ LogRows ReadLog(const QString& folder) {
         }
     }
     return out;
+}
+
+// The topic level the broker gets for a port name: "/dev/pts/3" is "dev_pts_3".
+std::string Level(std::string port) {
+    for (char& c : port)
+        c = c == '/' ? '_' : c;
+    return port.substr(port.find_first_not_of('_'));
 }
 
 // Runs the cli's monitor on `config` for two seconds, logging to `folder`.
@@ -146,8 +154,13 @@ class OverviewSetupTest : public QObject {
     }
 
     // A port of its own that goes away: told in the state line, every meter on it offline in
-    // the table, the other port's bus running on.
+    // the table and in its retained status on the broker, the other port's bus running on.
     void aLostPortTakesItsMetersOffline() {
+        if (!vantori::test::Broker::Installed())
+            QSKIP("mosquitto is not installed");
+        QTemporaryDir folder;
+        vantori::test::Broker broker(folder.path().toStdString());
+        QVERIFY(broker.Start());
         vantori::test::SimProcess lost({"--protocol", "modbus", "--address", "1-2"});
         vantori::test::SimProcess kept({"--protocol", "modbus", "--address", "5"});
         QVERIFY(!lost.Path().empty() && !kept.Path().empty());
@@ -164,9 +177,11 @@ class OverviewSetupTest : public QObject {
                     .Add(QString::fromStdString(kept.Path()), line,
                          vantori::InterfaceMode::MODE_MODBUS, {5})
                     .isEmpty());
+        QVERIFY(model.Recorder().StartMqtt(QString::fromStdString(broker.Url("plant"))).isEmpty());
         model.Start();
         for (size_t i = 0; i < 3; ++i)
             QTRY_COMPARE_WITH_TIMEOUT(model.Meters()[i].health, Health::Online, 10000);
+        const std::string lostBus = "plant/" + Level(lost.Path());
         lost.Stop(SIGTERM);
         QTRY_COMPARE_WITH_TIMEOUT(model.Meters()[0].health, Health::Offline, 5000);
         QCOMPARE(model.Meters()[1].health, Health::Offline);
@@ -176,6 +191,16 @@ class OverviewSetupTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(model.Meters()[2].lastSeen > seen, 5000);
         QCOMPARE(model.Meters()[2].health, Health::Online);
         QVERIFY(model.Running());
+        vantori::test::Subscriber later(broker.Port(), "plant/+/+/status");
+        for (const std::string& topic : {lostBus + "/01/status", lostBus + "/02/status"}) {
+            QVERIFY2(later.WaitFor([&](const vantori::test::Message& m) {
+                return m.topic == topic && m.payload == "offline" && m.retained;
+            }),
+                     topic.c_str());
+        }
+        QVERIFY(later.WaitFor([&](const vantori::test::Message& m) {
+            return m.topic == "plant/" + Level(kept.Path()) + "/05/status" && m.payload == "online";
+        }));
         model.Stop();
     }
 };
