@@ -239,7 +239,7 @@ void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {
         // A status change without a poll: the port was lost.
         if (e.status == vantori::MeterStatus::Offline)
             m.health = Health::Offline;
-        m_recorder.Record(e);
+        Record(m, e);
         emit meterUpdated(meter);
         return;
     }
@@ -270,8 +270,24 @@ void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {
         if (m.points.size() > kMaxPoints)
             m.points.pop_front();
     }
-    m_recorder.Record(e);
+    Record(m, e);
     emit meterUpdated(meter);
+}
+
+void OverviewModel::Record(const Meter& m, const vantori::BusEvent& e) {
+    // The name may have been edited in the table since polling began: the outputs get it as
+    // it is now.
+    const std::string name = m.name.toStdString();
+    if ((e.reading && e.reading->name != name) || (e.change && e.change->name != name)) {
+        vantori::BusEvent named = e;
+        if (named.reading)
+            named.reading->name = name;
+        if (named.change)
+            named.change->name = name;
+        m_recorder.Record(named);
+        return;
+    }
+    m_recorder.Record(e);
 }
 
 }  // namespace overview

@@ -201,6 +201,17 @@ class OverviewSetupTest : public QObject {
         QVERIFY(later.WaitFor([&](const vantori::test::Message& m) {
             return m.topic == "plant/" + Level(kept.Path()) + "/05/status" && m.payload == "online";
         }));
+        // A name edited in the table while polling runs is the name the broker gets next.
+        vantori::test::Subscriber readings(broker.Port(), "plant/" + Level(kept.Path()) + "/05");
+        model.MeterAt(2).name = QStringLiteral("出线");
+        // The bus polls on this thread: the event loop runs while the broker is watched.
+        const auto renamed = [&readings] {
+            const auto messages = readings.Messages();
+            return std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+                return m.payload.find("\"name\": \"出线\"") != std::string::npos;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(renamed(), 5000);
         model.Stop();
     }
 };

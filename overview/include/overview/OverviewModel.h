@@ -153,6 +153,7 @@ class OverviewModel : public QObject {
 
   private:
     void OnPolled(int meter, const vantori::BusEvent& e);
+    void Record(const Meter& m, const vantori::BusEvent& e);
     void OnStopped(const QString& port, const QString& why);
     // The bus on the main port, while one holds it.
     OverviewBus* MainBus() const;
