@@ -34,8 +34,10 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMMON_FLAGS) -DVANTORI_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A simulated meter on a pseudo-terminal and the window connected to it.
-demo: deps
+# A simulated meter on a pseudo-terminal and the window connected to it; installs only what
+# building and running the window need.
+demo:
+	bash scripts/setup-deps --demo
 	$(MAKE) build
 	bash scripts/demo $(BUILD)
 

@@ -58,6 +58,7 @@ void CVantoriDlg::MakeProfiles() {
     profileui::ProfileLink link;
     link.apply = [this](const vantori::MeterProfile& profile) { m_reading->SetProfile(profile); };
     link.inForce = [this]() -> const vantori::MeterProfile& { return m_reading->Profile(); };
+    link.lastReply = [this] { return m_reading->LastTransaction(); };
     m_profiles = std::make_unique<profileui::ProfileWindows>(std::move(link), this);
     m_profiles->ApplyStored();
 }
@@ -65,10 +66,9 @@ void CVantoriDlg::MakeProfiles() {
 void CVantoriDlg::MakeSideWindows() {
     sidewindows::SideLink link;
     link.transactions.portOpen = [this] { return m_bPortOpen; };
-    link.transactions.awaitingReply = [this] {
-        return m_replies->Outstanding() || m_writer.Holding() || m_serial.PendingWriteBytes() > 0;
-    };
+    link.transactions.port = &m_session;
     link.transactions.mode = [this] { return Mode(); };
+    link.transactions.portName = [this] { return m_serial.Device(); };
     link.transactions.checkAddress = [this]() -> std::optional<uint8_t> {
         if (!ValidateAddress())
             return std::nullopt;
@@ -83,30 +83,11 @@ void CVantoriDlg::MakeSideWindows() {
     link.transactions.profile = [this]() -> const vantori::MeterProfile& {
         return m_reading->Profile();
     };
-    // While a discovery runs the port is lent to it: its probes set the line and go out
-    // directly, the window's own sends wait, and received bytes go to it as well.
-    link.probeLine.apply = [this](const vantori::DiscoverySetting& s) {
-        return m_serial.Setup(s.baud, 8, s.parity, s.Stops()) ? QString() : m_serial.ErrorString();
-    };
-    link.probeLine.write = [this](std::span<const uint8_t> bytes) {
-        const qint64 n = m_serial.Write(reinterpret_cast<const char*>(bytes.data()),
-                                        static_cast<qint64>(bytes.size()));
-        if (n > 0)
-            m_nTxBytes += static_cast<uint32_t>(n);
-        ShowByteCountersSoon();
-        return n == static_cast<qint64>(bytes.size());
-    };
-    link.discoveryProbing = [this] {
-        if (!m_writer.Paused())
-            m_writer.SetPaused(true);
-    };
-    link.discoveryFinished = [this] { OnDiscoveryFinished(); };
+    link.port = &m_session;
     link.discoveryOutcome = [this](const QString& text) { m_reading->ShowOutcome(text); };
     link.useSetting = [this](const vantori::DiscoveryFind& find) { UseDiscoveredSetting(find); };
     link.likelyAddress = [this] { return LikelyAddress(); };
     link.language = [this] { return m_language; };
-    // The overview polls the main port as a discovery probes it: lent whole while its bus
-    // runs, the window's own sends held until it ends.
     link.overview.mainName = [this] { return m_serial.Device(); };
     link.overview.mainOpen = [this] { return m_bPortOpen; };
     link.overview.mainLine = [this] {
@@ -114,28 +95,6 @@ void CVantoriDlg::MakeSideWindows() {
         return std::pair(vantori::LineSpeedByIndex(m_cboBaud.currentIndex()),
                          vantori::ParityByIndex(m_cboParity.currentIndex()));
     };
-    link.overview.holdMain = link.discoveryProbing;
-    link.overview.releaseMain = [this] {
-        // A discovery that took the port from the overview gives it back when it ends.
-        if (m_side->DiscoveryRunning())
-            return;
-        if (m_bPortOpen)
-            ApplyLineSettings();
-        const size_t dropped = m_writer.DroppedWhilePaused();
-        m_writer.SetPaused(false);
-        if (dropped > 0) {
-            m_replies->ShowNotice(tr("仪表总览轮询期间有 %1 帧发送被丢弃（只保留前 %2 帧）")
-                                      .arg(dropped)
-                                      .arg(PacedWriter::kMaxHeldWhilePaused));
-        }
-    };
-    link.overview.main.apply = [this](int32_t baud, vantori::Parity parity,
-                                      vantori::InterfaceMode mode) {
-        return m_serial.Setup(baud, 8, parity, vantori::StopBitsFor(mode, parity))
-                   ? QString()
-                   : m_serial.ErrorString();
-    };
-    link.overview.main.write = link.probeLine.write;
     link.overview.mainMode = [this] { return Mode(); };
     link.overview.searchFinds = [this] {
         return m_search.IsScanning() ? std::vector<uint8_t>() : m_replies->SearchAnswered();
@@ -164,10 +123,12 @@ void CVantoriDlg::MakeReplyPane() {
         m_editAddress.setText(m_strAddress);
     };
     link.judged = [this](const vantori::Transaction& t) { m_side->Log(t); };
-    link.answered = [this](const vantori::Transaction& t) { m_reading->Show(t, m_language); };
+    link.answered = [this](const vantori::Transaction& t) {
+        m_reading->Show(t, m_serial.Device(), m_language);
+    };
     link.searchEnded = [this](const QString& outcome) { m_reading->ShowOutcome(outcome); };
     link.language = [this] { return m_language; };
-    m_replies = std::make_unique<replies::ReplyPane>(std::move(link), this);
+    m_replies = std::make_unique<replies::ReplyPane>(std::move(link), m_session, this);
 }
 
 void CVantoriDlg::MakeMenus() {

@@ -91,6 +91,7 @@ CVantoriDlg::CVantoriDlg()
     MakeProfiles();
     MakeReplyPane();
     MakeMenus();
+    ConnectSession();
     connect(&m_serial, &vantori::SerialLine::Notify, this,
             [this](quint32 events, quint32 lineErrors) {
                 OnSerialNotify(events | lineErrors << 16, 0);
@@ -108,6 +109,8 @@ CVantoriDlg::CVantoriDlg()
 }
 
 CVantoriDlg::~CVantoriDlg() {
+    // The owned objects go before the session: leases they give back tell the window nothing.
+    m_session.disconnect(this);
     if (m_bPortOpen) {
         ClosePort();
     }

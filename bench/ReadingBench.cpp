@@ -45,7 +45,7 @@ void BM_StripShowsAReply(benchmark::State& state) {
     auto strip = ShownStrip();
     const bool paint = state.range(0) != 0;
     for (auto _ : state) {
-        strip->Show(t, vantori::Language::Chinese);
+        strip->Show(t, QStringLiteral("/dev/ttyUSB0"), vantori::Language::Chinese);
         if (paint)
             strip->repaint();
     }

@@ -11,8 +11,8 @@ int CeilMs(std::chrono::microseconds us) {
 
 }  // namespace
 
-DiscoveryRunner::DiscoveryRunner(ProbeLine line, QObject* parent)
-    : QObject(parent), m_line(std::move(line)) {
+DiscoveryRunner::DiscoveryRunner(session::PortSession& port, QObject* parent)
+    : QObject(parent), m_port(port) {
     m_wait.setSingleShot(true);
     m_wait.setTimerType(Qt::PreciseTimer);
     connect(&m_wait, &QTimer::timeout, this, [this] {
@@ -32,15 +32,31 @@ void DiscoveryRunner::Start(const vantori::DiscoveryChoice& choice) {
     m_running = true;
     m_lineSet = false;
     m_probe.reset();
+    session::LeaseTerms terms;
+    terms.holder = session::Holder::Discovery;
+    terms.received = [this](std::span<const uint8_t> bytes) { Receive(bytes); };
+    terms.ended = [this](const QString& why) { Stop(why); };
+    session::Borrowed borrowed = m_port.Borrow(std::move(terms));
+    if (!borrowed.lease) {
+        Finish(borrowed.refusal);
+        return;
+    }
+    m_lease = std::move(borrowed.lease);
     m_wait.start(0);
 }
 
 void DiscoveryRunner::Stop(const QString& why) {
     if (!m_running)
         return;
+    Finish(why);
+}
+
+void DiscoveryRunner::Finish(const QString& why) {
     m_running = false;
     m_probe.reset();
     m_wait.stop();
+    // Given back before anyone hears of the end: the window's line and sends are its own again.
+    m_lease.reset();
     m_lastEnd = why;
     emit finished(why);
 }
@@ -59,13 +75,12 @@ void DiscoveryRunner::SendNext() {
     while (m_running) {
         const auto probe = m_planner->Next();
         if (!probe) {
-            m_running = false;
-            m_lastEnd = QString();
-            emit finished(QString());
+            Finish(QString());
             return;
         }
         if (!m_lineSet || !(m_set == probe->setting)) {
-            const QString why = m_line.apply(probe->setting);
+            const QString why =
+                m_lease->Apply(probe->setting.baud, probe->setting.parity, probe->setting.Stops());
             if (!why.isEmpty()) {
                 m_lineSet = false;
                 m_planner->Skip(probe->setting);
@@ -80,7 +95,7 @@ void DiscoveryRunner::SendNext() {
         m_heard.clear();
         m_tracker = vantori::TransactionTracker();
         m_tracker.OnSent(probe->frame, probe->setting.mode, vantori::TrackerTime(0));
-        if (!m_line.write(probe->frame)) {
+        if (!m_lease->Write(probe->frame)) {
             Stop(tr("写入端口失败"));
             return;
         }

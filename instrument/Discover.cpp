@@ -1,11 +1,10 @@
-// Discovery on the window's port: the line back to the window's settings once a discovery
-// ended, its held sends out, and 使用此设置 taking a find into the window.
+// Discovery on the window's port: the address tried first, and 使用此设置 taking a find into
+// the window.
 #include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "protocol/Address.h"
 #include "protocol/Discovery.h"
 #include "protocol/LineSettings.h"
-#include "replies/ReplyPane.h"
 
 namespace vantori_app {
 
@@ -15,19 +14,6 @@ std::optional<uint8_t> CVantoriDlg::LikelyAddress() {
         check.status == vantori::AddressStatus::Ok)
         return check.address;
     return std::nullopt;
-}
-
-void CVantoriDlg::OnDiscoveryFinished() {
-    // The line goes back to the window's settings, and what the window sent meanwhile leaves.
-    if (m_bPortOpen)
-        ApplyLineSettings();
-    const size_t dropped = m_writer.DroppedWhilePaused();
-    m_writer.SetPaused(false);
-    if (dropped > 0) {
-        m_replies->ShowNotice(tr("设备发现期间有 %1 帧发送被丢弃（只保留前 %2 帧）")
-                                  .arg(dropped)
-                                  .arg(PacedWriter::kMaxHeldWhilePaused));
-    }
 }
 
 void CVantoriDlg::UseDiscoveredSetting(const vantori::DiscoveryFind& find) {

@@ -1,6 +1,7 @@
 #include "overview/BusTransport.h"
 
 #include "serial/SerialLine.h"
+#include "session/Lease.h"
 
 namespace overview {
 
@@ -58,11 +59,18 @@ void OwnPortTransport::Close() {
     m_line = nullptr;
 }
 
-MainPortTransport::MainPortTransport(const MainPort& main, QObject* parent)
-    : BusTransport(parent), m_main(main) {}
+MainPortTransport::MainPortTransport(QObject* parent) : BusTransport(parent) {}
+
+MainPortTransport::~MainPortTransport() = default;
+
+void MainPortTransport::Hold(std::unique_ptr<session::Lease> lease) {
+    m_lease = std::move(lease);
+}
 
 void MainPortTransport::Open(const vantori::BusSetup& bus) {
-    const QString why = m_main.apply(int32_t(bus.baud), bus.parity, bus.mode);
+    const QString why = m_lease ? m_lease->Apply(int32_t(bus.baud), bus.parity,
+                                                 vantori::StopBitsFor(bus.mode, bus.parity))
+                                : tr("主端口未借出");
     if (!why.isEmpty()) {
         emit failed(why);
         return;
@@ -72,7 +80,14 @@ void MainPortTransport::Open(const vantori::BusSetup& bus) {
 }
 
 bool MainPortTransport::Write(std::span<const uint8_t> bytes) {
-    return m_open && m_main.write(bytes);
+    return m_open && m_lease && m_lease->Write(bytes);
+}
+
+void MainPortTransport::Close() {
+    m_open = false;
+    // The port goes back to the window, its line and its held sends with it.
+    if (m_lease)
+        m_lease->End();
 }
 
 void MainPortTransport::Feed(std::span<const uint8_t> bytes) {

@@ -65,15 +65,13 @@ void OverviewBus::Stop(const QString& why) {
     Finish(why);
 }
 
-void OverviewBus::Abort(const QString& why) {
-    if (m_draining)
-        Finish(m_stopWhy);
-    else if (m_running)
-        Lose(why);
-}
-
 void OverviewBus::Lose(const QString& why) {
-    if (!m_running && !m_draining)
+    // Stopped already, the last request awaited: the user's stop is what ended it.
+    if (m_draining) {
+        Finish(m_stopWhy);
+        return;
+    }
+    if (!m_running)
         return;
     m_running = false;
     m_monitor.PortLost(why.toStdString(), Now());

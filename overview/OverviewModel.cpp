@@ -112,18 +112,6 @@ bool OverviewModel::Running() const {
                        [](const OverviewBus* b) { return b->Running(); });
 }
 
-OverviewBus* OverviewModel::MainBus() const {
-    for (OverviewBus* b : m_buses) {
-        if (b->HoldsLine() && b->Transport().Shared())
-            return b;
-    }
-    return nullptr;
-}
-
-bool OverviewModel::HoldsMain() const {
-    return MainBus() != nullptr;
-}
-
 void OverviewModel::Start() {
     // A bus still awaiting its last request is stopped but not yet gone.
     if (std::any_of(m_buses.begin(), m_buses.end(),
@@ -158,16 +146,20 @@ void OverviewModel::Start() {
                 m_states.insert(p.key(), {PortState::NotStarted, 0, {}});
                 continue;
             }
-            if (const QString busy = m_link.mainBusy(); !busy.isEmpty()) {
-                m_states.insert(p.key(), {PortState::NotStarted, 0, busy});
-                continue;
-            }
         }
         std::unique_ptr<BusTransport> transport;
-        if (onMain)
-            transport = std::make_unique<MainPortTransport>(m_link.main);
-        else
+        if (onMain) {
+            auto main = std::make_unique<MainPortTransport>();
+            session::Borrowed borrowed = BorrowMain(*main);
+            if (!borrowed.lease) {
+                m_states.insert(p.key(), {PortState::NotStarted, 0, borrowed.refusal});
+                continue;
+            }
+            main->Hold(std::move(borrowed.lease));
+            transport = std::move(main);
+        } else {
             transport = std::make_unique<OwnPortTransport>(p.key());
+        }
         const size_t count = setup.meters.size();
         auto* bus = new OverviewBus(std::move(setup), std::move(profiles), m_timing,
                                     std::move(rows), std::move(transport), this);
@@ -177,8 +169,6 @@ void OverviewModel::Start() {
                 [this, port](const QString& why) { OnStopped(port, why); });
         m_buses.push_back(bus);
         m_states.insert(p.key(), {PortState::Polling, count, {}});
-        if (onMain)
-            m_link.holdMain();
         bus->Start();
     }
     emit statesChanged();
@@ -192,9 +182,8 @@ void OverviewModel::Stop() {
 
 void OverviewModel::OnStopped(const QString& port, const QString& why) {
     m_states.insert(port, {why.isEmpty() ? PortState::Stopped : PortState::Failed, 0, why});
-    // A failed port stops its own bus only; the others go on.
-    if (port.isEmpty())
-        m_link.releaseMain();
+    // A failed port stops its own bus only; the others go on. A bus on the main port gave
+    // its lease back as it ended.
     emit statesChanged();
 }
 
@@ -221,16 +210,14 @@ QStringList OverviewModel::PortStates() const {
     return lines;
 }
 
-void OverviewModel::Received(std::span<const uint8_t> bytes) {
-    if (OverviewBus* bus = MainBus())
-        static_cast<MainPortTransport&>(bus->Transport()).Feed(bytes);
-}
-
-void OverviewModel::MainPortClosed(const QString& why) {
-    for (OverviewBus* bus : m_buses) {
-        if (bus->Transport().Shared())
-            bus->Abort(why);
-    }
+session::Borrowed OverviewModel::BorrowMain(MainPortTransport& transport) {
+    session::LeaseTerms terms;
+    terms.holder = session::Holder::Overview;
+    // The transport owns the lease: once it is gone these are never called.
+    terms.received = [&transport](std::span<const uint8_t> bytes) { transport.Feed(bytes); };
+    // The port closed, was lost or a discovery took it: the bus on it ends with why.
+    terms.ended = [&transport](const QString& why) { transport.Closed(why); };
+    return m_link.mainPort->Borrow(std::move(terms));
 }
 
 void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {

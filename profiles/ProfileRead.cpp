@@ -6,8 +6,8 @@
 
 #include <toml++/toml.h>
 
-#include "ProfileWords.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ProfileWords.h"
 
 #include "profiles/TomlRead.h"
 

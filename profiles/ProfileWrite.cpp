@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "ProfileWords.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ProfileWords.h"
 
 namespace vantori {
 namespace {

@@ -2,16 +2,20 @@
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "dialogkit/FileDialog.h"
 #include "dialogkit/MessageBox.h"
+#include "dialogkit/TextInput.h"
 #include "profileui/ProfileEditor.h"
 #include "profileui/ProfileStore.h"
+#include "protocol/ProfileDraft.h"
 
 namespace profileui {
 
@@ -25,12 +29,22 @@ ProfileDialog::ProfileDialog(const ProfileLink& link, QWidget* parent)
     m_list->setAccessibleName(tr("仪表配置"));
     auto* listLabel = new QLabel(tr("配置(&L)："));
     listLabel->setBuddy(m_list);
+    m_new = new QPushButton(tr("新建(&N)"));
+    auto* newMenu = new QMenu(m_new);
+    m_fromGeneric = newMenu->addAction(tr("从通用配置(&G)"));
+    m_fromReply = newMenu->addAction(tr("从最后的应答(&R)"));
+    m_new->setMenu(newMenu);
+    m_copy = new QPushButton(tr("复制(&C)"));
+    m_rename = new QPushButton(tr("重命名(&M)…"));
     m_import = new QPushButton(tr("导入(&I)…"));
     m_export = new QPushButton(tr("导出(&E)…"));
     m_delete = new QPushButton(tr("删除(&D)"));
-    auto* fileButtons = new QHBoxLayout;
-    for (QPushButton* button : {m_import, m_export, m_delete})
-        fileButtons->addWidget(button);
+    auto* fileButtons = new QGridLayout;
+    int place = 0;
+    for (QPushButton* button : {m_new, m_copy, m_rename, m_import, m_export, m_delete}) {
+        fileButtons->addWidget(button, place / 3, place % 3);
+        ++place;
+    }
     auto* left = new QVBoxLayout;
     left->addWidget(listLabel);
     left->addWidget(m_list);
@@ -48,14 +62,20 @@ ProfileDialog::ProfileDialog(const ProfileLink& link, QWidget* parent)
     layout->addLayout(left, 1);
     layout->addLayout(right, 3);
 
+    connect(m_fromGeneric, &QAction::triggered, this, &ProfileDialog::NewFromGeneric);
+    connect(m_fromReply, &QAction::triggered, this, &ProfileDialog::NewFromReply);
+    connect(newMenu, &QMenu::aboutToShow, this, [this] {
+        m_fromReply->setEnabled(m_link.lastReply && m_link.lastReply().has_value());
+    });
+    connect(m_copy, &QPushButton::clicked, this, &ProfileDialog::Copy);
+    connect(m_rename, &QPushButton::clicked, this, &ProfileDialog::Rename);
     connect(m_import, &QPushButton::clicked, this, &ProfileDialog::Import);
     connect(m_export, &QPushButton::clicked, this, &ProfileDialog::Export);
     connect(m_delete, &QPushButton::clicked, this, &ProfileDialog::Delete);
     connect(m_apply, &QPushButton::clicked, this, &ProfileDialog::Apply);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     Fill(ProfileStore::Chosen());
-    // Connected after the first fill: opening the dialog changes nothing in force.
-    connect(m_list, &QListWidget::currentRowChanged, this, &ProfileDialog::Choose);
+    connect(m_list, &QListWidget::currentRowChanged, this, &ProfileDialog::Select);
     resize(900, 560);
 }
 
@@ -83,30 +103,120 @@ void ProfileDialog::Fill(const QString& key) {
             row = i;
     }
     m_list->setCurrentRow(row);
-    const QString shown = ChosenKey();
-    const StoredProfile stored = ProfileStore::Read(shown);
-    m_editor->SetProfile(stored.profile ? *stored.profile : m_link.inForce());
-    const bool generic = shown == QLatin1String(kGenericKey);
-    m_editor->SetEditable(!generic);
+    m_shownKey = ChosenKey();
+    const StoredProfile stored = ProfileStore::Read(m_shownKey);
+    m_shown = stored.profile ? *stored.profile : m_link.inForce();
+    m_editor->SetProfile(m_shown);
+    // The editor's own reading of what it shows: an untouched profile compares equal to it.
+    m_shown = m_editor->Profile();
+    const bool generic = m_shownKey == QLatin1String(kGenericKey);
+    m_editor->SetEditable(!generic && stored.profile);
     m_delete->setEnabled(!generic);
-    m_apply->setEnabled(!generic);
+    m_rename->setEnabled(!generic && stored.profile);
+    m_export->setEnabled(stored.profile.has_value());
+    m_copy->setEnabled(stored.profile.has_value());
+    m_apply->setEnabled(stored.profile.has_value());
 }
 
-void ProfileDialog::Choose() {
+bool ProfileDialog::EditsMayGo() {
+    if (m_editor->Profile() == m_shown)
+        return true;
+    return dialogkit::MessageBox(
+               this, tr("仪表配置“%1”有未应用的修改。放弃这些修改吗？").arg(m_shownKey), {},
+               dialogkit::MbButtons::OkCancel, dialogkit::MbIcon::Question) == dialogkit::kIdOk;
+}
+
+void ProfileDialog::Select() {
     const QString key = ChosenKey();
-    const StoredProfile stored = ProfileStore::Read(key);
-    if (!stored.profile) {
-        // The file changed under us: the profile in force stays, and the list says why.
-        Warn(stored.error);
-        Fill(key);
+    if (key == m_shownKey)
+        return;
+    if (!EditsMayGo()) {
+        // Back to the profile whose edits stay.
+        const QSignalBlocker quiet(m_list);
+        for (int i = 0; i < m_list->count(); ++i) {
+            if (m_list->item(i)->data(Qt::UserRole).toString() == m_shownKey)
+                m_list->setCurrentRow(i);
+        }
         return;
     }
-    ProfileStore::SetChosen(key);
-    m_link.apply(*stored.profile);
+    const StoredProfile stored = ProfileStore::Read(key);
+    if (!stored.profile)
+        Warn(stored.error);  // the file changed under us: the list says why, nothing in force
     Fill(key);
 }
 
+bool ProfileDialog::Keep(const vantori::MeterProfile& profile) {
+    if (!EditsMayGo())
+        return false;
+    QString error;
+    const std::optional<QString> file = ProfileStore::Add(profile, &error);
+    if (!file) {
+        Warn(tr("无法保存仪表配置：\n%1").arg(error));
+        return false;
+    }
+    Fill(*file);
+    return true;
+}
+
+void ProfileDialog::NewFromGeneric() {
+    vantori::MeterProfile profile = vantori::GenericProfile();
+    profile.name = tr("新配置").toStdString();
+    Keep(profile);
+}
+
+void ProfileDialog::NewFromReply() {
+    const std::optional<vantori::Transaction> reply =
+        m_link.lastReply ? m_link.lastReply() : std::nullopt;
+    const auto draft =
+        reply ? vantori::ProfileFromReply(*reply, tr("新配置").toStdString()) : std::nullopt;
+    if (!draft) {
+        Warn(tr("最后的应答没有可读的数据（需要有效的寄存器读取、扫描数据或获取信息应答）。"));
+        return;
+    }
+    Keep(*draft);
+}
+
+void ProfileDialog::Copy() {
+    const StoredProfile stored = ProfileStore::Read(ChosenKey());
+    if (!stored.profile) {
+        Warn(stored.error);
+        return;
+    }
+    vantori::MeterProfile copy = *stored.profile;
+    copy.name = tr("%1 副本").arg(QString::fromStdString(copy.name)).toStdString();
+    Keep(copy);
+}
+
+void ProfileDialog::Rename() {
+    const QString key = ChosenKey();
+    const StoredProfile stored = ProfileStore::Read(key);
+    if (key == QLatin1String(kGenericKey) || !stored.profile || !EditsMayGo())
+        return;
+    const std::optional<QString> typed = dialogkit::GetText(
+        this, tr("重命名仪表配置"), tr("新名称："), QString::fromStdString(stored.profile->name));
+    if (!typed || typed->trimmed().isEmpty() ||
+        typed->trimmed().toStdString() == stored.profile->name)
+        return;
+    vantori::MeterProfile renamed = *stored.profile;
+    renamed.name = typed->trimmed().toStdString();
+    QString error;
+    const std::optional<QString> file = ProfileStore::Add(renamed, &error);
+    if (!file) {
+        Warn(tr("无法保存仪表配置：\n%1").arg(error));
+        return;
+    }
+    ProfileStore::Remove(key);
+    // The choice follows the file; what is in force reads the same fields under the new name.
+    if (ProfileStore::Chosen() == key) {
+        ProfileStore::SetChosen(*file);
+        m_link.apply(renamed);
+    }
+    Fill(*file);
+}
+
 void ProfileDialog::Import() {
+    if (!EditsMayGo())
+        return;
     const dialogkit::FileDialogAnswer answer = dialogkit::GetOpenFileName(
         this, tr("导入仪表配置"), QString(), {tr("仪表配置 (*.toml)"), tr("所有文件 (*)")});
     if (answer.path.isEmpty())
@@ -117,9 +227,6 @@ void ProfileDialog::Import() {
         Warn(tr("无法导入仪表配置：\n%1").arg(error));
         return;
     }
-    const StoredProfile stored = ProfileStore::Read(*file);
-    ProfileStore::SetChosen(*file);
-    m_link.apply(*stored.profile);
     Fill(*file);
 }
 
@@ -150,15 +257,21 @@ void ProfileDialog::Delete() {
         Warn(tr("无法删除 %1。").arg(ProfileStore::PathOf(key)));
         return;
     }
-    ProfileStore::SetChosen(QLatin1String(kGenericKey));
-    m_link.apply(vantori::GenericProfile());
+    // The profile in force goes with its file: the generic one takes its place.
+    if (ProfileStore::Chosen() == key) {
+        ProfileStore::SetChosen(QLatin1String(kGenericKey));
+        m_link.apply(vantori::GenericProfile());
+    }
     Fill(QLatin1String(kGenericKey));
 }
 
 void ProfileDialog::Apply() {
     const QString key = ChosenKey();
-    if (key == QLatin1String(kGenericKey))
+    if (key == QLatin1String(kGenericKey)) {
+        ProfileStore::SetChosen(key);
+        m_link.apply(vantori::GenericProfile());
         return;
+    }
     const vantori::MeterProfile profile = m_editor->Profile();
     if (const auto fault = vantori::ProfileFault(profile)) {
         Warn(tr("仪表配置有误：%1").arg(QString::fromStdString(*fault)));
@@ -169,6 +282,7 @@ void ProfileDialog::Apply() {
         Warn(tr("无法保存仪表配置：\n%1").arg(error));
         return;
     }
+    ProfileStore::SetChosen(key);
     m_link.apply(profile);
     Fill(key);
 }

@@ -57,6 +57,28 @@ std::optional<QString> ProfileStore::Import(const QString& path, QString* error)
     return name;
 }
 
+QString ProfileStore::FreeFileName(const QString& name) {
+    QString base;
+    for (const QChar c : name.trimmed())
+        base += c.isLetterOrNumber() || c == u'-' || c == u'_' ? c : QChar(u'-');
+    base = base.left(60);
+    if (base.isEmpty())
+        base = QStringLiteral("profile");
+    QString file = base + QStringLiteral(".toml");
+    for (int n = 2; QFileInfo::exists(PathOf(file)); ++n)
+        file = QStringLiteral("%1-%2.toml").arg(base).arg(n);
+    return file;
+}
+
+std::optional<QString> ProfileStore::Add(const vantori::MeterProfile& profile, QString* error) {
+    const QString file = FreeFileName(QString::fromStdString(profile.name));
+    if (const QString why = Write(profile, PathOf(file)); !why.isEmpty()) {
+        *error = why;
+        return std::nullopt;
+    }
+    return file;
+}
+
 QString ProfileStore::Write(const vantori::MeterProfile& profile, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);

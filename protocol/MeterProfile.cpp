@@ -152,25 +152,14 @@ struct Gathered {
 };
 
 void ReadVarno(const MeterProfile& profile, const Transaction& t, Gathered& g) {
-    const std::span<const uint8_t> reply = t.reply;
-    if (t.bodyStart >= reply.size())
+    const auto bytes = VarnoReplyBytesOf(t);
+    if (!bytes)
         return;
-    const auto body = reply.subspan(t.bodyStart);
-    const size_t length = std::min<size_t>(body[varno::kLengthAt], body.size());
-    if (length <= kCommandAt)
-        return;
-    const uint8_t code = body[kCommandAt];
-    VarnoReplyKind kind = VarnoReplyKind::Scan;
-    if (code == kInfoCode && !t.fromStream)
-        kind = VarnoReplyKind::Info;
-    else if (code != kScanCode && code != kStreamCode && !t.fromStream)
-        return;  // an acknowledgement: nothing a layout is stated for
-    const auto data = body.subspan(kDataAt, length - kDataAt);
     g.reading.fields.reserve(profile.varno.size());
     for (const VarnoField& f : profile.varno) {
-        if (f.reply != kind || !ValidWidth(f.width) || !Fits(f, data.size()))
+        if (f.reply != bytes->kind || !ValidWidth(f.width) || !Fits(f, bytes->data.size()))
             continue;
-        const int64_t raw = ReadVarnoField(data, f);
+        const int64_t raw = ReadVarnoField(bytes->data, f);
         g.Add(f.name, f.meaning, {raw, static_cast<double>(raw)}, false);
     }
 }
@@ -330,6 +319,25 @@ std::optional<std::vector<uint16_t>> RegisterWords(double value, RegisterFormat 
             break;
     }
     return std::nullopt;
+}
+
+std::optional<VarnoReplyBytes> VarnoReplyBytesOf(const Transaction& t) {
+    if (t.verdict != Verdict::Valid || t.mode == InterfaceMode::MODE_MODBUS)
+        return std::nullopt;
+    const std::span<const uint8_t> reply = t.reply;
+    if (t.bodyStart >= reply.size())
+        return std::nullopt;
+    const auto body = reply.subspan(t.bodyStart);
+    const size_t length = std::min<size_t>(body[varno::kLengthAt], body.size());
+    if (length <= kCommandAt)
+        return std::nullopt;
+    const uint8_t code = body[kCommandAt];
+    VarnoReplyKind kind = VarnoReplyKind::Scan;
+    if (code == kInfoCode && !t.fromStream)
+        kind = VarnoReplyKind::Info;
+    else if (code != kScanCode && code != kStreamCode && !t.fromStream)
+        return std::nullopt;  // an acknowledgement: nothing a layout is stated for
+    return VarnoReplyBytes{kind, body.subspan(kDataAt, length - kDataAt)};
 }
 
 Reading ProfileReader::Read(const Transaction& t) {

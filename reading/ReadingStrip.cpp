@@ -9,10 +9,7 @@ namespace reading {
 
 ReadingStrip::ReadingStrip(std::function<QString(const vantori::Transaction&)> requestName,
                            QWidget* parent)
-    : QLabel(parent),
-      m_requestName(std::move(requestName)),
-      m_profile(vantori::GenericProfile()),
-      m_reader(m_profile) {
+    : QLabel(parent), m_requestName(std::move(requestName)) {
     setObjectName(QStringLiteral("readingStrip"));
     // As tall as the status bar below it, the text on one line, cut at the right.
     setFixedHeight(QFontMetrics(font()).height() + 8);
@@ -29,18 +26,19 @@ void ReadingStrip::Retranslate() {
 }
 
 void ReadingStrip::SetProfile(const vantori::MeterProfile& profile) {
-    m_profile = profile;
-    m_reader = vantori::ProfileReader(m_profile);
+    m_readings.SetProfile(profile);
 }
 
-void ReadingStrip::Show(const vantori::Transaction& t, vantori::Language language) {
+void ReadingStrip::Show(const vantori::Transaction& t, const QString& port,
+                        vantori::Language language) {
     if (t.verdict == vantori::Verdict::Unsolicited)
         return;
-    m_last = m_reader.Read(t);
+    m_last = m_readings.Read(port.toStdString(), t);
+    m_lastReply = t;
     ReadingLine line;
     line.transaction = &t;
     line.reading = &m_last;
-    line.profile = &m_profile;
+    line.profile = &m_readings.Profile();
     line.language = language;
     line.command = m_requestName(t);
     line.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));

@@ -9,13 +9,11 @@
 
 #include "protocol/Address.h"
 #include "protocol/TransactionFacts.h"
+#include "session/PortSession.h"
 
 namespace replies {
 
 namespace {
-// Timeouts and silences are decided no later than this after they fall due; a VARNO frame cut
-// short, at the tick after (its rest may be waiting behind a late tick).
-constexpr int kTickMs = 20;
 // The label of a search's probes: their verdicts are judged after the search may have ended.
 constexpr std::string_view kSearchProbe = "search";
 const char* const kReplyTimeoutKey = "replies/timeout_ms";
@@ -37,9 +35,13 @@ int StoredReplyTimeoutMs() {
 }
 }  // namespace
 
-ReplyPane::ReplyPane(PaneLink link, QObject* parent) : QObject(parent), m_link(std::move(link)) {
-    m_clock.start();
-    connect(&m_tick, &QTimer::timeout, this, &ReplyPane::OnTick);
+ReplyPane::ReplyPane(PaneLink link, session::PortSession& session, QObject* parent)
+    : QObject(parent), m_link(std::move(link)), m_session(session) {
+    m_session.SetRequestContext([this] {
+        return session::RequestContext{m_link.mode(),
+                                       m_link.searching() ? kSearchProbe : std::string_view{}};
+    });
+    connect(&m_session, &session::PortSession::judged, this, &ReplyPane::OnJudged);
     m_shown.setSingleShot(true);
     connect(&m_shown, &QTimer::timeout, this, [this] { m_link.restorePane(); });
     SetReplyTimeout(StoredReplyTimeoutMs());
@@ -79,73 +81,38 @@ QAction* ReplyPane::ReplyTimeoutAction(int ms) const {
 }
 
 std::chrono::milliseconds ReplyPane::ReplyTimeout() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(m_tracker.Timeout());
+    return m_session.ReplyTimeout();
 }
 
 void ReplyPane::SetReplyTimeout(int ms) {
     // In force at once: a request under way is judged against the new wait.
-    m_tracker.SetTimeout(std::chrono::milliseconds(ms));
+    m_session.SetReplyTimeout(std::chrono::milliseconds(ms));
 }
 
-vantori::TrackerTime ReplyPane::Now() const {
-    return vantori::TrackerTime{m_clock.nsecsElapsed() / 1000};
-}
-
-void ReplyPane::Sent(std::span<const uint8_t> bytes) {
-    const vantori::InterfaceMode mode = m_link.mode();
-    if (!vantori::IsWholeFrame(bytes, mode))
-        return;
-    m_tracker.OnSent(bytes, mode, Now(), m_link.searching() ? kSearchProbe : std::string_view{});
-    TakeTransactions();
-    if (!m_tick.isActive())
-        m_tick.start(kTickMs);
-}
-
-void ReplyPane::Received(std::span<const uint8_t> bytes) {
-    if (bytes.empty())
-        return;
-    m_tracker.OnReceived(bytes, Now());
-    TakeTransactions();
-    // Bytes nobody asked for need no clock: the next byte, frame or tick judges them, so a
-    // terminal that only receives wakes up no more often than before.
-    if (m_tracker.Outstanding() && !m_tick.isActive())
-        m_tick.start(kTickMs);
-}
-
-void ReplyPane::OnTick() {
-    m_tracker.OnTick(Now());
-    TakeTransactions();
-    // Nothing awaited: no reason to wake up until the next frame.
-    if (!m_tracker.Outstanding())
-        m_tick.stop();
-}
-
-void ReplyPane::TakeTransactions() {
-    for (const vantori::Transaction& t : m_tracker.TakeCompleted()) {
-        m_link.judged(t);
-        if (t.label == kSearchProbe) {
-            // A search probes every address: only who answered is news, told when it ends.
-            if (const auto from = vantori::ReplyAddress(t);
-                from && std::find(m_searchAnswered.begin(), m_searchAnswered.end(), *from) ==
-                            m_searchAnswered.end()) {
-                m_searchAnswered.push_back(*from);
-            }
-            continue;
+void ReplyPane::OnJudged(const vantori::Transaction& t) {
+    m_link.judged(t);
+    if (t.label == kSearchProbe) {
+        // A search probes every address: only who answered is news, told when it ends.
+        if (const auto from = vantori::ReplyAddress(t);
+            from && std::find(m_searchAnswered.begin(), m_searchAnswered.end(), *from) ==
+                        m_searchAnswered.end()) {
+            m_searchAnswered.push_back(*from);
         }
-        // Bytes nobody asked for are what a terminal mostly receives: no verdict to show.
-        if (t.verdict == vantori::Verdict::Unsolicited)
-            continue;
-        m_link.answered(t);
-        if (const auto moved = vantori::AddressChangedBy(t))
-            m_link.addressMoved(t.mode, *moved);
-        QString words = QString::fromStdString(vantori::VerdictText(t, m_link.language()));
-        // A stream's later frame answers no request of its own: its pace is what tells.
-        if (t.sincePrevious)
-            words += tr(" · 间隔 %1 ms").arg(t.sincePrevious->count() / 1000);
-        else if (t.toLastByte)
-            words += tr(" · %1 ms").arg(t.toLastByte->count() / 1000);
-        ShowNotice(words);
+        return;
     }
+    // Bytes nobody asked for are what a terminal mostly receives: no verdict to show.
+    if (t.verdict == vantori::Verdict::Unsolicited)
+        return;
+    m_link.answered(t);
+    if (const auto moved = vantori::AddressChangedBy(t))
+        m_link.addressMoved(t.mode, *moved);
+    QString words = QString::fromStdString(vantori::VerdictText(t, m_link.language()));
+    // A stream's later frame answers no request of its own: its pace is what tells.
+    if (t.sincePrevious)
+        words += tr(" · 间隔 %1 ms").arg(t.sincePrevious->count() / 1000);
+    else if (t.toLastByte)
+        words += tr(" · %1 ms").arg(t.toLastByte->count() / 1000);
+    ShowNotice(words);
 }
 
 void ReplyPane::ShowSearchOutcome() {

@@ -62,9 +62,7 @@ SideWindows::SideWindows(SideLink link, QWidget* window)
         [](const vantori::Transaction& t) { return RequestCaption(t); }, this);
     m_poller = new transactions::Poller(m_link.transactions, this);
     overview::OverviewLink overviewLink = m_link.overview;
-    overviewLink.mainBusy = [this] {
-        return DiscoveryRunning() ? tr("设备发现正在使用主端口") : QString();
-    };
+    overviewLink.mainPort = m_link.port;
     m_overview = new overview::OverviewModel(std::move(overviewLink), this);
 }
 
@@ -218,14 +216,7 @@ void SideWindows::OpenOverview() {
 
 void SideWindows::MakeDiscoveryDialog() {
     if (!m_discoveryRunner) {
-        m_discoveryRunner = new discovery::DiscoveryRunner(m_link.probeLine, this);
-        connect(m_discoveryRunner, &discovery::DiscoveryRunner::probing, this, [this] {
-            // One holder of the main port at a time: the discovery the user just started.
-            m_overview->MainPortClosed(tr("设备发现占用了主端口"));
-            m_link.discoveryProbing();
-        });
-        connect(m_discoveryRunner, &discovery::DiscoveryRunner::finished, this,
-                [this] { m_link.discoveryFinished(); });
+        m_discoveryRunner = new discovery::DiscoveryRunner(*m_link.port, this);
     }
     if (!m_discoveryDialog) {
         m_discoveryDialog = new discovery::DiscoveryDialog(*m_discoveryRunner,
@@ -264,25 +255,12 @@ void SideWindows::Log(const vantori::Transaction& t) {
     }
 }
 
-void SideWindows::Received(std::span<const uint8_t> bytes) {
-    if (m_discoveryRunner)
-        m_discoveryRunner->Receive(bytes);
-    m_overview->Received(bytes);
-}
-
-void SideWindows::PortClosed(const QString& reason) {
-    if (m_discoveryRunner)
-        m_discoveryRunner->Stop(reason);
+void SideWindows::PortClosed() {
     m_poller->PortClosed();
-    m_overview->MainPortClosed(reason);
 }
 
 bool SideWindows::DiscoveryRunning() const {
     return m_discoveryRunner && m_discoveryRunner->IsRunning();
-}
-
-bool SideWindows::LineLent() const {
-    return DiscoveryRunning() || m_overview->HoldsMain();
 }
 
 }  // namespace sidewindows

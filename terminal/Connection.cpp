@@ -167,7 +167,7 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
     }
     m_bPortOpen = true;
     m_bWriteFailureReported = false;
-    m_writer.Clear();
+    m_session.ClearSends();
     m_receiveFormatter.Reset();
     m_keeper->ClearHistory();
     ApplyLineSettings();
@@ -179,14 +179,13 @@ void CVantoriDlg::OnOpenFinished(const QString& device,
 void CVantoriDlg::ClosePortFromUser() {
     StopCycleSend();
     m_keeper->StopCapture();  // everything received so far is in the file
-    m_writer.Clear();         // what had to wait for the line goes nowhere now
     m_bPortOpen = false;
-    // A discovery on this port ends with it; the settings go with the port.
-    m_side->PortClosed(tr("串口已关闭"));
+    // A discovery or the overview on this port ends with it; its held sends go nowhere now.
+    m_session.Close(tr("串口已关闭"));
+    m_side->PortClosed();
     m_staPortIcon.setPixmap(m_hIconClosed.pixmap(m_staPortIcon.size()));
     SetCaption(&m_btnOpen, QT_TR_NOOP("连接"));
     m_btnOpen.setEnabled(true);
-    m_serial.Close();
     SetTimer(TIMER_PORT_REFRESH, kPortRefreshMs);
     ShowProtocolStatus();
 }
@@ -209,10 +208,8 @@ void CVantoriDlg::ApplyLineSettings() {
     UpdateData(true);
     const vantori::Parity parity = vantori::ParityByIndex(m_cboParity.currentIndex());
     const int32_t baud = vantori::LineSpeedByIndex(m_cboBaud.currentIndex());
-    // A discovery or the overview holds the line: the window's settings come back when it ends.
-    if (!m_side->LineLent())
-        m_serial.Setup(baud, 8, parity, vantori::StopBitsFor(Mode(), parity));
-    m_writer.SetLine(Mode(), baud, parity);
+    // Set now, or when a discovery or the overview gives the port back.
+    m_session.SetWindowLine(Mode(), baud, parity);
 }
 
 void CVantoriDlg::OnCbnSelchangePort() {

@@ -1,39 +1,13 @@
-// The receive path: read what arrived, recognise replies, show and count it.
+// The receive path: the line end after a quiet period, pausing and clearing the display.
+// What arrived is read by the port session and handed out from there (terminal/Session.cpp).
 #include <QDateTime>
 
 #include "app/VantoriDlg.h"
 #include "keeping/DataKeeper.h"
-#include "replies/ReplyPane.h"
-#include "sidewindows/SideWindows.h"
 
 namespace vantori_app {
 
-namespace {
-constexpr qint64 kReadSize = 2047;
-}
-
-long CVantoriDlg::OnSerialNotify(uintptr_t wParam, intptr_t /*lParam*/) {
-    if (wParam & vantori::SerialLine::EventRxChar) {
-        uint8_t buffer[kReadSize];
-        qint64 n = 0;
-        do {
-            n = m_serial.Read(reinterpret_cast<char*>(buffer), kReadSize);
-            const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(n));
-            const qint64 arrivalMs = WallClockMs();
-            // Kept and captured whatever the display does.
-            m_keeper->Received(chunk, arrivalMs);
-            // Every byte reaches the recognizer first, also while the display is paused.
-            m_recognizer.Feed(chunk, Mode());
-            m_replies->Received(chunk);
-            m_side->Received(chunk);
-            if (n > 0 && !m_chkPause.m_bChecked) {
-                AppendReceiveText(
-                    m_receiveFormatter.Format(chunk, m_chkHexDisplay.m_bChecked, arrivalMs));
-            }
-            m_nRxBytes += static_cast<uint32_t>(n);
-            ShowByteCountersSoon();
-        } while (n == kReadSize);
-    }
+long CVantoriDlg::OnSerialNotify(uintptr_t /*wParam*/, intptr_t /*lParam*/) {
     // Every notification restarts the quiet period after which a line ends.
     if (m_bNewlineDisplay)
         SetTimer(TIMER_NEWLINE, 50);

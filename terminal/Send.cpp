@@ -3,7 +3,6 @@
 #include "app/VantoriDlg.h"
 #include "app/WindowMenus.h"
 #include "dialogkit/MessageBox.h"
-#include "keeping/DataKeeper.h"
 #include "protocol/HexText.h"
 #include "protocol/LineEnding.h"
 #include "replies/ReplyPane.h"
@@ -59,38 +58,13 @@ void CVantoriDlg::SendEditText() {
 
 void CVantoriDlg::OnCyclicSendTick() {
     // A write still on its way is not piled up behind: the window never queues without bound.
-    if (m_serial.PendingWriteBytes() > 0 || m_writer.Holding())
+    if (m_session.SendsWaiting())
         return;
     SendEditText();
 }
 
 void CVantoriDlg::WritePort(std::span<const uint8_t> bytes) {
-    m_writer.Submit(bytes);
-}
-
-qint64 CVantoriDlg::WriteToPort(std::span<const uint8_t> bytes) {
-    const qint64 accepted = m_serial.Write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<qint64>(bytes.size()));
-    if (accepted > 0)
-        m_nTxBytes += static_cast<uint32_t>(accepted);
-    if (accepted > 0) {
-        const auto left = bytes.first(static_cast<size_t>(accepted));
-        const qint64 sentMs = WallClockMs();
-        m_keeper->Sent(left, sentMs);
-        if (m_menus->ShowSent() && !m_chkPause.m_bChecked)
-            AppendReceiveText(m_receiveFormatter.Sent(left, m_chkHexDisplay.m_bChecked, sentMs));
-    }
-    if (accepted == static_cast<qint64>(bytes.size())) {
-        m_replies->Sent(bytes);
-        return accepted;
-    }
-    if (!m_bWriteFailureReported) {
-        m_bWriteFailureReported = true;
-        dialogkit::MessageBox(this,
-                              tr("写入端口 %1 失败：%2").arg(m_strPortName, m_serial.ErrorString()),
-                              {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
-    }
-    return accepted;
+    m_session.Submit(bytes);
 }
 
 void CVantoriDlg::ShowIgnoredHex(const std::string& text, size_t from, size_t count) {

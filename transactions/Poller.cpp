@@ -19,6 +19,13 @@ QString Poller::Start(vantori::Command command, int intervalMs) {
         return tr("端口未打开");
     if (!m_link.checkAddress())
         return tr("地址无效，轮询未开始");
+    session::LeaseTerms terms;
+    terms.holder = session::Holder::Poller;
+    terms.ended = [this](const QString&) { PortClosed(); };
+    session::Borrowed borrowed = m_link.port->Borrow(std::move(terms));
+    if (!borrowed.lease)
+        return borrowed.refusal;
+    m_lease = std::move(borrowed.lease);
     m_command = command;
     m_timer.start(intervalMs);
     emit started();
@@ -30,6 +37,7 @@ void Poller::Stop(const QString& why) {
     if (!m_timer.isActive())
         return;
     m_timer.stop();
+    m_lease.reset();
     emit stopped(why);
 }
 
@@ -38,7 +46,9 @@ void Poller::PortClosed() {
 }
 
 void Poller::Tick() {
-    switch (vantori::DecidePollTick(m_link.portOpen(), m_link.awaitingReply())) {
+    // The lease ends with the port: the tick stops as for a closed port.
+    const bool held = m_lease && m_lease->Active();
+    switch (vantori::DecidePollTick(m_link.portOpen() && held, held && !m_lease->MaySend())) {
         case vantori::PollTick::Stop:
             PortClosed();
             return;
@@ -62,12 +72,12 @@ const vantori::MeterProfile& Poller::ProfileInForce() const {
 }
 
 void Poller::Observe(const vantori::Transaction& t) {
-    if (const vantori::MeterProfile& inForce = ProfileInForce(); inForce != m_profile) {
-        m_profile = inForce;
-        m_reader = vantori::ProfileReader(m_profile);
-    }
-    // Read even when it is not the poll's: a point code read between polls scales them.
-    const vantori::Reading reading = m_reader.Read(t);
+    if (const vantori::MeterProfile& inForce = ProfileInForce(); inForce != m_readings.Profile())
+        m_readings.SetProfile(inForce);
+    // Read even when it is not the poll's: a point code its meter reported between polls
+    // scales them.
+    const QString port = m_link.portName ? m_link.portName() : QString();
+    const vantori::Reading reading = m_readings.Read(port.toStdString(), t);
     // The poll's reply comes before any other request leaves: at most one is in flight.
     if (m_inFlight.empty() || t.request != m_inFlight)
         return;

@@ -226,6 +226,7 @@ void RegisterPanel::StopPoll() {
 void RegisterPanel::PollToggled(bool on) {
     if (!on) {
         m_timer.stop();
+        m_pollLease.reset();
         return;
     }
     if (!m_link.portOpen()) {
@@ -233,17 +234,28 @@ void RegisterPanel::PollToggled(bool on) {
         m_poll->setChecked(false);
         return;
     }
+    session::LeaseTerms terms;
+    terms.holder = session::Holder::RegisterGrid;
+    // The port closed or went: the loop stops at once, as its next tick would find.
+    terms.ended = [this](const QString&) { StopForClosedPort(); };
+    session::Borrowed borrowed = m_link.port->Borrow(std::move(terms));
+    if (!borrowed.lease) {
+        Say(borrowed.refusal, true);
+        m_poll->setChecked(false);
+        return;
+    }
+    m_pollLease = std::move(borrowed.lease);
     m_timer.start(m_interval->value());
     PollTick();  // the first read at once, unless a request still awaits its reply
 }
 
 void RegisterPanel::PollTick() {
     // A sweep over several meters still under way counts as a request awaited.
-    const bool busy = m_link.awaitingReply() || !m_queue.empty();
-    switch (vantori::DecidePollTick(m_link.portOpen(), busy)) {
+    const bool held = m_pollLease && m_pollLease->Active();
+    const bool busy = !held || !m_pollLease->MaySend() || !m_queue.empty();
+    switch (vantori::DecidePollTick(m_link.portOpen() && held, busy)) {
         case vantori::PollTick::Stop:
-            m_poll->setChecked(false);
-            Say(tr("端口已关闭，轮询已停止"), true);
+            StopForClosedPort();
             return;
         case vantori::PollTick::Skip:
             return;
@@ -252,6 +264,13 @@ void RegisterPanel::PollTick() {
     }
     if (!Read())
         m_poll->setChecked(false);
+}
+
+void RegisterPanel::StopForClosedPort() {
+    if (!m_poll->isChecked())
+        return;
+    m_poll->setChecked(false);
+    Say(tr("端口已关闭，轮询已停止"), true);
 }
 
 bool RegisterPanel::CheckFields(uint8_t function, const std::string& start,
@@ -335,7 +354,7 @@ std::optional<std::vector<uint8_t>> RegisterPanel::Targets() {
 void RegisterPanel::Queue(std::vector<std::vector<uint8_t>> frames) {
     // A request still counted as in flight while the line waits for nothing was lost with
     // its port (or its reply never judged): it no longer holds the queue.
-    if (!m_link.awaitingReply())
+    if (!m_link.port->AwaitingReply() && !m_link.port->SendsWaiting())
         m_inFlight.clear();
     m_queue.clear();
     m_queue.insert(m_queue.end(), std::make_move_iterator(frames.begin()),
@@ -353,7 +372,7 @@ void RegisterPanel::SendNext() {
         Say(tr("端口未打开"), true);
         return;
     }
-    if (m_link.awaitingReply()) {
+    if (m_link.port->Busy()) {
         QTimer::singleShot(kBusyRetryMs, this, &RegisterPanel::SendNext);
         return;
     }

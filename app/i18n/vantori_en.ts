@@ -770,6 +770,50 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Cannot save the meter profile:
 %1</translation>
     </message>
+    <message>
+        <source>新建(&amp;N)</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>从通用配置(&amp;G)</source>
+        <translation>From the &amp;Generic Profile</translation>
+    </message>
+    <message>
+        <source>从最后的应答(&amp;R)</source>
+        <translation>From the Last &amp;Reply</translation>
+    </message>
+    <message>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>重命名(&amp;M)…</source>
+        <translation>Rena&amp;me…</translation>
+    </message>
+    <message>
+        <source>仪表配置“%1”有未应用的修改。放弃这些修改吗？</source>
+        <translation>The profile “%1” has changes not applied. Discard them?</translation>
+    </message>
+    <message>
+        <source>新配置</source>
+        <translation>New profile</translation>
+    </message>
+    <message>
+        <source>最后的应答没有可读的数据（需要有效的寄存器读取、扫描数据或获取信息应答）。</source>
+        <translation>The last reply holds no data to read (a valid register read, scan data or get-information reply is needed).</translation>
+    </message>
+    <message>
+        <source>%1 副本</source>
+        <translation>%1 copy</translation>
+    </message>
+    <message>
+        <source>重命名仪表配置</source>
+        <translation>Rename Meter Profile</translation>
+    </message>
+    <message>
+        <source>新名称：</source>
+        <translation>New name:</translation>
+    </message>
 </context>
 <context>
     <name>profileui::ProfileEditor</name>
@@ -1005,6 +1049,37 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>session::PortSession</name>
+    <message>
+        <source>端口已断开：%1</source>
+        <translation>Port lost: %1</translation>
+    </message>
+    <message>
+        <source>主端口未打开</source>
+        <translation>the main port is not open</translation>
+    </message>
+    <message>
+        <source>设备发现正在使用主端口</source>
+        <translation>a discovery is using the main port</translation>
+    </message>
+    <message>
+        <source>仪表总览正在使用主端口</source>
+        <translation>the meter overview is using the main port</translation>
+    </message>
+    <message>
+        <source>设备发现占用了主端口</source>
+        <translation>A discovery took the main port</translation>
+    </message>
+    <message>
+        <source>租用已结束</source>
+        <translation>the port was given back</translation>
+    </message>
+    <message>
+        <source>轮询沿用主窗口的线路设置</source>
+        <translation>a poll keeps the main window&apos;s line settings</translation>
+    </message>
+</context>
+<context>
     <name>sidewindows::SideWindows</name>
     <message>
         <source>请求数据</source>
@@ -1071,16 +1146,8 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Write multiple registers %1</translation>
     </message>
     <message>
-        <source>设备发现正在使用主端口</source>
-        <translation>a discovery is using the main port</translation>
-    </message>
-    <message>
         <source>仪表总览(&amp;O)</source>
         <translation>Meter &amp;Overview</translation>
-    </message>
-    <message>
-        <source>设备发现占用了主端口</source>
-        <translation>A discovery took the main port</translation>
     </message>
 </context>
 <context>

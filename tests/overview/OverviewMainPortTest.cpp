@@ -1,6 +1,6 @@
-// A bus on the main port, through a fake link: its requests go out by the link, replies come
-// back by Received, and the port closing under it takes its meters offline.
-#include <QSignalSpy>
+// A bus on the main port, over a lease of a real port session on a pseudo-terminal: its
+// requests go out through the lease, replies come back through it, and the port closing
+// under it takes its meters offline.
 #include <QtTest>
 
 #include "FakeLink.h"
@@ -10,6 +10,7 @@
 using overview::Health;
 using overview::OverviewModel;
 using overview_tests::FakeMain;
+using session::Holder;
 using vantori::test::BytesWithCrc;
 
 namespace {
@@ -19,36 +20,35 @@ namespace {
 const std::vector<uint8_t> kRequest = BytesWithCrc("01 03 00 00 00 01");
 const std::vector<uint8_t> kReply = BytesWithCrc("01 03 02 04 D2");
 
+void Pump() {
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 class OverviewMainPortTest : public QObject {
     Q_OBJECT
   private slots:
-    void readsOverTheLinkAndGoesOfflineWhenThePortCloses() {
+    void readsOverTheLeaseAndGoesOfflineWhenThePortCloses() {
         FakeMain main;
         OverviewModel model(main.Link());
         QVERIFY(model.Add(QString(), model.MainLine(), vantori::InterfaceMode::MODE_MODBUS, {1})
                     .isEmpty());
         model.Start();
-        QCOMPARE(main.held, 1);
-        QVERIFY(model.HoldsMain());
-        QTRY_COMPARE(main.written.size(), size_t(1));
-        QCOMPARE(main.written[0], kRequest);
-        model.Received(kReply);
-        QCOMPARE(model.Meters()[0].health, Health::Online);
+        QVERIFY(main.port.LentTo(Holder::Overview));
+        QCOMPARE(main.Heard(kRequest.size()), kRequest);
+        main.pty->Write(kReply, Pump);
+        QTRY_COMPARE(model.Meters()[0].health, Health::Online);
         QCOMPARE(model.Meters()[0].scaled, std::optional<double>(1234));
 
         // The next request is out when the port closes: the meter is offline at once.
-        QTRY_COMPARE(main.written.size(), size_t(2));
-        model.MainPortClosed(QStringLiteral("主端口已关闭"));
+        QCOMPARE(main.Heard(kRequest.size()), kRequest);
+        main.port.Close(QStringLiteral("主端口已关闭"));
         QCOMPARE(model.Meters()[0].health, Health::Offline);
-        QVERIFY(!model.HoldsMain());
-        QCOMPARE(main.held, 0);
+        QVERIFY(!main.port.Lent());
+        QVERIFY(!model.Running());
         QVERIFY(
             model.PortStates().join(QLatin1Char('\n')).contains(QStringLiteral("主端口已关闭")));
-        // Its late reply is nobody's.
-        model.Received(kReply);
-        QCOMPARE(model.Meters()[0].health, Health::Offline);
     }
 
     // Stopped with a request out, the bus keeps the port until that reply comes, so that it
@@ -59,15 +59,13 @@ class OverviewMainPortTest : public QObject {
         QVERIFY(model.Add(QString(), model.MainLine(), vantori::InterfaceMode::MODE_MODBUS, {1})
                     .isEmpty());
         model.Start();
-        QTRY_COMPARE(main.written.size(), size_t(1));
+        QCOMPARE(main.Heard(kRequest.size()), kRequest);
         model.Stop();
         QVERIFY(!model.Running());
-        QVERIFY(model.HoldsMain());
-        QCOMPARE(main.releases, 0);
-        model.Received(kReply);
-        QVERIFY(!model.HoldsMain());
-        QCOMPARE(main.releases, 1);
-        QCOMPARE(main.written.size(), size_t(1));  // nothing more was asked
+        QVERIFY(main.port.LentTo(Holder::Overview));
+        main.pty->Write(kReply, Pump);
+        QTRY_VERIFY(!main.port.Lent());
+        QVERIFY(main.pty->Read(1, std::chrono::milliseconds(300), Pump).empty());  // nothing more
         // The reply after the stop is no reading: the meter stays as it was.
         QCOMPARE(model.Meters()[0].health, Health::Unknown);
     }

@@ -71,7 +71,7 @@ void RunOverview(OverviewModel& model, const QString& folder) {
     QVERIFY(model.Running());
     QTest::qWait(2000);
     model.Stop();
-    QTRY_VERIFY(!model.HoldsMain() && !model.Running());
+    QTRY_VERIFY(!model.Running());
     model.Recorder().StopLog();
 }
 
@@ -121,8 +121,7 @@ class OverviewSetupTest : public QObject {
         QVERIFY(QDir().mkpath(cliLog) && QDir().mkpath(overviewLog));
         RunCli(forCli, cliLog);
 
-        FakeMain main;
-        main.open = false;
+        FakeMain main(false);
         // The window's profile in force reads nothing of a loaded meter.
         main.profile.pointRule = vantori::PointRule::FiveMinusP;
         OverviewModel model(main.Link());
@@ -164,8 +163,7 @@ class OverviewSetupTest : public QObject {
         vantori::test::SimProcess lost({"--protocol", "modbus", "--address", "1-2"});
         vantori::test::SimProcess kept({"--protocol", "modbus", "--address", "5"});
         QVERIFY(!lost.Path().empty() && !kept.Path().empty());
-        FakeMain main;
-        main.open = false;
+        FakeMain main(false);
         OverviewModel model(main.Link());
         model.SetInterval(50);
         const overview::PortLine line{9600, vantori::Parity::None};

@@ -184,6 +184,52 @@ class PollingWindowTest : public QObject {
     // Scan data polled in each interface mode under a profile that reads the simulator: the
     // points, the statistics and the CSV carry the scaled value, the CSV the count beside it,
     // and the value axis says it is scaled and by which rule.
+    // Two meters on one line, read under a profile that scales: meter 42 reports its point
+    // code (2) in its VARNO scan data, meter 05 is then read in MODBUS-RTU, whose scan data
+    // holds no code. The strip and the poller read 05's count as it came, never scaled by the
+    // other meter's code; once 05 has reported a code of its own, it is scaled by that.
+    void aPointCodeScalesOnlyItsOwnMeter() {
+        vantori::test::SimProcess sim(
+            {"--protocol", "auto", "--address", "5,42", "--value", "808"});
+        QVERIFY(!sim.Path().empty());
+        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
+        CVantoriDlg& dlg = *window.dlg;
+        QVERIFY(dlg.m_bPortOpen);
+        dlg.Reading().SetProfile(SimProfile());
+        dlg.Replies().ReplyTimeoutAction(200)->trigger();
+        const auto scan = [&](int mode, const char* address, const QString& shown) {
+            window.ChooseMode(mode);
+            dlg.m_editAddress.setText(QString::fromLatin1(address));
+            dlg.m_btnScanData.click();
+            QTRY_VERIFY2_WITH_TIMEOUT(dlg.Reading().text().startsWith(shown),
+                                      qPrintable(dlg.Reading().text()), 5000);
+        };
+        const auto poll = [&](double want) {
+            PollPanel& p = OpenPolling(dlg);
+            Poller& poller = *dlg.Side().TransactionPoller();
+            p.ClearButton()->click();
+            ChooseCommand(p, vantori::Command::ScanData);
+            p.IntervalBox()->setValue(20);
+            p.StartButton()->click();
+            QVERIFY2(poller.Running(), qPrintable(p.StateLabel()->text()));
+            QTRY_VERIFY_WITH_TIMEOUT(poller.Stats().Values() >= 3, 10000);
+            p.StopButton()->click();
+            QCOMPARE(*poller.Stats().Min(), want);
+            QCOMPARE(*poller.Stats().Max(), want);
+        };
+        scan(1, "42", QStringLiteral("读数 80.8（计数 808，第 2 位，.AUTO） · 有效"));
+        scan(2, "05", QStringLiteral("读数 808 · 有效"));
+        poll(808.0);
+        // Meter 5 reports its own code (VARNO RS485 at address 5), which then scales its
+        // MODBUS-RTU readings.
+        scan(1, "5", QStringLiteral("读数 80.8（计数 808，第 2 位，.AUTO） · 有效"));
+        scan(2, "05", QStringLiteral("读数 80.8（计数 808，第 2 位） · 有效"));
+        poll(80.8);
+        QVERIFY(window.boxes.empty());
+        dlg.m_btnOpen.click();
+        QCOMPARE(sim.Stop(SIGTERM), 0);
+    }
+
     void pollsTheScaledValueInEveryMode_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("address");

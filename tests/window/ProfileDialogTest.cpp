@@ -1,13 +1,16 @@
-// 工具 → 仪表配置…: importing the sample profile chooses it and puts it in force on the reading
-// strip; a faulty file or a faulty edit is refused with the reader's or ProfileFault's message
-// and changes nothing; the choice is there again in a new window, and one that no longer reads
-// falls back to the generic profile, said once; the dialog in English.
+// 工具 → 仪表配置…: importing the sample profile shows it, and 应用 puts it in force on the
+// reading strip (choosing in the list changes nothing in force); 新建, 复制 and 重命名 keep files
+// of their own, a new profile may start from the last reply, and edits not applied are never
+// dropped without asking; a faulty file or a faulty edit is refused with the reader's or
+// ProfileFault's message and changes nothing; the choice is there again in a new window, and
+// one that no longer reads falls back to the generic profile, said once; the dialog in English.
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -21,12 +24,16 @@
 #include "WindowTestSupport.h"
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
+#include "dialogkit/TextInput.h"
 #include "profiles/ProfileFile.h"
 #include "profileui/ProfileDialog.h"
 #include "profileui/ProfileEditor.h"
 #include "profileui/ProfileStore.h"
 #include "profileui/ProfileWindows.h"
 #include "reading/ReadingStrip.h"
+#include "support/ByteList.h"
+#include "support/CrcOracle.h"
+#include "support/Judged.h"
 
 using profileui::ProfileStore;
 using vantori_app::CVantoriDlg;
@@ -65,6 +72,18 @@ void Import(window_tests::WindowFixture& window, profileui::ProfileDialog& dialo
     dialog.ImportButton()->click();
 }
 
+// Answers the one-line text boxes with `text` (nullopt: cancelled) while it lives.
+struct TextAnswer {
+    explicit TextAnswer(std::optional<QString> text) {
+        dialogkit::SetTextInputHook([this, text](const dialogkit::TextInputRequest& r) {
+            asked.push_back(r);
+            return text;
+        });
+    }
+    ~TextAnswer() { dialogkit::SetTextInputHook({}); }
+    std::vector<dialogkit::TextInputRequest> asked;
+};
+
 }  // namespace
 
 class ProfileDialogTest : public QObject {
@@ -90,9 +109,14 @@ class ProfileDialogTest : public QObject {
         QCOMPARE(window.files.requests.size(), size_t(1));
         QCOMPARE(window.files.requests[0].kind, dialogkit::FileDialogKind::Open);
         QVERIFY(window.files.requests[0].filters.value(0).contains(QStringLiteral("*.toml")));
-        // Kept in the data folder under its own name, chosen, and read by the strip.
+        // Kept in the data folder under its own name and shown; nothing in force changes
+        // before 应用.
         QCOMPARE(ProfileStore::Files(), QStringList{QStringLiteral("panel-meter.toml")});
         QCOMPARE(dialog.ChosenKey(), QStringLiteral("panel-meter.toml"));
+        QVERIFY(dlg.Reading().Profile().varnoAssumed);
+        QCOMPARE(ProfileStore::Chosen(), QStringLiteral("generic"));
+        dialog.ApplyButton()->click();
+        QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
         QCOMPARE(QSettings().value(QStringLiteral("reading/profile")).toString(),
                  QStringLiteral("panel-meter.toml"));
         const vantori::MeterProfile& inForce = dlg.Reading().Profile();
@@ -115,8 +139,12 @@ class ProfileDialogTest : public QObject {
         QCOMPARE(back.profile->name, kSampleName);
         QCOMPARE(back.profile->registers.size(), size_t(7));
 
-        // Choosing the generic one again puts it in force; delete is for imported ones.
+        // Choosing the generic one only shows it; 应用 puts it in force. Delete is for kept ones.
         dialog.List()->setCurrentRow(0);
+        QCOMPARE(dlg.Reading().Profile().name, kSampleName);
+        QCOMPARE(ProfileStore::Chosen(), QStringLiteral("panel-meter.toml"));
+        QVERIFY(!dialog.DeleteButton()->isEnabled());
+        dialog.ApplyButton()->click();
         QVERIFY(dlg.Reading().Profile().varnoAssumed);
         QCOMPARE(ProfileStore::Chosen(), QStringLiteral("generic"));
         dialog.List()->setCurrentRow(1);
@@ -205,6 +233,109 @@ class ProfileDialogTest : public QObject {
         QCOMPARE(saved.profile->name, std::string("PM-5 edited"));
     }
 
+    void newCopyAndRenameKeepFilesOfTheirOwn() {
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        profileui::ProfileDialog& dialog = OpenDialog(dlg);
+        dialog.NewFromGenericAction()->trigger();
+        QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+        QCOMPARE(ProfileStore::Files(), QStringList{QStringLiteral("新配置.toml")});
+        QCOMPARE(dialog.ChosenKey(), QStringLiteral("新配置.toml"));
+        QCOMPARE(dialog.Editor()->NameBox()->text(), QStringLiteral("新配置"));
+        QVERIFY(dialog.Editor()->NameBox()->isEnabled());
+        // The generic layout to start from, and nothing in force changed.
+        QCOMPARE(dialog.Editor()->RegisterTable()->rowCount(),
+                 int(vantori::GenericProfile().registers.size()));
+        QCOMPARE(dlg.Reading().Profile(), vantori::GenericProfile());
+
+        dialog.CopyButton()->click();
+        QCOMPARE(ProfileStore::Files(),
+                 (QStringList{QStringLiteral("新配置-副本.toml"), QStringLiteral("新配置.toml")}));
+        QCOMPARE(dialog.Editor()->NameBox()->text(), QStringLiteral("新配置 副本"));
+
+        // A name that would lead out of the folder becomes a file name inside it.
+        {
+            TextAnswer answer(QStringLiteral("PM 7/../x"));
+            dialog.RenameButton()->click();
+            QCOMPARE(answer.asked.size(), size_t(1));
+            QCOMPARE(answer.asked[0].text, QStringLiteral("新配置 副本"));
+        }
+        QCOMPARE(ProfileStore::Files(),
+                 (QStringList{QStringLiteral("PM-7----x.toml"), QStringLiteral("新配置.toml")}));
+        QCOMPARE(dialog.ChosenKey(), QStringLiteral("PM-7----x.toml"));
+        const vantori::ProfileFileResult renamed = vantori::ReadProfileFile(
+            ProfileStore::PathOf(QStringLiteral("PM-7----x.toml")).toStdString());
+        QVERIFY2(renamed.profile, renamed.error.c_str());
+        QCOMPARE(renamed.profile->name, std::string("PM 7/../x"));
+        {
+            TextAnswer cancelled(std::nullopt);
+            dialog.RenameButton()->click();
+        }
+        QCOMPARE(ProfileStore::Files().size(), 2);
+        QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+    }
+
+    void editsNotAppliedAreNotDroppedWithoutAsking() {
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        profileui::ProfileDialog& dialog = OpenDialog(*window.dlg);
+        dialog.NewFromGenericAction()->trigger();
+        QCOMPARE(dialog.List()->currentRow(), 1);
+        dialog.Editor()->NameBox()->setText(QStringLiteral("edited"));
+        window.recorder.answer = dialogkit::kIdCancel;
+        dialog.List()->setCurrentRow(0);
+        QCOMPARE(window.boxes.size(), size_t(1));
+        QVERIFY2(window.boxes[0].text.contains(QStringLiteral("新配置.toml")),
+                 qPrintable(window.boxes[0].text));
+        // Kept: the same profile still shown, its edit with it.
+        QCOMPARE(dialog.List()->currentRow(), 1);
+        QCOMPARE(dialog.Editor()->NameBox()->text(), QStringLiteral("edited"));
+        window.recorder.answer = dialogkit::kIdOk;
+        dialog.List()->setCurrentRow(0);
+        QCOMPARE(window.boxes.size(), size_t(2));
+        QCOMPARE(dialog.ChosenKey(), QStringLiteral("generic"));
+        // Nothing was saved, and a profile shown untouched asks nothing.
+        dialog.List()->setCurrentRow(1);
+        QCOMPARE(dialog.Editor()->NameBox()->text(), QStringLiteral("新配置"));
+        dialog.List()->setCurrentRow(0);
+        QCOMPARE(window.boxes.size(), size_t(2));
+    }
+
+    void aNewProfileStartsFromTheLastReply() {
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        profileui::ProfileDialog& dialog = OpenDialog(dlg);
+        // No reply yet: nothing to start from.
+        dialog.NewButton()->menu()->popup({});
+        QVERIFY(!dialog.NewFromReplyAction()->isEnabled());
+        dialog.NewButton()->menu()->hide();
+        // Get information in MODBUS-RTU: registers 0001..0003 of meter 05.
+        dlg.Reading().Show(
+            vantori::test::Judged(vantori::InterfaceMode::MODE_MODBUS,
+                                  vantori::test::BytesWithCrc("05 03 00 01 00 03"),
+                                  vantori::test::BytesWithCrc("05 03 06 00 05 56 01 00 01")),
+            QStringLiteral("/dev/ttyUSB0"), vantori::Language::Chinese);
+        dialog.NewButton()->menu()->popup({});
+        QVERIFY(dialog.NewFromReplyAction()->isEnabled());
+        dialog.NewButton()->menu()->hide();
+        dialog.NewFromReplyAction()->trigger();
+        QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+        QTableWidget* registers = dialog.Editor()->RegisterTable();
+        QCOMPARE(registers->rowCount(), 3);
+        QCOMPARE(registers->item(0, profileui::ProfileEditor::kRegister)->text(),
+                 QStringLiteral("0x0001"));
+        QCOMPARE(registers->item(2, profileui::ProfileEditor::kRegisterName)->text(),
+                 QStringLiteral("register_0003"));
+        QCOMPARE(dialog.Editor()->VarnoTable()->rowCount(), 0);
+        // A write's echo holds nothing to read: said, nothing kept.
+        dlg.Reading().Show(vantori::test::Judged(vantori::InterfaceMode::MODE_MODBUS,
+                                                 vantori::test::BytesWithCrc("05 06 00 05 00 03"),
+                                                 vantori::test::BytesWithCrc("05 06 00 05 00 03")),
+                           QStringLiteral("/dev/ttyUSB0"), vantori::Language::Chinese);
+        dialog.NewFromReplyAction()->trigger();
+        QCOMPARE(window.boxes.size(), size_t(1));
+        QCOMPARE(ProfileStore::Files().size(), 1);
+    }
+
     void theDialogSpeaksEnglish() {
         window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
         window.dlg->SetLanguage(vantori::Language::English);
@@ -236,7 +367,9 @@ class ProfileDialogTest : public QObject {
     void theChoiceSurvivesANewWindow() {
         {
             window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
-            Import(window, OpenDialog(*window.dlg), kSample);
+            profileui::ProfileDialog& dialog = OpenDialog(*window.dlg);
+            Import(window, dialog, kSample);
+            dialog.ApplyButton()->click();
             QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
         }
         {

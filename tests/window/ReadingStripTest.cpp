@@ -10,6 +10,7 @@
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
+#include "profiles/ProfileFile.h"
 #include "protocol/MeterProfile.h"
 #include "reading/ReadingStrip.h"
 #include "support/Process.h"
@@ -68,6 +69,44 @@ class ReadingStripTest : public QObject {
         QVERIFY2(dlg.Reading().text().contains(QStringLiteral("扫描数据")),
                  qPrintable(dlg.Reading().text()));
         QCOMPARE(dlg.Reading().LastReading().raw, std::optional<int64_t>(1387));
+        QVERIFY(window.boxes.empty());
+        dlg.m_btnOpen.click();
+        QCOMPARE(sim.Stop(SIGTERM), 0);
+    }
+
+    // Get information read by the sample profile, whose layout the simulator answers in: the
+    // profile's fields by name in every mode.
+    void getInfoShowsTheProfilesFields_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reading");
+        // The simulator's model 5601, range code 0 (.AUTO), point 2, rate 1 and baud code 5.
+        const QString varno = QStringLiteral(
+            "model 5601，range .AUTO，point 第 2 位，rate 03_04 次，baud 9600 · 有效");
+        QTest::newRow("rs232") << 0 << "" << varno;
+        QTest::newRow("rs485") << 1 << "5" << varno;
+        // Registers 0001..0003: baud, model, rate.
+        QTest::newRow("modbus") << 2 << "05"
+                                << QStringLiteral("baud 9600，model 5601，rate 03_04 次 · 有效");
+    }
+    void getInfoShowsTheProfilesFields() {
+        QFETCH(int, mode);
+        QFETCH(QString, address);
+        QFETCH(QString, reading);
+        const vantori::ProfileFileResult sample = vantori::ReadProfileFile(VANTORI_SAMPLE_PROFILE);
+        QVERIFY2(sample.profile, sample.error.c_str());
+        SimProcess sim{
+            {"--protocol", "auto", "--address", "5", "--profile", VANTORI_SAMPLE_PROFILE}};
+        QVERIFY(!sim.Path().empty());
+        window_tests::WindowFixture window(
+            window_tests::WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
+        CVantoriDlg& dlg = *window.dlg;
+        dlg.Reading().SetProfile(*sample.profile);
+        window.ChooseMode(mode);
+        dlg.m_editAddress.setText(address);
+        dlg.m_btnGetInfo.click();
+        QTRY_VERIFY2_WITH_TIMEOUT(dlg.Reading().text().startsWith(reading),
+                                  qPrintable(dlg.Reading().text()), 5000);
         QVERIFY(window.boxes.empty());
         dlg.m_btnOpen.click();
         QCOMPARE(sim.Stop(SIGTERM), 0);

@@ -27,6 +27,8 @@ const char* CliUsage() {
            "                        [--retries N] [--profile FILE]\n"
            "       vantori-cli discover --port DEV [...]   (discover --help for more)\n"
            "       vantori-cli monitor --bus PORT [...]    (monitor --help for more)\n"
+           "       vantori-cli read|write --port DEV --address A --start R [...]\n"
+           "                        (registers of any MODBUS-RTU device; read --help)\n"
            "       vantori-cli ports   (the serial ports here, one a line)\n"
            "       vantori-cli --help | --version\n"
            "--json prints the transaction as one JSON object: request, reply, verdict,\n"

@@ -20,6 +20,7 @@
 #include "cli/CliDiscover.h"
 #include "cli/CliMonitor.h"
 #include "cli/CliPoll.h"
+#include "cli/CliRegisters.h"
 #include "cli/CliScan.h"
 #include "cli/Exchange.h"
 #include "cli/ExitCodes.h"
@@ -27,6 +28,7 @@
 #include "cli/MonitorArgs.h"
 #include "cli/MonitorSinks.h"
 #include "cli/PortList.h"
+#include "cli/RegisterArgs.h"
 #include "cli/TransactionOutput.h"
 #include "monitor/MeterProfiles.h"
 #include "profiles/ProfileFile.h"
@@ -242,6 +244,46 @@ int Monitor(const std::vector<std::string>& words) {
     return run.lost.empty() ? kExitOk : kExitPort;
 }
 
+// read and write: registers of any device on the line, as a Modbus poller reads them.
+int Registers(const std::vector<std::string>& words, bool write) {
+    const RegisterArgsResult parsed = ParseRegisterArgs(words, write);
+    if (!parsed.error.empty())
+        return Usage(parsed.error);
+    const RegisterArgs& r = parsed.args;
+    if (r.help) {
+        std::fputs(RegisterUsage(), stdout);
+        return kExitOk;
+    }
+    std::string error;
+    auto line = OpenLinePort(r.port, r.baud, r.parity,
+                             StopBitsFor(InterfaceMode::MODE_MODBUS, r.parity), error);
+    if (!line) {
+        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", r.port.c_str(), error.c_str());
+        return kExitPort;
+    }
+    const char* lost = nullptr;
+    if (write) {
+        const auto verdict = RunRegisterWrite(*line, r, stdout, lost);
+        if (!verdict) {
+            std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", r.port.c_str(), lost);
+            return kExitPort;
+        }
+        return ExitCodeFor(*verdict);
+    }
+    CatchStopSignals();
+    IgnoreBrokenPipe();
+    PollTally tally;
+    const bool ok = RunRegisterRead(*line, r, stdout, g_stop, tally, lost);
+    std::fflush(stdout);
+    if (r.intervalMs > 0)
+        std::fputs(PollSummary(tally).c_str(), stderr);
+    if (!ok) {
+        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", r.port.c_str(), lost);
+        return kExitPort;
+    }
+    return tally.Valid() > 0 ? kExitOk : kExitNoValidReply;
+}
+
 // The machine's serial ports, one a line: the name --port takes, then where it leads.
 int Ports(const std::vector<std::string>& words) {
     if (!words.empty())
@@ -270,6 +312,8 @@ int main(int argc, char** argv) {
         return Discover({words.begin() + 1, words.end()});
     if (!words.empty() && words[0] == "monitor")
         return Monitor({words.begin() + 1, words.end()});
+    if (!words.empty() && (words[0] == "read" || words[0] == "write"))
+        return Registers({words.begin() + 1, words.end()}, words[0] == "write");
     const CliArgsResult parsed = ParseCliArgs(words);
     if (!parsed.error.empty())
         return Usage(parsed.error);

@@ -16,18 +16,6 @@ std::string FieldsText(const std::vector<ReplyField>& fields) {
     return text;
 }
 
-std::string CsvCell(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // When the transaction happened, from `startedAt`: its sending, or for a stream's frame (which
 // answers a request sent long before) the frame's first byte.
 std::string TimeMs(const Transaction& t, TrackerTime startedAt) {
@@ -89,6 +77,18 @@ std::string TransactionJson(const CommandNames& names, const Transaction& t,
     if (reading)
         AddReadingMembers(o, *reading);
     return o.Str();
+}
+
+std::string CsvCell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
 }
 
 const char* CsvHeader(bool withReading) {

@@ -32,7 +32,7 @@
 #include "protocol/InterfaceMode.h"
 #include "protocol/ReplyRecognizer.h"
 #include "serial/SerialLine.h"
-#include "terminal/PacedWriter.h"
+#include "session/PortSession.h"
 #include "terminal/ReceiveFormatter.h"
 
 class QMenu;
@@ -161,6 +161,8 @@ class CVantoriDlg : public dialogkit::Dialog {
     sidewindows::SideWindows& Side() const { return *m_side; }
     // 工具 → 仪表配置…, and the profile chosen there applied to the reading strip at start.
     profileui::ProfileWindows& Profiles() const { return *m_profiles; }
+    // The main port: its line, the window's paced sends and the tracker, and its leases.
+    session::PortSession& Session() { return m_session; }
 
     // The receive box's context menu with the window's entries; the caller owns it.
     QMenu* CreateReceiveContextMenu();
@@ -176,7 +178,13 @@ class CVantoriDlg : public dialogkit::Dialog {
     void SetTimestamps(bool on);
 
     // ---- state: the port and the status bar ----
-    vantori::SerialLine m_serial;
+  private:
+    // Owns the port: declared first, so it is made before and goes after all that uses it.
+    session::PortSession m_session;
+
+  public:
+    // The port session's line: the one serial port object, living as long as the window.
+    vantori::SerialLine& m_serial = m_session.Line();
     dialogkit::StatusBar* m_wndStatusBar = nullptr;  // null when it could not be created
 
     // ---- controls bound to members, in binding order ----
@@ -312,19 +320,24 @@ class CVantoriDlg : public dialogkit::Dialog {
     // TIMER_CYCLIC_SEND: sends the send box again unless the previous write is still on its way.
     void OnCyclicSendTick();
     // Writes to the open port, keeping the inter-frame gap after the previous write (held
-    // bytes go out by timer, in order).
+    // bytes go out by timer, in order); held while the port is lent.
     void WritePort(std::span<const uint8_t> bytes);
-    // Hands bytes to the port at once; TX counts what the port accepted, a failure is
-    // reported once. Returns the count accepted, negative for none.
-    qint64 WriteToPort(std::span<const uint8_t> bytes);
+    // The port session's signals, taken by the window (terminal/Session.cpp).
+    void ConnectSession();
+    // Bytes read from the port: kept, recognised, shown and counted.
+    void OnReceived(std::span<const uint8_t> chunk);
+    // The window's bytes handed to the port: TX counts what it accepted, a failure is
+    // reported once.
+    void OnWindowWrote(std::span<const uint8_t> bytes, qint64 accepted);
+    // A lease ended: what the window sent meanwhile and had to drop is told.
+    void OnPortReturned(session::Holder holder, const session::HeldSends& sends);
 
     // ---- instrument/ ----
     // The transaction window's requests (instrument/TransactionLink.cpp).
     std::vector<uint8_t> SendPolledCommand(vantori::Command command);
     QString ApplyReadBackSettings(const vantori::ReadBackSettings& settings);
-    // Discovery on the window's port (instrument/Discover.cpp): the probes' line, the
-    // window's line settings back and its held sends out once it ended, and 使用此设置.
-    void OnDiscoveryFinished();
+    // Discovery on the window's port (instrument/Discover.cpp): 使用此设置 and the address
+    // tried first.
     void UseDiscoveredSetting(const vantori::DiscoveryFind& find);
     std::optional<uint8_t> LikelyAddress();
     void SendPayload(const vantori::Payload& payload);
@@ -364,8 +377,6 @@ class CVantoriDlg : public dialogkit::Dialog {
     QElapsedTimer m_counterShown;      // since panes 2 and 3 were last written
     bool m_countersWithFrame = false;  // written when the receive box paints its next frame
     vantori::Language m_language;
-    PacedWriter m_writer{[this](std::span<const uint8_t> bytes) { return WriteToPort(bytes); },
-                         [this] { ShowByteCounters(); }};
     std::unique_ptr<WindowMenus> m_menus;
     std::unique_ptr<replies::ReplyPane> m_replies;
     std::unique_ptr<keeping::DataKeeper> m_keeper;

@@ -1,41 +1,35 @@
-// Runs a discovery plan on a line the window lends: applies each probe's setting, writes the
-// probe, collects what arrives until its wait is over (or a whole reply was judged), and
-// reports. Timers drive it; the window keeps running meanwhile.
+// Runs a discovery plan on the main port, borrowed from the port session for the run: applies
+// each probe's setting, writes the probe, collects what arrives until its wait is over (or a
+// whole reply was judged), and reports. Timers drive it; the window keeps running meanwhile.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "protocol/Discovery.h"
 #include "protocol/TransactionTracker.h"
+#include "session/PortSession.h"
 
 namespace discovery {
-
-// What the runner needs of the port.
-struct ProbeLine {
-    // Sets the line; an empty text on success, else the reason it was refused.
-    std::function<QString(const vantori::DiscoverySetting&)> apply;
-    // Writes a whole probe; false when the port did not take it.
-    std::function<bool(std::span<const uint8_t>)> write;
-};
 
 class DiscoveryRunner : public QObject {
     Q_OBJECT
   public:
-    explicit DiscoveryRunner(ProbeLine line, QObject* parent = nullptr);
+    // Probes on `port`, which outlives the runner.
+    explicit DiscoveryRunner(session::PortSession& port, QObject* parent = nullptr);
 
-    // Starts `choice` (it must pass DiscoveryRefusal); a run under way ends first.
+    // Starts `choice` (it must pass DiscoveryRefusal); a run under way ends first. The port is
+    // borrowed for the run (taken from the overview if it polls there); when it cannot be,
+    // finished follows at once with the reason.
     void Start(const vantori::DiscoveryChoice& choice);
-    // Ends a run under way: finished follows with `why`.
+    // Ends a run under way and gives the port back: finished follows with `why`.
     void Stop(const QString& why);
     bool IsRunning() const { return m_running; }
-    // Bytes the port received; taken while a probe waits, passed over otherwise.
-    void Receive(std::span<const uint8_t> bytes);
     // The plan of the run under way or the last one (nullptr before the first).
     const vantori::DiscoveryPlanner* Planner() const { return m_planner ? &*m_planner : nullptr; }
     // The settings the line refused in that run, each with the port's reason.
@@ -58,8 +52,13 @@ class DiscoveryRunner : public QObject {
   private:
     void SendNext();
     void EndProbe();
+    // Bytes the borrowed port received; taken while a probe waits, passed over otherwise.
+    void Receive(std::span<const uint8_t> bytes);
+    // The run is over: the port given back, then finished with `why`.
+    void Finish(const QString& why);
 
-    ProbeLine m_line;
+    session::PortSession& m_port;
+    std::unique_ptr<session::Lease> m_lease;  // held while a run is under way
     std::optional<vantori::DiscoveryPlanner> m_planner;
     std::optional<vantori::DiscoveryProbe> m_probe;  // the probe whose answer is awaited
     vantori::TransactionTracker m_tracker;           // ends the wait once a reply is whole

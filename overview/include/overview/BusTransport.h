@@ -1,12 +1,12 @@
-// The line an overview bus talks over: a port of its own, or the main window's port lent to
-// it. The bus drives the monitor's engine over this and never asks which it is.
+// The line an overview bus talks over: a port of its own, or a lease of the main window's
+// port. The bus drives the monitor's engine over this and never asks which it is.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <span>
 
 #include "protocol/BusPlan.h"
@@ -14,16 +14,11 @@
 namespace vantori {
 class SerialLine;
 }
+namespace session {
+class Lease;
+}
 
 namespace overview {
-
-// The main window's port, lent to a bus of the overview.
-struct MainPort {
-    // Sets the line for the bus; an empty text on success, else the reason it was refused.
-    std::function<QString(int32_t baud, vantori::Parity parity, vantori::InterfaceMode mode)> apply;
-    // Writes a whole request; false when the port did not take it.
-    std::function<bool(std::span<const uint8_t>)> write;
-};
 
 class BusTransport : public QObject {
     Q_OBJECT
@@ -63,22 +58,26 @@ class OwnPortTransport : public BusTransport {
     vantori::SerialLine* m_line = nullptr;
 };
 
-// The main window's port, through the link: its bytes come by Feed, its closing by Closed.
+// A lease of the main window's port: its bytes come by Feed, its end by Closed (the lease's
+// terms call them); Close gives the port back.
 class MainPortTransport : public BusTransport {
     Q_OBJECT
   public:
-    explicit MainPortTransport(const MainPort& main, QObject* parent = nullptr);
+    explicit MainPortTransport(QObject* parent = nullptr);
+    ~MainPortTransport() override;
+    // The lease this transport talks over, from now on its own.
+    void Hold(std::unique_ptr<session::Lease> lease);
     void Open(const vantori::BusSetup& bus) override;
     bool Write(std::span<const uint8_t> bytes) override;
-    void Close() override { m_open = false; }
+    void Close() override;
     bool Shared() const override { return true; }
     // Bytes the main port read.
     void Feed(std::span<const uint8_t> bytes);
-    // The main port closed, or another took it.
+    // The session ended the lease: the port closed, was lost, or a discovery took it.
     void Closed(const QString& why);
 
   private:
-    const MainPort& m_main;
+    std::unique_ptr<session::Lease> m_lease;
     bool m_open = false;
 };
 

@@ -31,9 +31,6 @@ class OverviewBus : public QObject {
     // Ends polling and lets the line go; stopped follows with `why` when it ran. On a shared
     // line a request under way is first awaited (its reply, or its timeout).
     void Stop(const QString& why);
-    // Ends at once, a request under way or not (the main port closed, another took it): its
-    // meters are offline, told with `why`.
-    void Abort(const QString& why);
     bool Running() const { return m_running; }
     // Polling, or awaiting the last request before it stops: the line is still the bus's.
     bool HoldsLine() const { return m_running || m_draining; }

@@ -20,6 +20,7 @@
 #include "overview/OverviewRecorder.h"
 #include "protocol/Discovery.h"
 #include "protocol/MeterProfile.h"
+#include "session/PortSession.h"
 
 namespace overview {
 
@@ -29,13 +30,8 @@ struct OverviewLink {
     std::function<QString()> mainName;
     std::function<bool()> mainOpen;
     std::function<std::pair<int32_t, vantori::Parity>()> mainLine;
-    // The main port is lent to the overview's bus from here on: the window's sends wait.
-    std::function<void()> holdMain;
-    // The bus ended: the line gets the window's settings back and its held sends leave.
-    std::function<void()> releaseMain;
-    // Why the main port cannot be lent now (a discovery holds it); empty when it can.
-    std::function<QString()> mainBusy;
-    MainPort main;
+    // The main port's session, borrowed while the main port's bus runs; it outlives the model.
+    session::PortSession* mainPort = nullptr;
     // The main window's mode, and the addresses its last address search found (empty while
     // one runs, or when none answered).
     std::function<vantori::InterfaceMode()> mainMode;
@@ -139,13 +135,6 @@ class OverviewModel : public QObject {
     // retries, offline-after and re-probe.
     const vantori::BusTiming& Timing() const { return m_timing; }
 
-    // Bytes read from the main port.
-    void Received(std::span<const uint8_t> bytes);
-    // The main port closed: a bus on it stops with `why`.
-    void MainPortClosed(const QString& why);
-    // Whether a bus holds the main port now.
-    bool HoldsMain() const;
-
   signals:
     void metersChanged();          // added or removed
     void meterUpdated(int meter);  // a poll ended, or its limits changed
@@ -155,8 +144,9 @@ class OverviewModel : public QObject {
     void OnPolled(int meter, const vantori::BusEvent& e);
     void Record(const Meter& m, const vantori::BusEvent& e);
     void OnStopped(const QString& port, const QString& why);
-    // The bus on the main port, while one holds it.
-    OverviewBus* MainBus() const;
+    // The main port for `transport`: bytes read go to it, an end the session decides is its
+    // loss.
+    session::Borrowed BorrowMain(MainPortTransport& transport);
 
     OverviewLink m_link;
     std::vector<Meter> m_meters;

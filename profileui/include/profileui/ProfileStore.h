@@ -37,6 +37,14 @@ class ProfileStore {
     // nullopt with the reader's message (or the copy's failure) in `error`; nothing is kept.
     static std::optional<QString> Import(const QString& path, QString* error);
 
+    // A file name for a new kept profile called `name`: its letters, digits, '-' and '_' (any
+    // other character a '-', so no name leads out of the folder), "profile" when none is left,
+    // with "-2", "-3" ... when the name is taken; ".toml" at the end.
+    static QString FreeFileName(const QString& name);
+    // Keeps `profile` in a new file named after it (FreeFileName); its name, or nullopt with
+    // why in `error`.
+    static std::optional<QString> Add(const vantori::MeterProfile& profile, QString* error);
+
     // Writes `profile` as a profile file to `path`, atomically. Empty, or why it failed.
     static QString Write(const vantori::MeterProfile& profile, const QString& path);
     // Removes a kept profile's file; false when it could not.

@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 #include "protocol/MeterProfile.h"
+#include "protocol/TransactionTracker.h"
 
 class QAction;
 class QMenu;
@@ -21,6 +23,9 @@ struct ProfileLink {
     std::function<void(const vantori::MeterProfile&)> apply;
     // The profile in force.
     std::function<const vantori::MeterProfile&()> inForce;
+    // The last reply the window judged (a new profile may start from it); unset or nullopt:
+    // none yet.
+    std::function<std::optional<vantori::Transaction>()> lastReply;
 };
 
 class ProfileWindows : public QObject {

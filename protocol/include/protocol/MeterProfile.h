@@ -123,6 +123,15 @@ struct Reading {
     std::optional<uint16_t> range;     // the range code, when the reply holds one
 };
 
+// The data bytes (after the command byte) of a valid VARNO reply that a layout is stated for,
+// and its kind (F4: Info; FE, F1 and a stream's frames: Scan); nullopt for any other verdict,
+// an acknowledgement and MODBUS-RTU. The span points into `t`.
+struct VarnoReplyBytes {
+    VarnoReplyKind kind = VarnoReplyKind::Scan;
+    std::span<const uint8_t> data;
+};
+std::optional<VarnoReplyBytes> VarnoReplyBytesOf(const Transaction& t);
+
 // Reads judged transactions under one profile, keeping the point code last read (from a reply
 // that holds one), which scales measurements that come without it.
 class ProfileReader {

@@ -8,9 +8,11 @@
 
 #include <QLabel>
 #include <functional>
+#include <optional>
 
 #include "protocol/CommandSet.h"
 #include "protocol/MeterProfile.h"
+#include "protocol/MeterReadings.h"
 #include "protocol/TransactionTracker.h"
 
 namespace reading {
@@ -22,13 +24,14 @@ class ReadingStrip : public QLabel {
     // captioned), or gives an empty text.
     ReadingStrip(std::function<QString(const vantori::Transaction&)> requestName, QWidget* parent);
 
-    // The profile replies are read with from now on (a copy); the point code read so far is
-    // forgotten with the old one.
+    // The profile replies are read with from now on (a copy); every meter's point code read so
+    // far is forgotten with the old one.
     void SetProfile(const vantori::MeterProfile& profile);
-    const vantori::MeterProfile& Profile() const { return m_profile; }
+    const vantori::MeterProfile& Profile() const { return m_readings.Profile(); }
 
-    // A judged transaction: shown, unless it is bytes nobody asked for.
-    void Show(const vantori::Transaction& t, vantori::Language language);
+    // A judged transaction on `port`: shown, unless it is bytes nobody asked for. Its
+    // measurement is scaled by the point code its own meter (port and address) reported.
+    void Show(const vantori::Transaction& t, const QString& port, vantori::Language language);
     // A search's or a discovery's outcome, shown until the next reply (a remark goes with it).
     void ShowOutcome(const QString& text);
     // A remark on the user's last action (what a command left unsent, why nothing went out):
@@ -45,15 +48,19 @@ class ReadingStrip : public QLabel {
 
     // The last reading shown (empty after an outcome or before any reply).
     const vantori::Reading& LastReading() const { return m_last; }
+    // The last judged reply shown (bytes nobody asked for are never shown); nullopt before.
+    const std::optional<vantori::Transaction>& LastTransaction() const { return m_lastReply; }
+    // What each meter read so far.
+    const vantori::MeterReadings& Readings() const { return m_readings; }
 
   private:
     // Shows `body` behind the remark, if one stands.
     void ShowBody(const QString& body);
 
     std::function<QString(const vantori::Transaction&)> m_requestName;
-    vantori::MeterProfile m_profile;
-    vantori::ProfileReader m_reader;
+    vantori::MeterReadings m_readings;
     vantori::Reading m_last;
+    std::optional<vantori::Transaction> m_lastReply;
     QString m_note;
     QString m_body;  // what the strip shows behind the remark
 };

@@ -1,12 +1,11 @@
-// The reply pane: every whole request frame the window writes is paired with the bytes that
-// come back and judged by the transaction tracker; the verdict is told in the status bar's
-// first pane for a few seconds, in words, with its round trip (a stream's later frame: with the
-// interval since the frame before, so labelled). A change of address the meter
-// accepted is passed on; a search says who answered when it ends. 工具 → 应答超时 sets how long
-// a request waits for its reply.
+// The reply pane: every transaction of the window the port session's tracker judged (a whole
+// request frame the window wrote, paired with the bytes that came back); the verdict is told in the
+// status bar's first pane for a few seconds, in words, with its round trip (a stream's later frame:
+// with the interval since the frame before, so labelled). A change of address the meter accepted is
+// passed on; a search says who answered when it ends. 工具 → 应答超时 sets how long a request waits
+// for its reply.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,6 +16,10 @@
 
 #include "protocol/InterfaceMode.h"
 #include "protocol/TransactionTracker.h"
+
+namespace session {
+class PortSession;
+}
 
 class QAction;
 class QMenu;
@@ -55,7 +58,9 @@ class ReplyPane : public QObject {
     // How long pane 0 tells a verdict or a notice before the protocol text comes back.
     static constexpr int kNoticeMs = 3000;
 
-    ReplyPane(PaneLink link, QObject* parent);
+    // Judges what `session` judged, and gives it the mode and label of each request and the
+    // reply timeout chosen; `session` outlives the pane.
+    ReplyPane(PaneLink link, session::PortSession& session, QObject* parent);
 
     // Adds 工具 → 应答超时 to `tools`, the stored choice checked and in force.
     void AddTimeoutMenu(QMenu* tools);
@@ -65,13 +70,6 @@ class ReplyPane : public QObject {
     QAction* ReplyTimeoutAction(int ms) const;
     // How long a request now waits for the first byte of its reply.
     std::chrono::milliseconds ReplyTimeout() const;
-
-    // Bytes the port accepted whole: a whole request frame of the mode starts a transaction.
-    void Sent(std::span<const uint8_t> bytes);
-    // Bytes read from the line, as they arrived.
-    void Received(std::span<const uint8_t> bytes);
-    // A request awaits its reply (or a stream runs).
-    bool Outstanding() const { return m_tracker.Outstanding(); }
 
     // A search starts: who answers is gathered until ShowSearchOutcome.
     void SearchStarted() { m_searchAnswered.clear(); }
@@ -83,15 +81,11 @@ class ReplyPane : public QObject {
     void ShowNotice(const QString& text, int ms = kNoticeMs);
 
   private:
-    vantori::TrackerTime Now() const;
     void SetReplyTimeout(int ms);
-    void OnTick();
-    void TakeTransactions();
+    void OnJudged(const vantori::Transaction& t);
 
     PaneLink m_link;
-    vantori::TransactionTracker m_tracker;
-    QElapsedTimer m_clock;
-    QTimer m_tick;                          // timeouts and silences while a reply is awaited
+    session::PortSession& m_session;
     QTimer m_shown;                         // gives pane 0 back to the protocol after a notice
     std::vector<uint8_t> m_searchAnswered;  // addresses that answered during the search
     QMenu* m_menuTimeout = nullptr;

@@ -16,6 +16,7 @@
 #include "protocol/CommandSet.h"
 #include "protocol/Discovery.h"
 #include "protocol/TransactionTracker.h"
+#include "session/PortSession.h"
 #include "transactions/WindowLink.h"
 
 class QAction;
@@ -40,12 +41,8 @@ namespace sidewindows {
 struct SideLink {
     // What the transaction window and its poll loop may ask.
     transactions::WindowLink transactions;
-    // The port lent to a discovery: its probes set the line and go out directly.
-    discovery::ProbeLine probeLine;
-    // A discovery's first probe took the line: the window's own sends wait from here on.
-    std::function<void()> discoveryProbing;
-    // A discovery ended or was stopped: the line gets the window's settings back.
-    std::function<void()> discoveryFinished;
+    // The main port, borrowed by a discovery and by the overview; it outlives the side windows.
+    session::PortSession* port = nullptr;
     // How it ended, as the discovery dialog tells it.
     std::function<void(const QString&)> discoveryOutcome;
     // 使用此设置 on a find, while no discovery runs.
@@ -54,7 +51,7 @@ struct SideLink {
     std::function<std::optional<uint8_t>()> likelyAddress;
     // The language verdicts are told in.
     std::function<vantori::Language()> language;
-    // What the meter overview may ask (its mainBusy is the side windows' own).
+    // What the meter overview may ask (its mainPort is `port`).
     overview::OverviewLink overview;
 };
 
@@ -101,14 +98,10 @@ class SideWindows : public QObject {
     // A judged transaction of the window: logged and seen by the poll loop, unless it is
     // bytes nobody asked for.
     void Log(const vantori::Transaction& t);
-    // Bytes read from the line, for a discovery under way.
-    void Received(std::span<const uint8_t> bytes);
-    // The port closed: a discovery on it ends with `reason`, a poll stops.
-    void PortClosed(const QString& reason);
-    // A discovery holds the line.
+    // The port closed: a poll stops (a discovery or the overview on it ended with its lease).
+    void PortClosed();
+    // A discovery runs.
     bool DiscoveryRunning() const;
-    // A discovery or the overview holds the line: the window's settings wait.
-    bool LineLent() const;
 
   private:
     void RetranslateEntries();

@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "protocol/MeterProfile.h"
+#include "protocol/MeterReadings.h"
 #include "protocol/PollStats.h"
 #include "protocol/TransactionTracker.h"
 #include "transactions/PollSeries.h"
@@ -24,8 +26,9 @@ class Poller : public QObject {
   public:
     Poller(WindowLink link, QObject* parent = nullptr);
 
-    // Starts polling `command` every `intervalMs`: an empty text, else why it did not start
-    // (an interval under kMinPollIntervalMs, no port, an address the button would refuse).
+    // Starts polling `command` every `intervalMs`, the port borrowed for the run: an empty
+    // text, else why it did not start (an interval under kMinPollIntervalMs, no port, an
+    // address the button would refuse). A tick skips while the port is busy or lent.
     QString Start(vantori::Command command, int intervalMs);
     // Ends a running poll; `why` goes out with stopped().
     void Stop(const QString& why);
@@ -36,7 +39,8 @@ class Poller : public QObject {
     int IntervalMs() const { return m_timer.interval(); }
 
     // Every judged transaction of the window: each is read under the profile in force, so a
-    // point code any of them carries scales the polls after it; the poll's own replies count.
+    // point code a meter reports scales that meter's polls after it; the poll's own replies
+    // count.
     void Observe(const vantori::Transaction& t);
 
     // The profile in force now (the link's, else GenericProfile()).
@@ -64,14 +68,14 @@ class Poller : public QObject {
 
     WindowLink m_link;
     QTimer m_timer;
+    std::unique_ptr<session::Lease> m_lease;  // while polling
     vantori::Command m_command = vantori::Command::ScanData;
     std::vector<uint8_t> m_inFlight;  // the frame of the poll awaiting its verdict, or empty
     std::optional<vantori::TrackerTime> m_zero;  // when the series' first poll left
-    // The reader is made anew, forgetting its point code, when the profile in force no longer
-    // equals the copy it reads with (compared field by field, so a profile set again with the
-    // same name but other fields counts as new, and one set again unchanged does not).
-    vantori::MeterProfile m_profile = vantori::GenericProfile();
-    vantori::ProfileReader m_reader{m_profile};
+    // The meters' point codes are forgotten when the profile in force no longer equals the
+    // copy they are read with (compared field by field, so a profile set again with the same
+    // name but other fields counts as new, and one set again unchanged does not).
+    vantori::MeterReadings m_readings;
     vantori::PollStats m_stats;
     PollSeries m_series;
     uint64_t m_sent = 0;

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,8 @@ class RegisterPanel : public QWidget {
     void Write(uint8_t address, uint16_t reg, const std::vector<uint16_t>& words);
     void PollToggled(bool on);
     void PollTick();
+    // 轮询 unchecked with its message: the port closed under it.
+    void StopForClosedPort();
 
     const WindowLink& m_link;
     QComboBox* m_function;
@@ -105,6 +108,7 @@ class RegisterPanel : public QWidget {
     QCheckBox* m_poll;
     QSpinBox* m_interval;
     QTimer m_timer;
+    std::unique_ptr<session::Lease> m_pollLease;  // while 轮询 is checked
     std::deque<std::vector<uint8_t>> m_queue;
     size_t m_sweepSize = 0;
     std::vector<uint8_t> m_inFlight;  // the request sent whose judgement is awaited

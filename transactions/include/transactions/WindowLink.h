@@ -1,7 +1,8 @@
-// What the transaction window may ask of the main window: whether the port is open and a
-// reply awaited, a command sent as its button sends it, a register request sent as a custom
-// command is, read-back settings shown in the window's controls, and the meter profile in force.
-// The main window fills it in; the transaction window knows nothing else of it.
+// What the transaction window may ask of the main window: whether the port is open, the port's
+// session (may a request go now; a lease while a loop polls), a command sent as its button sends
+// it, a register request sent as a custom command is, read-back settings shown in the window's
+// controls, and the meter profile in force. The main window fills it in; the transaction window
+// knows nothing else of it.
 #pragma once
 
 #include <QString>
@@ -14,14 +15,19 @@
 #include "protocol/InterfaceMode.h"
 #include "protocol/MeterProfile.h"
 #include "protocol/ReadBack.h"
+#include "session/PortSession.h"
 
 namespace transactions {
 
 struct WindowLink {
     std::function<bool()> portOpen;
-    // A request awaits its reply, or bytes wait for the line: no new request now.
-    std::function<bool()> awaitingReply;
+    // The main port: Busy() says no new request now (a reply awaited, bytes waiting for the
+    // line, the port lent); the poll loops borrow it while they run. It outlives the window.
+    session::PortSession* port = nullptr;
     std::function<vantori::InterfaceMode()> mode;
+    // The port the window's transactions go through (each meter's reading state is its own
+    // by port and address); unset: one unnamed port.
+    std::function<QString()> portName;
     // The address box checked as a button's click checks it (which may show its message);
     // the address, or nullopt when the click would stop there.
     std::function<std::optional<uint8_t>()> checkAddress;

@@ -18,6 +18,9 @@ struct CommandNames {
     std::string command;                 // the command word ("get-info", "custom")
 };
 
+// `text` as one CSV cell: quoted (quotes doubled) when it holds a comma, a quote or a line end.
+std::string CsvCell(const std::string& text);
+
 // A byte list without the trailing space ("05 03 00 01"); "" for none.
 std::string ByteText(std::span<const uint8_t> bytes);
 

@@ -1,6 +1,6 @@
-#include "terminal/PacedWriter.h"
+#include "session/PacedWriter.h"
 
-namespace vantori_app {
+namespace session {
 
 PacedWriter::PacedWriter(std::function<qint64(std::span<const uint8_t>)> write,
                          std::function<void()> heldWritten)
@@ -76,4 +76,4 @@ void PacedWriter::WriteHeld() {
     }
 }
 
-}  // namespace vantori_app
+}  // namespace session

@@ -12,7 +12,7 @@
 
 #include "protocol/FramePacer.h"
 
-namespace vantori_app {
+namespace session {
 
 class PacedWriter {
   public:
@@ -31,8 +31,10 @@ class PacedWriter {
     void Clear();
 
     bool Holding() const { return !m_held.empty(); }
+    // Frames held now, waiting for the gap or for the end of a pause.
+    size_t HeldCount() const { return m_held.size(); }
 
-    // While paused (the line is lent to discovery) every write is held, up to
+    // While paused (the line is lent to someone else) every write is held, up to
     // kMaxHeldWhilePaused frames, the rest dropped and counted; unpausing writes what is held.
     void SetPaused(bool paused);
     bool Paused() const { return m_paused; }
@@ -54,4 +56,4 @@ class PacedWriter {
     size_t m_droppedWhilePaused = 0;
 };
 
-}  // namespace vantori_app
+}  // namespace session
