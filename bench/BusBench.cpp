@@ -40,10 +40,13 @@
 #include "cli/CliMonitor.h"
 #include "cli/Exchange.h"
 #include "cli/LinePort.h"
+#include "monitor/LineSink.h"
+#include "monitor/LogSink.h"
 #include "protocol/BusPlan.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
 #include "publish/MqttPublisher.h"
+#include "publish/MqttSink.h"
 #include "support/LoopbackPort.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
@@ -72,23 +75,23 @@ struct Sims {
 std::vector<MonitorBusLine> OpenBuses(const Sims& s) {
     std::vector<MonitorBusLine> buses;
     for (const auto& sim : s.sims) {
-        MonitorBus bus{sim->Path(), InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}, {}, {}};
+        BusSetup bus{sim->Path(), InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}};
         for (int a = 1; a <= kMeters; ++a)
-            bus.addresses.push_back(uint8_t(a));
+            bus.meters.push_back({uint8_t(a), {}, {}, {}, {}, {}});
         std::string error;
         auto line = OpenLinePort(bus.port, 9600, Parity::None, StopBits::Two, error);
         if (!line) {
             std::fprintf(stderr, "bus_bench: %s: %s\n", bus.port.c_str(), error.c_str());
             std::exit(1);
         }
-        buses.push_back({bus, std::move(line), GenericProfile(), {}});
+        buses.push_back({bus, std::move(line), {}});
     }
     return buses;
 }
 
 MonitorArgs Args(double seconds) {
     MonitorArgs a;
-    a.intervalMs = 0;
+    a.timing.intervalMs = 0;
     a.seconds = seconds;
     return a;
 }
@@ -113,7 +116,10 @@ std::vector<double> CycleMs(const Sims& sims, double seconds) {
     std::vector<MonitorBusLine> buses = OpenBuses(sims);
     std::FILE* out = std::tmpfile();
     const auto start = Clock::now();
-    RunMonitor(buses, Args(seconds), out, g_stop);
+    SinkList sinks;
+    sinks.Add(std::make_unique<LineSink>(out, LineFormat::Json));
+    RunMonitor(buses, Args(seconds), sinks, g_stop);
+    sinks.Close();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const auto count = ReadingsPerPort(out);
     std::fclose(out);
@@ -134,12 +140,11 @@ double BoundMs(const Sims& sims) {
     std::string error;
     auto line = OpenLinePort(sims.sims[0]->Path(), 9600, Parity::None, StopBits::Two, error);
     const Exchange x = SendOnce(*line, InterfaceMode::MODE_MODBUS, 1000, frame);
-    const BusLine bus{InterfaceMode::MODE_MODBUS, 9600, Parity::None};
+    const BusSetup bus{"", InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}};
     const std::vector<BusMeter> meters(kMeters, BusMeter{1, frame.size(), x.received.size(), 0us});
     std::printf("  scan data: request %zu bytes, reply %zu bytes\n", frame.size(),
                 x.received.size());
-    return std::chrono::duration<double, std::milli>(
-               CycleLineTime(bus, meters, BusTiming{}.turnaround))
+    return std::chrono::duration<double, std::milli>(CycleLineTime(bus, meters, kCycleTurnaround))
         .count();
 }
 
@@ -215,15 +220,19 @@ void Mqtt(const Sims& sims, double seconds) {
     mosquitto_subscribe(sub, nullptr, "bench/+/+", 0);
     mosquitto_loop_start(sub);
     std::string error;
-    MqttPublisher publisher(
+    auto owned = std::make_unique<MqttPublisher>(
         *ParseMqttUrl("mqtt://127.0.0.1:" + std::to_string(port) + "/bench", error));
+    MqttPublisher& publisher = *owned;
     publisher.Start(error);
     for (int i = 0; i < 100 && !publisher.Connected(); ++i)
         std::this_thread::sleep_for(20ms);
     std::this_thread::sleep_for(200ms);  // the subscription in place
     std::vector<MonitorBusLine> buses = OpenBuses(sims);
     std::FILE* out = std::fopen("/dev/null", "w");
-    RunMonitor(buses, Args(seconds), out, g_stop, &publisher);
+    SinkList sinks;
+    sinks.Add(std::make_unique<MqttSink>(std::move(owned)));
+    sinks.Add(std::make_unique<LineSink>(out, LineFormat::Json));
+    RunMonitor(buses, Args(seconds), sinks, g_stop);
     std::fclose(out);
     std::this_thread::sleep_for(300ms);
     mosquitto_loop_stop(sub, true);
@@ -242,7 +251,8 @@ void Soak(const Sims& sims, double seconds) {
     ReadingLogOptions options;
     options.folder = folder.Path();
     options.maxBytes = 8 << 20;
-    ReadingLog log(options);
+    SinkList sinks;
+    sinks.Add(std::make_unique<LogSink>(options));
     std::vector<MonitorBusLine> buses = OpenBuses(sims);
     std::FILE* out = std::fopen("/dev/null", "w");
     const double warmUp = std::min(10.0, seconds / 3);
@@ -254,7 +264,9 @@ void Soak(const Sims& sims, double seconds) {
              Clock::now() < end && !g_stop; std::this_thread::sleep_for(500ms))
             peakKiB = std::max(peakKiB, RssKiB());
     });
-    RunMonitor(buses, Args(warmUp + seconds), out, g_stop, nullptr, &log);
+    sinks.Add(std::make_unique<LineSink>(out, LineFormat::Json));
+    RunMonitor(buses, Args(warmUp + seconds), sinks, g_stop);
+    sinks.Close();
     sampler.join();
     const long endKiB = RssKiB();
     std::fclose(out);

@@ -149,8 +149,8 @@ class TableReader {
     std::string m_label;
 };
 
-ConfigTiming ReadTiming(const toml::table& root) {
-    ConfigTiming t;
+BusTiming ReadTiming(const toml::table& root) {
+    BusTiming t;
     const toml::node* node = root.get("timing");
     if (!node)
         return t;
@@ -167,17 +167,17 @@ ConfigTiming ReadTiming(const toml::table& root) {
     return t;
 }
 
-ConfigMeter ReadMeter(const toml::table& table, InterfaceMode mode, const std::string& busLabel,
-                      size_t index, const std::vector<ConfigMeter>& before) {
+MeterSetup ReadMeter(const toml::table& table, InterfaceMode mode, const std::string& busLabel,
+                     size_t index, const std::vector<MeterSetup>& before) {
     TableReader r(table, LineOf(table), busLabel + ": meter " + std::to_string(index));
     r.RefuseOthers({"address", "name", "profile", "interval_ms", "low", "high"});
     const int64_t maxAddress = MaxAddress(mode);
     const auto address = r.Whole("address", 1, maxAddress);
     if (!address)
         r.Missing("address", "1 to " + std::to_string(maxAddress));
-    ConfigMeter m;
+    MeterSetup m;
     m.address = uint8_t(*address);
-    for (const ConfigMeter& other : before) {
+    for (const MeterSetup& other : before) {
         if (other.address == m.address)
             r.Fail(LineOf(*r.Find("address")),
                    "address " + std::to_string(m.address) + " given twice on this bus");
@@ -193,17 +193,17 @@ ConfigMeter ReadMeter(const toml::table& table, InterfaceMode mode, const std::s
     return m;
 }
 
-ConfigBus ReadBus(const toml::table& table, size_t index, const std::vector<ConfigBus>& before) {
+BusSetup ReadBus(const toml::table& table, size_t index, const std::vector<BusSetup>& before) {
     TableReader r(table, LineOf(table), "bus " + std::to_string(index));
     r.RefuseOthers({"port", "mode", "baud", "parity", "meter"});
-    ConfigBus b;
+    BusSetup b;
     const auto port = r.Text("port");
     if (!port)
         r.Missing("port", "a device or a network name");
     if (port->empty())
         r.Fail(LineOf(*r.Find("port")), "port is empty");
     b.port = *port;
-    for (const ConfigBus& other : before) {
+    for (const BusSetup& other : before) {
         if (other.port == b.port)
             r.Fail(LineOf(*r.Find("port")), "port \"" + b.port + "\" given to two buses");
     }

@@ -38,7 +38,7 @@ std::string Why() {
 }  // namespace
 
 std::string BusConfigToToml(const BusConfig& config) {
-    const ConfigTiming& t = config.timing;
+    const BusTiming& t = config.timing;
     std::string out = kConfigHeader;
     out += "\n[timing]\n";
     out += "interval_ms = " + std::to_string(t.intervalMs) + "\n";
@@ -46,13 +46,13 @@ std::string BusConfigToToml(const BusConfig& config) {
     out += "retries = " + std::to_string(t.retries) + "\n";
     out += "offline_after = " + std::to_string(t.offlineAfter) + "\n";
     out += "reprobe_ms = " + std::to_string(t.reprobeMs) + "\n";
-    for (const ConfigBus& b : config.buses) {
+    for (const BusSetup& b : config.buses) {
         out += "\n[[bus]]\n";
         out += "port = " + TomlString(b.port) + "\n";
         out += "mode = " + TomlString(WordOf(kModes, b.mode)) + "\n";
         out += "baud = " + std::to_string(b.baud) + "\n";
         out += "parity = " + TomlString(WordOf(kParities, b.parity)) + "\n";
-        for (const ConfigMeter& m : b.meters) {
+        for (const MeterSetup& m : b.meters) {
             out += "\n  [[bus.meter]]\n";
             out += "  address = " + std::to_string(m.address) + "\n";
             if (!m.name.empty())

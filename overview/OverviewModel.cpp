@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "protocol/Address.h"
-#include "publish/MonitorLine.h"
 
 namespace overview {
 
 OverviewModel::OverviewModel(OverviewLink link, QObject* parent)
     : QObject(parent), m_link(std::move(link)) {
     m_clock.start();
-    connect(this, &OverviewModel::metersChanged, &m_recorder, &OverviewRecorder::MetersChanged);
 }
 
 OverviewModel::~OverviewModel() {
@@ -18,7 +16,6 @@ OverviewModel::~OverviewModel() {
     for (OverviewBus* bus : m_buses)
         bus->disconnect(this);
     qDeleteAll(m_buses);
-    m_mainBus = nullptr;
 }
 
 PortLine OverviewModel::MainLine() const {
@@ -46,6 +43,11 @@ QString OverviewModel::Add(const QString& port, PortLine line, vantori::Interfac
             .arg(PortText(port))
             .arg(known->baud);
     }
+    // A bus speaks one protocol: its requests and the silence that ends a reply are the mode's.
+    for (const Meter& m : m_meters) {
+        if (m.port == port && m.mode != mode)
+            return tr("%1 上的仪表已按另一种模式加入：一个端口只用一种模式").arg(PortText(port));
+    }
     for (const uint8_t a : addresses) {
         for (const Meter& m : m_meters) {
             if (m.port == port && m.address == a)
@@ -62,8 +64,6 @@ QString OverviewModel::Add(const QString& port, PortLine line, vantori::Interfac
         m.address = a;
         m.name = tr("仪表 %1").arg(m_meters.size() + 1);
         m_meters.push_back(std::move(m));
-        // One reader a meter: the point code each reads is its own.
-        m_readers.push_back(std::make_unique<vantori::ProfileReader>(m_link.profile()));
     }
     emit metersChanged();
     return {};
@@ -90,7 +90,6 @@ QString OverviewModel::AddSearchFinds() {
 void OverviewModel::Clear() {
     Stop();
     m_meters.clear();
-    m_readers.clear();
     m_ports.clear();
     m_states.clear();
     emit metersChanged();
@@ -103,6 +102,8 @@ void OverviewModel::SetLimits(size_t i, std::optional<double> low, std::optional
     m.high = high;
     // New limits colour the reading shown at once; an excursion is counted only by a reading.
     m.outside = m.scaled && ((m.low && *m.scaled < *m.low) || (m.high && *m.scaled > *m.high));
+    for (OverviewBus* bus : m_buses)
+        bus->SetLimits(int(i), low, high);
     emit meterUpdated(int(i));
 }
 
@@ -120,39 +121,54 @@ void OverviewModel::Start() {
     m_buses.clear();
     m_states.clear();
     for (auto p = m_ports.cbegin(); p != m_ports.cend(); ++p) {
-        BusSetup setup;
-        setup.port = p.key();
-        setup.baud = p->baud;
-        setup.parity = p->parity;
-        setup.interval = std::chrono::milliseconds(m_intervalMs);
-        for (size_t i = 0; i < m_meters.size(); ++i) {
-            if (m_meters[i].port == p.key())
-                setup.meters.push_back({m_meters[i].mode, m_meters[i].address, int(i)});
-        }
         const bool onMain = p.key().isEmpty();
-        std::unique_ptr<session::Lease> lease;
+        vantori::BusSetup setup{PortName(p.key()).toStdString(),
+                                vantori::InterfaceMode::MODE_MODBUS,
+                                uint32_t(p->baud),
+                                p->parity,
+                                {}};
+        std::vector<vantori::MeterProfile> profiles;
+        std::vector<int> rows;
+        for (size_t i = 0; i < m_meters.size(); ++i) {
+            const Meter& m = m_meters[i];
+            if (m.port != p.key())
+                continue;
+            setup.mode = m.mode;
+            setup.meters.push_back({m.address, m.name.toStdString(), m.profilePath.toStdString(),
+                                    m.intervalMs, m.low, m.high});
+            // A meter of a set-up file has its own profile; one added here reads with the
+            // main window's profile in force now.
+            profiles.push_back(m.profile ? *m.profile : m_link.profile());
+            rows.push_back(int(i));
+        }
         if (onMain) {
             if (!m_link.mainOpen()) {
                 m_states.insert(p.key(), {PortState::NotStarted, 0, {}});
                 continue;
             }
-            session::Borrowed borrowed = BorrowMain();
+        }
+        std::unique_ptr<BusTransport> transport;
+        if (onMain) {
+            auto main = std::make_unique<MainPortTransport>();
+            session::Borrowed borrowed = BorrowMain(*main);
             if (!borrowed.lease) {
                 m_states.insert(p.key(), {PortState::NotStarted, 0, borrowed.refusal});
                 continue;
             }
-            lease = std::move(borrowed.lease);
+            main->Hold(std::move(borrowed.lease));
+            transport = std::move(main);
+        } else {
+            transport = std::make_unique<OwnPortTransport>(p.key());
         }
-        auto* bus = new OverviewBus(std::move(setup), lease.get(), this);
+        const size_t count = setup.meters.size();
+        auto* bus = new OverviewBus(std::move(setup), std::move(profiles), m_timing,
+                                    std::move(rows), std::move(transport), this);
         connect(bus, &OverviewBus::polled, this, &OverviewModel::OnPolled);
+        const QString port = p.key();
         connect(bus, &OverviewBus::stopped, this,
-                [this, bus](const QString& why) { OnStopped(bus, why); });
+                [this, port](const QString& why) { OnStopped(port, why); });
         m_buses.push_back(bus);
-        m_states.insert(p.key(), {PortState::Polling, bus->Setup().meters.size(), {}});
-        if (onMain) {
-            m_mainLease = std::move(lease);
-            m_mainBus = bus;
-        }
+        m_states.insert(p.key(), {PortState::Polling, count, {}});
         bus->Start();
     }
     emit statesChanged();
@@ -164,14 +180,10 @@ void OverviewModel::Stop() {
     emit statesChanged();
 }
 
-void OverviewModel::OnStopped(OverviewBus* bus, const QString& why) {
-    const QString port = bus->Setup().port;
+void OverviewModel::OnStopped(const QString& port, const QString& why) {
     m_states.insert(port, {why.isEmpty() ? PortState::Stopped : PortState::Failed, 0, why});
-    // A failed port stops its own bus only; the others go on. The main port goes back.
-    if (port.isEmpty()) {
-        m_mainBus = nullptr;
-        m_mainLease.reset();
-    }
+    // A failed port stops its own bus only; the others go on. A bus on the main port gave
+    // its lease back as it ended.
     emit statesChanged();
 }
 
@@ -198,37 +210,41 @@ QStringList OverviewModel::PortStates() const {
     return lines;
 }
 
-session::Borrowed OverviewModel::BorrowMain() {
+session::Borrowed OverviewModel::BorrowMain(MainPortTransport& transport) {
     session::LeaseTerms terms;
     terms.holder = session::Holder::Overview;
-    terms.received = [this](std::span<const uint8_t> bytes) {
-        if (m_mainBus)
-            m_mainBus->Receive(bytes);
-    };
-    // The port closed, was lost or a discovery took it: the bus on it stops with why.
-    terms.ended = [this](const QString& why) {
-        if (m_mainBus)
-            m_mainBus->Abort(why);
-    };
+    // The transport owns the lease: once it is gone these are never called.
+    terms.received = [&transport](std::span<const uint8_t> bytes) { transport.Feed(bytes); };
+    // The port closed, was lost or a discovery took it: the bus on it ends with why.
+    terms.ended = [&transport](const QString& why) { transport.Closed(why); };
     return m_link.mainPort->Borrow(std::move(terms));
 }
 
-void OverviewModel::OnPolled(int meter, const vantori::Transaction& t,
-                             const vantori::MeterState& state) {
+void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {
     Meter& m = m_meters[size_t(meter)];
+    if (!e.reading) {
+        // A status change without a poll: the port was lost.
+        if (e.status == vantori::MeterStatus::Offline)
+            m.health = Health::Offline;
+        Record(m, e);
+        emit meterUpdated(meter);
+        return;
+    }
+    const vantori::Transaction& t = e.reading->transaction;
+    const vantori::Reading& r = e.reading->reading;
     const bool valid = t.verdict == vantori::Verdict::Valid;
-    if (state.status == vantori::MeterStatus::Offline)
+    if (e.status == vantori::MeterStatus::Offline)
         m.health = Health::Offline;
     else
         m.health = valid ? Health::Online : Health::Error;
     m.roundTrip = t.toLastByte;
-    const vantori::Reading r = valid ? m_readers[size_t(meter)]->Read(t) : vantori::Reading{};
     if (!valid) {
         ++m.errors;
     } else {
         m.lastSeen = QDateTime::currentDateTime();
         m.scaled = r.scaled;
         m.point = r.point;
+        m.rule = e.reading->rule;
     }
     if (valid && m.scaled) {
         const bool outside = (m.low && *m.scaled < *m.low) || (m.high && *m.scaled > *m.high);
@@ -241,22 +257,24 @@ void OverviewModel::OnPolled(int meter, const vantori::Transaction& t,
         if (m.points.size() > kMaxPoints)
             m.points.pop_front();
     }
-    // The reading's line is made only for a log or a broker to take it.
-    if (m_recorder.Logging() || m_recorder.Publishing()) {
-        const auto at = std::chrono::system_clock::now();
-        const vantori::MonitorReading line{
-            vantori::IsoTime(at),
-            PortName(m.port).toStdString(),
-            vantori::FormatDeviceAddress(m.mode, m.address),
-            t,
-            r,
-            Profile().pointRule,
-            vantori::MeterStatusKey(state.status),
-            m.name.toStdString(),
-            valid ? vantori::LimitKey(r.scaled, m.low, m.high) : std::string()};
-        m_recorder.Record(size_t(meter), line, at);
-    }
+    Record(m, e);
     emit meterUpdated(meter);
+}
+
+void OverviewModel::Record(const Meter& m, const vantori::BusEvent& e) {
+    // The name may have been edited in the table since polling began: the outputs get it as
+    // it is now.
+    const std::string name = m.name.toStdString();
+    if ((e.reading && e.reading->name != name) || (e.change && e.change->name != name)) {
+        vantori::BusEvent named = e;
+        if (named.reading)
+            named.reading->name = name;
+        if (named.change)
+            named.change->name = name;
+        m_recorder.Record(named);
+        return;
+    }
+    m_recorder.Record(e);
 }
 
 }  // namespace overview

@@ -3,9 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "buses/ReadingLog.h"
-#include "publish/MonitorLine.h"
-#include "publish/MqttPublisher.h"
+#include "monitor/LogSink.h"
+#include "publish/MqttSink.h"
 
 namespace overview {
 
@@ -14,12 +13,14 @@ OverviewRecorder::OverviewRecorder(QObject* parent) : QObject(parent) {
     // two, and the broker's state is shown as it changes.
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, [this] {
-        Flush();
+        m_sinks.Flush();
         emit changed();
     });
 }
 
-OverviewRecorder::~OverviewRecorder() = default;
+OverviewRecorder::~OverviewRecorder() {
+    m_sinks.Close();
+}
 
 QString OverviewRecorder::StartLog(const QString& folder, int maxMegabytes) {
     if (folder.trimmed().isEmpty())
@@ -32,7 +33,8 @@ QString OverviewRecorder::StartLog(const QString& folder, int maxMegabytes) {
     vantori::ReadingLogOptions options;
     options.folder = QDir(folder).absolutePath().toStdString();
     options.maxBytes = uint64_t(std::max(0, maxMegabytes)) << 20;
-    m_log = std::make_unique<vantori::ReadingLog>(options);
+    m_sinks.Remove(m_log);
+    m_log = m_sinks.Add(std::make_unique<vantori::LogSink>(options));
     m_logFolder = QDir(folder).absolutePath();
     m_tick.start();
     emit changed();
@@ -40,7 +42,8 @@ QString OverviewRecorder::StartLog(const QString& folder, int maxMegabytes) {
 }
 
 void OverviewRecorder::StopLog() {
-    m_log.reset();  // writes what waits
+    m_sinks.Remove(m_log);  // writes what waits
+    m_log = nullptr;
     if (!m_mqtt)
         m_tick.stop();
     emit changed();
@@ -66,64 +69,50 @@ QString OverviewRecorder::StartMqtt(const QString& url) {
     auto mqtt = std::make_unique<vantori::MqttPublisher>(*target);
     if (!mqtt->Start(error))
         return tr("MQTT 未启动：%1").arg(QString::fromStdString(error));
-    m_mqtt = std::move(mqtt);
-    // A new connection: every meter's status is told again.
-    m_statuses.clear();
+    m_sinks.Remove(m_mqtt);
+    // A new sink: every meter's status is told again.
+    m_mqtt = m_sinks.Add(std::make_unique<vantori::MqttSink>(std::move(mqtt)));
     m_tick.start();
     emit changed();
     return {};
 }
 
 void OverviewRecorder::StopMqtt() {
-    m_mqtt.reset();  // says offline and disconnects
+    m_sinks.Remove(m_mqtt);  // says offline and disconnects
+    m_mqtt = nullptr;
     if (!m_log)
         m_tick.stop();
     emit changed();
 }
 
-void OverviewRecorder::Record(size_t meter, const vantori::MonitorReading& r,
-                              std::chrono::system_clock::time_point at) {
-    if (m_log)
-        m_log->Append(vantori::ReadingLogRow(r, at));
-    if (m_mqtt) {
-        if (m_statuses.size() <= meter)
-            m_statuses.resize(meter + 1);
-        vantori::PublishReading(*m_mqtt, r, vantori::MonitorJson(r), m_statuses[meter]);
-    }
-}
-
-void OverviewRecorder::MetersChanged() {
-    m_statuses.clear();
-}
-
-void OverviewRecorder::Flush() {
-    if (m_log)
-        m_log->Flush();
+void OverviewRecorder::Record(const vantori::BusEvent& e) {
+    m_sinks.Deliver(e);
 }
 
 QString OverviewRecorder::StateText() const {
     QStringList lines;
     if (m_log) {
-        const QString file = QString::fromStdString(m_log->CurrentPath());
+        const vantori::ReadingLog& log = m_log->Log();
+        const QString file = QString::fromStdString(log.CurrentPath());
         QString line = tr("记录到 %1").arg(file.isEmpty() ? m_logFolder : file);
-        if (!m_log->Error().empty())
-            line +=
-                tr("（写入失败：%1，读数暂存待写）").arg(QString::fromStdString(m_log->Error()));
-        if (m_log->Dropped() > 0)
-            line += tr("，丢弃 %1 行").arg(m_log->Dropped());
+        if (!log.Error().empty())
+            line += tr("（写入失败：%1，读数暂存待写）").arg(QString::fromStdString(log.Error()));
+        if (log.Dropped() > 0)
+            line += tr("，丢弃 %1 行").arg(log.Dropped());
         lines << line;
     }
     if (m_mqtt) {
-        const vantori::MqttTarget& t = m_mqtt->Target();
+        const vantori::MqttPublisher& mqtt = m_mqtt->Publisher();
+        const vantori::MqttTarget& t = mqtt.Target();
         const QString where = QStringLiteral("%1:%2/%3")
                                   .arg(QString::fromStdString(t.host))
                                   .arg(t.port)
                                   .arg(QString::fromStdString(t.prefix));
-        lines << (m_mqtt->Connected() ? tr("MQTT %1：已连接，已发布 %2，丢弃 %3")
-                                      : tr("MQTT %1：未连接，重试中，已发布 %2，丢弃 %3"))
+        lines << (mqtt.Connected() ? tr("MQTT %1：已连接，已发布 %2，丢弃 %3")
+                                   : tr("MQTT %1：未连接，重试中，已发布 %2，丢弃 %3"))
                      .arg(where)
-                     .arg(m_mqtt->Published())
-                     .arg(m_mqtt->Dropped());
+                     .arg(mqtt.Published())
+                     .arg(mqtt.Dropped());
     }
     return lines.join(QLatin1Char('\n'));
 }

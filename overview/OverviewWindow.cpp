@@ -276,8 +276,7 @@ void OverviewWindow::ShowRow(int row) {
     set(ColName, m.name);
     set(ColPort, m_model.PortText(m.port));
     set(ColAddress, QString::fromStdString(vantori::FormatDeviceAddress(m.mode, m.address)));
-    set(ColReading, m.scaled ? reading::ScaledText(*m.scaled, m_model.Profile().pointRule, m.point)
-                             : QString());
+    set(ColReading, m.scaled ? reading::ScaledText(*m.scaled, m.rule, m.point) : QString());
     QString status;
     switch (m.health) {
         case Health::Unknown:

@@ -5,12 +5,11 @@
 
 namespace vantori {
 
-BusScheduler::BusScheduler(BusLine line, std::vector<BusMeter> meters, BusTiming timing)
-    : m_line(line),
-      m_meters(std::move(meters)),
+BusScheduler::BusScheduler(const BusSetup& line, std::vector<BusMeter> meters, BusTiming timing)
+    : m_meters(std::move(meters)),
       m_timing(timing),
       m_state(m_meters.size()),
-      m_gap(InterFrameGap(line.mode, line.baud, line.parity)) {}
+      m_gap(InterFrameGap(line.mode, int32_t(line.baud), line.parity)) {}
 
 bool BusScheduler::Due(size_t meter, TrackerTime now) const {
     return m_state[meter].due <= now;
@@ -76,20 +75,23 @@ void BusScheduler::Done(bool answered, TrackerTime now) {
     ++state.failedInRow;
     if (state.failedInRow >= m_timing.offlineAfter)
         state.status = MeterStatus::Offline;
-    slot.due = after(state.status == MeterStatus::Offline ? m_timing.reprobe : interval);
+    slot.due = after(state.status == MeterStatus::Offline
+                         ? TrackerTime(std::chrono::milliseconds(m_timing.reprobeMs))
+                         : interval);
 }
 
-TrackerTime CycleLineTime(const BusLine& line, const std::vector<BusMeter>& meters,
+TrackerTime CycleLineTime(const BusSetup& line, const std::vector<BusMeter>& meters,
                           TrackerTime turnaround) {
-    if (line.baud <= 0)
+    if (line.baud == 0)
         return TrackerTime{0};
+    const auto baud = int64_t(line.baud);
     const int64_t bits = BitsPerCharacter(line.parity, StopBitsFor(line.mode, line.parity));
-    const TrackerTime gap = InterFrameGap(line.mode, line.baud, line.parity);
+    const TrackerTime gap = InterFrameGap(line.mode, int32_t(line.baud), line.parity);
     int64_t characters = 0;
     for (const BusMeter& m : meters)
         characters += int64_t(m.requestBytes + m.replyBytes);
     // Whole microseconds, rounded up: a bound must not come out short.
-    const int64_t lineMicros = (characters * bits * 1'000'000 + line.baud - 1) / line.baud;
+    const int64_t lineMicros = (characters * bits * 1'000'000 + baud - 1) / baud;
     const auto n = int64_t(meters.size());
     return TrackerTime{lineMicros} + n * (2 * gap + turnaround);
 }

@@ -202,14 +202,4 @@ bool MqttPublisher::Connected() const {
     return m_connected;
 }
 
-void PublishReading(MqttPublisher& mqtt, const MonitorReading& r, const std::string& json,
-                    std::string& lastStatus) {
-    const std::string topic = TopicLevel(r.port) + "/" + r.address;
-    mqtt.Publish(topic, json, false);
-    if (r.status != lastStatus) {
-        lastStatus = r.status;
-        mqtt.Publish(topic + "/status", r.status, true);
-    }
-}
-
 }  // namespace vantori

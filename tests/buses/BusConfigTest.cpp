@@ -16,17 +16,17 @@ TEST(BusConfig, TheSampleReadsAsItIsWritten) {
     const BusConfigResult r = ReadBusConfigFile(VANTORI_BUSES_SAMPLE);
     ASSERT_TRUE(r.config) << r.error;
     const BusConfig& c = *r.config;
-    EXPECT_EQ(c.timing, (ConfigTiming{1000, 200, 1, 3, 10000}));
+    EXPECT_EQ(c.timing, (BusTiming{1000, 200, 1, 3, 10000}));
     ASSERT_EQ(c.buses.size(), 2u);
     EXPECT_EQ(c.buses[0].port, "/dev/ttyUSB0");
     EXPECT_EQ(c.buses[0].mode, InterfaceMode::MODE_MODBUS);
     EXPECT_EQ(c.buses[0].baud, 9600u);
     ASSERT_EQ(c.buses[0].meters.size(), 2u);
     EXPECT_EQ(c.buses[0].meters[0],
-              (ConfigMeter{1, "Boiler inlet", "../../profiles/samples/panel-meter.toml",
-                           std::nullopt, 10.0, 95.5}));
+              (MeterSetup{1, "Boiler inlet", "../../profiles/samples/panel-meter.toml",
+                          std::nullopt, 10.0, 95.5}));
     EXPECT_EQ(c.buses[0].meters[1],
-              (ConfigMeter{2, "Boiler outlet", "", 500, std::nullopt, std::nullopt}));
+              (MeterSetup{2, "Boiler outlet", "", 500, std::nullopt, std::nullopt}));
     EXPECT_EQ(c.buses[1].mode, InterfaceMode::MODE_RS485);
     EXPECT_EQ(c.buses[1].baud, 19200u);
     EXPECT_EQ(c.buses[1].parity, Parity::None);  // left out

@@ -126,6 +126,43 @@ TEST_F(Mqtt, ABrokerRestartedMidRunGetsWhatWasReadMeanwhile) {
     EXPECT_NE(monitor.Err().find(" 0 dropped"), std::string::npos) << monitor.Err();
 }
 
+// A port that goes away mid-run: its meters' retained statuses turn offline at once, while the
+// monitor still runs, and the other bus's meter stays online and read.
+TEST_F(Mqtt, ALostPortTurnsItsMetersOfflineAtOnce) {
+    SimProcess other{{"--protocol", "modbus", "--address", "5"}};
+    ASSERT_FALSE(other.Path().empty());
+    std::vector<std::string> args = Monitor("8");
+    for (const char* word :
+         {"--bus", other.Path().c_str(), "--mode", "modbus", "--addresses", "05"})
+        args.emplace_back(word);
+    Background monitor(VANTORI_CLI_PATH, args);
+    ASSERT_TRUE(monitor.Started());
+    const std::string bus = "plant/" + Level(sim.Path());
+    const std::string otherBus = "plant/" + Level(other.Path());
+    {
+        Subscriber online(broker.Port(), bus + "/01/status");
+        ASSERT_TRUE(online.WaitFor([](const Message& m) { return m.payload == "online"; }));
+    }
+    const std::string lostPath = sim.Path();
+    sim.Stop(SIGTERM);
+    Subscriber statuses(broker.Port(), "plant/+/+/status");
+    for (const std::string& topic : {bus + "/01/status", bus + "/02/status", bus + "/03/status"}) {
+        EXPECT_TRUE(statuses.WaitFor(
+            [&](const Message& m) { return m.topic == topic && m.payload == "offline"; }, 5s))
+            << topic;
+    }
+    // Told on stderr at once, while the monitor runs on.
+    EXPECT_NE(monitor.Err().find("vantori-cli: --bus " + lostPath + ": "), std::string::npos)
+        << monitor.Err();
+    Subscriber readings(broker.Port(), otherBus + "/05");
+    EXPECT_TRUE(readings.WaitFor(
+        [](const Message& m) { return Unquoted(Member(m.payload, "verdict")) == "valid"; }));
+    EXPECT_TRUE(statuses.WaitFor([&](const Message& m) {
+        return m.topic == otherBus + "/05/status" && m.payload == "online";
+    }));
+    EXPECT_EQ(monitor.Wait(15s), 3) << monitor.Err();
+}
+
 // A monitor that dies without a word is marked offline by the broker (its last will).
 TEST_F(Mqtt, TheLastWillMarksADeadMonitorOffline) {
     Background monitor(VANTORI_CLI_PATH, Monitor("30"));

@@ -18,7 +18,7 @@ std::vector<BusMeter> Meters(size_t n, TrackerTime interval = 0us) {
     return meters;
 }
 
-TrackerTime FrameTime(const BusLine& line, size_t bytes) {
+TrackerTime FrameTime(const BusSetup& line, size_t bytes) {
     const int64_t bits = BitsPerCharacter(line.parity, StopBitsFor(line.mode, line.parity));
     return us{int64_t(bytes) * bits * 1'000'000 / line.baud};
 }
@@ -29,7 +29,7 @@ struct Trace {
     std::vector<size_t> asked;
     std::vector<TrackerTime> at;
 };
-Trace RunBus(BusScheduler& s, const BusLine& line, const std::vector<BusMeter>& meters,
+Trace RunBus(BusScheduler& s, const BusSetup& line, const std::vector<BusMeter>& meters,
              const std::set<size_t>& silent, TrackerTime until, TrackerTime from = 0us) {
     Trace trace;
     TrackerTime now = from;
@@ -46,10 +46,10 @@ Trace RunBus(BusScheduler& s, const BusLine& line, const std::vector<BusMeter>& 
         trace.at.push_back(now);
         now += FrameTime(line, meters[*meter].requestBytes);
         if (silent.count(*meter)) {
-            now += s.Timing().timeout;
+            now += TrackerTime(std::chrono::milliseconds(s.Timing().timeoutMs));
             s.Done(false, now);
         } else {
-            now += s.Timing().turnaround + FrameTime(line, meters[*meter].replyBytes);
+            now += kCycleTurnaround + FrameTime(line, meters[*meter].replyBytes);
             s.Done(true, now);
         }
     }
@@ -57,7 +57,7 @@ Trace RunBus(BusScheduler& s, const BusLine& line, const std::vector<BusMeter>& 
 }
 
 TEST(BusPlan, EveryMeterInTurnWithTheGapKept) {
-    const BusLine line{InterfaceMode::MODE_MODBUS, 9600, Parity::None};
+    const BusSetup line{"", InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}};
     BusScheduler s(line, Meters(4), {});
     std::vector<size_t> asked;
     TrackerTime now = 0us;
@@ -81,7 +81,7 @@ TEST(BusPlan, EveryMeterInTurnWithTheGapKept) {
 }
 
 TEST(BusPlan, EachMeterAtItsOwnInterval) {
-    const BusLine line{InterfaceMode::MODE_MODBUS, 115200, Parity::Even};
+    const BusSetup line{"", InterfaceMode::MODE_MODBUS, 115200, Parity::Even, {}};
     std::vector<BusMeter> meters = Meters(3);
     meters[0].interval = 1s;
     meters[1].interval = 250ms;
@@ -105,12 +105,12 @@ TEST(BusPlan, EachMeterAtItsOwnInterval) {
 // A meter that stays silent is asked again (retries), fails poll after poll, goes offline and
 // is then asked once per re-probe period; when it answers again it is back in the turn.
 TEST(BusPlan, ASilentMeterGoesOfflineAndComesBack) {
-    const BusLine line{InterfaceMode::MODE_MODBUS, 9600, Parity::None};
+    const BusSetup line{"", InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}};
     const std::vector<BusMeter> meters = Meters(3);
     BusTiming timing;
     timing.retries = 1;
     timing.offlineAfter = 2;
-    timing.reprobe = 1s;
+    timing.reprobeMs = 1000;
     BusScheduler s(line, meters, timing);
     Trace t = RunBus(s, line, meters, {1}, 1500ms);
     const std::vector<size_t> start(t.asked.begin(), t.asked.begin() + 10);
@@ -139,14 +139,14 @@ TEST(BusPlan, ASilentMeterGoesOfflineAndComesBack) {
 // 32 meters, one silent: once it is offline, the other 31 go round within the line-time
 // bound of 31 meters plus one re-probe's timeout now and then.
 TEST(BusPlan, ASilentMeterDoesNotEatTheBus) {
-    const BusLine line{InterfaceMode::MODE_MODBUS, 9600, Parity::None};
+    const BusSetup line{"", InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}};
     const std::vector<BusMeter> meters = Meters(32);
     BusTiming timing;
-    timing.reprobe = 5s;
+    timing.reprobeMs = 5000;
     BusScheduler s(line, meters, timing);
     const Trace t = RunBus(s, line, meters, {7}, 60s);
     const std::vector<BusMeter> others(meters.begin() + 1, meters.end());
-    const TrackerTime bound = CycleLineTime(line, others, timing.turnaround);
+    const TrackerTime bound = CycleLineTime(line, others, kCycleTurnaround);
     std::vector<TrackerTime> asked0;
     size_t silentAsked = 0;
     for (size_t i = 0; i < t.asked.size(); ++i) {
@@ -159,24 +159,25 @@ TEST(BusPlan, ASilentMeterDoesNotEatTheBus) {
     EXPECT_LE(silentAsked, 11u);  // 50 s at one re-probe per 5 s
     ASSERT_GT(asked0.size(), 2u);
     for (size_t i = 1; i < asked0.size(); ++i)
-        EXPECT_LE(asked0[i] - asked0[i - 1], bound + timing.timeout + 20ms);
+        EXPECT_LE(asked0[i] - asked0[i - 1],
+                  bound + std::chrono::milliseconds(timing.timeoutMs) + 20ms);
 }
 
 // The bound computed by hand: characters × bits ÷ baud, two gaps and the turnaround a meter.
 TEST(BusPlan, CycleLineTimeFromTheBytesOnTheWire) {
     const struct {
-        BusLine line;
+        BusSetup line;
         size_t meters, request, reply;
         TrackerTime turnaround;
         TrackerTime expected;
     } cases[] = {
         // 480 characters of 11 bits at 9600: 550,000 µs; gaps 2 × 4011 µs; 5 ms each.
-        {{InterfaceMode::MODE_MODBUS, 9600, Parity::None}, 32, 8, 7, 5ms, 966'704us},
+        {{"", InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}}, 32, 8, 7, 5ms, 966'704us},
         // 22 characters of 10 bits: 22,917 µs; a VARNO gap is one character, 1042 µs.
-        {{InterfaceMode::MODE_RS485, 9600, Parity::None}, 1, 8, 14, 5ms, 30'001us},
+        {{"", InterfaceMode::MODE_RS485, 9600, Parity::None, {}}, 1, 8, 14, 5ms, 30'001us},
         // Above 19200 baud the MODBUS gap is 1.75 ms: 15 × 11 bits at 115200 = 1433 µs.
-        {{InterfaceMode::MODE_MODBUS, 115200, Parity::None}, 1, 8, 7, 0ms, 4'933us},
-        {{InterfaceMode::MODE_MODBUS, 9600, Parity::None}, 0, 8, 7, 5ms, 0us},
+        {{"", InterfaceMode::MODE_MODBUS, 115200, Parity::None, {}}, 1, 8, 7, 0ms, 4'933us},
+        {{"", InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}}, 0, 8, 7, 5ms, 0us},
     };
     for (const auto& c : cases) {
         std::vector<BusMeter> meters(c.meters, BusMeter{1, c.request, c.reply, 0us});
@@ -187,11 +188,11 @@ TEST(BusPlan, CycleLineTimeFromTheBytesOnTheWire) {
 
 // A cycle of 32 answering meters takes no longer than its bound.
 TEST(BusPlan, ACycleStaysWithinItsBound) {
-    const BusLine line{InterfaceMode::MODE_MODBUS, 9600, Parity::None};
+    const BusSetup line{"", InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}};
     const std::vector<BusMeter> meters = Meters(32);
     BusScheduler s(line, meters, {});
     const Trace t = RunBus(s, line, meters, {}, 10s);
-    const TrackerTime bound = CycleLineTime(line, meters, s.Timing().turnaround);
+    const TrackerTime bound = CycleLineTime(line, meters, kCycleTurnaround);
     ASSERT_GT(t.asked.size(), 64u);
     for (size_t i = 32; i < t.asked.size(); ++i) {
         EXPECT_EQ(t.asked[i], t.asked[i - 32]);

@@ -26,17 +26,16 @@
 #include "cli/ExitCodes.h"
 #include "cli/LinePort.h"
 #include "cli/MonitorArgs.h"
+#include "cli/MonitorSinks.h"
 #include "cli/PortList.h"
 #include "cli/RegisterArgs.h"
 #include "cli/TransactionOutput.h"
+#include "monitor/MeterProfiles.h"
 #include "profiles/ProfileFile.h"
 #include "protocol/Address.h"
 #include "protocol/Frame.h"
 #include "protocol/HexText.h"
 #include "protocol/ReplyFields.h"
-#ifdef VANTORI_HAVE_MQTT
-#include "publish/MqttPublisher.h"
-#endif
 #include "version/Version.h"
 
 namespace {
@@ -209,78 +208,39 @@ int Monitor(const std::vector<std::string>& words) {
     }
     // The log's folder, every profile read and every port opened before the first request:
     // a mistake in any stops the monitor before it starts.
-    std::unique_ptr<ReadingLog> log;
     if (!m.logFolder.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(m.logFolder, ec))
             return Usage("--log: " + m.logFolder + ": no such folder");
-        ReadingLogOptions options;
-        options.folder = m.logFolder;
-        options.maxBytes = m.logMaxBytes;
-        log = std::make_unique<ReadingLog>(options);
     }
     std::vector<MonitorBusLine> buses;
-    for (const MonitorBus& bus : m.buses) {
-        MonitorBusLine b{bus, nullptr, GenericProfile(), {}};
-        if (!bus.profilePath.empty()) {
-            ProfileFileResult read = ReadProfileFile(bus.profilePath);
-            if (!read.profile)
-                return Usage("--profile: " + read.error);
-            b.profile = std::move(*read.profile);
-        }
-        for (const MonitorMeter& meter : bus.meters) {
-            if (meter.profilePath.empty()) {
-                b.meterProfiles.push_back(b.profile);
-                continue;
-            }
-            ProfileFileResult read = ReadProfileFile(meter.profilePath);
-            if (!read.profile)
-                return Usage("--config: " + m.configPath + ": profile: " + read.error);
-            b.meterProfiles.push_back(std::move(*read.profile));
+    for (size_t i = 0; i < m.buses.size(); ++i) {
+        const BusSetup& bus = m.buses[i];
+        BusProfiles read = ReadBusProfiles(bus, GenericProfile());
+        if (!read.error.empty()) {
+            return Usage(i < m.configBuses
+                             ? "--config: " + m.configPath + ": profile: " + read.error
+                             : "--profile: " + read.error);
         }
         std::string error;
-        b.line =
+        auto line =
             OpenLinePort(bus.port, bus.baud, bus.parity, StopBitsFor(bus.mode, bus.parity), error);
-        if (!b.line) {
+        if (!line) {
             std::fprintf(stderr, "vantori-cli: --bus: %s: %s\n", bus.port.c_str(), error.c_str());
             return kExitPort;
         }
-        buses.push_back(std::move(b));
+        buses.push_back({bus, std::move(line), std::move(read.profiles)});
     }
-#ifdef VANTORI_HAVE_MQTT
-    std::unique_ptr<MqttPublisher> mqtt;
-    if (!m.mqttUrl.empty()) {
-        std::string error;
-        mqtt = std::make_unique<MqttPublisher>(*ParseMqttUrl(m.mqttUrl, error));
-        if (!mqtt->Start(error)) {
-            std::fprintf(stderr, "vantori-cli: --mqtt: %s\n", error.c_str());
-            return kExitUsage;
-        }
+    MonitorOutputs outputs;
+    if (const std::string why = OpenMonitorOutputs(m, stdout, stderr, outputs); !why.empty()) {
+        std::fprintf(stderr, "vantori-cli: %s\n", why.c_str());
+        return kExitUsage;
     }
-    MqttPublisher* publisher = mqtt.get();
-#else
-    // MonitorArgs refuses --mqtt in a build without it: no publisher here.
-    MqttPublisher* publisher = nullptr;
-#endif
     CatchStopSignals();
     IgnoreBrokenPipe();
-    const MonitorRun run = RunMonitor(buses, m, stdout, g_stop, publisher, log.get());
-    for (const std::string& lost : run.lost)
-        std::fprintf(stderr, "vantori-cli: --bus %s\n", lost.c_str());
-#ifdef VANTORI_HAVE_MQTT
-    if (mqtt) {
-        std::fprintf(stderr, "mqtt: %llu published, %llu dropped while the broker was away\n",
-                     (unsigned long long)mqtt->Published(), (unsigned long long)mqtt->Dropped());
-    }
-#endif
-    if (!run.logError.empty() || run.logDropped > 0) {
-        std::fprintf(
-            stderr, "vantori-cli: --log: %s; %llu rows dropped\n",
-            run.logError.empty() ? "every row kept was written in the end" : run.logError.c_str(),
-            (unsigned long long)run.logDropped);
-        if (run.lost.empty())
-            return kExitNoValidReply;
-    }
+    const MonitorRun run = RunMonitor(buses, m, outputs.sinks, g_stop);
+    if (!CloseMonitorOutputs(outputs, stderr) && run.lost.empty())
+        return kExitNoValidReply;
     return run.lost.empty() ? kExitOk : kExitPort;
 }
 

@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "common/NumberText.h"
 #include "protocol/AddressList.h"
+#include "protocol/BusPlan.h"
 #include "protocol/Settings.h"
 #ifdef VANTORI_HAVE_MQTT
 #include "publish/MqttPublisher.h"
@@ -30,7 +31,8 @@ const char* MonitorUsage() {
            "options after a --bus are that bus's; addresses as the window writes them\n"
            "(MODBUS-RTU hexadecimal, RS485 decimal): 01-20, 0A. A meter that fails\n"
            "--offline-after polls in a row goes offline and is asked once per --reprobe.\n"
-           "A bus whose port fails stops; the others go on. --mqtt publishes each reading\n"
+           "A bus whose port fails is told at once and stops, its meters offline; the\n"
+           "others go on. --mqtt publishes each reading\n"
            "as the JSON line to PREFIX/BUS/ADDRESS, the meter's status retained to\n"
            "PREFIX/BUS/ADDRESS/status and the monitor's (a last will) to PREFIX/status;\n"
            "while the broker is away readings wait in a bounded queue.\n"
@@ -53,6 +55,7 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
         return result;
     };
     std::vector<std::string> addressTexts;  // per bus: read once its mode is known
+    std::vector<std::string> profiles;      // per bus: its --profile, for each of its meters
     std::set<std::string> given;            // the options the command line gives
     std::optional<BusConfig> config;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -81,13 +84,13 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
         given.insert(w);
         if (perBus && a.buses.empty())
             return fail(w + ": give --bus PORT first");
-        MonitorBus* bus = a.buses.empty() ? nullptr : &a.buses.back();
+        BusSetup* bus = a.buses.empty() ? nullptr : &a.buses.back();
         if (w == "--bus") {
             if (v.empty())
                 return fail("--bus: expected a port");
-            a.buses.push_back(
-                MonitorBus{v, InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}, {}, {}});
+            a.buses.push_back(BusSetup{v, InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}});
             addressTexts.emplace_back();
+            profiles.emplace_back();
         } else if (w == "--mode") {
             const auto mode = ParseMode(v);
             if (!mode || *mode == InterfaceMode::MODE_RS232)
@@ -106,7 +109,7 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
                 return fail("--parity: expected none, odd or even" + bad);
             bus->parity = *parity;
         } else if (w == "--profile") {
-            bus->profilePath = v;
+            profiles.back() = v;
         } else if (w == "--mqtt") {
 #ifdef VANTORI_HAVE_MQTT
             std::string why;
@@ -145,11 +148,12 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
                 int* value;
                 int64_t min, max;
             };
-            const Range ranges[] = {{"--interval", &a.intervalMs, 0, 3'600'000},
-                                    {"--timeout", &a.timeoutMs, 10, 60'000},
-                                    {"--retries", &a.retries, 0, 10},
-                                    {"--offline-after", &a.offlineAfter, 1, 1000},
-                                    {"--reprobe", &a.reprobeMs, 100, 3'600'000}};
+            const Range ranges[] = {
+                {"--interval", &a.timing.intervalMs, 0, kMaxIntervalMs},
+                {"--timeout", &a.timing.timeoutMs, kMinTimeoutMs, kMaxTimeoutMs},
+                {"--retries", &a.timing.retries, 0, kMaxRetries},
+                {"--offline-after", &a.timing.offlineAfter, 1, kMaxOfflineAfter},
+                {"--reprobe", &a.timing.reprobeMs, kMinReprobeMs, kMaxReprobeMs}};
             for (const Range& r : ranges) {
                 if (w != r.option)
                     continue;
@@ -163,43 +167,38 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
     }
     if (a.logMaxBytes > 0 && a.logFolder.empty())
         return fail("--log-max-bytes: give --log DIR too");
-    size_t fromConfig = 0;
     if (config) {
         // The file's timing, where the command line gives none.
-        const ConfigTiming& t = config->timing;
+        const BusTiming& t = config->timing;
         const std::pair<const char*, std::pair<int*, int>> timing[] = {
-            {"--interval", {&a.intervalMs, t.intervalMs}},
-            {"--timeout", {&a.timeoutMs, t.timeoutMs}},
-            {"--retries", {&a.retries, t.retries}},
-            {"--offline-after", {&a.offlineAfter, t.offlineAfter}},
-            {"--reprobe", {&a.reprobeMs, t.reprobeMs}}};
+            {"--interval", {&a.timing.intervalMs, t.intervalMs}},
+            {"--timeout", {&a.timing.timeoutMs, t.timeoutMs}},
+            {"--retries", {&a.timing.retries, t.retries}},
+            {"--offline-after", {&a.timing.offlineAfter, t.offlineAfter}},
+            {"--reprobe", {&a.timing.reprobeMs, t.reprobeMs}}};
         for (const auto& [option, target] : timing) {
             if (!given.count(option))
                 *target.first = target.second;
         }
-        std::vector<MonitorBus> buses;
-        for (const ConfigBus& c : config->buses) {
-            MonitorBus bus{c.port, c.mode, c.baud, c.parity, {}, {}, {}};
-            for (const ConfigMeter& m : c.meters) {
-                bus.addresses.push_back(m.address);
-                bus.meters.push_back(
-                    {m.name, ProfilePathFor(a.configPath, m.profile), m.intervalMs, m.low, m.high});
-            }
-            buses.push_back(std::move(bus));
+        std::vector<BusSetup> buses = config->buses;
+        for (BusSetup& bus : buses) {
+            for (MeterSetup& m : bus.meters)
+                m.profile = ProfilePathFor(a.configPath, m.profile);
         }
-        fromConfig = buses.size();
+        a.configBuses = buses.size();
         a.buses.insert(a.buses.begin(), buses.begin(), buses.end());
-        addressTexts.insert(addressTexts.begin(), fromConfig, std::string());
+        addressTexts.insert(addressTexts.begin(), a.configBuses, std::string());
+        profiles.insert(profiles.begin(), a.configBuses, std::string());
     }
     if (a.buses.empty())
         return fail("give at least one --bus PORT or --config FILE");
     for (size_t b = 0; b < a.buses.size(); ++b) {
-        MonitorBus& bus = a.buses[b];
+        BusSetup& bus = a.buses[b];
         for (size_t other = 0; other < b; ++other) {
             if (a.buses[other].port == bus.port)
                 return fail("--bus " + bus.port + ": given twice");
         }
-        if (b < fromConfig)
+        if (b < a.configBuses)
             continue;  // its addresses are read and checked already
         if (addressTexts[b].empty())
             return fail("--bus " + bus.port + ": --addresses is missing");
@@ -209,7 +208,8 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
                         "' is no address or range of " + ModeText(bus.mode) +
                         (bus.mode == InterfaceMode::MODE_MODBUS ? " (hexadecimal 01-F7)"
                                                                 : " (decimal 1-100)"));
-        bus.addresses = list.addresses;
+        for (const uint8_t address : list.addresses)
+            bus.meters.push_back({address, {}, profiles[b], {}, {}, {}});
     }
     return result;
 }

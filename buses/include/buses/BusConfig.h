@@ -10,41 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/InterfaceMode.h"
-#include "protocol/LineSettings.h"
+#include "protocol/BusPlan.h"
 
 namespace vantori {
 
-struct ConfigMeter {
-    uint8_t address = 1;              // MODBUS-RTU 1..247, RS485 1..100
-    std::string name;                 // what the plant calls it; empty: none given
-    std::string profile;              // profile file as written (relative: to the set-up file)
-    std::optional<int> intervalMs;    // its poll period; nullopt: the timing's interval
-    std::optional<double> low, high;  // its limits in scaled units; nullopt: none
-    bool operator==(const ConfigMeter&) const = default;
-};
-
-struct ConfigBus {
-    std::string port;  // a device or a network name, as the cli's --port takes it
-    InterfaceMode mode = InterfaceMode::MODE_MODBUS;  // MODBUS-RTU or VARNO RS485
-    uint32_t baud = 9600;
-    Parity parity = Parity::None;
-    std::vector<ConfigMeter> meters;  // at least one, addresses distinct
-    bool operator==(const ConfigBus&) const = default;
-};
-
-struct ConfigTiming {
-    int intervalMs = 1000;  // a meter's poll period where it gives none; 0: every turn
-    int timeoutMs = 200;    // the reply's first byte, at most
-    int retries = 1;        // unanswered requests asked again
-    int offlineAfter = 3;   // failed polls in a row that take a meter offline
-    int reprobeMs = 10000;  // an offline meter's pace
-    bool operator==(const ConfigTiming&) const = default;
-};
-
 struct BusConfig {
-    ConfigTiming timing;
-    std::vector<ConfigBus> buses;  // at least one, ports distinct
+    BusTiming timing;
+    std::vector<BusSetup> buses;  // at least one, ports distinct
     bool operator==(const BusConfig&) const = default;
 };
 

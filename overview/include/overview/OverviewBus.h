@@ -1,90 +1,64 @@
-// One port of the overview and the meters on it, polled by protocol/'s BusScheduler: one
-// request at a time, each reply judged by the transaction tracker. Timers and the port's own
-// notifications drive it; nothing waits on the window's thread.
+// One port of the overview and the meters on it, driven by the monitor's engine
+// (monitor/BusMonitor) over a BusTransport: timers and the line's own notifications move it;
+// nothing waits on the window's thread. What the engine judged goes out as events.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
-#include "protocol/BusPlan.h"
-#include "protocol/TransactionTracker.h"
-
-namespace vantori {
-class SerialLine;
-}
-namespace session {
-class Lease;
-}
+#include "monitor/BusMonitor.h"
+#include "overview/BusTransport.h"
 
 namespace overview {
-
-struct BusMeterSetup {
-    vantori::InterfaceMode mode = vantori::InterfaceMode::MODE_MODBUS;
-    uint8_t address = 0;
-    int meter = 0;  // the meter's row in the overview
-};
-
-struct BusSetup {
-    QString port;  // empty: the main window's port
-    int32_t baud = 9600;
-    vantori::Parity parity = vantori::Parity::None;
-    std::vector<BusMeterSetup> meters;
-    vantori::BusTiming timing;
-    vantori::TrackerTime interval{0};  // from one poll of a meter to its next
-};
 
 class OverviewBus : public QObject {
     Q_OBJECT
   public:
-    // A bus on its own port (`main` null) or on the main window's port, borrowed as `main`
-    // (which outlives the bus's polling).
-    OverviewBus(BusSetup setup, session::Lease* main, QObject* parent = nullptr);
+    // `bus` polled over `transport`, its meter i being the overview's row `rows[i]`, read with
+    // `profiles[i]`.
+    OverviewBus(vantori::BusSetup bus, std::vector<vantori::MeterProfile> profiles,
+                vantori::BusTiming timing, std::vector<int> rows,
+                std::unique_ptr<BusTransport> transport, QObject* parent = nullptr);
     ~OverviewBus() override;
 
-    // Opens the port (a network port opens on without blocking) and starts polling; failure
-    // is told by stopped.
+    // Opens the line and starts polling; a failure is told by stopped.
     void Start();
-    // Ends polling and closes a port of its own; stopped follows with `why` when it ran. On
-    // the main port a request under way is first awaited (its reply, or its timeout), so that
-    // its reply is not taken for the answer to the window's next request.
+    // Ends polling and lets the line go; stopped follows with `why` when it ran. On a shared
+    // line a request under way is first awaited (its reply, or its timeout).
     void Stop(const QString& why);
-    // Ends at once, a request under way or not (the main port closed, another took it).
-    void Abort(const QString& why);
     bool Running() const { return m_running; }
-    // Polling, or awaiting the last request before it stops: the port is still the bus's.
+    // Polling, or awaiting the last request before it stops: the line is still the bus's.
     bool HoldsLine() const { return m_running || m_draining; }
-    const BusSetup& Setup() const { return m_setup; }
-    // Bytes read from the main port, for a bus on it.
-    void Receive(std::span<const uint8_t> bytes);
+    const vantori::BusSetup& Bus() const { return m_monitor.Bus(); }
+    BusTransport& Transport() { return *m_transport; }
+    // The limits of the meter at overview row `row`, for its readings from now on.
+    void SetLimits(int row, std::optional<double> low, std::optional<double> high);
 
   signals:
-    // A poll of meter `meter` (the overview's row) ended with `t` after its retries; `state`
-    // is the scheduler's account of the meter after it.
-    void polled(int meter, const vantori::Transaction& t, const vantori::MeterState& state);
-    // Polling ended: `why` is the reason (a port that failed, the user's stop).
+    // The engine's event for the meter at overview row `row`: a poll ended, or its status
+    // changed (a lost port).
+    void polled(int row, const vantori::BusEvent& event);
+    // Polling ended: `why` is the reason (a port that failed, the user's stop: empty).
     void stopped(const QString& why);
 
   private:
     void BeginPolling();
+    void Lose(const QString& why);
     void Finish(const QString& why);
     void Pump();
-    void Collect(vantori::TrackerTime now);
+    void Receive(const QByteArray& bytes);
+    void Deliver();
     void Arm(vantori::TrackerTime now);
-    void ReadOwnPort();
-    vantori::TrackerTime Now() const;
+    vantori::MonitorTime Now() const;
 
-    BusSetup m_setup;
-    session::Lease* m_main;
-    vantori::SerialLine* m_line = nullptr;  // a port of its own
-    std::optional<vantori::BusScheduler> m_scheduler;
-    std::vector<std::vector<uint8_t>> m_frames;
-    vantori::TransactionTracker m_tracker;
+    vantori::BusMonitor m_monitor;
+    std::vector<int> m_rows;
+    std::unique_ptr<BusTransport> m_transport;
     QElapsedTimer m_clock;
     QTimer m_timer;
     bool m_running = false;

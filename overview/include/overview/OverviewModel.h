@@ -48,11 +48,17 @@ struct Meter {
     vantori::InterfaceMode mode = vantori::InterfaceMode::MODE_MODBUS;
     uint8_t address = 0;
     std::optional<double> low, high;  // limits; a reading outside either is an excursion
+    // From a set-up file: the profile file it is read with (its own profile then set), and its
+    // own poll interval. Neither given: the main window's profile, the overview's interval.
+    QString profilePath;
+    std::optional<vantori::MeterProfile> profile;
+    std::optional<int> intervalMs;
     bool plotted = true;
     // What polling found.
     Health health = Health::Unknown;
     std::optional<double> scaled;
     std::optional<uint16_t> point;
+    vantori::PointRule rule = vantori::PointRule::None;  // of the profile that read it
     std::optional<vantori::TrackerTime> roundTrip;
     uint64_t errors = 0;  // polls that got no valid reply
     QDateTime lastSeen;
@@ -90,13 +96,15 @@ class OverviewModel : public QObject {
     QString AddSearchFinds();
     // Removes every meter (polling stopped first).
     void Clear();
-    // Writes the meters, their ports, names and limits and the poll interval as a bus set-up
-    // file (the main port under its name now), the one `vantori-cli monitor --config` reads;
-    // an empty text when written, else why not (the file stays as it was).
+    // Writes the meters, their ports, names, limits, profile files and intervals and the timing
+    // as a bus set-up file (the main port under its name now), the one `vantori-cli monitor
+    // --config` reads; an empty text when written, else why not (the file stays as it was).
     QString SaveSetup(const QString& path) const;
     // Replaces the meters with those of the set-up file at `path` (a bus whose port is the
-    // main port's name goes on the main port); an empty text when done, else why not (then
-    // nothing changed, or, for a bus refused midway, the buses before it were added).
+    // main port's name goes on the main port), each with its name, limits, profile (none
+    // named: the built-in one, as the cli reads it) and interval, and the file's timing; an
+    // empty text when done, else why not (then nothing changed, or, for a bus refused midway,
+    // the buses before it were added).
     QString LoadSetup(const QString& path);
     const std::vector<Meter>& Meters() const { return m_meters; }
     Meter& MeterAt(size_t i) { return m_meters[i]; }
@@ -121,8 +129,11 @@ class OverviewModel : public QObject {
     // Each bus's state in a line, in the language in force now ("主端口 /dev/pts/3：轮询中，4 台";
     // a stopped one with why).
     QStringList PortStates() const;
-    void SetInterval(int ms) { m_intervalMs = ms; }
-    int Interval() const { return m_intervalMs; }
+    void SetInterval(int ms) { m_timing.intervalMs = ms; }
+    int Interval() const { return m_timing.intervalMs; }
+    // The timing every bus polls with: the interval above, and a set-up file's timeout,
+    // retries, offline-after and re-probe.
+    const vantori::BusTiming& Timing() const { return m_timing; }
 
   signals:
     void metersChanged();          // added or removed
@@ -130,14 +141,15 @@ class OverviewModel : public QObject {
     void statesChanged();          // a bus started or stopped
 
   private:
-    void OnPolled(int meter, const vantori::Transaction& t, const vantori::MeterState& state);
-    void OnStopped(OverviewBus* bus, const QString& why);
-    // The main port for its bus: bytes read go to it, an end the session decides aborts it.
-    session::Borrowed BorrowMain();
+    void OnPolled(int meter, const vantori::BusEvent& e);
+    void Record(const Meter& m, const vantori::BusEvent& e);
+    void OnStopped(const QString& port, const QString& why);
+    // The main port for `transport`: bytes read go to it, an end the session decides is its
+    // loss.
+    session::Borrowed BorrowMain(MainPortTransport& transport);
 
     OverviewLink m_link;
     std::vector<Meter> m_meters;
-    std::vector<std::unique_ptr<vantori::ProfileReader>> m_readers;
     QMap<QString, PortLine> m_ports;
     // What a port's bus did last; written out by PortStates().
     struct PortState {
@@ -147,10 +159,8 @@ class OverviewModel : public QObject {
     };
     QMap<QString, PortState> m_states;
     std::vector<OverviewBus*> m_buses;
-    std::unique_ptr<session::Lease> m_mainLease;  // while the main port's bus holds it
-    OverviewBus* m_mainBus = nullptr;             // the bus on it, while it holds the lease
     QElapsedTimer m_clock;
-    int m_intervalMs = 500;
+    vantori::BusTiming m_timing{500};
     OverviewRecorder m_recorder;
 };
 

@@ -1,21 +1,18 @@
-// Where the overview's readings go besides its table: the reading log (CSV files in a folder,
-// rotated by day and by size) and an MQTT broker, each reading as the cli's monitor publishes
-// it. Either can be on or off while polling runs; it lives with the overview's model, so a
-// window made again in a new language finds it as it was.
+// Where the overview's readings go besides its table: the outputs it chose, registered as the
+// monitor's sinks: the reading log (CSV files in a folder, rotated by day and by size) and an
+// MQTT broker, each reading and status as the cli's monitor publishes it. Either can be on or
+// off while polling runs; it lives with the overview's model, so a window made again in a new
+// language finds it as it was.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <chrono>
-#include <memory>
-#include <string>
-#include <vector>
+#include "monitor/ReadingSink.h"
 
 namespace vantori {
-class MqttPublisher;
-class ReadingLog;
-struct MonitorReading;
+class LogSink;
+class MqttSink;
 }  // namespace vantori
 
 namespace overview {
@@ -31,20 +28,17 @@ class OverviewRecorder : public QObject {
     // started, else why not.
     QString StartLog(const QString& folder, int maxMegabytes);
     void StopLog();  // writes what waits
-    bool Logging() const { return bool(m_log); }
+    bool Logging() const { return m_log != nullptr; }
 
     // Publishes every reading from now on to "mqtt://HOST[:PORT]/PREFIX": the reading on
     // PREFIX/PORT/ADDRESS, a meter's status retained on .../status when it changes. A broker
     // not there yet is tried again in the background. Empty text when started, else why not.
     QString StartMqtt(const QString& url);
     void StopMqtt();
-    bool Publishing() const { return bool(m_mqtt); }
+    bool Publishing() const { return m_mqtt != nullptr; }
 
-    // A reading of meter `meter` (the overview's row), taken at `at`, to what is on.
-    void Record(size_t meter, const vantori::MonitorReading& r,
-                std::chrono::system_clock::time_point at);
-    // The meters were replaced: their last published statuses are forgotten.
-    void MetersChanged();
+    // A bus's event (a reading, a status change) to what is on.
+    void Record(const vantori::BusEvent& e);
 
     // One line each for what is on: the file written and a failure, the broker's state and
     // counts. Empty when neither is on.
@@ -54,12 +48,10 @@ class OverviewRecorder : public QObject {
     void changed();  // started, stopped, or a state worth showing changed
 
   private:
-    void Flush();
-
-    std::unique_ptr<vantori::ReadingLog> m_log;
+    vantori::SinkList m_sinks;
+    vantori::LogSink* m_log = nullptr;  // in m_sinks while logging
     QString m_logFolder;
-    std::unique_ptr<vantori::MqttPublisher> m_mqtt;
-    std::vector<std::string> m_statuses;  // per meter, as last published
+    vantori::MqttSink* m_mqtt = nullptr;  // in m_sinks while publishing
     QTimer m_tick;                        // writes rows that wait and refreshes the state shown
 };
 

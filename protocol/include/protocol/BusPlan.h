@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "protocol/InterfaceMode.h"
@@ -18,26 +19,44 @@
 
 namespace vantori {
 
-struct BusLine {
-    InterfaceMode mode = InterfaceMode::MODE_MODBUS;
-    int32_t baud = 9600;
-    Parity parity = Parity::None;
+// One meter of a bus as a set-up names it: the set-up file, the cli's options and the
+// overview all hold a bus in these types.
+struct MeterSetup {
+    uint8_t address = 1;              // MODBUS-RTU 1..247, RS485 1..100
+    std::string name;                 // what the plant calls it; empty: none given
+    std::string profile;              // profile file as written (relative: to the set-up file)
+    std::optional<int> intervalMs;    // its poll period; nullopt: the timing's interval
+    std::optional<double> low, high;  // its limits in scaled units; nullopt: none
+    bool operator==(const MeterSetup&) const = default;
 };
+
+struct BusSetup {
+    std::string port;  // a device or a network name, as the cli's --port takes it
+    InterfaceMode mode = InterfaceMode::MODE_MODBUS;  // MODBUS-RTU or VARNO RS485
+    uint32_t baud = 9600;
+    Parity parity = Parity::None;
+    std::vector<MeterSetup> meters;  // at least one, addresses distinct
+    bool operator==(const BusSetup&) const = default;
+};
+
+// The timing every bus of a set-up shares, in milliseconds.
+struct BusTiming {
+    int intervalMs = 1000;  // a meter's poll period where it gives none; 0: every turn
+    int timeoutMs = 200;    // the reply's first byte, at most
+    int retries = 1;        // unanswered requests asked again before the poll fails
+    int offlineAfter = 3;   // failed polls in a row that take a meter offline
+    int reprobeMs = 10000;  // an offline meter's pace
+    bool operator==(const BusTiming&) const = default;
+};
+
+// What the cycle bound allows a meter between the request's end and the reply's start.
+inline constexpr TrackerTime kCycleTurnaround{std::chrono::milliseconds(5)};
 
 struct BusMeter {
     uint8_t address = 0;
     size_t requestBytes = 0;  // the poll request's whole frame
     size_t replyBytes = 0;    // a valid reply's whole frame
     TrackerTime interval{0};  // from one poll's start to the next; 0: every turn
-};
-
-struct BusTiming {
-    TrackerTime timeout{std::chrono::milliseconds(200)};  // the reply's first byte, at most
-    int retries = 1;       // unanswered requests asked again before the poll fails
-    int offlineAfter = 3;  // failed polls in a row that take a meter offline
-    TrackerTime reprobe{std::chrono::seconds(10)};  // an offline meter's pace
-    // What the cycle bound allows a meter between the request's end and the reply's start.
-    TrackerTime turnaround{std::chrono::milliseconds(5)};
 };
 
 enum class MeterStatus { Unknown, Online, Offline };
@@ -53,7 +72,8 @@ struct MeterState {
 
 class BusScheduler {
   public:
-    BusScheduler(BusLine line, std::vector<BusMeter> meters, BusTiming timing);
+    // Only the bus's mode and line settings count here; its meters are `meters`.
+    BusScheduler(const BusSetup& line, std::vector<BusMeter> meters, BusTiming timing);
 
     // The meter to ask at `now`, counted as asked; nullopt while a request is outstanding,
     // the gap after the last reply runs, or no meter is due. A retry goes before any other.
@@ -80,7 +100,6 @@ class BusScheduler {
     };
     bool Due(size_t meter, TrackerTime now) const;
 
-    BusLine m_line;
     std::vector<BusMeter> m_meters;
     BusTiming m_timing;
     std::vector<Slot> m_state;
@@ -94,7 +113,7 @@ class BusScheduler {
 // The line time of one cycle that asks every meter once and each answers: each frame's
 // characters at the line's speed, the inter-frame gap before each request and each reply,
 // and `turnaround` per meter.
-TrackerTime CycleLineTime(const BusLine& line, const std::vector<BusMeter>& meters,
+TrackerTime CycleLineTime(const BusSetup& line, const std::vector<BusMeter>& meters,
                           TrackerTime turnaround);
 
 }  // namespace vantori

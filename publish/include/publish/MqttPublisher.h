@@ -80,9 +80,4 @@ class MqttPublisher {
     uint64_t m_dropped = 0;
 };
 
-// `r` published as `json` (its MonitorJson) on PORT/ADDRESS, and the meter's status retained on
-// PORT/ADDRESS/status when it differs from `lastStatus`, which then follows it.
-void PublishReading(MqttPublisher& mqtt, const MonitorReading& r, const std::string& json,
-                    std::string& lastStatus);
-
 }  // namespace vantori

@@ -1,5 +1,5 @@
-// `vantori-cli monitor`: every bus polled by the protocol's bus scheduler on a thread of its
-// own, every reading printed as it is judged.
+// `vantori-cli monitor`: every bus driven by the monitor's engine (monitor/BusMonitor) over its
+// LinePort on a thread of its own, every reading and status change handed to the chosen sinks.
 #pragma once
 
 #include <csignal>
@@ -8,40 +8,27 @@
 #include <string>
 #include <vector>
 
-#include "buses/ReadingLog.h"
 #include "cli/LinePort.h"
 #include "cli/MonitorArgs.h"
+#include "monitor/ReadingSink.h"
 #include "protocol/MeterProfile.h"
-#include "protocol/TransactionTracker.h"
-#include "publish/MonitorLine.h"
-
-namespace vantori {
-class MqttPublisher;
-}
 
 namespace vantori::cli {
 
 struct MonitorBusLine {
-    MonitorBus bus;
-    std::unique_ptr<LinePort> line;  // opened
-    MeterProfile profile;
-    // One per address where the bus's meters name profiles of their own; empty: `profile`.
-    std::vector<MeterProfile> meterProfiles;
+    BusSetup bus;
+    std::unique_ptr<LinePort> line;      // opened
+    std::vector<MeterProfile> profiles;  // one per meter; fewer: the built-in profile
 };
 
 struct MonitorRun {
     std::vector<std::string> lost;  // per bus that stopped early: "PORT: why"
-    std::string logError;           // the reading log's failure at the end; empty: all written
-    uint64_t logDropped = 0;        // rows the log dropped while its writes failed
 };
 
-// Polls every bus until `stop` or the args' seconds are over. Lines go to `out` whole (one
-// writer at a time), to `mqtt` when given: each reading on BUS/ADDRESS, a meter's status
-// retained on BUS/ADDRESS/status when it changes; and a row each to `log` when given, whose
-// failures are told on `err` as they happen. A bus whose port fails is named in the result
-// and stops alone.
-MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& args, std::FILE* out,
-                      const volatile std::sig_atomic_t& stop, MqttPublisher* mqtt = nullptr,
-                      ReadingLog* log = nullptr, std::FILE* err = stderr);
+// Polls every bus until `stop` or the args' seconds are over, each reading and status change
+// to `sinks`. A bus whose port fails is told on `err` at once ("vantori-cli: --bus PORT:
+// why"), its meters go offline, and it stops alone; the others run on.
+MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& args, SinkList& sinks,
+                      const volatile std::sig_atomic_t& stop, std::FILE* err = stderr);
 
 }  // namespace vantori::cli

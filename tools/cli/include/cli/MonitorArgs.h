@@ -8,38 +8,19 @@
 #include <vector>
 
 #include "cli/CliArgs.h"
-#include "protocol/InterfaceMode.h"
-#include "protocol/LineSettings.h"
+#include "protocol/BusPlan.h"
 
 namespace vantori::cli {
 
-// What a set-up file tells of one meter beyond its address.
-struct MonitorMeter {
-    std::string name;                 // empty: none given
-    std::string profilePath;          // empty: the bus's profile
-    std::optional<int> intervalMs;    // nullopt: the monitor's --interval
-    std::optional<double> low, high;  // limits of the scaled value; nullopt: none
-};
-
-struct MonitorBus {
-    std::string port;
-    InterfaceMode mode = InterfaceMode::MODE_MODBUS;
-    uint32_t baud = 9600;
-    Parity parity = Parity::None;
-    std::vector<uint8_t> addresses;
-    std::string profilePath;  // empty: the built-in profile
-    // A bus from a set-up file: one per address, in the same order; empty for a --bus.
-    std::vector<MonitorMeter> meters;
-};
-
 struct MonitorArgs {
-    std::vector<MonitorBus> buses;
+    // Each meter's profile is a path to read (a set-up file's relative one made from the file's
+    // folder) or empty for the built-in profile; a --bus's meters share its --profile.
+    std::vector<BusSetup> buses;
+    size_t configBuses = 0;        // the first buses came from --config
     Output output = Output::Json;  // JSON lines or CSV
-    int intervalMs = 1000;         // each meter's poll period; 0: every turn
-    int timeoutMs = 200;
-    int retries = 1;
-    int offlineAfter = 3;
-    int reprobeMs = 10000;
+    // --interval, --timeout, --retries, --offline-after, --reprobe; where none is given, the
+    // set-up file's [timing].
+    BusTiming timing;
     std::optional<double> seconds;  // how long to run; nullopt: until a signal
     std::string mqttUrl;            // --mqtt: readings go to this broker too; empty: none
     std::string configPath;         // --config: the set-up file the buses came from; empty: none

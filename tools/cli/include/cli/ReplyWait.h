@@ -8,16 +8,14 @@
 #include <span>
 #include <vector>
 
+#include "protocol/Echo.h"
 #include "protocol/InterfaceMode.h"
 #include "protocol/TransactionTracker.h"
 
 namespace vantori::cli {
 
-// Bytes at the start of `received` that are our own `frame` heard back (an RS-485 adapter
-// that hears itself), not the meter. A lone copy of a MODBUS-RTU write-single request is not
-// one: such a reply repeats its request byte for byte.
-size_t EchoLength(InterfaceMode mode, std::span<const uint8_t> frame,
-                  std::span<const uint8_t> received);
+// Our own frame heard back (see protocol/Echo.h), as the cli's callers name it.
+using vantori::EchoLength;
 
 class ReplyWait {
   public:
@@ -36,10 +34,7 @@ class ReplyWait {
     bool OwnFrameSoFar() const;
 
   private:
-    InterfaceMode m_mode;
-    std::vector<uint8_t> m_sent;
-    std::vector<uint8_t> m_held;  // bytes that may still be our echo
-    bool m_passing = false;       // the echo is decided: bytes go straight to the tracker
+    EchoFilter m_echo;
     TransactionTracker m_tracker;
 };
 
