@@ -117,7 +117,7 @@ TEST(SinkList, LogRowsWrittenOnClose) {
     std::getline(file, header);
     std::getline(file, row);
     EXPECT_EQ(header, ReadingLog::Header());
-    EXPECT_EQ(row, "2027-01-15T08:00:00.000Z,/dev/ttyUSB0,01,1234,1234,valid");
+    EXPECT_EQ(row, "2027-01-15T08:00:00.000Z,/dev/ttyUSB0,01,1234,1234,valid,,");
 }
 
 }  // namespace

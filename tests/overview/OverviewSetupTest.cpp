@@ -37,7 +37,7 @@ LogRows ReadLog(const QString& folder) {
         file.readLine();  // the header
         while (!file.atEnd()) {
             const QStringList cells = QString::fromUtf8(file.readLine()).trimmed().split(',');
-            if (cells.size() != 6)
+            if (cells.size() != 8)
                 continue;
             const std::string address = cells[2].toStdString();
             out.rows[address].insert(
