@@ -7,9 +7,7 @@
 namespace overview {
 
 OverviewModel::OverviewModel(OverviewLink link, QObject* parent)
-    : QObject(parent), m_link(std::move(link)) {
-    m_clock.start();
-}
+    : QObject(parent), m_link(std::move(link)) {}
 
 OverviewModel::~OverviewModel() {
     // The main window is going: nothing is lent back to it any more.
@@ -243,6 +241,7 @@ void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {
     } else {
         m.lastSeen = QDateTime::currentDateTime();
         m.scaled = r.scaled;
+        m.unit = r.unit;
         m.point = r.point;
         m.rule = e.reading->rule;
     }
@@ -253,7 +252,8 @@ void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {
             ++m.excursions;
         m.outside = outside;
         m.readingOutside = outside;
-        m.points.emplace_back(double(m_clock.elapsed()) / 1000.0, *m.scaled);
+        // The time of day: the plot's axis reads as a clock.
+        m.points.emplace_back(double(QDateTime::currentMSecsSinceEpoch()), *m.scaled);
         if (m.points.size() > kMaxPoints)
             m.points.pop_front();
     }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "dialogkit/FileDialog.h"
+#include "dialogkit/MessageBox.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPlot.h"
 #include "protocol/Address.h"
@@ -159,8 +160,9 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(m_table);
     split->addWidget(m_plot);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    // The table first: it takes most of what the window gives, the plot the rest.
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_message);
@@ -171,7 +173,16 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
 
     connect(m_add, &QPushButton::clicked, this, &OverviewWindow::AddClicked);
     connect(m_addresses, &QLineEdit::returnPressed, this, &OverviewWindow::AddClicked);
-    connect(m_clear, &QPushButton::clicked, this, [this] { m_model.Clear(); });
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        // Every meter goes with its name and limits: the user says so first.
+        const size_t n = m_model.Meters().size();
+        if (n == 0)
+            return;
+        if (dialogkit::MessageBox(this, tr("移除全部 %1 台仪表及其名称和限值吗？").arg(n), {},
+                                  dialogkit::MbButtons::OkCancel,
+                                  dialogkit::MbIcon::Question) == dialogkit::kIdOk)
+            m_model.Clear();
+    });
     connect(m_save, &QPushButton::clicked, this, &OverviewWindow::SaveClicked);
     connect(m_load, &QPushButton::clicked, this, &OverviewWindow::LoadClicked);
     connect(m_addSearch, &QPushButton::clicked, this, [this] {
@@ -276,7 +287,9 @@ void OverviewWindow::ShowRow(int row) {
     set(ColName, m.name);
     set(ColPort, m_model.PortText(m.port));
     set(ColAddress, QString::fromStdString(vantori::FormatDeviceAddress(m.mode, m.address)));
-    set(ColReading, m.scaled ? reading::ScaledText(*m.scaled, m.rule, m.point) : QString());
+    set(ColReading,
+        m.scaled ? reading::ValueWithUnit(reading::ScaledText(*m.scaled, m.rule, m.point), m.unit)
+                 : QString());
     QString status;
     switch (m.health) {
         case Health::Unknown:

@@ -292,19 +292,14 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>overview::MainPortTransport</name>
+    <message>
+        <source>主端口未借出</source>
+        <translation>The main port is not lent</translation>
+    </message>
+</context>
+<context>
     <name>overview::OverviewBus</name>
-    <message>
-        <source>端口已断开：%1</source>
-        <translation>Port lost: %1</translation>
-    </message>
-    <message>
-        <source>打开失败：%1</source>
-        <translation>Open failed: %1</translation>
-    </message>
-    <message>
-        <source>设置失败：%1</source>
-        <translation>Setting the line failed: %1</translation>
-    </message>
     <message>
         <source>写入端口失败</source>
         <translation>Writing to the port failed</translation>
@@ -365,20 +360,20 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>No meters to save</translation>
     </message>
     <message>
-        <source>%1 上的仪表模式不一，无法写成一条总线</source>
-        <translation>The meters on %1 use different modes: they cannot be written as one bus</translation>
-    </message>
-    <message>
         <source>轮询中不能载入设置，请先停止</source>
         <translation>Cannot load a set-up while polling: stop first</translation>
+    </message>
+    <message>
+        <source>%1 上的仪表已按另一种模式加入：一个端口只用一种模式</source>
+        <translation>The meters on %1 were added in another mode: a port speaks one mode</translation>
+    </message>
+    <message>
+        <source>仪表配置文件有误：%1</source>
+        <translation>Meter profile file is faulty: %1</translation>
     </message>
 </context>
 <context>
     <name>overview::OverviewPlot</name>
-    <message>
-        <source>时间 s</source>
-        <translation>Time s</translation>
-    </message>
     <message>
         <source>读数</source>
         <translation>Reading</translation>
@@ -386,6 +381,14 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>读数曲线</source>
         <translation>Readings plot</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>读数 (%1)</source>
+        <translation>Reading (%1)</translation>
     </message>
 </context>
 <context>
@@ -684,6 +687,25 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>开始发布</source>
         <translation>Start publishing</translation>
+    </message>
+    <message>
+        <source>移除全部 %1 台仪表及其名称和限值吗？</source>
+        <translation>Remove all %1 meters with their names and limits?</translation>
+    </message>
+</context>
+<context>
+    <name>overview::OwnPortTransport</name>
+    <message>
+        <source>端口已断开：%1</source>
+        <translation>Port lost: %1</translation>
+    </message>
+    <message>
+        <source>打开失败：%1</source>
+        <translation>Open failed: %1</translation>
+    </message>
+    <message>
+        <source>设置失败：%1</source>
+        <translation>Setting failed: %1</translation>
     </message>
 </context>
 <context>
@@ -995,7 +1017,7 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>最近读数的仪表、判定和时间</source>
-        <translation>The last reading's meter, verdict and time</translation>
+        <translation>The last reading&apos;s meter, verdict and time</translation>
     </message>
     <message>
         <source>刚刚</source>

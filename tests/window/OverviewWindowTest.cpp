@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include "OverviewOnSim.h"
 #include "WindowFixture.h"
@@ -24,6 +26,8 @@
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPlot.h"
 #include "overview/OverviewWindow.h"
+#include "profiles/ProfileFile.h"
+#include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
 #include "support/Process.h"
@@ -106,6 +110,57 @@ class OverviewWindowTest : public QObject {
         QTRY_VERIFY2(s.panel.Pane(0).startsWith(QStringLiteral("有效")),
                      qPrintable(s.panel.Pane(0)));
         QVERIFY(w->StatusLabel()->text().contains(QStringLiteral("已停止")));
+    }
+
+    // Eight and more meters told apart: twelve colours, then the same dashed; the time axis a
+    // clock; the reading with its profile's unit in the table and on the value axis; and
+    // 全部移除 asks first.
+    void metersAreToldApartAndRemovedOnlyWhenSaid() {
+        OverviewOnSim s({"--protocol", "modbus", "--address", "1-13", "--value", "1387",
+                         "--profile", VANTORI_SAMPLE_PROFILE});
+        const vantori::ProfileFileResult sample = vantori::ReadProfileFile(VANTORI_SAMPLE_PROFILE);
+        QVERIFY2(sample.profile, sample.error.c_str());
+        s.panel.dlg->Reading().SetProfile(*sample.profile);
+        OverviewWindow* w = s.Open();
+        AddMeters(*w, {}, QStringLiteral("01-0D"));
+        QCOMPARE(w->Table()->rowCount(), 13);
+        w->IntervalBox()->setValue(50);
+        const qint64 started = QDateTime::currentMSecsSinceEpoch();
+        w->StartButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, 12, OverviewWindow::ColStatus), QStringLiteral("在线"),
+                                  15000);
+        // The sample reads register 0 as the count: no point code there, so unscaled, in volts.
+        QCOMPARE(Cell(*w, 0, OverviewWindow::ColReading), QStringLiteral("1387 V"));
+        w->StopButton()->click();
+        QTRY_VERIFY(w->StartButton()->isEnabled());
+        w->Plot()->Refresh();
+        QSet<QRgb> colours;
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(w->Plot()->Series(i));
+            QCOMPARE(w->Plot()->Series(i)->pen().style(), Qt::SolidLine);
+            colours.insert(w->Plot()->Series(i)->pen().color().rgb());
+        }
+        QCOMPARE(colours.size(), 12);
+        QCOMPARE(w->Plot()->Series(12)->pen().color(), w->Plot()->Series(0)->pen().color());
+        QCOMPARE(w->Plot()->Series(12)->pen().style(), Qt::DashLine);
+        QCOMPARE(w->Plot()->Series(0)->name(), QStringLiteral("%1 (V)").arg(Cell(*w, 0, 0)));
+        QCOMPARE(w->Plot()->ValueAxis()->titleText(), QStringLiteral("读数 (V)"));
+        // The time of day the readings came, not seconds since the program started.
+        const QDateTime first = w->Plot()->TimeAxis()->min();
+        QVERIFY2(first.toMSecsSinceEpoch() >= started - 1000 &&
+                     first.toMSecsSinceEpoch() <= QDateTime::currentMSecsSinceEpoch(),
+                 qPrintable(first.toString()));
+        QCOMPARE(w->Plot()->TimeAxis()->format(), QStringLiteral("HH:mm:ss"));
+
+        s.panel.recorder.answer = dialogkit::kIdCancel;
+        w->ClearButton()->click();
+        QCOMPARE(s.panel.boxes.size(), size_t(1));
+        QVERIFY2(s.panel.boxes[0].text.contains(QStringLiteral("13")),
+                 qPrintable(s.panel.boxes[0].text));
+        QCOMPARE(w->Table()->rowCount(), 13);
+        s.panel.recorder.answer = dialogkit::kIdOk;
+        w->ClearButton()->click();
+        QCOMPARE(w->Table()->rowCount(), 0);
     }
 
     // A limit colours the row; each time a reading leaves the limits is one excursion.

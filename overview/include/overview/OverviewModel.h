@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QPointF>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "overview/OverviewBus.h"
@@ -57,6 +57,7 @@ struct Meter {
     // What polling found.
     Health health = Health::Unknown;
     std::optional<double> scaled;
+    std::string unit;  // the scaled value's, from its profile; empty: none stated
     std::optional<uint16_t> point;
     vantori::PointRule rule = vantori::PointRule::None;  // of the profile that read it
     std::optional<vantori::TrackerTime> roundTrip;
@@ -65,7 +66,7 @@ struct Meter {
     bool outside = false;         // the last reading is outside the limits in force now
     bool readingOutside = false;  // it was outside the limits in force when it came
     uint64_t excursions = 0;
-    std::deque<QPointF> points;  // seconds since the overview began, scaled reading
+    std::deque<QPointF> points;  // when (ms since the epoch, UTC), scaled reading
 };
 
 // The line a port is polled at.
@@ -159,7 +160,6 @@ class OverviewModel : public QObject {
     };
     QMap<QString, PortState> m_states;
     std::vector<OverviewBus*> m_buses;
-    QElapsedTimer m_clock;
     vantori::BusTiming m_timing{500};
     OverviewRecorder m_recorder;
 };

@@ -48,6 +48,7 @@ class OverviewWindow : public QWidget {
     QLineEdit* AddressEdit() const { return m_addresses; }
     QPushButton* AddButton() const { return m_add; }
     QPushButton* AddSearchButton() const { return m_addSearch; }
+    QPushButton* ClearButton() const { return m_clear; }
     QPushButton* SaveButton() const { return m_save; }
     QPushButton* LoadButton() const { return m_load; }
     QPushButton* StartButton() const { return m_start; }
