@@ -120,10 +120,16 @@ windows:
 windows-dist: windows
 	bash scripts/windows-dist $(WIN_BUILD)
 
-# The Windows tools under Wine: the protocol tests, and the cli's e2e tests of the main tree
-# (built by `make test`) against vantori-sim through Wine's COM ports and against ser2net.
-windows-check: windows
-	bash scripts/windows-check $(BUILD) $(WIN_BUILD)
+# The Windows build under Wine: the protocol and window tests, the cli's e2e tests of the main
+# tree (built by `make test`) against vantori-sim through Wine's COM ports and against ser2net,
+# and beside them, in a Wine prefix of its own, the installer installed, run and uninstalled.
+windows-check: windows-dist
+	@bash scripts/windows-install-check $(WIN_BUILD) > $(WIN_BUILD)/install-check.log 2>&1 & \
+	  installer=$$!; \
+	  bash scripts/windows-check $(BUILD) $(WIN_BUILD); rc=$$?; \
+	  wait $$installer || rc=1; \
+	  cat $(WIN_BUILD)/install-check.log; \
+	  exit $$rc
 
 # The window's layers include no POSIX header outside a platform block.
 window-includes:

@@ -33,3 +33,11 @@ foreach(plugin IN ITEMS platforms/qwindows.dll platforms/qoffscreen.dll
   get_filename_component(folder ${plugin} DIRECTORY)
   file(COPY "${VANTORI_QT_PREFIX}/plugins/${plugin}" DESTINATION ${CMAKE_BINARY_DIR}/bin/${folder})
 endforeach()
+# Qt's Chinese translation (Debian's qt6-translations-l10n) where qt.conf has Qt look for it,
+# as in the installed folder.
+file(COPY ${PROJECT_SOURCE_DIR}/packaging/windows/qt.conf DESTINATION ${CMAKE_BINARY_DIR}/bin)
+set(VANTORI_QT_CHINESE /usr/share/qt6/translations/qtbase_zh_CN.qm CACHE FILEPATH
+    "Qt's own Chinese translation, shipped beside the Windows programs")
+if(EXISTS ${VANTORI_QT_CHINESE})
+  file(COPY ${VANTORI_QT_CHINESE} DESTINATION ${CMAKE_BINARY_DIR}/bin/translations)
+endif()
