@@ -134,8 +134,8 @@ class WindowFixtureBase {
 
     MessageBoxRecorder recorder;  // every message box answered with recorder.answer
     std::vector<dialogkit::MessageBoxRequest>& boxes = recorder.boxes;
-    FileDialogAnswerer files;      // every file dialog cancelled unless the test answers
-    std::unique_ptr<FarEnd> pty;   // null when the window was given another device or none
+    FileDialogAnswerer files;     // every file dialog cancelled unless the test answers
+    std::unique_ptr<FarEnd> pty;  // null when the window was given another device or none
 
   protected:
     explicit WindowFixtureBase(const WindowOptions& options);
