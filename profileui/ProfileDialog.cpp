@@ -1,5 +1,6 @@
 #include "profileui/ProfileDialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,6 +15,15 @@
 #include "profileui/ProfileStore.h"
 
 namespace profileui {
+
+namespace {
+// The sample profiles that come with the program, in samples\ beside vantori.exe on Windows;
+// empty where there is no such folder (the dialog then starts where the system starts it).
+QString SampleFolder() {
+    const QFileInfo folder(QCoreApplication::applicationDirPath() + QStringLiteral("/samples"));
+    return folder.isDir() ? folder.absoluteFilePath() : QString();
+}
+}  // namespace
 
 ProfileDialog::ProfileDialog(const ProfileLink& link, QWidget* parent)
     : QDialog(parent), m_link(link) {
@@ -108,7 +118,7 @@ void ProfileDialog::Choose() {
 
 void ProfileDialog::Import() {
     const dialogkit::FileDialogAnswer answer = dialogkit::GetOpenFileName(
-        this, tr("导入仪表配置"), QString(), {tr("仪表配置 (*.toml)"), tr("所有文件 (*)")});
+        this, tr("导入仪表配置"), SampleFolder(), {tr("仪表配置 (*.toml)"), tr("所有文件 (*)")});
     if (answer.path.isEmpty())
         return;
     QString error;
