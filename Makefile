@@ -121,15 +121,12 @@ windows-dist: windows
 	bash scripts/windows-dist $(WIN_BUILD)
 
 # The Windows build under Wine: the protocol and window tests, the cli's e2e tests of the main
-# tree (built by `make test`) against vantori-sim through Wine's COM ports and against ser2net,
-# and beside them, in a Wine prefix of its own, the installer installed, run and uninstalled.
+# tree (built by `make test`) against vantori-sim through Wine's COM ports and against ser2net;
+# then, in a Wine prefix of its own, the installer installed, run and uninstalled (after the
+# e2e tests, whose short reply waits a second Wine beside them can make them miss).
 windows-check: windows-dist
-	@bash scripts/windows-install-check $(WIN_BUILD) > $(WIN_BUILD)/install-check.log 2>&1 & \
-	  installer=$$!; \
-	  bash scripts/windows-check $(BUILD) $(WIN_BUILD); rc=$$?; \
-	  wait $$installer || rc=1; \
-	  cat $(WIN_BUILD)/install-check.log; \
-	  exit $$rc
+	bash scripts/windows-check $(BUILD) $(WIN_BUILD)
+	bash scripts/windows-install-check $(WIN_BUILD)
 
 # The window's layers include no POSIX header outside a platform block.
 window-includes:
