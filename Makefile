@@ -22,7 +22,7 @@ SAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DCMAKE_C
              -DVANTORI_FUZZ=ON -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF
 
 .PHONY: all deps build check test package package-check san format-check bench fuzz clean format demo \
-        windows windows-check window-includes
+        windows windows-dist windows-check window-includes
 
 all: build
 
@@ -96,23 +96,39 @@ bench:
 	bash bench/discover_bench.sh build-bench
 	bash bench/peer_bench.sh build-bench
 
-# The headless tools for 64-bit Windows in a tree of their own: vantori-cli.exe, vantori-sim.exe
-# and the protocol tests, cross-built with mingw-w64 and linked statically; no Qt, no MQTT.
+# The window and the headless tools for 64-bit Windows in a tree of their own, cross-built with
+# mingw-w64: vantori.exe against the Windows build kit's Qt DLLs (WINDOWS_KIT, unpacked into the
+# tree once), vantori-cli.exe and vantori-sim.exe linked statically, and the tests, all in
+# $(WIN_BUILD)/bin beside the DLLs they load.
 WIN_BUILD ?= build-windows
-WIN_FLAGS := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-             -DVANTORI_GUI=OFF -DVANTORI_BENCH=OFF -DVANTORI_MQTT=OFF -DVANTORI_LLD=OFF
+WINDOWS_KIT ?= $(lastword $(shell ls -v $(CURDIR)/../shared/windows/vantori-windows-kit-*.tar.xz 2> /dev/null))
+WIN_KIT := $(CURDIR)/$(WIN_BUILD)/kit
+WIN_ENV := PKG_CONFIG_LIBDIR=$(WIN_KIT)/lib/pkgconfig
+WIN_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(WIN_KIT)/lib/cmake/Qt6/qt.toolchain.cmake \
+             -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+             -DCMAKE_BUILD_TYPE=Release -DVANTORI_GUI=ON -DVANTORI_MQTT=ON -DVANTORI_BENCH=OFF \
+             -DVANTORI_LLD=OFF
 # The cross build is most of windows-check's time: ccache, where the machine has it.
 ifneq ($(shell command -v ccache),)
 WIN_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 windows:
-	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) $(COMMON_FLAGS) $(WIN_FLAGS)
-	cmake --build $(WIN_BUILD) -j $(JOBS)
+	bash scripts/windows-use-kit "$(WINDOWS_KIT)" $(WIN_KIT)
+	$(WIN_ENV) cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) $(COMMON_FLAGS) $(WIN_FLAGS)
+	$(WIN_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)
 
-# The Windows tools under Wine: the protocol tests, and the cli's e2e tests of the main tree
-# (built by `make test`) against vantori-sim through Wine's COM ports and against ser2net.
-windows-check: windows
+# The Windows distribution: $(WIN_BUILD)/dist/Vantori/, its zip vantori-VERSION-x64.zip and the
+# per-user installer vantori-VERSION-setup-x64.exe (NSIS), both in $(WIN_BUILD).
+windows-dist: windows
+	bash scripts/windows-dist $(WIN_BUILD)
+
+# The Windows build under Wine: the protocol and window tests, the cli's e2e tests of the main
+# tree (built by `make test`) against vantori-sim through Wine's COM ports and against ser2net;
+# then, in a Wine prefix of its own, the installer installed, run and uninstalled (after the
+# e2e tests, whose short reply waits a second Wine beside them can make them miss).
+windows-check: windows-dist
 	bash scripts/windows-check $(BUILD) $(WIN_BUILD)
+	bash scripts/windows-install-check $(WIN_BUILD)
 
 # The window's layers include no POSIX header outside a platform block.
 window-includes:

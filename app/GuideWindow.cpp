@@ -10,8 +10,13 @@
 namespace vantori_app {
 
 QStringList GuideFolders() {
+#ifdef _WIN32
+    // Installed on Windows, the guide is in docs\ beside vantori.exe.
+    QStringList folders{QDir::cleanPath(QCoreApplication::applicationDirPath() + "/docs")};
+#else
     QStringList folders{
         QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vantori")};
+#endif
 #ifdef VANTORI_SOURCE_DIR
     // A build tree runs the program from beside its sources: the guide is read where it is
     // written.

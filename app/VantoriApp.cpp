@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
@@ -13,22 +14,27 @@ namespace vantori_app {
 
 namespace {
 void InstallFontSubstitutions() {
-    // The window names Windows faces; WenQuanYi Zen Hei renders Simplified Chinese whatever
-    // the locale, and any monospaced face stands in for Courier New.
+    // The window names Windows faces. Where a face is missing (Linux, Wine), WenQuanYi Zen Hei
+    // renders Simplified Chinese whatever the locale, and any monospaced face stands in for
+    // Courier New; where it exists (Windows), the window keeps it.
     const QStringList chinese{QStringLiteral("WenQuanYi Zen Hei")};
+    const auto substitute = [](const QString& face, const QStringList& others) {
+        if (!QFontDatabase::hasFamily(face))
+            QFont::insertSubstitutions(face, others);
+    };
     for (const char* face : {"微软雅黑", "黑体", "宋体", "MS Shell Dlg"}) {
-        QFont::insertSubstitutions(QString::fromUtf8(face), chinese);
+        substitute(QString::fromUtf8(face), chinese);
     }
-    QFont::insertSubstitutions(
-        QStringLiteral("Courier New"),
-        {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
-         QStringLiteral("WenQuanYi Zen Hei Mono")});
+    substitute(QStringLiteral("Courier New"),
+               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
+                QStringLiteral("WenQuanYi Zen Hei Mono")});
 }
 
 }  // namespace
 
 void CVantoriApp::SetUpApplication() {
-    // Settings live in ~/.config/Vantori/Vantori.conf.
+    // Settings live in ~/.config/Vantori/Vantori.conf, on Windows in the registry under
+    // HKEY_CURRENT_USER\Software\Vantori\Vantori.
     QCoreApplication::setOrganizationName(QString::fromLatin1(kAppName));
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
     dialogkit::SetApplicationName(QString::fromLatin1(kAppName));

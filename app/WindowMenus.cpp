@@ -179,7 +179,10 @@ void WindowMenus::HideEmptyMenus() {
 QString WindowMenus::AboutText() const {
     return tr("%1 %2\n串口数字面板表的终端与命令面板。\n%3\nQt %4")
         .arg(QString::fromLatin1(kAppName), QString::fromUtf8(vantori::VersionText()),
-             tr("本程序基于 Qt 6，Qt 按 GNU LGPL v3 许可使用。"), QString::fromLatin1(qVersion()));
+             tr("本程序是自由软件，按 GNU 通用公共许可证第 3 版或（由您选择）任何更新版本"
+                "（GPL-3.0-or-later）发布，不提供任何担保；许可证全文随程序提供。"
+                "本程序基于 Qt 6：Qt Charts 按 GPL v3 许可使用，其余 Qt 模块按 GNU LGPL v3。"),
+             QString::fromLatin1(qVersion()));
 }
 
 void WindowMenus::ShowGuide() {

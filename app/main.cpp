@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/ParentConsole.h"
 #include "app/ScreenshotTour.h"
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     const vantori_app::CommandLine options =
         vantori_app::ParseCommandLine(vantori_app::ArgumentsOf(argc, argv));
     if (options.exitCode) {
+        vantori_app::UseParentConsole();
         std::fputs(options.out.toLocal8Bit().constData(), stdout);
         std::fputs(options.err.toLocal8Bit().constData(), stderr);
         return *options.exitCode;
@@ -28,6 +30,9 @@ int main(int argc, char* argv[]) {
         // run's own, and nothing the scene changes is remembered.
         const vantori::Language language = options.language.value_or(vantori_app::StoredLanguage());
         QTemporaryDir settings;
+        // Windows keeps native settings in the registry, which has no folder to move: the run
+        // keeps its settings in a file there.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
         vantori_app::CVantoriDlg dlg;

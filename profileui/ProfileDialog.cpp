@@ -1,5 +1,6 @@
 #include "profileui/ProfileDialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -18,6 +19,15 @@
 #include "protocol/ProfileDraft.h"
 
 namespace profileui {
+
+namespace {
+// The sample profiles that come with the program, in samples\ beside vantori.exe on Windows;
+// empty where there is no such folder (the dialog then starts where the system starts it).
+QString SampleFolder() {
+    const QFileInfo folder(QCoreApplication::applicationDirPath() + QStringLiteral("/samples"));
+    return folder.isDir() ? folder.absoluteFilePath() : QString();
+}
+}  // namespace
 
 ProfileDialog::ProfileDialog(const ProfileLink& link, QWidget* parent)
     : QDialog(parent), m_link(link) {
@@ -218,7 +228,7 @@ void ProfileDialog::Import() {
     if (!EditsMayGo())
         return;
     const dialogkit::FileDialogAnswer answer = dialogkit::GetOpenFileName(
-        this, tr("导入仪表配置"), QString(), {tr("仪表配置 (*.toml)"), tr("所有文件 (*)")});
+        this, tr("导入仪表配置"), SampleFolder(), {tr("仪表配置 (*.toml)"), tr("所有文件 (*)")});
     if (answer.path.isEmpty())
         return;
     QString error;

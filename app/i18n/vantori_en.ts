@@ -2334,8 +2334,8 @@ Terminal and command panel for digital panel meters on a serial line.
 Qt %4</translation>
     </message>
     <message>
-        <source>本程序基于 Qt 6，Qt 按 GNU LGPL v3 许可使用。</source>
-        <translation>Built on Qt 6, which is used under the GNU LGPL v3.</translation>
+        <source>本程序是自由软件，按 GNU 通用公共许可证第 3 版或（由您选择）任何更新版本（GPL-3.0-or-later）发布，不提供任何担保；许可证全文随程序提供。本程序基于 Qt 6：Qt Charts 按 GPL v3 许可使用，其余 Qt 模块按 GNU LGPL v3。</source>
+        <translation>This program is free software under the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later), with no warranty; the licence text comes with the program. Built on Qt 6: Qt Charts is used under the GPL v3, the other Qt modules under the GNU LGPL v3.</translation>
     </message>
     <message>
         <source>关于 %1</source>

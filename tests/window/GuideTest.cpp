@@ -117,8 +117,13 @@ class GuideTest : public QObject {
         // The installed place comes first, beside the program.
         const QStringList folders = vantori_app::GuideFolders();
         QVERIFY(!folders.isEmpty());
+#ifdef _WIN32
+        const char* const installed = "/docs";
+#else
+        const char* const installed = "/../share/vantori";
+#endif
         QCOMPARE(folders.first(),
-                 QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vantori"));
+                 QDir::cleanPath(QCoreApplication::applicationDirPath() + installed));
         // Where no folder holds it, the window says where it looked.
         QTemporaryDir first, second;
         QVERIFY(first.isValid() && second.isValid());

@@ -296,7 +296,8 @@ class MenuBarTest : public QObject {
         QVERIFY2(version.startsWith(QStringLiteral(VANTORI_PROJECT_VERSION)), qPrintable(version));
         QVERIFY2(box.text.startsWith(QStringLiteral("Vantori ") + version + u'\n'),
                  qPrintable(box.text));
-        QVERIFY2(box.text.contains(QStringLiteral("LGPL")), qPrintable(box.text));
+        for (const char* licence : {"GPL-3.0-or-later", "LGPL"})
+            QVERIFY2(box.text.contains(QLatin1String(licence)), qPrintable(box.text));
         QVERIFY2(box.text.endsWith(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())),
                  qPrintable(box.text));
         QCOMPARE(box.icon, dialogkit::MbIcon::Information);

@@ -5,8 +5,10 @@
 // ProfileFault's message and changes nothing; the choice is there again in a new window, and
 // one that no longer reads falls back to the generic profile, said once; the dialog in English.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,6 +98,22 @@ class ProfileDialogTest : public QObject {
         QDir(ProfileStore::Folder()).removeRecursively();
     }
     void cleanup() { vantori_app::InstallLanguage(vantori::Language::Chinese); }
+
+    void importStartsAtTheSamplesBesideTheProgram() {
+        // As installed on Windows: samples\ beside the program. Without it, the system's start.
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        profileui::ProfileDialog& dialog = OpenDialog(*window.dlg);
+        const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/samples");
+        QVERIFY(!QFileInfo::exists(samples));
+        dialog.ImportButton()->click();
+        QVERIFY(QDir().mkdir(samples));
+        dialog.ImportButton()->click();
+        QVERIFY(QDir().rmdir(samples));
+        QCOMPARE(window.files.requests.size(), size_t(2));
+        QCOMPARE(window.files.requests[0].folder, QString());
+        QCOMPARE(window.files.requests[1].folder, QFileInfo(samples).absoluteFilePath());
+        QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+    }
 
     void importingTheSampleChoosesItAndPutsItInForce() {
         window_tests::WindowFixture window(window_tests::WindowOptions::Bare());

@@ -54,7 +54,7 @@ void Choose(QComboBox& combo, int index) {
 
 WindowFixtureBase::WindowFixtureBase(const WindowOptions& options) {
     if (options.port != Port::None && options.device.isEmpty())
-        pty = std::make_unique<PtyPair>();
+        pty = std::make_unique<FarEnd>();
 }
 
 WindowFixtureBase::~WindowFixtureBase() = default;
@@ -74,6 +74,8 @@ void WindowFixtureBase::Start(CVantoriDlg& window, const WindowOptions& options)
     if (options.port != Port::Open)
         return;
     Click(IDC_OPEN);
+    // A tcp:// port connects in the background: the button is back once the attempt ended.
+    (void)QTest::qWaitFor([&] { return window.m_btnOpen.isEnabled(); }, 10000);
     if (!window.m_bPortOpen)
         throw std::runtime_error("the window did not open " + device.toStdString());
 }

@@ -1,7 +1,9 @@
 // The real window for a test: created as the program creates it, its message boxes answered
 // and recorded and its file dialogs answered for its whole life, with its port on a
 // pseudo-terminal (the test plays the far end: reads what the window wrote, writes what it
-// receives), on another device, or without any.
+// receives), on another device, or without any. Windows has no pseudo-terminals, and Wine
+// delivers no received bytes to a COM port: there the far end is a TCP server that the window
+// reaches as tcp://127.0.0.1:PORT (TcpFarEnd.h), and a meter is vantori-sim --tcp.
 #pragma once
 
 #include <QByteArray>
@@ -14,13 +16,22 @@
 
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
+#ifdef _WIN32
+#include "TcpFarEnd.h"
+#else
 #include "support/PtyPair.h"
+#endif
 
 class QWidget;
 
 namespace window_tests {
 
+#ifdef _WIN32
+using FarEnd = TcpFarEnd;
+#else
 using vantori::test::PtyPair;
+using FarEnd = PtyPair;
+#endif
 using vantori_app::CVantoriDlg;
 using namespace std::chrono_literals;
 
@@ -62,7 +73,7 @@ enum class Port {
 };
 
 struct WindowOptions {
-    // A port as `port` says, on a pseudo-terminal made for the window (`pty`).
+    // A port as `port` says, on a far end made for the window (`pty`).
     WindowOptions(Port port = Port::Open) : port(port) {}  // implicit: WindowFixture w(Port::None)
     // The port on `device` (the simulator's, say) instead; no pseudo-terminal is made.
     static WindowOptions OnDevice(const QString& device, Port port = Port::Open) {
@@ -85,7 +96,7 @@ struct WindowOptions {
     }
 
     Port port;
-    QString device;  // empty: the pseudo-terminal
+    QString device;  // empty: the far end
     bool create = true;
     bool show = true;
 };
@@ -96,7 +107,8 @@ class WindowFixtureBase {
     WindowFixtureBase(const WindowFixtureBase&) = delete;
     WindowFixtureBase& operator=(const WindowFixtureBase&) = delete;
 
-    // The pseudo-terminal's device path (the window's port unless another device was given).
+    // The far end's device path or tcp:// name (the window's port unless another device was
+    // given).
     QString Path() const;
 
     // The control's own click: the handler runs through the window's message map. A disabled
@@ -122,8 +134,8 @@ class WindowFixtureBase {
 
     MessageBoxRecorder recorder;  // every message box answered with recorder.answer
     std::vector<dialogkit::MessageBoxRequest>& boxes = recorder.boxes;
-    FileDialogAnswerer files;      // every file dialog cancelled unless the test answers
-    std::unique_ptr<PtyPair> pty;  // null when the window was given another device or none
+    FileDialogAnswerer files;     // every file dialog cancelled unless the test answers
+    std::unique_ptr<FarEnd> pty;  // null when the window was given another device or none
 
   protected:
     explicit WindowFixtureBase(const WindowOptions& options);

@@ -15,6 +15,11 @@ namespace {
 // writes the user's real settings, and each run starts with none.
 void IsolateSettings() {
     QStandardPaths::setTestModeEnabled(true);
+    // Windows's native settings are the registry, one for every test of the Wine prefix at
+    // once: there the tests keep theirs in a file of their own.
+#ifdef _WIN32
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+#endif
     static QTemporaryDir dir;
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, dir.path());
