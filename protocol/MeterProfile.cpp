@@ -239,8 +239,18 @@ const MeterProfile& GenericProfile() {
         p.name = "generic (VARNO layout assumed)";
         p.varnoAssumed = true;
         p.pointRule = PointRule::None;
-        p.varno = {{VarnoReplyKind::Scan, "measurement", 0, 4, ByteOrder::LittleEndian, true,
-                    Measurement}};
+        constexpr auto kInfo = VarnoReplyKind::Info;
+        constexpr auto kLittle = ByteOrder::LittleEndian;
+        p.varno = {
+            {VarnoReplyKind::Scan, "measurement", 0, 4, kLittle, true, Measurement},
+            // Get information as the simulated meter answers it: the model code (most
+            // significant byte first), then the range, point, sample-rate and baud codes.
+            {kInfo, "model", 0, 2, ByteOrder::BigEndian, false, Model},
+            {kInfo, "range", 2, 1, kLittle, false, Range},
+            {kInfo, "point", 3, 1, kLittle, false, Point},
+            {kInfo, "rate", 4, 1, kLittle, false, Rate},
+            {kInfo, "baud", 5, 1, kLittle, false, Baud},
+        };
         constexpr auto kHigh = WordOrder::HighFirst;
         p.registers = {
             {kRegMeasurement, "measurement", RegisterFormat::S16, kHigh, Measurement},

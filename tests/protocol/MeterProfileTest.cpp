@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/ByteList.h"
+#include "support/Judged.h"
 
 namespace vantori {
 namespace {
@@ -128,12 +129,39 @@ TEST(ProfileFault, NamesAUnitThatCannotStandInALine) {
     }
 }
 
+// Get information read by the built-in profile in both VARNO modes: the reply vantori-sim
+// gives (model 5601, range 0, point 2, rate 1, baud 5), written out with its sum
+// (0A + F3 + 05 + F4 + 56 + 01 + 00 + 02 + 01 + 05 = 0x0255); the RS485 request to 05 sums
+// 04 + F4 + 05 + 80 = 0x017D.
+TEST(GenericProfile, ReadsGetInformationInTheVarnoModes) {
+    for (const auto& [mode, request] :
+         {std::pair{InterfaceMode::MODE_RS232, "AA 55 02 F4 00 F6"},
+          std::pair{InterfaceMode::MODE_RS485, "AA 55 04 F4 05 80 01 7D"}}) {
+        SCOPED_TRACE(request);
+        const Transaction t =
+            test::Judged(mode, Bytes(request), Bytes("AA 55 0A F3 05 F4 56 01 00 02 01 05 02 55"));
+        ASSERT_EQ(t.verdict, Verdict::Valid);
+        ProfileReader reader(GenericProfile());
+        const Reading r = reader.Read(t);
+        ASSERT_EQ(r.fields.size(), 5u);
+        const std::pair<const char*, int64_t> want[] = {
+            {"model", 0x5601}, {"range", 0}, {"point", 2}, {"rate", 1}, {"baud", 5}};
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(r.fields[i].name, want[i].first);
+            EXPECT_EQ(r.fields[i].raw, want[i].second);
+        }
+        EXPECT_EQ(r.range, 0);
+        EXPECT_EQ(reader.PointCode(), 2);
+        EXPECT_EQ(r.scaled, std::nullopt);
+    }
+}
+
 TEST(GenericProfile, HoldsWhatTheCommandSetFixes) {
     const MeterProfile& generic = GenericProfile();
     EXPECT_EQ(ProfileFault(generic), std::nullopt);
     EXPECT_TRUE(generic.varnoAssumed);
     EXPECT_EQ(generic.pointRule, PointRule::None);
-    ASSERT_EQ(generic.varno.size(), 1u);
+    ASSERT_EQ(generic.varno.size(), 6u);
     const VarnoField& scan = generic.varno[0];
     EXPECT_EQ(scan.reply, VarnoReplyKind::Scan);
     EXPECT_EQ(scan.offset, 0u);
@@ -303,7 +331,8 @@ TEST(VarnoReplyData, WritesEachFieldByItsMeaning) {
     const MeterProfile simLike = SimLikeProfile();
     // -1234 is FF FF FB 2E as a 32-bit big-endian integer (python3: struct.pack('>i', -1234)).
     EXPECT_EQ(VarnoReplyData(GenericProfile(), VarnoReplyKind::Scan, values), Bytes("2E FB FF FF"));
-    EXPECT_EQ(VarnoReplyData(GenericProfile(), VarnoReplyKind::Info, values), Bytes(""));
+    EXPECT_EQ(VarnoReplyData(GenericProfile(), VarnoReplyKind::Info, values),
+              Bytes("01 02 B6 03 02 05"));
     EXPECT_EQ(VarnoReplyData(simLike, VarnoReplyKind::Info, values), Bytes("01 02 B6 03 02 05"));
     EXPECT_EQ(VarnoReplyData(simLike, VarnoReplyKind::Scan, values), Bytes("03 FF FF FB 2E 00 00"));
 

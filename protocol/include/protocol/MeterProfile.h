@@ -89,7 +89,9 @@ struct MeterProfile {
 // measurement scan data reads, 0x0001..0x0005 the codes the settings commands write (baud,
 // model, rate, range, point), 0x0010/0x0011 the display value (s32, low word first); VARNO scan
 // data read as the display value's encoding (signed 32-bit, least significant byte first) right
-// after the command byte, marked as assumed; the point rule None.
+// after the command byte, and get information as the model code (two bytes, most significant
+// first) and the range, point, rate and baud codes, one byte each: the VARNO layout marked as
+// assumed; the point rule None.
 const MeterProfile& GenericProfile();
 
 // Whether each width, offset and register of `profile` can hold: a message naming the first
