@@ -77,37 +77,49 @@ class ReadingStripTest : public QObject {
 
     // Get information read by the sample profile, whose layout the simulator answers in: the
     // profile's fields by name in every mode.
+    // Get information read by the sample profile (whose layout the simulator answers in) and by
+    // the built-in one (the simulator's own layout, said to be assumed): the fields by name in
+    // every mode.
     void getInfoShowsTheProfilesFields_data() {
+        QTest::addColumn<bool>("sample");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("reading");
         // The simulator's model 5601, range code 0 (.AUTO), point 2, rate 1 and baud code 5.
         const QString varno = QStringLiteral(
             "model 5601，range .AUTO，point 第 2 位，rate 03_04 次，baud 9600 · 有效");
-        QTest::newRow("rs232") << 0 << "" << varno;
-        QTest::newRow("rs485") << 1 << "5" << varno;
         // Registers 0001..0003: baud, model, rate.
-        QTest::newRow("modbus") << 2 << "05"
-                                << QStringLiteral("baud 9600，model 5601，rate 03_04 次 · 有效");
+        const QString modbus = QStringLiteral("baud 9600，model 5601，rate 03_04 次 · 有效");
+        for (const bool sample : {true, false}) {
+            const char* kind = sample ? "sample " : "built-in ";
+            QTest::newRow((kind + std::string("rs232")).c_str()) << sample << 0 << "" << varno;
+            QTest::newRow((kind + std::string("rs485")).c_str()) << sample << 1 << "5" << varno;
+            QTest::newRow((kind + std::string("modbus")).c_str()) << sample << 2 << "05" << modbus;
+        }
     }
     void getInfoShowsTheProfilesFields() {
+        QFETCH(bool, sample);
         QFETCH(int, mode);
         QFETCH(QString, address);
         QFETCH(QString, reading);
-        const vantori::ProfileFileResult sample = vantori::ReadProfileFile(VANTORI_SAMPLE_PROFILE);
-        QVERIFY2(sample.profile, sample.error.c_str());
-        SimProcess sim{
-            {"--protocol", "auto", "--address", "5", "--profile", VANTORI_SAMPLE_PROFILE}};
+        const vantori::ProfileFileResult file = vantori::ReadProfileFile(VANTORI_SAMPLE_PROFILE);
+        QVERIFY2(file.profile, file.error.c_str());
+        std::vector<std::string> args{"--protocol", "auto", "--address", "5"};
+        if (sample)
+            args.insert(args.end(), {"--profile", VANTORI_SAMPLE_PROFILE});
+        SimProcess sim{args};
         QVERIFY(!sim.Path().empty());
         window_tests::WindowFixture window(
             window_tests::WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
         CVantoriDlg& dlg = *window.dlg;
-        dlg.Reading().SetProfile(*sample.profile);
+        dlg.Reading().SetProfile(sample ? *file.profile : vantori::GenericProfile());
         window.ChooseMode(mode);
         dlg.m_editAddress.setText(address);
         dlg.m_btnGetInfo.click();
         QTRY_VERIFY2_WITH_TIMEOUT(dlg.Reading().text().startsWith(reading),
                                   qPrintable(dlg.Reading().text()), 5000);
+        const bool assumed = !sample && mode != 2;
+        QCOMPARE(dlg.Reading().text().endsWith(QStringLiteral("VARNO 数据布局为假定")), assumed);
         QVERIFY(window.boxes.empty());
         dlg.m_btnOpen.click();
         QCOMPARE(sim.Stop(SIGTERM), 0);
