@@ -40,6 +40,10 @@ install(FILES ${package_staging}/changelog.gz README.md packaging/copyright
 # reads it from there.
 install(FILES docs/guide.zh.md docs/guide.en.md DESTINATION ${package_data_dir})
 install(DIRECTORY docs/guide/ DESTINATION ${package_data_dir}/guide FILES_MATCHING PATTERN "*.png")
+# The sample meter profiles and bus set-up: the profile dialog offers the profiles from
+# /usr/bin/../share/vantori/samples, and the tools take either as a starting point.
+install(DIRECTORY profiles/samples/ buses/samples/ DESTINATION ${package_data_dir}/samples
+        FILES_MATCHING PATTERN "*.toml")
 
 # Relocations read-only from the start, as Debian builds its programs: only the link changes.
 set_property(TARGET vantori vantori-cli vantori-sim APPEND PROPERTY LINK_OPTIONS -Wl,-z,now)

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include "dialogkit/FileDialog.h"
 #include "dialogkit/MessageBox.h"
@@ -19,15 +20,6 @@
 #include "protocol/ProfileDraft.h"
 
 namespace profileui {
-
-namespace {
-// The sample profiles that come with the program, in samples\ beside vantori.exe on Windows;
-// empty where there is no such folder (the dialog then starts where the system starts it).
-QString SampleFolder() {
-    const QFileInfo folder(QCoreApplication::applicationDirPath() + QStringLiteral("/samples"));
-    return folder.isDir() ? folder.absoluteFilePath() : QString();
-}
-}  // namespace
 
 ProfileDialog::ProfileDialog(const ProfileLink& link, QWidget* parent)
     : QDialog(parent), m_link(link) {
@@ -99,6 +91,16 @@ void ProfileDialog::Fill(const QString& key) {
     m_list->clear();
     auto* builtIn = new QListWidgetItem(tr("通用配置（VARNO 布局为假设）"), m_list);
     builtIn->setData(Qt::UserRole, QLatin1String(kGenericKey));
+    // The samples that came with the program: shown and applied as they are, copied to be
+    // changed.
+    for (const QString& key : ProfileStore::Samples()) {
+        const StoredProfile stored = ProfileStore::Read(key);
+        auto* item = new QListWidgetItem(
+            tr("示例：%1").arg(QString::fromStdString(stored.profile->name)), m_list);
+        item->setData(Qt::UserRole, key);
+        item->setToolTip(ProfileStore::SampleFolder() + QLatin1Char('/') +
+                         key.mid(qsizetype(std::strlen(kSamplePrefix))));
+    }
     for (const QString& file : ProfileStore::Files()) {
         const StoredProfile stored = ProfileStore::Read(file);
         const QString name =
@@ -119,7 +121,9 @@ void ProfileDialog::Fill(const QString& key) {
     m_editor->SetProfile(m_shown);
     // The editor's own reading of what it shows: an untouched profile compares equal to it.
     m_shown = m_editor->Profile();
-    const bool generic = m_shownKey == QLatin1String(kGenericKey);
+    // The built-in profile and the samples are the program's: only shown, applied or copied.
+    const bool generic =
+        m_shownKey == QLatin1String(kGenericKey) || ProfileStore::IsSample(m_shownKey);
     m_editor->SetEditable(!generic && stored.profile);
     m_delete->setEnabled(!generic);
     m_rename->setEnabled(!generic && stored.profile);
@@ -200,7 +204,8 @@ void ProfileDialog::Copy() {
 void ProfileDialog::Rename() {
     const QString key = ChosenKey();
     const StoredProfile stored = ProfileStore::Read(key);
-    if (key == QLatin1String(kGenericKey) || !stored.profile || !EditsMayGo())
+    if (key == QLatin1String(kGenericKey) || ProfileStore::IsSample(key) || !stored.profile ||
+        !EditsMayGo())
         return;
     const std::optional<QString> typed = dialogkit::GetText(
         this, tr("重命名仪表配置"), tr("新名称："), QString::fromStdString(stored.profile->name));
@@ -227,8 +232,9 @@ void ProfileDialog::Rename() {
 void ProfileDialog::Import() {
     if (!EditsMayGo())
         return;
-    const dialogkit::FileDialogAnswer answer = dialogkit::GetOpenFileName(
-        this, tr("导入仪表配置"), SampleFolder(), {tr("仪表配置 (*.toml)"), tr("所有文件 (*)")});
+    const dialogkit::FileDialogAnswer answer =
+        dialogkit::GetOpenFileName(this, tr("导入仪表配置"), ProfileStore::SampleFolder(),
+                                   {tr("仪表配置 (*.toml)"), tr("所有文件 (*)")});
     if (answer.path.isEmpty())
         return;
     QString error;
@@ -257,7 +263,7 @@ void ProfileDialog::Export() {
 
 void ProfileDialog::Delete() {
     const QString key = ChosenKey();
-    if (key == QLatin1String(kGenericKey))
+    if (key == QLatin1String(kGenericKey) || ProfileStore::IsSample(key))
         return;
     if (dialogkit::MessageBox(this, tr("删除仪表配置 %1？").arg(key), {},
                               dialogkit::MbButtons::OkCancel,
@@ -277,9 +283,14 @@ void ProfileDialog::Delete() {
 
 void ProfileDialog::Apply() {
     const QString key = ChosenKey();
-    if (key == QLatin1String(kGenericKey)) {
+    if (key == QLatin1String(kGenericKey) || ProfileStore::IsSample(key)) {
+        const StoredProfile stored = ProfileStore::Read(key);
+        if (!stored.profile) {
+            Warn(stored.error);
+            return;
+        }
         ProfileStore::SetChosen(key);
-        m_link.apply(vantori::GenericProfile());
+        m_link.apply(*stored.profile);
         return;
     }
     const vantori::MeterProfile profile = m_editor->Profile();

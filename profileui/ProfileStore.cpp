@@ -1,5 +1,6 @@
 #include "profileui/ProfileStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -7,6 +8,8 @@
 #include <QStandardPaths>
 
 #include "profiles/ProfileFile.h"
+
+#include <cstring>
 
 namespace profileui {
 
@@ -27,9 +30,47 @@ QString ProfileStore::PathOf(const QString& file) {
     return Folder() + QLatin1Char('/') + file;
 }
 
+QString ProfileStore::SampleFolder() {
+    const QString bin = QCoreApplication::applicationDirPath();
+    for (const QString& folder :
+         {bin + QStringLiteral("/samples"), bin + QStringLiteral("/../share/vantori/samples")}) {
+        if (const QFileInfo info(folder); info.isDir())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return {};
+}
+
+QStringList ProfileStore::Samples() {
+    const QString folder = SampleFolder();
+    if (folder.isEmpty())
+        return {};
+    QStringList keys;
+    // The folder also holds other files (a bus set-up): only profiles are offered.
+    for (const QString& file :
+         QDir(folder).entryList({QStringLiteral("*.toml")}, QDir::Files, QDir::Name)) {
+        const QString key = QLatin1String(kSamplePrefix) + file;
+        if (Read(key).profile)
+            keys << key;
+    }
+    return keys;
+}
+
+bool ProfileStore::IsSample(const QString& key) {
+    return key.startsWith(QLatin1String(kSamplePrefix));
+}
+
 StoredProfile ProfileStore::Read(const QString& key) {
     if (key == QLatin1String(kGenericKey))
         return {vantori::GenericProfile(), {}};
+    if (IsSample(key)) {
+        const QString file = key.mid(qsizetype(std::strlen(kSamplePrefix)));
+        // A sample is named, never found by a path the key could lead elsewhere with.
+        if (file.contains(u'/') || file.contains(u'\\') || SampleFolder().isEmpty())
+            return {std::nullopt, QStringLiteral("%1: no such sample").arg(file)};
+        const vantori::ProfileFileResult result =
+            vantori::ReadProfileFile((SampleFolder() + u'/' + file).toStdString());
+        return {result.profile, QString::fromStdString(result.error)};
+    }
     const vantori::ProfileFileResult result = vantori::ReadProfileFile(PathOf(key).toStdString());
     return {result.profile, QString::fromStdString(result.error)};
 }

@@ -836,6 +836,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>新名称：</source>
         <translation>New name:</translation>
     </message>
+    <message>
+        <source>示例：%1</source>
+        <translation>Sample: %1</translation>
+    </message>
 </context>
 <context>
     <name>profileui::ProfileEditor</name>

@@ -115,6 +115,47 @@ class ProfileDialogTest : public QObject {
         QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
     }
 
+    // The samples that come with the program are offered in the list: shown, applied, copied,
+    // never edited or deleted; a file there that is no profile (a bus set-up) is not offered.
+    void theSamplesBesideTheProgramAreOffered() {
+        const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/samples");
+        QVERIFY(!QFileInfo::exists(samples));
+        QVERIFY(QDir().mkdir(samples));
+        QVERIFY(QFile::copy(kSample, samples + QStringLiteral("/panel-meter.toml")));
+        QFile other(samples + QStringLiteral("/two-buses.toml"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("[timing]\ninterval_ms = 500\n");
+        other.close();
+        {
+            window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+            CVantoriDlg& dlg = *window.dlg;
+            profileui::ProfileDialog& dialog = OpenDialog(dlg);
+            QCOMPARE(dialog.List()->count(), 2);
+            QCOMPARE(dialog.List()->item(1)->text(), QStringLiteral("示例：Panel meter PM-5"));
+            dialog.List()->setCurrentRow(1);
+            QCOMPARE(dialog.ChosenKey(), QStringLiteral("sample:panel-meter.toml"));
+            QVERIFY(dialog.Editor()->NameBox()->isReadOnly());
+            QVERIFY(!dialog.DeleteButton()->isEnabled());
+            QVERIFY(!dialog.RenameButton()->isEnabled());
+            QVERIFY(dlg.Reading().Profile().varnoAssumed);
+            dialog.ApplyButton()->click();
+            QCOMPARE(dlg.Reading().Profile().name, kSampleName);
+            QCOMPARE(ProfileStore::Chosen(), QStringLiteral("sample:panel-meter.toml"));
+            dialog.CopyButton()->click();
+            QCOMPARE(ProfileStore::Files(),
+                     QStringList{QStringLiteral("Panel-meter-PM-5-副本.toml")});
+            QVERIFY(!dialog.Editor()->NameBox()->isReadOnly());
+            QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+        }
+        // The choice of a sample holds in a new window.
+        {
+            window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+            QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+            QCOMPARE(window.dlg->Reading().Profile().name, kSampleName);
+        }
+        QVERIFY(QDir(samples).removeRecursively());
+    }
+
     void importingTheSampleChoosesItAndPutsItInForce() {
         window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
         CVantoriDlg& dlg = *window.dlg;

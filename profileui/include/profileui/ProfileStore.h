@@ -13,6 +13,8 @@ namespace profileui {
 
 // The stored choice's value for the built-in generic profile.
 inline constexpr char kGenericKey[] = "generic";
+// A sample profile that came with the program is chosen as this and its file's name.
+inline constexpr char kSamplePrefix[] = "sample:";
 
 // A profile read from the store: `profile` set, or `error` as the file reader words it.
 struct StoredProfile {
@@ -28,8 +30,15 @@ class ProfileStore {
     static QStringList Files();
     static QString PathOf(const QString& file);
 
-    // `key` ("generic" or a file name) read: the generic profile, or the file's profile or
-    // the reader's message ("PATH:LINE: what is wrong").
+    // The sample profiles that come with the program: samples/ beside the program (Windows), or
+    // share/vantori/samples/ beside its bin/ (an installed package); empty when neither exists.
+    static QString SampleFolder();
+    // The keys ("sample:NAME.toml") of the samples there that read as profiles, sorted.
+    static QStringList Samples();
+    static bool IsSample(const QString& key);
+
+    // `key` ("generic", "sample:NAME.toml" or a kept file's name) read: the generic profile, or the
+    // file's profile or the reader's message ("PATH:LINE: what is wrong").
     static StoredProfile Read(const QString& key);
 
     // Reads the .toml file at `path` and copies it into the folder under its own name (with
