@@ -43,12 +43,26 @@ class Ser2Net {
             m_error = "ser2net is not installed (scripts/setup-deps installs it)";
             return;
         }
+        // A port found free can be taken by another test's server before ours binds it: then
+        // ours listens on neither, and it is started again on other ports.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (Start(program, device, speed, chardelay) || m_pid <= 0 || !m_portTaken)
+                return;
+            Stop();
+        }
+    }
+
+  private:
+    // Starts ser2net on two ports found free; true once both listen as its own sockets.
+    bool Start(const std::string& program, const std::string& device, int speed, bool chardelay) {
+        m_error.clear();
+        m_portTaken = false;
         m_rawPort = FreePort();
         m_telnetPort = FreePort();
         char dir[] = "/tmp/vantori-ser2net-XXXXXX";
         if (!mkdtemp(dir)) {
             m_error = "mkdtemp failed";
-            return;
+            return false;
         }
         m_dir = dir;
         const std::string options = chardelay ? "" : "  options:\n    chardelay: false\n";
@@ -77,20 +91,28 @@ class Ser2Net {
         // would open the device).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (Listening(m_rawPort) && Listening(m_telnetPort))
-                return;
+            const Listener raw = ListenerOf(m_rawPort, m_pid);
+            const Listener telnet = ListenerOf(m_telnetPort, m_pid);
+            if (raw == Listener::Ours && telnet == Listener::Ours)
+                return true;
+            if (raw == Listener::Another || telnet == Listener::Another) {
+                m_portTaken = true;
+                m_error = "another program took ser2net's port";
+                return false;
+            }
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
                 m_error = "ser2net ended at start: " + Log();
-                return;
+                return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         m_error = "ser2net did not listen within 10 s: " + Log();
+        return false;
     }
 
-    ~Ser2Net() {
+    void Stop() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             int status = 0;
@@ -101,12 +123,17 @@ class Ser2Net {
                 waitpid(m_pid, &status, 0);
             }
         }
+        m_pid = -1;
         if (!m_dir.empty()) {
             std::remove((m_dir + "/ser2net.yaml").c_str());
             std::remove((m_dir + "/ser2net.log").c_str());
             rmdir(m_dir.c_str());
+            m_dir.clear();
         }
     }
+
+  public:
+    ~Ser2Net() { Stop(); }
     Ser2Net(const Ser2Net&) = delete;
     Ser2Net& operator=(const Ser2Net&) = delete;
 
@@ -138,19 +165,33 @@ class Ser2Net {
     }
 
   private:
-    static bool Listening(uint16_t port) {
+    enum class Listener { None, Ours, Another };
+    // Who listens on `port`, read from the kernel's table (a trial connection would open the
+    // device): a socket of process `pid`, another one, or none.
+    static Listener ListenerOf(uint16_t port, pid_t pid) {
         std::ifstream in("/proc/net/tcp");
         std::string line;
         char want[8];
         std::snprintf(want, sizeof want, ":%04X", port);
         while (std::getline(in, line)) {
             std::istringstream fields(line);
-            std::string slot, local, remote, state;
-            fields >> slot >> local >> remote >> state;
-            if (state == "0A" && local.size() > 5 && local.substr(local.size() - 5) == want)
-                return true;
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                timeout >> inode;
+            if (state != "0A" || local.size() <= 5 || local.substr(local.size() - 5) != want)
+                continue;
+            const std::string socket = "socket:[" + inode + "]";
+            const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+            for (int fd = 0; fd < 256; ++fd) {
+                char target[64] = {};
+                const std::string link = fds + "/" + std::to_string(fd);
+                const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+                if (n > 0 && socket == std::string(target, size_t(n)))
+                    return Listener::Ours;
+            }
+            return Listener::Another;
         }
-        return false;
+        return Listener::None;
     }
 
     pid_t m_pid = -1;
@@ -158,6 +199,7 @@ class Ser2Net {
     uint16_t m_telnetPort = 0;
     std::string m_dir;
     std::string m_error;
+    bool m_portTaken = false;
 };
 
 }  // namespace vantori::test
