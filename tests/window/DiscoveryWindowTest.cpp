@@ -95,8 +95,8 @@ class DiscoveryWindowTest : public QObject {
                      qPrintable(w.panel.Pane(0)));
     }
 
-    // A change of language makes the dialog again: what the run found and how it ended stay,
-    // told in the new language, and the find can still be taken.
+    // A change of language words the dialog again where it stands: what the run found and how
+    // it ended stay, told in the new language, and the find can still be taken.
     void aLanguageSwitchKeepsTheResults() {
         WindowOnSim w(
             {"--protocol", "modbus", "--address", "7", "--baud", "9600", "--match-speed"});
@@ -110,7 +110,7 @@ class DiscoveryWindowTest : public QObject {
 
         w.panel.dlg->Menus().LanguageAction(vantori::Language::English)->trigger();
         discovery::DiscoveryDialog* again = w.panel.dlg->Side().DiscoveryWindow();
-        QVERIFY(again != d);
+        QVERIFY(again == d);
         QVERIFY(again->isVisible());
         QCOMPARE(again->FindsTable()->rowCount(), 1);
         QCOMPARE(again->FindsTable()->item(0, 1)->text(), QStringLiteral("07"));

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ class RegisterPanel : public QWidget {
     void Observe(const vantori::Transaction& t);
     // Ends the grid's poll (the window closes).
     void StopPoll();
+    // Every word of the tab in the language now installed, the message line worded again;
+    // fields, grid and a poll stay as they are.
+    void Retranslate();
 
     QComboBox* FunctionBox() const { return m_function; }
     QLineEdit* AddressEdit() const { return m_addresses; }
@@ -68,10 +72,34 @@ class RegisterPanel : public QWidget {
     QSpinBox* IntervalBox() const { return m_interval; }
 
   private:
+    // A message of the tab, worded when shown: a change of language words it again.
+    using Words = std::function<QString()>;
+    // What a request of the queue is to the grid.
+    enum class Role {
+        Plain,     // 发送 or 读取 as the fields say
+        GridEdit,  // a value edited in the grid: read back once its echo is valid
+        ReadBack,  // the read that follows a grid edit
+    };
+    struct Request {
+        std::vector<uint8_t> frame;
+        Role role = Role::Plain;
+    };
+
     vantori::RegisterRadix Radix() const;
+    vantori::Language Language() const;
     void FunctionChanged();
     void RadixChanged();
-    void Say(const QString& text, bool error);
+    void ShowBaseLabels();
+    // A new message: what failed before goes with the last one.
+    void Say(Words words, bool error);
+    // The sweep's progress: what failed in it stays shown below.
+    void Progress(Words words, bool error = false);
+    // A request of the sweep failed: added to what stays shown, in place of the progress.
+    void Problem(Words words);
+    QString MessageText() const;
+    void ShowMessage();
+    // "0003" or "3–5": registers as the grid writes them.
+    QString RangeText(uint16_t start, uint16_t count) const;
     // Each check below says what is wrong in the message line and returns false (or nullopt).
     bool CheckFields(uint8_t function, const std::string& start, const std::string& count,
                      const std::string& values, vantori::RegisterRadix radix);
@@ -83,7 +111,7 @@ class RegisterPanel : public QWidget {
     std::optional<std::string> ReadCount();
     // Replaces what waits to be sent with `frames`, sent one at a time, each after the
     // judgement of the one before.
-    void Queue(std::vector<std::vector<uint8_t>> frames);
+    void Queue(std::vector<std::vector<uint8_t>> frames, Role role = Role::Plain);
     void SendNext();
     void Write(uint8_t address, uint16_t reg, const std::vector<uint16_t>& words);
     void PollToggled(bool on);
@@ -94,8 +122,13 @@ class RegisterPanel : public QWidget {
     const WindowLink& m_link;
     QComboBox* m_function;
     QLineEdit* m_addresses;
+    QLabel* m_functionLabel;
+    QLabel* m_addressLabel;
     QLabel* m_startLabel;
+    QLabel* m_countLabel;
     QLabel* m_valuesLabel;
+    QLabel* m_baseLabel;
+    QLabel* m_intro;
     QLineEdit* m_start;
     QLineEdit* m_count;
     QLineEdit* m_values;
@@ -109,13 +142,13 @@ class RegisterPanel : public QWidget {
     QSpinBox* m_interval;
     QTimer m_timer;
     std::unique_ptr<session::Lease> m_pollLease;  // while 轮询 is checked
-    std::deque<std::vector<uint8_t>> m_queue;
+    std::deque<Request> m_queue;
     size_t m_sweepSize = 0;
     std::vector<uint8_t> m_inFlight;  // the request sent whose judgement is awaited
-    // The range of the grid's last read.
-    uint8_t m_readFunction = 0;
-    uint16_t m_readStart = 0;
-    uint16_t m_readCount = 0;
+    Role m_inFlightRole = Role::Plain;
+    Words m_said;
+    bool m_saidError = false;
+    std::vector<Words> m_problems;  // what failed in the sweep under way
 };
 
 }  // namespace transactions
