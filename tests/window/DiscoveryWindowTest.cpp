@@ -174,6 +174,13 @@ class DiscoveryWindowTest : public QObject {
         d->LastAddress(vantori::InterfaceMode::MODE_MODBUS)->setValue(5);
         d->StartButton()->click();
         QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请先打开串口。"));
+        // The refusal is worded again with the language, the boxes stay as they were.
+        w.panel.dlg->SetLanguage(vantori::Language::English);
+        QCOMPARE(w.panel.dlg->Side().DiscoveryWindow(), d);
+        QCOMPARE(d->StatusLabel()->text(), QStringLiteral("Open the port first."));
+        QCOMPARE(d->FirstAddress(vantori::InterfaceMode::MODE_MODBUS)->value(), 5);
+        w.panel.dlg->SetLanguage(vantori::Language::Chinese);
+        QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请先打开串口。"));
         QCOMPARE(w.panel.dlg->m_nTxBytes, sent);
     }
 

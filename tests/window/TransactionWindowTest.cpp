@@ -138,6 +138,29 @@ class TransactionWindowTest : public QObject {
                  QStringLiteral("请求 0 · 有效 0 · 异常 0 · 校验错误 0 · 超时 0 · 其他错误 0"));
     }
 
+    // A change of language keeps the window, its rows and its filter, and words its note again.
+    void aLanguageSwitchKeepsTheWindowAndWordsItsNoteAgain() {
+        WindowFixture panel;
+        panel.dlg->Side().TransactionLogModel()->Add(Numbered(1, vantori::Verdict::NoReply));
+        panel.dlg->Side().OpenTransactions();
+        transactions::TransactionWindow* w = panel.dlg->Side().TransactionsWindow();
+        w->FilterBox()->setCurrentIndex(4);  // 超时
+        const QString chinese = w->ApplyReadBack();
+        QCOMPARE(chinese, QStringLiteral(
+                              "记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）"));
+        panel.dlg->SetLanguage(vantori::Language::English);
+        QCOMPARE(panel.dlg->Side().TransactionsWindow(), w);
+        QCOMPARE(w->NoteLabel()->text(),
+                 QStringLiteral("No row of the log read back a setting to apply (a valid "
+                                "get-information or register read reply is needed)"));
+        QCOMPARE(w->FilterBox()->currentIndex(), 4);
+        QCOMPARE(w->FilterBox()->currentText(), QStringLiteral("Timeouts"));
+        QCOMPARE(w->Table()->model()->rowCount(), 1);
+        panel.dlg->SetLanguage(vantori::Language::Chinese);
+        QCOMPARE(w->NoteLabel()->text(), chinese);
+        QCOMPARE(w->FilterBox()->currentText(), QStringLiteral("超时"));
+    }
+
     // In English the side windows show no Chinese: their texts, headers and verdicts.
     void sideWindowsFollowTheLanguage() {
         WindowFixture panel;
