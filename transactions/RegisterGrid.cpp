@@ -90,7 +90,7 @@ void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
     const int rows = int(count) * int(addresses.size());
     m_words.assign(size_t(rows), std::nullopt);
     m_defaultFormat.assign(size_t(rows), false);
-    m_failed.assign(size_t(rows), QString());
+    m_failed.assign(size_t(rows), {});
     m_filling = true;
     setRowCount(0);
     setRowCount(rows);
@@ -152,13 +152,13 @@ void RegisterGrid::SetWords(uint8_t address, uint8_t function, uint16_t start,
         if (row < 0)
             continue;
         m_words[size_t(row)] = words[i];
-        m_failed[size_t(row)].clear();
+        m_failed[size_t(row)] = {};
     }
     ShowValues();
 }
 
 void RegisterGrid::MarkFailed(uint8_t address, uint8_t function, uint16_t start, uint16_t count,
-                              const QString& why) {
+                              std::function<QString()> why) {
     if (function != m_function)
         return;
     for (uint32_t i = 0; i < count; ++i) {
@@ -229,14 +229,14 @@ void RegisterGrid::ShowValues() {
         }
         item(row, Value)->setText(text);
         // A failed read leaves the words of the one before: shown, but not as current.
-        const QString& failed = m_failed[size_t(row)];
-        const QString tip = failed.isEmpty()
-                                ? QString()
-                                : tr("上次读取失败（%1）：显示的是此前读到的值").arg(failed);
+        // A row never read has nothing to mark: the tab's message says what failed.
+        const bool old = m_failed[size_t(row)] && word;
+        const QString tip =
+            old ? tr("上次读取失败（%1）：显示的是此前读到的值").arg(m_failed[size_t(row)]())
+                : QString();
         for (const int column : {Raw, Value}) {
             item(row, column)->setToolTip(tip);
-            item(row, column)
-                ->setForeground(failed.isEmpty() ? palette().text() : palette().placeholderText());
+            item(row, column)->setForeground(old ? palette().placeholderText() : palette().text());
         }
     }
     m_filling = false;

@@ -329,7 +329,7 @@ void RegisterPanel::Observe(const vantori::Transaction& t) {
                 return QString::fromStdString(vantori::VerdictText(judged, Language()));
             };
             if (read)
-                m_grid->MarkFailed(address, access->function, start, count, verdictText());
+                m_grid->MarkFailed(address, access->function, start, count, verdictText);
             const bool wrote = !read;
             Problem([this, who, start, count, wrote, readBack, verdictText] {
                 const QString range = RangeText(start, count);

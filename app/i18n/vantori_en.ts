@@ -1572,6 +1572,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>%1 寄存器 %2 已写入</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>transactions::TransactionModel</name>

@@ -373,7 +373,7 @@ class RegisterGridTest : public QObject {
         QVERIFY(r.Read());
         QTRY_COMPARE(log.rowCount(), 3);
         QTRY_COMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("FFD6"));
-        r.Grid()->MarkFailed(7, 3, 0, 1, QStringLiteral("无应答"));
+        r.Grid()->MarkFailed(7, 3, 0, 1, [] { return QStringLiteral("无应答"); });
         QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("FFD6"));
         QCOMPARE(r.Grid()->item(0, RegisterGrid::Raw)->toolTip(),
                  QStringLiteral("上次读取失败（无应答）：显示的是此前读到的值"));

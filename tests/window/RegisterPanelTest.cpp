@@ -285,6 +285,13 @@ class RegisterPanelTest : public QObject {
         }
         QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("002A"));
         QCOMPARE(Cell(r, 1, RegisterGrid::Raw), QStringLiteral("FFFE"));
+        // The tip is worded again with the language.
+        panel.dlg->SetLanguage(vantori::Language::English);
+        QCOMPARE(r.Grid()->item(0, RegisterGrid::Value)->toolTip(),
+                 QStringLiteral("Last read failed (no reply): the value shown was read before"));
+        QCOMPARE(r.MessageLabel()->text(),
+                 QStringLiteral("Failed: read 11 register 0–1: no reply"));
+        panel.dlg->SetLanguage(vantori::Language::Chinese);
 
         // The next good read makes them current again.
         QVERIFY(r.Read());

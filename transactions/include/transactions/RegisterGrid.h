@@ -7,6 +7,7 @@
 
 #include <QTableWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,10 +34,10 @@ class RegisterGrid : public QTableWidget {
     // of those registers take them (rows of the other function's table are left alone).
     void SetWords(uint8_t address, uint8_t function, uint16_t start,
                   const std::vector<uint16_t>& words);
-    // A read of `count` registers from `start` at `address` failed (`why` in words): its rows
-    // keep their words, greyed, until a read gives them new ones.
+    // A read of `count` registers from `start` at `address` failed (`why` words it, again at a
+    // change of language): its rows keep their words, greyed, until a read gives them new ones.
     void MarkFailed(uint8_t address, uint8_t function, uint16_t start, uint16_t count,
-                    const QString& why);
+                    std::function<QString()> why);
     // The tab's number base: registers are written in it, and rows of no register the profile
     // names show hexadecimal (else unsigned) words, unless their format was chosen.
     void SetHexBase(bool hex);
@@ -84,7 +85,7 @@ class RegisterGrid : public QTableWidget {
     // Per row: the word read, and whether the format follows the default.
     std::vector<std::optional<uint16_t>> m_words;
     std::vector<bool> m_defaultFormat;
-    std::vector<QString> m_failed;  // per row: why its last read failed, or empty
+    std::vector<std::function<QString()>> m_failed;  // per row: why its last read failed
     bool m_hexBase = false;
     QAction* m_copy;
     bool m_filling = false;
