@@ -1574,7 +1574,7 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>%1 寄存器 %2 已写入</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 register %2 written</translation>
     </message>
 </context>
 <context>
