@@ -17,6 +17,7 @@
 #include "protocol/ModbusRtu.h"
 #include "protocol/PollPlan.h"
 #include "protocol/TransactionFacts.h"
+#include "transactions/MessageLine.h"
 #include "transactions/RegisterGrid.h"
 
 namespace transactions {
@@ -42,8 +43,7 @@ RegisterPanel::RegisterPanel(const WindowLink& link, QWidget* parent)
     m_hex = new QRadioButton;
     m_decimal->setChecked(true);
     m_send = new QPushButton;
-    m_message = new QLabel;
-    m_message->setWordWrap(true);
+    m_message = new MessageLine;
     m_grid = new RegisterGrid;
     m_read = new QPushButton;
     m_poll = new QCheckBox;
@@ -140,7 +140,7 @@ void RegisterPanel::Retranslate() {
     FunctionChanged();
     ShowBaseLabels();
     m_grid->Retranslate();
-    ShowMessage();
+    m_message->Retranslate();
 }
 
 vantori::RegisterRadix RegisterPanel::Radix() const {
@@ -159,7 +159,7 @@ void RegisterPanel::FunctionChanged() {
 void RegisterPanel::RadixChanged() {
     ShowBaseLabels();
     m_grid->SetHexBase(m_hex->isChecked());
-    ShowMessage();  // registers named there follow the base too
+    m_message->Retranslate();  // registers named there follow the base too
 }
 
 void RegisterPanel::ShowBaseLabels() {
@@ -169,41 +169,7 @@ void RegisterPanel::ShowBaseLabels() {
 }
 
 void RegisterPanel::Say(Words words, bool error) {
-    m_problems.clear();
-    Progress(std::move(words), error);
-}
-
-void RegisterPanel::Progress(Words words, bool error) {
-    m_said = std::move(words);
-    m_saidError = error;
-    ShowMessage();
-}
-
-void RegisterPanel::Problem(Words words) {
-    // The failure answers what the line said was sent: that line has had its answer.
-    m_said = {};
-    m_saidError = false;
-    m_problems.push_back(std::move(words));
-    ShowMessage();
-}
-
-QString RegisterPanel::MessageText() const {
-    QString text = m_said ? m_said() : QString();
-    if (!m_problems.empty()) {
-        QStringList problems;
-        for (const Words& p : m_problems)
-            problems << p();
-        // What failed in this sweep stays in view while the rest goes on.
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
-                tr("未成功：%1").arg(problems.join(tr("；")));
-    }
-    return text;
-}
-
-void RegisterPanel::ShowMessage() {
-    m_message->setText(MessageText());
-    const bool error = m_saidError || !m_problems.empty();
-    m_message->setStyleSheet(error ? QStringLiteral("color: #C01C1C") : QString());
+    m_message->Say(std::move(words), error);
 }
 
 QString RegisterPanel::RangeText(uint16_t start, uint16_t count) const {
@@ -298,7 +264,7 @@ void RegisterPanel::Observe(const vantori::Transaction& t) {
         if (t.verdict == vantori::Verdict::Valid && read) {
             if (const auto words = vantori::RegisterReadWords(t, access->function, start, count))
                 m_grid->SetWords(address, access->function, start, *words);
-            Progress([this, who, start, count, readBack] {
+            m_message->Progress([this, who, start, count, readBack] {
                 return readBack ? tr("%1 寄存器 %2 已写入并读回").arg(who, RangeText(start, count))
                                 : tr("%1 寄存器 %2 已读取").arg(who, RangeText(start, count));
             });
@@ -311,11 +277,11 @@ void RegisterPanel::Observe(const vantori::Transaction& t) {
                                     .frame,
                                 Role::ReadBack});
             ++m_sweepSize;
-            Progress([this, who, start, count] {
+            m_message->Progress([this, who, start, count] {
                 return tr("%1 寄存器 %2 已写入，正在读回").arg(who, RangeText(start, count));
             });
         } else if (t.verdict == vantori::Verdict::Valid) {
-            Progress([this, who, start, count] {
+            m_message->Progress([this, who, start, count] {
                 return tr("%1 寄存器 %2 已写入").arg(who, RangeText(start, count));
             });
         } else {
@@ -331,7 +297,7 @@ void RegisterPanel::Observe(const vantori::Transaction& t) {
             if (read)
                 m_grid->MarkFailed(address, access->function, start, count, verdictText);
             const bool wrote = !read;
-            Problem([this, who, start, count, wrote, readBack, verdictText] {
+            m_message->Problem([this, who, start, count, wrote, readBack, verdictText] {
                 const QString range = RangeText(start, count);
                 const QString what = wrote      ? tr("写入 %1 寄存器 %2").arg(who, range)
                                      : readBack ? tr("读回 %1 寄存器 %2").arg(who, range)
@@ -342,6 +308,8 @@ void RegisterPanel::Observe(const vantori::Transaction& t) {
     }
     if (!m_queue.empty())
         QTimer::singleShot(0, this, &RegisterPanel::SendNext);
+    else
+        m_message->EndSweep();
 }
 
 void RegisterPanel::Write(uint8_t address, uint16_t reg, const std::vector<uint16_t>& words) {
@@ -520,7 +488,7 @@ void RegisterPanel::Queue(std::vector<std::vector<uint8_t>> frames, Role role) {
     for (std::vector<uint8_t>& frame : frames)
         m_queue.push_back({std::move(frame), role});
     m_sweepSize = m_queue.size();
-    m_problems.clear();  // a new sweep: what failed in the last one is no longer news
+    m_message->StartSweep();
     if (m_inFlight.empty())
         SendNext();
 }
@@ -544,7 +512,7 @@ void RegisterPanel::SendNext() {
     const QString bytes = QString::fromStdString(vantori::FormatByteList(m_inFlight)).trimmed();
     const size_t sent = m_sweepSize - m_queue.size();
     const size_t size = m_sweepSize;
-    Progress([bytes, sent, size] {
+    m_message->Progress([bytes, sent, size] {
         return size > 1 ? tr("已发送 %1/%2：%3").arg(sent).arg(size).arg(bytes)
                         : tr("已发送 %1").arg(bytes);
     });

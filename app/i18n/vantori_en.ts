@@ -1151,6 +1151,17 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>transactions::MessageLine</name>
+    <message>
+        <source>未成功：%1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
     <name>transactions::PlotView</name>
     <message>
         <source>时间 s</source>
@@ -1531,14 +1542,6 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>MODBUS-RTU 请求发往地址框中的每个地址（如 01-05, 0A），依次发送；读取的应答填入下面的寄存器表格，编辑其中的值即写入该行的仪表，写入后读回该寄存器。寄存器按所选数制书写。</source>
         <translation>MODBUS-RTU requests go to each address of the address field (such as 01-05, 0A), one after another; read replies fill the register grid below, a value edited there is written to that row&apos;s meter and read back. Registers are written in the chosen number base.</translation>
-    </message>
-    <message>
-        <source>未成功：%1</source>
-        <translation>Failed: %1</translation>
-    </message>
-    <message>
-        <source>；</source>
-        <translation>; </translation>
     </message>
     <message>
         <source>%1–%2</source>

@@ -380,6 +380,30 @@ class RegisterGridTest : public QObject {
         QVERIFY(tab.window.boxes.empty());
     }
 
+    // Polling a list with a silent meter: its failure stays in view from one sweep to the
+    // next, never blanked while the next sweep has not come to it yet.
+    void aPollKeepsASilentMetersFailureInView() {
+        SimTab tab({"--value", "-42"});
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
+        dlg.Session().SetReplyTimeout(std::chrono::milliseconds(100));
+        r.AddressEdit()->setText(QStringLiteral("08, 07"));
+        Fill(r, 3, QStringLiteral("0"), QStringLiteral("1"), {}, false);
+        r.IntervalBox()->setValue(50);
+        r.PollCheck()->setChecked(true);
+        const QString failure = QStringLiteral("未成功：读取 08 寄存器 0：无应答");
+        QTRY_VERIFY(r.MessageLabel()->text().contains(failure));
+        const TransactionModel& log = *dlg.Side().TransactionLogModel();
+        const int rows = log.rowCount();
+        while (log.rowCount() < rows + 6) {
+            QVERIFY2(r.MessageLabel()->text().contains(failure),
+                     qPrintable(r.MessageLabel()->text()));
+            QTest::qWait(5);
+        }
+        r.PollCheck()->setChecked(false);
+        QCOMPARE(Cell(r, 1, RegisterGrid::Value), QStringLiteral("-42"));
+    }
+
     // A change of language keeps the tab's fields, rows, chosen formats and poll, and words
     // its message line, headers and choices again; back again, the same.
     void aLanguageSwitchKeepsTheTab() {

@@ -20,6 +20,7 @@
 
 #include "protocol/RegisterRequest.h"
 #include "protocol/TransactionTracker.h"
+#include "transactions/MessageLine.h"
 #include "transactions/WindowLink.h"
 
 class QCheckBox;
@@ -72,8 +73,7 @@ class RegisterPanel : public QWidget {
     QSpinBox* IntervalBox() const { return m_interval; }
 
   private:
-    // A message of the tab, worded when shown: a change of language words it again.
-    using Words = std::function<QString()>;
+    using Words = MessageLine::Words;
     // What a request of the queue is to the grid.
     enum class Role {
         Plain,     // 发送 or 读取 as the fields say
@@ -92,12 +92,6 @@ class RegisterPanel : public QWidget {
     void ShowBaseLabels();
     // A new message: what failed before goes with the last one.
     void Say(Words words, bool error);
-    // The sweep's progress: what failed in it stays shown below.
-    void Progress(Words words, bool error = false);
-    // A request of the sweep failed: added to what stays shown, in place of the progress.
-    void Problem(Words words);
-    QString MessageText() const;
-    void ShowMessage();
     // "0003" or "3–5": registers as the grid writes them.
     QString RangeText(uint16_t start, uint16_t count) const;
     // Each check below says what is wrong in the message line and returns false (or nullopt).
@@ -135,7 +129,7 @@ class RegisterPanel : public QWidget {
     QRadioButton* m_decimal;
     QRadioButton* m_hex;
     QPushButton* m_send;
-    QLabel* m_message;
+    MessageLine* m_message;
     RegisterGrid* m_grid;
     QPushButton* m_read;
     QCheckBox* m_poll;
@@ -146,9 +140,6 @@ class RegisterPanel : public QWidget {
     size_t m_sweepSize = 0;
     std::vector<uint8_t> m_inFlight;  // the request sent whose judgement is awaited
     Role m_inFlightRole = Role::Plain;
-    Words m_said;
-    bool m_saidError = false;
-    std::vector<Words> m_problems;  // what failed in the sweep under way
 };
 
 }  // namespace transactions
