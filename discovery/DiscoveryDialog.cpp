@@ -157,7 +157,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     m_noise = new QListWidget;
     m_findsLabel = new QLabel;
     m_noiseLabel = new QLabel;
-    // Names by role, so a dialog made again finds its twin's boxes.
+    // Names by role, for outside test drivers.
     m_modbus->setObjectName(QStringLiteral("modbus"));
     m_rs485->setObjectName(QStringLiteral("rs485"));
     m_none->setObjectName(QStringLiteral("none"));
@@ -213,7 +213,6 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
         connect(box, &QSpinBox::valueChanged, this, &DiscoveryDialog::ShowEstimate);
     connect(m_speeds, &QListWidget::itemChanged, this, &DiscoveryDialog::ShowEstimate);
     Retranslate();
-    ShowLastRun();
 }
 
 void DiscoveryDialog::Retranslate() {
@@ -262,16 +261,6 @@ void DiscoveryDialog::StopRun(std::function<QString()> why) {
     // The end is told with these words: kept, so a change of language words it again.
     m_stopWords = why;
     m_runner.Stop(why());
-}
-
-void DiscoveryDialog::ShowLastRun() {
-    // A dialog made again (in another language) shows what the runner found before; the
-    // outcome was told to the window when the run ended.
-    if (m_runner.IsRunning() || !m_runner.LastEnd())
-        return;
-    for (const vantori::DiscoveryFind& find : m_runner.Planner()->Finds())
-        OnFound(find);
-    ShowEnd(*m_runner.LastEnd());
 }
 
 void DiscoveryDialog::SetVerdictLanguage(vantori::Language language) {
@@ -413,32 +402,23 @@ void DiscoveryDialog::RestoreChoice() {
 
 void DiscoveryDialog::StartClicked() {
     const vantori::DiscoveryChoice choice = Choice();
-    // An empty choice is refused before anything is sent.
-    QString refusal;
-    if (!m_portOpen())
-        refusal = tr("请先打开串口。");
-    else if (choice.modes.empty())
-        refusal = tr("请至少选择一种接口模式。");
-    else if (choice.speeds.empty())
-        refusal = tr("请至少选择一个波特率。");
-    else if (choice.parities.empty())
-        refusal = tr("请至少选择一种校验位。");
-    else if (!vantori::DiscoveryRefusal(choice).empty())
-        refusal = tr("地址范围为空。");
-    if (!refusal.isEmpty()) {
-        const bool open = m_portOpen();
-        const vantori::DiscoveryChoice shown = choice;
-        SayStatus([open, shown] {
-            if (!open)
-                return tr("请先打开串口。");
-            if (shown.modes.empty())
-                return tr("请至少选择一种接口模式。");
-            if (shown.speeds.empty())
-                return tr("请至少选择一个波特率。");
-            if (shown.parities.empty())
-                return tr("请至少选择一种校验位。");
+    // An empty choice is refused before anything is sent, in words worded when shown.
+    const bool open = m_portOpen();
+    const auto refusal = [open, choice]() -> QString {
+        if (!open)
+            return tr("请先打开串口。");
+        if (choice.modes.empty())
+            return tr("请至少选择一种接口模式。");
+        if (choice.speeds.empty())
+            return tr("请至少选择一个波特率。");
+        if (choice.parities.empty())
+            return tr("请至少选择一种校验位。");
+        if (!vantori::DiscoveryRefusal(choice).empty())
             return tr("地址范围为空。");
-        });
+        return {};
+    };
+    if (!refusal().isEmpty()) {
+        SayStatus(refusal);
         return;
     }
     SaveChoice();

@@ -74,8 +74,6 @@ class DiscoveryDialog : public QDialog {
     void OnFinished(const QString& why);
     // The end of a run in the status line and the boxes; `why` as finished tells it.
     void ShowEnd(const QString& why);
-    // The finds, noise, skips and end of the runner's last run, when it is over.
-    void ShowLastRun();
     QString VerdictCell(const vantori::DiscoveryFind& find) const;
     // The noise list; `reword` words it again even when no line was added.
     void ShowNoise(bool reword = false);
