@@ -148,7 +148,13 @@ class TransactionWindowTest : public QObject {
         const QString chinese = w->ApplyReadBack();
         QCOMPARE(chinese, QStringLiteral(
                               "记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）"));
+        // The rows the window shows are told to repaint, the command's name among them.
+        QSignalSpy changed(panel.dlg->Side().TransactionLogModel(),
+                           &QAbstractItemModel::dataChanged);
         panel.dlg->SetLanguage(vantori::Language::English);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(changed[0][0].value<QModelIndex>().column() <=
+                transactions::TransactionModel::Command);
         QCOMPARE(panel.dlg->Side().TransactionsWindow(), w);
         QCOMPARE(w->NoteLabel()->text(),
                  QStringLiteral("No row of the log read back a setting to apply (a valid "
