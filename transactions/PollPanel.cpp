@@ -93,6 +93,7 @@ void PollPanel::Retranslate() {
     m_commandLabel->setText(tr("命令"));
     m_intervalLabel->setText(tr("间隔"));
     m_state->setText(m_poller.Status());
+    m_plot->Retranslate();
     ShowResults();
 }
 

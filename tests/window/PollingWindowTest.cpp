@@ -420,6 +420,7 @@ class PollingWindowTest : public QObject {
         QTRY_VERIFY(w.dlg->Side().TransactionsWindow() &&
                     w.dlg->Side().TransactionsWindow()->isVisible());
         QCOMPARE(w.dlg->Side().TransactionsWindow()->Polling(), p);
+        QCOMPARE(p->Plot()->TimeAxis()->titleText(), QStringLiteral("Time s"));
         QVERIFY(poller.Running());
         QCOMPARE(p->StateLabel()->text(), QStringLiteral("Polling"));
         QVERIFY(!p->StartButton()->isEnabled());
@@ -433,6 +434,7 @@ class PollingWindowTest : public QObject {
         const int interval = p->IntervalBox()->value();
         w.dlg->SetLanguage(vantori::Language::Chinese);
         QCOMPARE(p->StateLabel()->text(), QStringLiteral("已停止"));
+        QCOMPARE(p->Plot()->TimeAxis()->titleText(), QStringLiteral("时间 s"));
         QCOMPARE(p->IntervalBox()->value(), interval);
         QVERIFY(p->StatsText().startsWith(QStringLiteral("最新 77 · 最小 77")));
     }

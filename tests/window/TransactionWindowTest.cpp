@@ -167,13 +167,14 @@ class TransactionWindowTest : public QObject {
         QCOMPARE(w->FilterBox()->currentText(), QStringLiteral("超时"));
     }
 
-    // In English the side windows show no Chinese: their texts, headers and verdicts.
+    // In English the side windows show no Chinese: their texts, headers and verdicts, also
+    // when they were open in Chinese before the switch.
     void sideWindowsFollowTheLanguage() {
         WindowFixture panel;
-        panel.dlg->SetLanguage(vantori::Language::English);
         panel.dlg->Side().TransactionLogModel()->Add(Numbered(1, vantori::Verdict::NoReply));
         panel.dlg->Side().OpenTransactions();
         panel.dlg->Side().OpenDiscovery();
+        panel.dlg->SetLanguage(vantori::Language::English);
         QStringList texts;
         for (QWidget* top : {static_cast<QWidget*>(panel.dlg->Side().TransactionsWindow()),
                              static_cast<QWidget*>(panel.dlg->Side().DiscoveryWindow())}) {
