@@ -2,10 +2,11 @@
 // of its address field (the main window's address when it is empty), one after another: read
 // holding (03) or input (04) registers, write one (06) or several (10), start and values in
 // decimal or hexadecimal as the radio says, count in decimal. What is wrong with the input is
-// said here; each reply is judged and decoded in the table like every other. Below, the
-// register grid: 读取 (or a poll) reads the range of the start and count fields at each
-// address (for a write function, the registers its values cover), each valid reply fills its
-// meter's rows, and a value edited there is written to that row's meter.
+// said here; each reply is judged and decoded in the table like every other, and what each
+// request came to (read, written, an exception, no reply) is told in the tab's message line.
+// Below, the register grid: 读取 (or a poll) reads the range of the start and count fields at
+// each address (for a write function, the registers its values cover), each valid reply fills
+// its meter's rows, and a value edited there is written to that row's meter and read back.
 #pragma once
 
 #include <QTimer>
@@ -49,7 +50,8 @@ class RegisterPanel : public QWidget {
     // Whether a request of the tab awaits its judgement.
     bool Awaiting() const;
     // A judged transaction of the window: the judgement of the request in flight sends the
-    // next one; a valid reply to a read fills its meter's rows.
+    // next one; a valid reply to a read fills its meter's rows, a valid echo of a grid edit
+    // queues its read-back first, a failure is told and marks the rows it read before.
     void Observe(const vantori::Transaction& t);
     // Ends the grid's poll (the window closes).
     void StopPoll();
