@@ -67,6 +67,7 @@ void CVantoriDlg::MakeSideWindows() {
     sidewindows::SideLink link;
     link.transactions.portOpen = [this] { return m_bPortOpen; };
     link.transactions.port = &m_session;
+    link.transactions.language = [this] { return m_language; };
     link.transactions.mode = [this] { return Mode(); };
     link.transactions.portName = [this] { return m_serial.Device(); };
     link.transactions.checkAddress = [this]() -> std::optional<uint8_t> {
@@ -125,6 +126,7 @@ void CVantoriDlg::MakeReplyPane() {
     link.judged = [this](const vantori::Transaction& t) { m_side->Log(t); };
     link.answered = [this](const vantori::Transaction& t) {
         m_reading->Show(t, m_serial.Device(), m_language);
+        HintHexAddress(t);
     };
     link.searchEnded = [this](const QString& outcome) { m_reading->ShowOutcome(outcome); };
     link.language = [this] { return m_language; };

@@ -71,10 +71,9 @@ QString SettingName(const vantori::DiscoverySetting& s) {
 DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> portOpen,
                                  QWidget* parent)
     : QDialog(parent), m_runner(runner), m_portOpen(std::move(portOpen)) {
-    setWindowTitle(tr("设备发现"));
     setModal(false);
 
-    auto* modes = new QGroupBox(tr("接口模式"));
+    auto* modes = m_modesGroup = new QGroupBox;
     m_modbus = new QCheckBox(ModeName(vantori::InterfaceMode::MODE_MODBUS));
     m_rs485 = new QCheckBox(ModeName(vantori::InterfaceMode::MODE_RS485));
     m_modbus->setChecked(true);
@@ -83,7 +82,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     modesLayout->addWidget(m_modbus);
     modesLayout->addWidget(m_rs485);
 
-    auto* parities = new QGroupBox(tr("校验位"));
+    auto* parities = m_paritiesGroup = new QGroupBox;
     m_none = new QCheckBox(Caption(vantori::Parity::None));
     m_odd = new QCheckBox(Caption(vantori::Parity::Odd));
     m_even = new QCheckBox(Caption(vantori::Parity::Even));
@@ -93,9 +92,8 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
         paritiesLayout->addWidget(box);
     }
 
-    auto* speeds = new QGroupBox(tr("波特率"));
+    auto* speeds = m_speedsGroup = new QGroupBox;
     m_speeds = new QListWidget;
-    m_speeds->setAccessibleName(tr("波特率"));
     for (const int32_t baud : vantori::kLineSpeeds) {
         auto* item = new QListWidgetItem(QString::number(baud), m_speeds);
         item->setData(Qt::UserRole, baud);
@@ -105,7 +103,7 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     (new QVBoxLayout(speeds))->addWidget(m_speeds);
 
     // Each mode's range in the base its addresses are written in everywhere else.
-    auto* addresses = new QGroupBox(tr("地址范围"));
+    auto* addresses = m_addressesGroup = new QGroupBox;
     const vantori::DiscoveryChoice defaults;
     m_modbusFirst = new HexAddressBox;
     m_modbusLast = new HexAddressBox;
@@ -119,30 +117,28 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
         box->setRange(0, vantori::kMaxRs485Address);
     m_rs485First->setValue(defaults.rs485Addresses.first);
     m_rs485Last->setValue(defaults.rs485Addresses.last);
-    const QString modbus = ModeName(vantori::InterfaceMode::MODE_MODBUS);
-    const QString rs485 = ModeName(vantori::InterfaceMode::MODE_RS485);
-    m_modbusFirst->setAccessibleName(tr("%1 起始地址（十六进制）").arg(modbus));
-    m_modbusLast->setAccessibleName(tr("%1 结束地址（十六进制）").arg(modbus));
-    m_rs485First->setAccessibleName(tr("%1 起始地址（十进制）").arg(rs485));
-    m_rs485Last->setAccessibleName(tr("%1 结束地址（十进制）").arg(rs485));
-    m_findAll = new QCheckBox(tr("找出全部设备"));
+    m_findAll = new QCheckBox;
+    m_modbusRangeLabel = new QLabel;
+    m_rs485RangeLabel = new QLabel;
+    m_modbusTo = new QLabel;
+    m_rs485To = new QLabel;
     auto* addressLayout = new QGridLayout(addresses);
-    addressLayout->addWidget(new QLabel(tr("%1（十六进制）").arg(modbus)), 0, 0);
+    addressLayout->addWidget(m_modbusRangeLabel, 0, 0);
     addressLayout->addWidget(m_modbusFirst, 0, 1);
-    addressLayout->addWidget(new QLabel(tr("到")), 0, 2);
+    addressLayout->addWidget(m_modbusTo, 0, 2);
     addressLayout->addWidget(m_modbusLast, 0, 3);
-    addressLayout->addWidget(new QLabel(tr("%1（十进制）").arg(rs485)), 1, 0);
+    addressLayout->addWidget(m_rs485RangeLabel, 1, 0);
     addressLayout->addWidget(m_rs485First, 1, 1);
-    addressLayout->addWidget(new QLabel(tr("到")), 1, 2);
+    addressLayout->addWidget(m_rs485To, 1, 2);
     addressLayout->addWidget(m_rs485Last, 1, 3);
     addressLayout->addWidget(m_findAll, 2, 0, 1, 4);
 
-    m_start = new QPushButton(tr("开始"));
-    m_stop = new QPushButton(tr("停止"));
-    m_use = new QPushButton(tr("使用此设置"));
+    m_start = new QPushButton;
+    m_stop = new QPushButton;
+    m_use = new QPushButton;
     m_stop->setEnabled(false);
     m_use->setEnabled(false);
-    m_addAll = new QPushButton(tr("全部加入总览"));
+    m_addAll = new QPushButton;
     m_addAll->setEnabled(false);
     m_progress = new QProgressBar;
     m_progress->setRange(0, 1);
@@ -150,22 +146,18 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     m_status = new QLabel;
     m_status->setWordWrap(true);
     m_estimate = new QLabel;
-    auto* note =
-        new QLabel(tr("发现期间，主窗口的发送要等到发现结束后才发出；"
-                      "结束或停止后，串口恢复主窗口的设置。"));
+    auto* note = m_note = new QLabel;
     note->setWordWrap(true);
 
     m_table = new QTableWidget(0, 6);
-    m_table->setHorizontalHeaderLabels(
-        {tr("模式"), tr("地址"), tr("波特率"), tr("校验位"), tr("结果"), tr("应答")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setAccessibleName(tr("应答的设备"));
     m_noise = new QListWidget;
-    m_noise->setAccessibleName(tr("有杂波的设置"));
-    // Names by role, so a dialog made again finds its twin's boxes.
+    m_findsLabel = new QLabel;
+    m_noiseLabel = new QLabel;
+    // Names by role, for outside test drivers.
     m_modbus->setObjectName(QStringLiteral("modbus"));
     m_rs485->setObjectName(QStringLiteral("rs485"));
     m_none->setObjectName(QStringLiteral("none"));
@@ -191,14 +183,14 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     layout->addLayout(buttons);
     layout->addWidget(m_progress);
     layout->addWidget(m_status);
-    layout->addWidget(new QLabel(tr("应答的设备：")));
+    layout->addWidget(m_findsLabel);
     layout->addWidget(m_table, 2);
-    layout->addWidget(new QLabel(tr("听到杂波或跳过的设置：")));
+    layout->addWidget(m_noiseLabel);
     layout->addWidget(m_noise, 1);
 
     RestoreChoice();
     connect(m_start, &QPushButton::clicked, this, &DiscoveryDialog::StartClicked);
-    connect(m_stop, &QPushButton::clicked, this, [this] { m_runner.Stop(tr("已停止")); });
+    connect(m_stop, &QPushButton::clicked, this, [this] { StopRun([] { return tr("已停止"); }); });
     connect(m_use, &QPushButton::clicked, this, [this] {
         const int row = m_table->currentRow();
         if (row >= 0 && size_t(row) < m_finds.size())
@@ -220,18 +212,55 @@ DiscoveryDialog::DiscoveryDialog(DiscoveryRunner& runner, std::function<bool()> 
     for (QSpinBox* box : {m_modbusFirst, m_modbusLast, m_rs485First, m_rs485Last})
         connect(box, &QSpinBox::valueChanged, this, &DiscoveryDialog::ShowEstimate);
     connect(m_speeds, &QListWidget::itemChanged, this, &DiscoveryDialog::ShowEstimate);
-    ShowEstimate();
-    ShowLastRun();
+    Retranslate();
 }
 
-void DiscoveryDialog::ShowLastRun() {
-    // A dialog made again (in another language) shows what the runner found before; the
-    // outcome was told to the window when the run ended.
-    if (m_runner.IsRunning() || !m_runner.LastEnd())
-        return;
-    for (const vantori::DiscoveryFind& find : m_runner.Planner()->Finds())
-        OnFound(find);
-    ShowEnd(*m_runner.LastEnd());
+void DiscoveryDialog::Retranslate() {
+    setWindowTitle(tr("设备发现"));
+    m_modesGroup->setTitle(tr("接口模式"));
+    m_paritiesGroup->setTitle(tr("校验位"));
+    m_speedsGroup->setTitle(tr("波特率"));
+    m_speeds->setAccessibleName(tr("波特率"));
+    m_addressesGroup->setTitle(tr("地址范围"));
+    const QString modbus = ModeName(vantori::InterfaceMode::MODE_MODBUS);
+    const QString rs485 = ModeName(vantori::InterfaceMode::MODE_RS485);
+    m_modbusFirst->setAccessibleName(tr("%1 起始地址（十六进制）").arg(modbus));
+    m_modbusLast->setAccessibleName(tr("%1 结束地址（十六进制）").arg(modbus));
+    m_rs485First->setAccessibleName(tr("%1 起始地址（十进制）").arg(rs485));
+    m_rs485Last->setAccessibleName(tr("%1 结束地址（十进制）").arg(rs485));
+    m_findAll->setText(tr("找出全部设备"));
+    m_modbusRangeLabel->setText(tr("%1（十六进制）").arg(modbus));
+    m_rs485RangeLabel->setText(tr("%1（十进制）").arg(rs485));
+    m_modbusTo->setText(tr("到"));
+    m_rs485To->setText(tr("到"));
+    m_start->setText(tr("开始"));
+    m_stop->setText(tr("停止"));
+    m_use->setText(tr("使用此设置"));
+    m_addAll->setText(tr("全部加入总览"));
+    m_note->setText(
+        tr("发现期间，主窗口的发送要等到发现结束后才发出；"
+           "结束或停止后，串口恢复主窗口的设置。"));
+    m_table->setHorizontalHeaderLabels(
+        {tr("模式"), tr("地址"), tr("波特率"), tr("校验位"), tr("结果"), tr("应答")});
+    m_table->setAccessibleName(tr("应答的设备"));
+    m_noise->setAccessibleName(tr("有杂波的设置"));
+    m_findsLabel->setText(tr("应答的设备："));
+    m_noiseLabel->setText(tr("听到杂波或跳过的设置："));
+    ShowEstimate();
+    ShowNoise(true);
+    if (m_statusWords)
+        m_status->setText(m_statusWords());
+}
+
+void DiscoveryDialog::SayStatus(std::function<QString()> words) {
+    m_statusWords = std::move(words);
+    m_status->setText(m_statusWords());
+}
+
+void DiscoveryDialog::StopRun(std::function<QString()> why) {
+    // The end is told with these words: kept, so a change of language words it again.
+    m_stopWords = why;
+    m_runner.Stop(why());
 }
 
 void DiscoveryDialog::SetVerdictLanguage(vantori::Language language) {
@@ -246,21 +275,6 @@ QString DiscoveryDialog::VerdictCell(const vantori::DiscoveryFind& find) const {
     t.verdict = find.verdict;
     t.exceptionCode = find.exceptionCode;
     return QString::fromStdString(vantori::VerdictText(t, m_language));
-}
-
-void DiscoveryDialog::TakeChoiceFrom(const DiscoveryDialog& other) {
-    for (QCheckBox* box : {m_modbus, m_rs485, m_none, m_odd, m_even, m_findAll}) {
-        const auto* same = other.findChild<QCheckBox*>(box->objectName());
-        if (same)
-            box->setChecked(same->isChecked());
-    }
-    for (int i = 0; i < m_speeds->count() && i < other.m_speeds->count(); ++i)
-        m_speeds->item(i)->setCheckState(other.m_speeds->item(i)->checkState());
-    for (auto [box, same] :
-         {std::pair{m_modbusFirst, other.m_modbusFirst},
-          std::pair{m_modbusLast, other.m_modbusLast}, std::pair{m_rs485First, other.m_rs485First},
-          std::pair{m_rs485Last, other.m_rs485Last}})
-        box->setValue(same->value());
 }
 
 void DiscoveryDialog::ShowEstimate() {
@@ -388,20 +402,23 @@ void DiscoveryDialog::RestoreChoice() {
 
 void DiscoveryDialog::StartClicked() {
     const vantori::DiscoveryChoice choice = Choice();
-    // An empty choice is refused before anything is sent.
-    QString refusal;
-    if (!m_portOpen())
-        refusal = tr("请先打开串口。");
-    else if (choice.modes.empty())
-        refusal = tr("请至少选择一种接口模式。");
-    else if (choice.speeds.empty())
-        refusal = tr("请至少选择一个波特率。");
-    else if (choice.parities.empty())
-        refusal = tr("请至少选择一种校验位。");
-    else if (!vantori::DiscoveryRefusal(choice).empty())
-        refusal = tr("地址范围为空。");
-    if (!refusal.isEmpty()) {
-        m_status->setText(refusal);
+    // An empty choice is refused before anything is sent, in words worded when shown.
+    const bool open = m_portOpen();
+    const auto refusal = [open, choice]() -> QString {
+        if (!open)
+            return tr("请先打开串口。");
+        if (choice.modes.empty())
+            return tr("请至少选择一种接口模式。");
+        if (choice.speeds.empty())
+            return tr("请至少选择一个波特率。");
+        if (choice.parities.empty())
+            return tr("请至少选择一种校验位。");
+        if (!vantori::DiscoveryRefusal(choice).empty())
+            return tr("地址范围为空。");
+        return {};
+    };
+    if (!refusal().isEmpty()) {
+        SayStatus(refusal);
         return;
     }
     SaveChoice();
@@ -413,18 +430,20 @@ void DiscoveryDialog::StartClicked() {
     const vantori::DiscoveryPlanner* plan = m_runner.Planner();
     m_progress->setRange(0, int(plan->ProbesLeft()));
     m_progress->setValue(0);
-    m_status->setText(m_estimate->text());
+    SayStatus([this] { return m_estimate->text(); });
 }
 
 void DiscoveryDialog::OnProbing(const vantori::DiscoveryProbe& probe) {
     const vantori::DiscoveryPlanner* plan = m_runner.Planner();
     m_progress->setMaximum(int(plan->ProbesSent() + plan->ProbesLeft()));
     m_progress->setValue(int(plan->ProbesSent()));
-    m_status->setText(tr("正在探测 %1 地址 %2 · 最多还需 %3 秒")
-                          .arg(SettingName(probe.setting),
-                               QString::fromStdString(
-                                   vantori::FormatDeviceAddress(probe.setting.mode, probe.address)),
-                               Seconds(plan->WorstCaseLeft())));
+    const QString setting = SettingName(probe.setting);
+    const QString address =
+        QString::fromStdString(vantori::FormatDeviceAddress(probe.setting.mode, probe.address));
+    const QString left = Seconds(plan->WorstCaseLeft());
+    SayStatus([setting, address, left] {
+        return tr("正在探测 %1 地址 %2 · 最多还需 %3 秒").arg(setting, address, left);
+    });
     ShowNoise();
 }
 
@@ -447,7 +466,7 @@ void DiscoveryDialog::OnSkipped() {
     ShowNoise();
 }
 
-void DiscoveryDialog::ShowNoise() {
+void DiscoveryDialog::ShowNoise(bool reword) {
     QStringList lines;
     if (const vantori::DiscoveryPlanner* plan = m_runner.Planner()) {
         for (const vantori::DiscoveryNoise& n : plan->Noise())
@@ -455,7 +474,7 @@ void DiscoveryDialog::ShowNoise() {
     }
     for (const DiscoveryRunner::Skip& skip : m_runner.Skips())
         lines << tr("跳过 %1（%2）").arg(SettingName(skip.setting), skip.why);
-    if (lines.size() == m_noise->count())
+    if (!reword && lines.size() == m_noise->count())
         return;
     m_noise->clear();
     m_noise->addItems(lines);
@@ -470,10 +489,17 @@ void DiscoveryDialog::ShowEnd(const QString& why) {
     EnableChoices(true);
     ShowNoise();
     m_progress->setValue(m_progress->maximum());
-    QString outcome =
-        m_finds.empty() ? tr("没有设备应答") : tr("找到 %1 台设备").arg(m_finds.size());
-    m_status->setText(why.isEmpty() ? tr("发现结束：%1").arg(outcome)
-                                    : tr("%1：%2").arg(why, outcome));
+    // The dialog's own reason for the end is worded again with the language; a reason the
+    // port gave keeps its words.
+    std::function<QString()> reason = [why] { return why; };
+    if (m_stopWords && m_stopWords() == why)
+        reason = m_stopWords;
+    const size_t found = m_finds.size();
+    SayStatus([reason, found] {
+        const QString outcome = found == 0 ? tr("没有设备应答") : tr("找到 %1 台设备").arg(found);
+        const QString said = reason();
+        return said.isEmpty() ? tr("发现结束：%1").arg(outcome) : tr("%1：%2").arg(said, outcome);
+    });
     if (!m_finds.empty() && m_table->currentRow() < 0)
         m_table->selectRow(0);
     m_use->setEnabled(m_table->currentRow() >= 0);
@@ -491,7 +517,7 @@ void DiscoveryDialog::EnableChoices(bool enable) {
 }
 
 void DiscoveryDialog::closeEvent(QCloseEvent* event) {
-    m_runner.Stop(tr("已关闭"));
+    StopRun([] { return tr("已关闭"); });
     QDialog::closeEvent(event);
 }
 

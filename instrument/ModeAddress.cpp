@@ -1,8 +1,11 @@
-// Interface mode radios, the device address check and the address boxes' spin buttons.
+// Interface mode radios, the device address check, the address boxes' spin buttons, and the
+// hint that the MODBUS-RTU box is hexadecimal when a decimal-looking address got no reply.
 #include "app/TextBytes.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/Address.h"
+#include "protocol/TransactionTracker.h"
+#include "reading/ReadingStrip.h"
 
 namespace vantori_app {
 
@@ -54,6 +57,26 @@ void CVantoriDlg::ShowAddressHints() {
         box->setToolTip(hint);
         box->setAccessibleDescription(hint);
     }
+}
+
+void CVantoriDlg::HintHexAddress(const vantori::Transaction& t) {
+    if (t.mode != vantori::InterfaceMode::MODE_MODBUS || t.verdict != vantori::Verdict::NoReply ||
+        t.request.empty() || Mode() != vantori::InterfaceMode::MODE_MODBUS)
+        return;
+    const std::string typed = Local8Bit(m_editAddress.text().trimmed());
+    const vantori::AddressCheck check = vantori::CheckDeviceAddress(Mode(), typed);
+    const auto meant = vantori::DecimalReadingOfModbusAddress(typed);
+    // Only the box's own address: a request to another (the register tab's list) says nothing
+    // of what the box holds.
+    if (check.status != vantori::AddressStatus::Ok || check.address != t.request[0] || !meant)
+        return;
+    m_reading->ShowNote(tr("地址 %1 无应答：MODBUS-RTU 地址框是十六进制，%1 即十进制 %2；"
+                           "若仪表地址是十进制 %3，请输入 %4")
+                            .arg(QString::fromStdString(typed))
+                            .arg(check.address)
+                            .arg(*meant)
+                            .arg(QString::fromStdString(vantori::FormatDeviceAddress(
+                                vantori::InterfaceMode::MODE_MODBUS, *meant))));
 }
 
 bool CVantoriDlg::ValidateAddress() {

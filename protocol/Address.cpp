@@ -49,6 +49,21 @@ AddressStep StepAddressText(InterfaceMode mode, std::string_view text, int propo
     return {FormatUnsigned2(v), false};
 }
 
+std::optional<uint8_t> DecimalReadingOfModbusAddress(std::string_view text) {
+    if (text.empty() || text.size() > 3)
+        return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + unsigned(c - '0');
+    }
+    // Below 10 the digits read the same in both bases.
+    if (value < 10 || value > kMaxModbusAddress)
+        return std::nullopt;
+    return static_cast<uint8_t>(value);
+}
+
 std::string FormatDeviceAddress(InterfaceMode mode, uint8_t address) {
     return mode == InterfaceMode::MODE_MODBUS ? FormatAddress(address) : FormatUnsigned2(address);
 }

@@ -108,6 +108,12 @@ Borrowed PortSession::Borrow(LeaseTerms terms) {
     return {std::move(lease), {}};
 }
 
+HeldSends PortSession::Holding() const {
+    if (!m_lease)
+        return {};
+    return {m_writer.HeldCount(), m_writer.DroppedWhilePaused()};
+}
+
 QString PortSession::ApplyFor(const Lease& lease, int32_t baud, vantori::Parity parity,
                               vantori::StopBits stops) {
     if (&lease != m_lease)

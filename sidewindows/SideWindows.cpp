@@ -158,18 +158,15 @@ void SideWindows::SetLanguage(vantori::Language language) {
 
 void SideWindows::Retranslate() {
     RetranslateEntries();
-    // The side windows take their texts when they are made: made again in the new language,
-    // where they were, and shown again if they were. A discovery under way keeps its dialog
-    // until it ends; a new dialog shows the last run's results, which the runner keeps.
-    if (m_transactionWindow) {
-        const bool shown = m_transactionWindow->isVisible();
-        KeepGeometry(m_transactionWindow, kTransactionsGeometryKey);
-        m_transactionWindow->deleteLater();
-        m_transactionWindow = nullptr;
-        if (shown)
-            OpenTransactions();
+    // The transaction window and the discovery dialog word themselves again where they stand:
+    // what was typed, read, found and is running stays, status lines included.
+    if (m_transactionWindow)
+        m_transactionWindow->Retranslate();
+    if (m_discoveryDialog) {
+        m_discoveryDialog->SetVerdictLanguage(m_link.language());
+        m_discoveryDialog->Retranslate();
     }
-    // The overview's meters and polling are the model's: the window only shows them.
+    // The overview's meters and polling are the model's: its window is made again.
     if (m_overviewWindow) {
         const bool shown = m_overviewWindow->isVisible();
         KeepGeometry(m_overviewWindow, kOverviewGeometryKey);
@@ -177,18 +174,6 @@ void SideWindows::Retranslate() {
         m_overviewWindow = nullptr;
         if (shown)
             OpenOverview();
-    }
-    if (m_discoveryDialog && !m_discoveryRunner->IsRunning()) {
-        const bool shown = m_discoveryDialog->isVisible();
-        KeepGeometry(m_discoveryDialog, kDiscoveryGeometryKey);
-        discovery::DiscoveryDialog* old = m_discoveryDialog;
-        old->deleteLater();
-        m_discoveryDialog = nullptr;
-        MakeDiscoveryDialog();
-        // The boxes as the user left them, run or not.
-        m_discoveryDialog->TakeChoiceFrom(*old);
-        if (shown)
-            OpenDiscovery();
     }
 }
 

@@ -65,6 +65,7 @@ void CVantoriDlg::OnCyclicSendTick() {
 
 void CVantoriDlg::WritePort(std::span<const uint8_t> bytes) {
     m_session.Submit(bytes);
+    NoteHeldSend();
 }
 
 void CVantoriDlg::ShowIgnoredHex(const std::string& text, size_t from, size_t count) {

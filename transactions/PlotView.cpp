@@ -20,7 +20,6 @@ PlotView::PlotView(const PollSeries& series, std::function<vantori::PointRule()>
     m_line->setUseOpenGL(false);
     chart->addSeries(m_line);
     m_time = new QValueAxis;
-    m_time->setTitleText(tr("时间 s"));
     m_value = new QValueAxis;
     chart->addAxis(m_time, Qt::AlignBottom);
     chart->addAxis(m_value, Qt::AlignLeft);
@@ -33,7 +32,13 @@ PlotView::PlotView(const PollSeries& series, std::function<vantori::PointRule()>
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(kPlotRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &PlotView::Refresh);
+    Retranslate();
     Refresh();
+}
+
+void PlotView::Retranslate() {
+    m_time->setTitleText(tr("时间 s"));
+    ShowPointRule();
 }
 
 void PlotView::SeriesChanged() {

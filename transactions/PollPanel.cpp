@@ -26,33 +26,30 @@ QString Number(const std::optional<double>& v) {
 
 PollPanel::PollPanel(Poller& poller, const std::function<QString(vantori::Command)>& commandName,
                      QWidget* parent)
-    : QWidget(parent), m_poller(poller) {
+    : QWidget(parent), m_poller(poller), m_commandName(commandName) {
     m_command = new QComboBox;
-    m_command->setAccessibleName(tr("轮询命令"));
     for (vantori::Command c : vantori::PollableCommands())
-        m_command->addItem(commandName(c), static_cast<int>(c));
+        m_command->addItem(QString(), static_cast<int>(c));
     m_command->setCurrentIndex(m_command->findData(static_cast<int>(poller.Command())));
     m_interval = new QSpinBox;
-    m_interval->setAccessibleName(tr("轮询间隔"));
     // Shorter intervals can be typed and are refused with a word, not bent silently.
     m_interval->setRange(1, 3'600'000);
     m_interval->setSuffix(QStringLiteral(" ms"));
     m_interval->setValue(poller.Running() ? poller.IntervalMs() : kDefaultIntervalMs);
-    m_start = new QPushButton(tr("开始轮询"));
-    m_stop = new QPushButton(tr("停止"));
-    m_clear = new QPushButton(tr("清除曲线"));
-    m_export = new QPushButton(tr("导出曲线 CSV…"));
+    m_start = new QPushButton;
+    m_stop = new QPushButton;
+    m_clear = new QPushButton;
+    m_export = new QPushButton;
     m_state = new QLabel;
-    // The state and the figures are what is read; the words naming them are descriptions.
-    m_state->setAccessibleDescription(tr("轮询状态"));
     m_stats = new QLabel;
-    m_stats->setAccessibleDescription(tr("统计"));
+    m_commandLabel = new QLabel;
+    m_intervalLabel = new QLabel;
     m_plot = new PlotView(poller.Series(), [&poller] { return poller.ProfileInForce().pointRule; });
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(tr("命令")));
+    controls->addWidget(m_commandLabel);
     controls->addWidget(m_command);
-    controls->addWidget(new QLabel(tr("间隔")));
+    controls->addWidget(m_intervalLabel);
     controls->addWidget(m_interval);
     controls->addWidget(m_start);
     controls->addWidget(m_stop);
@@ -66,29 +63,44 @@ PollPanel::PollPanel(Poller& poller, const std::function<QString(vantori::Comman
     layout->addWidget(m_plot, 1);
 
     connect(m_start, &QPushButton::clicked, this, &PollPanel::StartClicked);
-    connect(m_stop, &QPushButton::clicked, this, [this] { m_poller.Stop(tr("已停止")); });
+    connect(m_stop, &QPushButton::clicked, this,
+            [this] { m_poller.Stop(Poller::Words([] { return tr("已停止"); })); });
     connect(m_clear, &QPushButton::clicked, &m_poller, &Poller::ClearResults);
     connect(m_export, &QPushButton::clicked, this, &PollPanel::ExportClicked);
     connect(&m_poller, &Poller::started, this, &PollPanel::ShowRunning);
-    connect(&m_poller, &Poller::stopped, this, [this](const QString& why) {
-        ShowRunning();
-        m_state->setText(why);
-    });
+    connect(&m_poller, &Poller::stopped, this, &PollPanel::ShowRunning);
     connect(&m_poller, &Poller::resultsChanged, this, [this] {
         ShowResults();
         m_plot->SeriesChanged();
     });
+    Retranslate();
     ShowRunning();
-    if (poller.Running())
-        m_state->setText(tr("正在轮询"));
+}
+
+void PollPanel::Retranslate() {
+    m_command->setAccessibleName(tr("轮询命令"));
+    for (int i = 0; i < m_command->count(); ++i)
+        m_command->setItemText(
+            i, m_commandName(static_cast<vantori::Command>(m_command->itemData(i).toInt())));
+    m_interval->setAccessibleName(tr("轮询间隔"));
+    m_start->setText(tr("开始轮询"));
+    m_stop->setText(tr("停止"));
+    m_clear->setText(tr("清除曲线"));
+    m_export->setText(tr("导出曲线 CSV…"));
+    // The state and the figures are what is read; the words naming them are descriptions.
+    m_state->setAccessibleDescription(tr("轮询状态"));
+    m_stats->setAccessibleDescription(tr("统计"));
+    m_commandLabel->setText(tr("命令"));
+    m_intervalLabel->setText(tr("间隔"));
+    m_state->setText(m_poller.Status());
+    m_plot->Retranslate();
     ShowResults();
 }
 
 void PollPanel::StartClicked() {
     const auto command = static_cast<vantori::Command>(m_command->currentData().toInt());
-    const QString refused = m_poller.Start(command, m_interval->value());
-    if (!refused.isEmpty())
-        m_state->setText(refused);
+    if (!m_poller.Start(command, m_interval->value()).isEmpty())
+        m_state->setText(m_poller.Status());
 }
 
 void PollPanel::ShowRunning() {
@@ -97,8 +109,7 @@ void PollPanel::ShowRunning() {
     m_stop->setEnabled(running);
     m_command->setEnabled(!running);
     m_interval->setEnabled(!running);
-    if (running)
-        m_state->setText(tr("正在轮询"));
+    m_state->setText(m_poller.Status());
 }
 
 QString PollPanel::StatsText() const {

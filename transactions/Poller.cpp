@@ -11,20 +11,17 @@ Poller::Poller(WindowLink link, QObject* parent) : QObject(parent), m_link(std::
 }
 
 QString Poller::Start(vantori::Command command, int intervalMs) {
-    if (!vantori::IsPollable(command))
-        return tr("只能轮询读取命令");
-    if (intervalMs < vantori::kMinPollIntervalMs)
-        return tr("间隔至少 %1 ms").arg(vantori::kMinPollIntervalMs);
-    if (!m_link.portOpen())
-        return tr("端口未打开");
-    if (!m_link.checkAddress())
-        return tr("地址无效，轮询未开始");
+    m_status = Refusal(command, intervalMs);
+    if (m_status)
+        return m_status();
     session::LeaseTerms terms;
     terms.holder = session::Holder::Poller;
     terms.ended = [this](const QString&) { PortClosed(); };
     session::Borrowed borrowed = m_link.port->Borrow(std::move(terms));
-    if (!borrowed.lease)
+    if (!borrowed.lease) {
+        m_status = [refusal = borrowed.refusal] { return refusal; };
         return borrowed.refusal;
+    }
     m_lease = std::move(borrowed.lease);
     m_command = command;
     m_timer.start(intervalMs);
@@ -33,16 +30,39 @@ QString Poller::Start(vantori::Command command, int intervalMs) {
     return {};
 }
 
+Poller::Words Poller::Refusal(vantori::Command command, int intervalMs) const {
+    if (!vantori::IsPollable(command))
+        return [] { return tr("只能轮询读取命令"); };
+    if (intervalMs < vantori::kMinPollIntervalMs)
+        return [] { return tr("间隔至少 %1 ms").arg(vantori::kMinPollIntervalMs); };
+    if (!m_link.portOpen())
+        return [] { return tr("端口未打开"); };
+    if (!m_link.checkAddress())
+        return [] { return tr("地址无效，轮询未开始"); };
+    return {};
+}
+
+QString Poller::Status() const {
+    if (Running())
+        return tr("正在轮询");
+    return m_status ? m_status() : QString();
+}
+
 void Poller::Stop(const QString& why) {
+    Stop(Words([why] { return why; }));
+}
+
+void Poller::Stop(Words why) {
     if (!m_timer.isActive())
         return;
     m_timer.stop();
     m_lease.reset();
-    emit stopped(why);
+    m_status = std::move(why);
+    emit stopped(m_status());
 }
 
 void Poller::PortClosed() {
-    Stop(tr("端口已关闭，轮询已停止"));
+    Stop(Words([] { return tr("端口已关闭，轮询已停止"); }));
 }
 
 void Poller::Tick() {
@@ -60,7 +80,7 @@ void Poller::Tick() {
     }
     std::vector<uint8_t> frame = m_link.sendCommand(m_command);
     if (frame.empty()) {
-        Stop(tr("此模式下无法发送该命令，轮询已停止"));
+        Stop(Words([] { return tr("此模式下无法发送该命令，轮询已停止"); }));
         return;
     }
     ++m_sent;

@@ -39,21 +39,41 @@ const std::vector<RegisterGrid::Choice>& RegisterGrid::Choices() {
 }
 
 RegisterGrid::RegisterGrid(QWidget* parent) : QTableWidget(0, ColumnCount, parent) {
-    setAccessibleName(tr("寄存器表格"));
-    setHorizontalHeaderLabels(
-        {tr("地址"), tr("寄存器"), tr("名称"), tr("原始值"), tr("格式"), tr("值")});
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setStretchLastSection(true);
-    auto* copy = new QAction(tr("复制"), this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    addAction(copy);
+    m_copy = new QAction(this);
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    addAction(m_copy);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(copy, &QAction::triggered, this, &RegisterGrid::CopySelection);
+    connect(m_copy, &QAction::triggered, this, &RegisterGrid::CopySelection);
     connect(this, &QTableWidget::itemChanged, this, &RegisterGrid::ValueEdited);
+    Retranslate();
+}
+
+QStringList RegisterGrid::ChoiceLabels() {
+    // In the order of Choices().
+    return {tr("有符号 s16"),   tr("无符号 u16"),       tr("十六进制"),
+            tr("s32 高字在前"), tr("s32 低字在前"),     tr("u32 高字在前"),
+            tr("u32 低字在前"), tr("float32 高字在前"), tr("float32 低字在前")};
+}
+
+void RegisterGrid::Retranslate() {
+    setAccessibleName(tr("寄存器表格"));
+    setHorizontalHeaderLabels(
+        {tr("地址"), tr("寄存器"), tr("名称"), tr("原始值"), tr("格式"), tr("值")});
+    m_copy->setText(tr("复制"));
+    const QStringList labels = ChoiceLabels();
+    for (int row = 0; row < rowCount(); ++row) {
+        QComboBox* box = FormatBox(row);
+        box->setAccessibleName(tr("格式"));
+        for (int i = 0; i < box->count() && i < labels.size(); ++i)
+            box->setItemText(i, labels[i]);
+    }
+    ShowValues();
 }
 
 void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
@@ -70,12 +90,11 @@ void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
     const int rows = int(count) * int(addresses.size());
     m_words.assign(size_t(rows), std::nullopt);
     m_defaultFormat.assign(size_t(rows), false);
+    m_failed.assign(size_t(rows), {});
     m_filling = true;
     setRowCount(0);
     setRowCount(rows);
-    const QStringList labels = {tr("有符号 s16"),   tr("无符号 u16"),       tr("十六进制"),
-                                tr("s32 高字在前"), tr("s32 低字在前"),     tr("u32 高字在前"),
-                                tr("u32 低字在前"), tr("float32 高字在前"), tr("float32 低字在前")};
+    const QStringList labels = ChoiceLabels();
     const auto fixed = [](const QString& text) {
         auto* item = new QTableWidgetItem(text);
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -93,7 +112,7 @@ void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
         setItem(row, Address,
                 fixed(QString::fromStdString(
                     vantori::FormatDeviceAddress(vantori::InterfaceMode::MODE_MODBUS, address))));
-        setItem(row, Register, fixed(Hex4(reg)));
+        setItem(row, Register, fixed(RegisterText(reg)));
         setItem(row, Name, fixed(entry ? QString::fromStdString(entry->name) : QString()));
         setItem(row, Raw, fixed(QString()));
         setItem(row, Value, new QTableWidgetItem);
@@ -117,26 +136,61 @@ void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
     ShowValues();
 }
 
-void RegisterGrid::SetWords(uint8_t address, const std::vector<uint16_t>& words) {
+int RegisterGrid::RowOf(uint8_t address, uint32_t reg) const {
     const auto at = std::find(m_addresses.begin(), m_addresses.end(), address);
-    if (at == m_addresses.end())
+    if (at == m_addresses.end() || reg < m_start || reg >= uint32_t(m_start) + m_count)
+        return -1;
+    return int(size_t(at - m_addresses.begin()) * m_count + (reg - m_start));
+}
+
+void RegisterGrid::SetWords(uint8_t address, uint8_t function, uint16_t start,
+                            const std::vector<uint16_t>& words) {
+    if (function != m_function)
         return;
-    const size_t first = size_t(at - m_addresses.begin()) * m_count;
-    for (size_t i = 0; i < words.size() && i < m_count; ++i)
-        m_words[first + i] = words[i];
+    for (size_t i = 0; i < words.size(); ++i) {
+        const int row = RowOf(address, uint32_t(start) + uint32_t(i));
+        if (row < 0)
+            continue;
+        m_words[size_t(row)] = words[i];
+        m_failed[size_t(row)] = {};
+    }
+    ShowValues();
+}
+
+void RegisterGrid::MarkFailed(uint8_t address, uint8_t function, uint16_t start, uint16_t count,
+                              std::function<QString()> why) {
+    if (function != m_function)
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        const int row = RowOf(address, uint32_t(start) + i);
+        if (row >= 0)
+            m_failed[size_t(row)] = why;
+    }
     ShowValues();
 }
 
 int RegisterGrid::DefaultFormat() const {
-    return m_hexDefault ? 2 : 1;  // hex or u16, as Choices() lists them
+    return m_hexBase ? 2 : 1;  // hex or u16, as Choices() lists them
 }
 
-void RegisterGrid::SetHexDefault(bool hex) {
-    m_hexDefault = hex;
+QString RegisterGrid::RegisterText(uint32_t reg) const {
+    return m_hexBase ? Hex4(reg) : QString::number(reg);
+}
+
+void RegisterGrid::SetHexBase(bool hex) {
+    m_hexBase = hex;
     for (int row = 0; row < rowCount(); ++row) {
         if (m_defaultFormat[size_t(row)])
             FormatBox(row)->setCurrentIndex(DefaultFormat());
     }
+    ShowRegisters();
+}
+
+void RegisterGrid::ShowRegisters() {
+    m_filling = true;
+    for (int row = 0; row < rowCount(); ++row)
+        item(row, Register)->setText(RegisterText(uint32_t(m_start) + uint32_t(row % m_count)));
+    m_filling = false;
 }
 
 QComboBox* RegisterGrid::FormatBox(int row) const {
@@ -174,6 +228,16 @@ void RegisterGrid::ShowValues() {
                 text = QString::number(qint64(*value));
         }
         item(row, Value)->setText(text);
+        // A failed read leaves the words of the one before: shown, but not as current.
+        // A row never read has nothing to mark: the tab's message says what failed.
+        const bool old = m_failed[size_t(row)] && word;
+        const QString tip =
+            old ? tr("上次读取失败（%1）：显示的是此前读到的值").arg(m_failed[size_t(row)]())
+                : QString();
+        for (const int column : {Raw, Value}) {
+            item(row, column)->setToolTip(tip);
+            item(row, column)->setForeground(old ? palette().placeholderText() : palette().text());
+        }
     }
     m_filling = false;
 }
@@ -200,10 +264,10 @@ void RegisterGrid::ValueEdited(QTableWidgetItem* edited) {
     std::optional<std::vector<uint16_t>> words;
     if (value)
         words = vantori::RegisterWords(*value, c.format, c.order);
-    const QString format = FormatBox(row)->currentText();
+    const int format = FormatBox(row)->currentIndex();
     ShowValues();  // the cell shows what was read until a read shows the write
     if (!words || reg + words->size() > 0x10000) {
-        emit writeRefused(tr("%1 不能以 %2 写入寄存器 %3，未发送").arg(text, format, Hex4(reg)));
+        emit writeRefused(text, format, uint16_t(reg));
         return;
     }
     emit writeRequested(address, uint16_t(reg), *words);
@@ -218,7 +282,10 @@ QString RegisterGrid::SelectedText() const {
             rows.append(row);
     }
     std::sort(rows.begin(), rows.end());
-    QString text;
+    QStringList headers;
+    for (int column = 0; column < ColumnCount; ++column)
+        headers.append(horizontalHeaderItem(column)->text());
+    QString text = headers.join(QLatin1Char('\t')) + QLatin1Char('\n');
     for (const int row : rows) {
         QStringList cells;
         for (int column = 0; column < ColumnCount; ++column)

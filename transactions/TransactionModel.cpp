@@ -80,8 +80,10 @@ void TransactionModel::Add(vantori::Transaction t) {
 void TransactionModel::SetLanguage(vantori::Language language) {
     m_language = language;
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    // The command's name is worded too: every column but the numbers, which cost nothing to
+    // repaint with them.
     if (rowCount() > 0)
-        emit dataChanged(index(0, Verdict), index(rowCount() - 1, Fields));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void TransactionModel::Clear() {

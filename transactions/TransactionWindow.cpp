@@ -28,45 +28,35 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
                                      const std::function<QString(vantori::Command)>& commandName,
                                      QWidget* parent)
     : QWidget(parent, Qt::Window), m_model(model), m_link(link) {
-    setWindowTitle(tr("通信记录"));
     resize(960, 600);
     m_counters = new QLabel;
-    // The counts are what a screen reader reads: the word that names them is a description.
-    m_counters->setAccessibleDescription(tr("计数"));
     m_table = new QTableView;
     m_table->setModel(&m_model);
-    m_table->setAccessibleName(tr("通信记录表"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_clear = new QPushButton(tr("清除"));
-    m_export = new QPushButton(tr("导出 CSV…"));
-    m_apply = new QPushButton(tr("应用到主窗口"));
-    m_apply->setToolTip(tr("把所选行（或最新一行）读回的设置显示到主窗口的单选框和量程列表"));
+    m_clear = new QPushButton;
+    m_export = new QPushButton;
+    m_apply = new QPushButton;
     m_filter = new VerdictFilter(m_model, this);
     m_filterBox = new QComboBox;
-    m_filterBox->setAccessibleName(tr("显示"));
-    // Item data: a VerdictGroup, or -1 for every row.
+    // Item data: a VerdictGroup, or -1 for every row; the texts are Retranslate()'s.
     using Group = vantori::VerdictGroup;
-    m_filterBox->addItem(tr("全部"), -1);
-    m_filterBox->addItem(tr("有效"), int(Group::Valid));
-    m_filterBox->addItem(tr("异常"), int(Group::Exception));
-    m_filterBox->addItem(tr("校验错误"), int(Group::Checksum));
-    m_filterBox->addItem(tr("超时"), int(Group::Timeout));
-    m_filterBox->addItem(tr("其他错误"), int(Group::OtherError));
-    m_filterBox->addItem(tr("多余数据"), int(Group::Unsolicited));
+    for (const int group : {-1, int(Group::Valid), int(Group::Exception), int(Group::Checksum),
+                            int(Group::Timeout), int(Group::OtherError), int(Group::Unsolicited)})
+        m_filterBox->addItem(QString(), group);
+    m_filterLabel = new QLabel;
     m_note = new QLabel;
-    m_note->setAccessibleDescription(tr("提示"));
     m_poll = new PollPanel(poller, commandName);
     m_registers = new RegisterPanel(m_link);
     m_tabs = new QTabWidget;
-    m_tabs->addTab(m_table, tr("记录"));
-    m_tabs->addTab(m_poll, tr("轮询与曲线"));
-    m_tabs->addTab(m_registers, tr("寄存器"));
+    m_tabs->addTab(m_table, QString());
+    m_tabs->addTab(m_poll, QString());
+    m_tabs->addTab(m_registers, QString());
     auto* top = new QHBoxLayout;
     top->addWidget(m_counters, 1);
-    top->addWidget(new QLabel(tr("显示")));
+    top->addWidget(m_filterLabel);
     top->addWidget(m_filterBox);
     top->addWidget(m_apply);
     top->addWidget(m_clear);
@@ -76,10 +66,10 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     layout->addWidget(m_note);
     layout->addWidget(m_tabs, 1);
 
-    auto* applyRow = new QAction(tr("应用到主窗口"), m_table);
+    m_applyRow = new QAction(m_table);
     m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_table->addAction(applyRow);
-    connect(applyRow, &QAction::triggered, this, &TransactionWindow::ApplyReadBack);
+    m_table->addAction(m_applyRow);
+    connect(m_applyRow, &QAction::triggered, this, &TransactionWindow::ApplyReadBack);
     connect(m_apply, &QPushButton::clicked, this, &TransactionWindow::ApplyReadBack);
     connect(m_filterBox, &QComboBox::currentIndexChanged, this, &TransactionWindow::FilterChosen);
 
@@ -100,7 +90,34 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
                 for (int row = first; row <= last && m_registers->Awaiting(); ++row)
                     m_registers->Observe(m_model.Log().At(size_t(row)));
             });
+    Retranslate();
+}
+
+void TransactionWindow::Retranslate() {
+    setWindowTitle(tr("通信记录"));
+    // The counts are what a screen reader reads: the word that names them is a description.
+    m_counters->setAccessibleDescription(tr("计数"));
+    m_table->setAccessibleName(tr("通信记录表"));
+    m_clear->setText(tr("清除"));
+    m_export->setText(tr("导出 CSV…"));
+    m_apply->setText(tr("应用到主窗口"));
+    m_apply->setToolTip(tr("把所选行（或最新一行）读回的设置显示到主窗口的单选框和量程列表"));
+    m_applyRow->setText(tr("应用到主窗口"));
+    m_filterBox->setAccessibleName(tr("显示"));
+    const QStringList filters = {tr("全部"), tr("有效"),     tr("异常"),    tr("校验错误"),
+                                 tr("超时"), tr("其他错误"), tr("多余数据")};
+    for (int i = 0; i < m_filterBox->count(); ++i)
+        m_filterBox->setItemText(i, filters.value(i));
+    m_filterLabel->setText(tr("显示"));
+    m_note->setAccessibleDescription(tr("提示"));
+    m_tabs->setTabText(m_tabs->indexOf(m_table), tr("记录"));
+    m_tabs->setTabText(m_tabs->indexOf(m_poll), tr("轮询与曲线"));
+    m_tabs->setTabText(m_tabs->indexOf(m_registers), tr("寄存器"));
     ShowCounters();
+    if (m_noteWords)
+        m_note->setText(m_noteWords());
+    m_poll->Retranslate();
+    m_registers->Retranslate();
 }
 
 void TransactionWindow::closeEvent(QCloseEvent* event) {
@@ -162,12 +179,17 @@ QString TransactionWindow::ApplyReadBack() {
         for (size_t row = m_model.Log().Size(); row-- > 0 && settings.Empty();)
             settings = settingsOf(row);
     }
-    QString note;
-    if (settings.Empty())
-        note = chosen ? tr("所选行没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）")
-                      : tr("记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）");
-    else
-        note = m_link.applySettings(settings);
+    if (settings.Empty()) {
+        m_noteWords = [chosen] {
+            return chosen ? tr("所选行没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）")
+                          : tr("记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）");
+        };
+    } else {
+        // The main window words what it changed; once more in the new language it would apply
+        // them again, so the outcome keeps the words it was told in.
+        m_noteWords = [note = m_link.applySettings(settings)] { return note; };
+    }
+    const QString note = m_noteWords();
     m_note->setText(note);
     return note;
 }

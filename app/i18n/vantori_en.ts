@@ -1220,6 +1220,17 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>transactions::MessageLine</name>
+    <message>
+        <source>未成功：%1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
     <name>transactions::PlotView</name>
     <message>
         <source>时间 s</source>
@@ -1285,10 +1296,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Stopped</translation>
     </message>
     <message>
-        <source>正在轮询</source>
-        <translation>Polling</translation>
-    </message>
-    <message>
         <source>最新 %1 · 最小 %2 · 最大 %3 · 平均 %4 · 失败 %5</source>
         <translation>Last %1 · min %2 · max %3 · mean %4 · failed %5</translation>
     </message>
@@ -1334,6 +1341,10 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>无法写入 %1：%2</source>
         <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>正在轮询</source>
+        <translation>Polling</translation>
     </message>
 </context>
 <context>
@@ -1407,8 +1418,8 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>float32 low word first</translation>
     </message>
     <message>
-        <source>%1 不能以 %2 写入寄存器 %3，未发送</source>
-        <translation>%1 cannot be written to register %3 as %2; nothing sent</translation>
+        <source>上次读取失败（%1）：显示的是此前读到的值</source>
+        <translation>Last read failed (%1): the value shown was read before</translation>
     </message>
 </context>
 <context>
@@ -1554,14 +1565,6 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Empty: the main window&apos;s address</translation>
     </message>
     <message>
-        <source>地址 (01–F7)</source>
-        <translation>Addresses (01–F7)</translation>
-    </message>
-    <message>
-        <source>MODBUS-RTU 请求发往地址框中的每个地址（如 01-05, 0A），依次发送；读取的应答填入下面的寄存器表格，编辑其中的值即写入该行的仪表。</source>
-        <translation>MODBUS-RTU requests go to each address in the address field (such as 01-05, 0A), one after another; read replies fill the register grid below, and a value edited there is written to that row&apos;s meter.</translation>
-    </message>
-    <message>
         <source>按起始和数量读取到下面的表格</source>
         <translation>Reads the start and count into the grid below</translation>
     </message>
@@ -1596,6 +1599,54 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>寄存器信息</source>
         <translation>Register message</translation>
+    </message>
+    <message>
+        <source>%1 不能以 %2 写入寄存器 %3，未发送</source>
+        <translation>%1 cannot be written to register %3 as %2; nothing sent</translation>
+    </message>
+    <message>
+        <source>地址 (01–F7，十六进制)</source>
+        <translation>Address (01–F7, hexadecimal)</translation>
+    </message>
+    <message>
+        <source>MODBUS-RTU 请求发往地址框中的每个地址（如 01-05, 0A），依次发送；读取的应答填入下面的寄存器表格，编辑其中的值即写入该行的仪表，写入后读回该寄存器。寄存器按所选数制书写。</source>
+        <translation>MODBUS-RTU requests go to each address of the address field (such as 01-05, 0A), one after another; read replies fill the register grid below, a value edited there is written to that row&apos;s meter and read back. Registers are written in the chosen number base.</translation>
+    </message>
+    <message>
+        <source>%1–%2</source>
+        <translation>%1–%2</translation>
+    </message>
+    <message>
+        <source>%1 寄存器 %2 已写入并读回</source>
+        <translation>%1 register %2 written and read back</translation>
+    </message>
+    <message>
+        <source>%1 寄存器 %2 已读取</source>
+        <translation>%1 register %2 read</translation>
+    </message>
+    <message>
+        <source>%1 寄存器 %2 已写入，正在读回</source>
+        <translation>%1 register %2 written, reading back</translation>
+    </message>
+    <message>
+        <source>写入 %1 寄存器 %2</source>
+        <translation>write %1 register %2</translation>
+    </message>
+    <message>
+        <source>读回 %1 寄存器 %2</source>
+        <translation>read back %1 register %2</translation>
+    </message>
+    <message>
+        <source>读取 %1 寄存器 %2</source>
+        <translation>read %1 register %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 寄存器 %2 已写入</source>
+        <translation>%1 register %2 written</translation>
     </message>
 </context>
 <context>
@@ -2243,6 +2294,38 @@ Exiting stops it. Exit anyway?</translation>
     <message>
         <source>仪表总览的轮询</source>
         <translation>polling in the meter overview</translation>
+    </message>
+    <message>
+        <source>地址 %1 无应答：MODBUS-RTU 地址框是十六进制，%1 即十进制 %2；若仪表地址是十进制 %3，请输入 %4</source>
+        <translation>No reply at address %1: the MODBUS-RTU address box is hexadecimal, %1 is decimal %2; for a meter at decimal address %3, type %4</translation>
+    </message>
+    <message>
+        <source>设备发现正在使用主端口：已保留 %1 帧，此后的 %2 帧发送已丢弃</source>
+        <translation>Discovery is using the main port: %1 frame(s) held, %2 later send(s) dropped</translation>
+    </message>
+    <message>
+        <source>仪表总览正在使用主端口：已保留 %1 帧，此后的 %2 帧发送已丢弃</source>
+        <translation>The meter overview is using the main port: %1 frame(s) held, %2 later send(s) dropped</translation>
+    </message>
+    <message>
+        <source>设备发现正在使用主端口：此发送已保留（共 %1 帧），发现结束后发出</source>
+        <translation>Discovery is using the main port: this send is held (%1 frame(s) in all) and goes out when discovery ends</translation>
+    </message>
+    <message>
+        <source>仪表总览正在使用主端口：此发送已保留（共 %1 帧），总览停止后发出</source>
+        <translation>The meter overview is using the main port: this send is held (%1 frame(s) in all) and goes out after the overview stops</translation>
+    </message>
+    <message>
+        <source>设备发现已结束：保留的 %1 帧已发出</source>
+        <translation>Discovery ended: the %1 held frame(s) were sent</translation>
+    </message>
+    <message>
+        <source>仪表总览已停止：保留的 %1 帧已发出</source>
+        <translation>The meter overview stopped: the %1 held frame(s) were sent</translation>
+    </message>
+    <message>
+        <source>，%1 帧已丢弃</source>
+        <translation>, %1 frame(s) dropped</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,27 @@ TEST(LeadingInt, ReadsLikeTheDataExchange) {
         EXPECT_EQ(ParseLeadingInt(text), value) << text;
 }
 
+// What a user typing a decimal address into the hexadecimal MODBUS-RTU box may have meant.
+TEST(DeviceAddress, DecimalReadingOfAModbusAddress) {
+    const std::pair<std::string, std::optional<uint8_t>> cases[] = {
+        {"42", 42},
+        {"10", 10},
+        {"247", 247},
+        {"099", 99},
+        {"9", std::nullopt},
+        {"07", std::nullopt},
+        {"248", std::nullopt},
+        {"2A", std::nullopt},
+        {"0x42", std::nullopt},
+        {"4 2", std::nullopt},
+        {"", std::nullopt},
+        {"1000", std::nullopt},
+        {" 42", std::nullopt},
+    };
+    for (const auto& [text, meant] : cases)
+        EXPECT_EQ(DecimalReadingOfModbusAddress(text), meant) << text;
+}
+
 TEST(DeviceAddress, PerMode) {
     struct Case {
         InterfaceMode mode;

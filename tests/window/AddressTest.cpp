@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "WindowFixture.h"
+#include "reading/ReadingStrip.h"
 
 using vantori_app::ControlId;
 using window_tests::WindowFixture;
@@ -280,6 +281,40 @@ class AddressTest : public QObject {
         QTest::newRow("down through zero") << "0" << false << -1;
         QTest::newRow("down from top") << "99999" << false << 99998;
     }
+    // A MODBUS-RTU address typed in decimal digits that gets no reply: the reading strip says
+    // the box is hexadecimal and what to type; an address with a hexadecimal letter, or one
+    // that reads the same in both bases, gets no such remark.
+    void aDecimalLookingAddressWithoutReplyIsHinted_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("42") << "42"
+                            << "地址 42 无应答：MODBUS-RTU 地址框是十六进制，42 即十进制 66；"
+                               "若仪表地址是十进制 42，请输入 2A";
+        QTest::newRow("10") << "10"
+                            << "地址 10 无应答：MODBUS-RTU 地址框是十六进制，10 即十进制 16；"
+                               "若仪表地址是十进制 10，请输入 0A";
+        QTest::newRow("hex letter") << "2A"
+                                    << "";
+        QTest::newRow("same in both") << "07"
+                                      << "";
+    }
+    void aDecimalLookingAddressWithoutReplyIsHinted() {
+        QFETCH(QString, typed);
+        QFETCH(QString, hint);
+        WindowFixture panel;
+        panel.dlg->Session().SetReplyTimeout(100ms);
+        panel.ChooseMode(2);
+        panel.dlg->m_editAddress.setText(typed);
+        panel.Click(IDC_SCAN_DATA);
+        QCOMPARE(panel.Wire(8).size(), 8);
+        QTRY_VERIFY(panel.dlg->Reading().LastTransaction().has_value());
+        QCOMPARE(panel.dlg->Reading().LastTransaction()->verdict, vantori::Verdict::NoReply);
+        QCOMPARE(panel.dlg->Reading().Note(), hint);
+        // The box itself says so too, before anything is sent.
+        QVERIFY(panel.dlg->m_editAddress.toolTip().contains(QStringLiteral("十六进制")));
+        QVERIFY(panel.boxes.empty());
+    }
+
     void valueSpin() {
         QFETCH(QString, text);
         QFETCH(bool, up);

@@ -95,8 +95,8 @@ class DiscoveryWindowTest : public QObject {
                      qPrintable(w.panel.Pane(0)));
     }
 
-    // A change of language makes the dialog again: what the run found and how it ended stay,
-    // told in the new language, and the find can still be taken.
+    // A change of language words the dialog again where it stands: what the run found and how
+    // it ended stay, told in the new language, and the find can still be taken.
     void aLanguageSwitchKeepsTheResults() {
         WindowOnSim w(
             {"--protocol", "modbus", "--address", "7", "--baud", "9600", "--match-speed"});
@@ -110,7 +110,7 @@ class DiscoveryWindowTest : public QObject {
 
         w.panel.dlg->Menus().LanguageAction(vantori::Language::English)->trigger();
         discovery::DiscoveryDialog* again = w.panel.dlg->Side().DiscoveryWindow();
-        QVERIFY(again != d);
+        QVERIFY(again == d);
         QVERIFY(again->isVisible());
         QCOMPARE(again->FindsTable()->rowCount(), 1);
         QCOMPARE(again->FindsTable()->item(0, 1)->text(), QStringLiteral("07"));
@@ -173,6 +173,13 @@ class DiscoveryWindowTest : public QObject {
         QVERIFY(!w.panel.dlg->m_bPortOpen);
         d->LastAddress(vantori::InterfaceMode::MODE_MODBUS)->setValue(5);
         d->StartButton()->click();
+        QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请先打开串口。"));
+        // The refusal is worded again with the language, the boxes stay as they were.
+        w.panel.dlg->SetLanguage(vantori::Language::English);
+        QCOMPARE(w.panel.dlg->Side().DiscoveryWindow(), d);
+        QCOMPARE(d->StatusLabel()->text(), QStringLiteral("Open the port first."));
+        QCOMPARE(d->FirstAddress(vantori::InterfaceMode::MODE_MODBUS)->value(), 5);
+        w.panel.dlg->SetLanguage(vantori::Language::Chinese);
         QCOMPARE(d->StatusLabel()->text(), QStringLiteral("请先打开串口。"));
         QCOMPARE(w.panel.dlg->m_nTxBytes, sent);
     }

@@ -407,7 +407,8 @@ class PollingWindowTest : public QObject {
         p.StopButton()->click();
     }
 
-    // The poll and its plot go on when the window is made again in another language.
+    // The poll and its plot go on through a change of language, in the same tab, and its state
+    // line is worded again each time.
     void aLanguageSwitchKeepsThePollAndItsPlot() {
         WindowOnSim w("77");
         PollPanel* p = &OpenPolling(*w.dlg);
@@ -418,7 +419,8 @@ class PollingWindowTest : public QObject {
         w.dlg->SetLanguage(vantori::Language::English);
         QTRY_VERIFY(w.dlg->Side().TransactionsWindow() &&
                     w.dlg->Side().TransactionsWindow()->isVisible());
-        p = w.dlg->Side().TransactionsWindow()->Polling();
+        QCOMPARE(w.dlg->Side().TransactionsWindow()->Polling(), p);
+        QCOMPARE(p->Plot()->TimeAxis()->titleText(), QStringLiteral("Time s"));
         QVERIFY(poller.Running());
         QCOMPARE(p->StateLabel()->text(), QStringLiteral("Polling"));
         QVERIFY(!p->StartButton()->isEnabled());
@@ -429,7 +431,12 @@ class PollingWindowTest : public QObject {
         QVERIFY(p->StatsText().startsWith(QStringLiteral("Last 77 · min 77")));
         p->StopButton()->click();
         QCOMPARE(p->StateLabel()->text(), QStringLiteral("Stopped"));
+        const int interval = p->IntervalBox()->value();
         w.dlg->SetLanguage(vantori::Language::Chinese);
+        QCOMPARE(p->StateLabel()->text(), QStringLiteral("已停止"));
+        QCOMPARE(p->Plot()->TimeAxis()->titleText(), QStringLiteral("时间 s"));
+        QCOMPARE(p->IntervalBox()->value(), interval);
+        QVERIFY(p->StatsText().startsWith(QStringLiteral("最新 77 · 最小 77")));
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "RegisterTab.h"
 #include "WindowFixture.h"
+#include "app/WindowMenus.h"
 #include "profiles/ProfileFile.h"
 #include "reading/ReadingStrip.h"
 #include "support/Process.h"
@@ -48,12 +49,13 @@ class RegisterGridTest : public QObject {
             const char* format;
             const char* value;
         } rows[] = {
-            {"07", "0000", "measurement", "FFD6", "有符号 s16", "-42"},
-            {"07", "0001", "baud", "0004", "无符号 u16", "4"},
-            {"07", "0002", "model", "5601", "十六进制", "0x5601"},
-            {"07", "0003", "rate", "0003", "无符号 u16", "3"},
-            {"07", "0004", "range", "00B6", "无符号 u16", "182"},
-            {"07", "0005", "point", "0003", "无符号 u16", "3"},
+            // Registers in the tab's base: decimal, as the start field took them.
+            {"07", "0", "measurement", "FFD6", "有符号 s16", "-42"},
+            {"07", "1", "baud", "0004", "无符号 u16", "4"},
+            {"07", "2", "model", "5601", "十六进制", "0x5601"},
+            {"07", "3", "rate", "0003", "无符号 u16", "3"},
+            {"07", "4", "range", "00B6", "无符号 u16", "182"},
+            {"07", "5", "point", "0003", "无符号 u16", "3"},
         };
         for (int i = 0; i < 6; ++i) {
             const auto& row = rows[i];
@@ -87,8 +89,10 @@ class RegisterGridTest : public QObject {
         g.selectRow(2);
         g.selectionModel()->select(g.model()->index(0, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QCOMPARE(g.SelectedText(), QStringLiteral("07\t0000\tmeasurement\tFFD6\t有符号 s16\t-42\n"
-                                                  "07\t0002\tmodel\t5601\t十六进制\t0x5601\n"));
+        // A header row first, so the columns say what they are wherever the text is pasted.
+        QCOMPARE(g.SelectedText(), QStringLiteral("地址\t寄存器\t名称\t原始值\t格式\t值\n"
+                                                  "07\t0\tmeasurement\tFFD6\t有符号 s16\t-42\n"
+                                                  "07\t2\tmodel\t5601\t十六进制\t0x5601\n"));
         // Ctrl+C in the grid puts the same text on the clipboard.
         QApplication::clipboard()->clear();
         g.setFocus();
@@ -97,8 +101,9 @@ class RegisterGridTest : public QObject {
         QVERIFY(tab.window.boxes.empty());
     }
 
-    // A value edited in the grid is written (06 for a 16-bit format) and read back; one that
-    // does not fit its format is refused and nothing leaves.
+    // A value edited in the grid is written (06 for a 16-bit format) and then read back: the
+    // cell shows the register as read after the write, not the echo; one that does not fit
+    // its format is refused and nothing leaves.
     void gridWritesAnEditedValueAndRefusesOneThatDoesNotFit() {
         SimTab tab;
         CVantoriDlg& dlg = *tab.window.dlg;
@@ -108,33 +113,38 @@ class RegisterGridTest : public QObject {
         QVERIFY(r.Read());
         QTRY_COMPARE(log.rowCount(), 1);
         QTRY_VERIFY(!Cell(r, 0, RegisterGrid::Raw).isEmpty());
+        const QString before = Cell(r, 0, RegisterGrid::Value);
+        QVERIFY(before != QStringLiteral("5"));
 
         r.Grid()->item(0, RegisterGrid::Value)->setText(QStringLiteral("5"));  // rate
-        QTRY_COMPARE(log.rowCount(), 2);
-        QCOMPARE(LastVerdict(dlg), QStringLiteral("有效"));
-        QVERIFY(r.MessageLabel()->text().startsWith(QStringLiteral("已发送 07 06 00 03 00 05")));
-        QVERIFY(r.Read());
+        // Until a read shows the write, the cell shows what was read.
+        QCOMPARE(Cell(r, 0, RegisterGrid::Value), before);
         QTRY_COMPARE(log.rowCount(), 3);
+        // A 06 to register 3 is the meter's own rate command.
+        QCOMPARE(log.CellText(1, TransactionModel::Command), QStringLiteral("采样率设置"));
+        QCOMPARE(log.CellText(1, TransactionModel::Verdict), QStringLiteral("有效"));
+        QCOMPARE(log.CellText(2, TransactionModel::Command), QStringLiteral("读保持寄存器 0003×1"));
+        QCOMPARE(log.CellText(2, TransactionModel::Verdict), QStringLiteral("有效"));
         QTRY_COMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("0005"));
         QCOMPARE(Cell(r, 0, RegisterGrid::Value), QStringLiteral("5"));
+        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("07 寄存器 3 已写入并读回"));
 
-        // A 32-bit format writes both registers with one 10, in the format's word order.
+        // A 32-bit format writes both registers with one 10, in the format's word order, and
+        // reads both back.
         Fill(r, 3, QStringLiteral("10"), QStringLiteral("2"), {}, true);
         QVERIFY(r.Read());
         QTRY_COMPARE(log.rowCount(), 4);
         QCOMPARE(Cell(r, 0, RegisterGrid::Name), QStringLiteral("display_value"));
         QCOMPARE(r.Grid()->FormatBox(0)->currentText(), QStringLiteral("s32 低字在前"));
         r.Grid()->item(0, RegisterGrid::Value)->setText(QStringLiteral("-12345"));
-        QTRY_COMPARE(log.rowCount(), 5);
-        QCOMPARE(LastVerdict(dlg), QStringLiteral("有效"));
-        QVERIFY2(r.MessageLabel()->text().startsWith(
-                     QStringLiteral("已发送 07 10 00 10 00 02 04 CF C7 FF FF")),
-                 qPrintable(r.MessageLabel()->text()));
-        QVERIFY(r.Read());
         QTRY_COMPARE(log.rowCount(), 6);
+        QCOMPARE(log.CellText(4, TransactionModel::Command), QStringLiteral("只显示值"));
+        QCOMPARE(log.CellText(4, TransactionModel::Verdict), QStringLiteral("有效"));
+        QCOMPARE(log.CellText(5, TransactionModel::Command), QStringLiteral("读保持寄存器 0010×2"));
         QTRY_COMPARE(Cell(r, 1, RegisterGrid::Raw), QStringLiteral("FFFF"));
         QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("CFC7"));
         QCOMPARE(Cell(r, 0, RegisterGrid::Value), QStringLiteral("-12345"));
+        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("07 寄存器 0010–0011 已写入并读回"));
 
         const struct {
             int format;
@@ -212,24 +222,24 @@ class RegisterGridTest : public QObject {
             const char* address;
             const char* reg;
             bool read;
-        } rows[] = {{"08", "0000", false},
-                    {"08", "0001", false},
-                    {"07", "0000", true},
-                    {"07", "0001", true}};
+        } rows[] = {{"08", "0", false}, {"08", "1", false}, {"07", "0", true}, {"07", "1", true}};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(Cell(r, i, RegisterGrid::Address), QString::fromUtf8(rows[i].address));
             QCOMPARE(Cell(r, i, RegisterGrid::Register), QString::fromUtf8(rows[i].reg));
             QCOMPARE(!Cell(r, i, RegisterGrid::Raw).isEmpty(), rows[i].read);
         }
-        QVERIFY2(r.MessageLabel()->text().startsWith(QStringLiteral("已发送 2/2：07 03")),
-                 qPrintable(r.MessageLabel()->text()));
+        // The silent meter is told in the tab, below what the sweep did last.
+        QCOMPARE(r.MessageLabel()->text(),
+                 QStringLiteral("07 寄存器 0–1 已读取\n未成功：读取 08 寄存器 0–1：无应答"));
 
         // A value edited in a row goes to that row's meter, not the address box's.
         dlg.m_editAddress.setText(QStringLiteral("09"));
         r.Grid()->item(3, RegisterGrid::Value)->setText(QStringLiteral("4"));  // baud, was 5
-        QTRY_COMPARE(log.rowCount(), 3);
+        QTRY_COMPARE(log.rowCount(), 4);
         QCOMPARE(log.CellText(2, TransactionModel::Address), QStringLiteral("07"));
         QCOMPARE(log.CellText(2, TransactionModel::Verdict), QStringLiteral("有效"));
+        QCOMPARE(log.CellText(3, TransactionModel::Address), QStringLiteral("07"));
+        QTRY_COMPARE(Cell(r, 3, RegisterGrid::Raw), QStringLiteral("0004"));
 
         for (const char* bad : {"07 F8", "1-", "05-02"}) {
             r.AddressEdit()->setText(QString::fromUtf8(bad));
@@ -238,7 +248,7 @@ class RegisterGridTest : public QObject {
                      qPrintable(r.MessageLabel()->text()));
         }
         QTest::qWait(100);
-        QCOMPARE(log.rowCount(), 3);
+        QCOMPARE(log.rowCount(), 4);
         QVERIFY(tab.window.boxes.empty());
     }
 
@@ -295,12 +305,19 @@ class RegisterGridTest : public QObject {
         QCOMPARE(r.StartLabel()->text(), QStringLiteral("起始 (0000–FFFF)"));
         QVERIFY(r.Read());
         QTRY_VERIFY(!Cell(r, 2, RegisterGrid::Raw).isEmpty());
+        // Registers as the start field takes them: hexadecimal here, decimal below.
+        QCOMPARE(Cell(r, 0, RegisterGrid::Register), QStringLiteral("0000"));
+        QCOMPARE(Cell(r, 2, RegisterGrid::Register), QStringLiteral("0002"));
+        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("07 寄存器 0000–0002 已读取"));
         QCOMPARE(r.Grid()->FormatBox(0)->currentText(), QStringLiteral("十六进制"));
         QCOMPARE(Cell(r, 2, RegisterGrid::Value),
                  QStringLiteral("0x") + Cell(r, 2, RegisterGrid::Raw));
         r.Grid()->SetFormat(1, 0);  // chosen: it stays when the base changes
         r.DecimalRadio()->setChecked(true);
         QCOMPARE(r.StartLabel()->text(), QStringLiteral("起始 (0–65535)"));
+        QCOMPARE(Cell(r, 0, RegisterGrid::Register), QStringLiteral("0"));
+        QCOMPARE(Cell(r, 2, RegisterGrid::Register), QStringLiteral("2"));
+        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("07 寄存器 0–2 已读取"));
         QCOMPARE(r.Grid()->FormatBox(0)->currentText(), QStringLiteral("无符号 u16"));
         QCOMPARE(r.Grid()->FormatBox(1)->currentText(), QStringLiteral("有符号 s16"));
 
@@ -326,6 +343,104 @@ class RegisterGridTest : public QObject {
             QCOMPARE(log.CellText(size_t(before), TransactionModel::Verdict),
                      QStringLiteral("有效"));
         }
+        QVERIFY(tab.window.boxes.empty());
+    }
+
+    // A meter's exception is told in the tab itself, with its code and name; rows it read
+    // before keep their words, greyed, and say the last read failed.
+    void anExceptionIsToldInTheTab() {
+        SimTab tab({"--value", "-42"});
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
+        const TransactionModel& log = *dlg.Side().TransactionLogModel();
+        Fill(r, 3, QStringLiteral("0"), QStringLiteral("1"), {}, false);
+        QVERIFY(r.Read());
+        QTRY_COMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("FFD6"));
+        QVERIFY(r.Grid()->item(0, RegisterGrid::Raw)->toolTip().isEmpty());
+
+        // The meter has no register 0x9000: exception 02.
+        Fill(r, 3, QStringLiteral("36864"), QStringLiteral("1"), {}, false);
+        QVERIFY(r.Read());
+        QTRY_COMPARE(log.rowCount(), 2);
+        QCOMPARE(LastVerdict(dlg), QStringLiteral("异常 02 非法数据地址"));
+        QTRY_COMPARE(r.MessageLabel()->text(),
+                     QStringLiteral("未成功：读取 07 寄存器 36864：异常 02 非法数据地址"));
+        QVERIFY(r.MessageLabel()->styleSheet().contains(QStringLiteral("#C01C1C")));
+        QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QString());  // never read
+
+        // Back to a range read before, now failing: the old words stay, marked as old.
+        Fill(r, 3, QStringLiteral("0"), QStringLiteral("1"), {}, false);
+        QVERIFY(r.Read());
+        QTRY_COMPARE(log.rowCount(), 3);
+        QTRY_COMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("FFD6"));
+        r.Grid()->MarkFailed(7, 3, 0, 1, [] { return QStringLiteral("无应答"); });
+        QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("FFD6"));
+        QCOMPARE(r.Grid()->item(0, RegisterGrid::Raw)->toolTip(),
+                 QStringLiteral("上次读取失败（无应答）：显示的是此前读到的值"));
+        QVERIFY(tab.window.boxes.empty());
+    }
+
+    // Polling a list with a silent meter: its failure stays in view from one sweep to the
+    // next, never blanked while the next sweep has not come to it yet.
+    void aPollKeepsASilentMetersFailureInView() {
+        SimTab tab({"--value", "-42"});
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
+        dlg.Session().SetReplyTimeout(std::chrono::milliseconds(100));
+        r.AddressEdit()->setText(QStringLiteral("08, 07"));
+        Fill(r, 3, QStringLiteral("0"), QStringLiteral("1"), {}, false);
+        r.IntervalBox()->setValue(50);
+        r.PollCheck()->setChecked(true);
+        const QString failure = QStringLiteral("未成功：读取 08 寄存器 0：无应答");
+        QTRY_VERIFY(r.MessageLabel()->text().contains(failure));
+        const TransactionModel& log = *dlg.Side().TransactionLogModel();
+        const int rows = log.rowCount();
+        while (log.rowCount() < rows + 6) {
+            QVERIFY2(r.MessageLabel()->text().contains(failure),
+                     qPrintable(r.MessageLabel()->text()));
+            QTest::qWait(5);
+        }
+        r.PollCheck()->setChecked(false);
+        QCOMPARE(Cell(r, 1, RegisterGrid::Value), QStringLiteral("-42"));
+    }
+
+    // A change of language keeps the tab's fields, rows, chosen formats and poll, and words
+    // its message line, headers and choices again; back again, the same.
+    void aLanguageSwitchKeepsTheTab() {
+        SimTab tab({"--value", "-42"});
+        CVantoriDlg& dlg = *tab.window.dlg;
+        RegisterPanel& r = tab.registers;
+        r.AddressEdit()->setText(QStringLiteral("08, 07"));
+        Fill(r, 3, QStringLiteral("0"), QStringLiteral("2"), {}, false);
+        QVERIFY(r.Read());
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(r, 2, RegisterGrid::Raw), QStringLiteral("FFD6"), 5000);
+        QTRY_VERIFY(!r.Awaiting());
+        r.Grid()->SetFormat(3, 2);
+        r.IntervalBox()->setValue(250);
+        const QString chinese = r.MessageLabel()->text();
+        QCOMPARE(chinese,
+                 QStringLiteral("07 寄存器 0–1 已读取\n未成功：读取 08 寄存器 0–1：无应答"));
+
+        dlg.Menus().LanguageAction(vantori::Language::English)->trigger();
+        RegisterPanel& same = *dlg.Side().TransactionsWindow()->Registers();
+        QCOMPARE(&same, &r);
+        QCOMPARE(r.AddressEdit()->text(), QStringLiteral("08, 07"));
+        QCOMPARE(r.StartEdit()->text(), QStringLiteral("0"));
+        QCOMPARE(r.CountEdit()->text(), QStringLiteral("2"));
+        QCOMPARE(r.IntervalBox()->value(), 250);
+        QCOMPARE(r.Grid()->rowCount(), 4);
+        QCOMPARE(Cell(r, 2, RegisterGrid::Raw), QStringLiteral("FFD6"));
+        QCOMPARE(r.Grid()->FormatBox(2)->currentText(), QStringLiteral("Signed s16"));
+        QCOMPARE(r.Grid()->FormatBox(3)->currentText(), QStringLiteral("Hexadecimal"));
+        QCOMPARE(r.Grid()->horizontalHeaderItem(RegisterGrid::Raw)->text(), QStringLiteral("Raw"));
+        QCOMPARE(r.MessageLabel()->text(),
+                 QStringLiteral("07 register 0–1 read\nFailed: read 08 register 0–1: no reply"));
+        QCOMPARE(r.ReadButton()->text(), QStringLiteral("Read"));
+        QVERIFY(r.Grid()->SelectedText().startsWith(QStringLiteral("Address\tRegister\t")));
+
+        dlg.Menus().LanguageAction(vantori::Language::Chinese)->trigger();
+        QCOMPARE(r.MessageLabel()->text(), chinese);
+        QCOMPARE(r.Grid()->FormatBox(3)->currentText(), QStringLiteral("十六进制"));
         QVERIFY(tab.window.boxes.empty());
     }
 };

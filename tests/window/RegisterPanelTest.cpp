@@ -254,6 +254,53 @@ class RegisterPanelTest : public QObject {
                                         .arg(dlg.RadioGroup(IDC_RATE_03_04)[4]->text(),
                                              dlg.RadioGroup(IDC_DEVICE_BAUD_9600)[1]->text()));
     }
+
+    // A meter that read before and then stays silent: the tab says so, and its rows keep the
+    // words read before, greyed, with the failure as their tip.
+    void aSilentMeterIsToldAndItsRowsMarkedOld() {
+        WindowFixture panel;
+        panel.dlg->Session().SetReplyTimeout(std::chrono::milliseconds(100));
+        panel.ChooseMode(2);
+        panel.dlg->m_editAddress.setText(QStringLiteral("11"));
+        RegisterPanel& r = OpenRegisters(*panel.dlg);
+        Fill(r, 3, QStringLiteral("0"), QStringLiteral("2"), {}, false);
+        const TransactionModel& log = *panel.dlg->Side().TransactionLogModel();
+        const QByteArray request = FrameWithCrc("11 03 00 00 00 02");
+        QVERIFY(r.Read());
+        QCOMPARE(panel.Wire(int(request.size())), request);
+        QVERIFY(panel.Receive(FrameWithCrc("11 03 04 00 2A FF FE")));
+        QTRY_COMPARE(Cell(r, 1, RegisterGrid::Raw), QStringLiteral("FFFE"));
+        QCOMPARE(r.MessageLabel()->text(), QStringLiteral("11 寄存器 0–1 已读取"));
+        QVERIFY(r.Grid()->item(0, RegisterGrid::Value)->toolTip().isEmpty());
+
+        QVERIFY(r.Read());
+        QCOMPARE(panel.Wire(int(request.size())), request);
+        QTRY_COMPARE(log.rowCount(), 2);
+        QCOMPARE(LastVerdict(*panel.dlg), QStringLiteral("无应答"));
+        QTRY_COMPARE(r.MessageLabel()->text(),
+                     QStringLiteral("未成功：读取 11 寄存器 0–1：无应答"));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(r.Grid()->item(row, RegisterGrid::Value)->toolTip(),
+                     QStringLiteral("上次读取失败（无应答）：显示的是此前读到的值"));
+        }
+        QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("002A"));
+        QCOMPARE(Cell(r, 1, RegisterGrid::Raw), QStringLiteral("FFFE"));
+        // The tip is worded again with the language.
+        panel.dlg->SetLanguage(vantori::Language::English);
+        QCOMPARE(r.Grid()->item(0, RegisterGrid::Value)->toolTip(),
+                 QStringLiteral("Last read failed (no reply): the value shown was read before"));
+        QCOMPARE(r.MessageLabel()->text(),
+                 QStringLiteral("Failed: read 11 register 0–1: no reply"));
+        panel.dlg->SetLanguage(vantori::Language::Chinese);
+
+        // The next good read makes them current again.
+        QVERIFY(r.Read());
+        QCOMPARE(panel.Wire(int(request.size())), request);
+        QVERIFY(panel.Receive(FrameWithCrc("11 03 04 00 2B FF FE")));
+        QTRY_COMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("002B"));
+        QVERIFY(r.Grid()->item(0, RegisterGrid::Value)->toolTip().isEmpty());
+        QVERIFY(panel.boxes.empty());
+    }
 };
 
 QTEST_MAIN(RegisterPanelTest)

@@ -1,5 +1,5 @@
 // The side windows (通信记录, 设备发现 and 仪表总览) keep their place and size when a change of
-// language makes them again, and from one run of the window to the next.
+// language words them again, and from one run of the window to the next.
 #include <QCheckBox>
 #include <QListWidget>
 #include <QSettings>
@@ -68,7 +68,7 @@ class SideWindowsTest : public QObject {
         for (const Language language : {Language::English, Language::Chinese}) {
             const QWidget* oldTransactions = Transactions(w);
             w.dlg->Menus().LanguageAction(language)->trigger();
-            QVERIFY(Transactions(w) != oldTransactions);  // made again, in the new language
+            QVERIFY(Transactions(w) == oldTransactions);  // worded again where it stands
             QVERIFY(Transactions(w)->isVisible());
             QVERIFY(Discovery(w)->isVisible());
             QCOMPARE(Transactions(w)->windowTitle(), language == Language::English
@@ -96,7 +96,8 @@ class SideWindowsTest : public QObject {
         const vantori::DiscoveryChoice before = d->Choice();
         w.dlg->Menus().LanguageAction(Language::English)->trigger();
         discovery::DiscoveryDialog* again = w.dlg->Side().DiscoveryWindow();
-        QVERIFY(again != d);
+        QVERIFY(again == d);
+        QCOMPARE(again->StartButton()->text(), QStringLiteral("Start"));
         const vantori::DiscoveryChoice after = again->Choice();
         QVERIFY(after.modes == before.modes);
         QVERIFY(after.speeds == before.speeds);

@@ -138,13 +138,43 @@ class TransactionWindowTest : public QObject {
                  QStringLiteral("请求 0 · 有效 0 · 异常 0 · 校验错误 0 · 超时 0 · 其他错误 0"));
     }
 
-    // In English the side windows show no Chinese: their texts, headers and verdicts.
+    // A change of language keeps the window, its rows and its filter, and words its note again.
+    void aLanguageSwitchKeepsTheWindowAndWordsItsNoteAgain() {
+        WindowFixture panel;
+        panel.dlg->Side().TransactionLogModel()->Add(Numbered(1, vantori::Verdict::NoReply));
+        panel.dlg->Side().OpenTransactions();
+        transactions::TransactionWindow* w = panel.dlg->Side().TransactionsWindow();
+        w->FilterBox()->setCurrentIndex(4);  // 超时
+        const QString chinese = w->ApplyReadBack();
+        QCOMPARE(chinese, QStringLiteral(
+                              "记录中没有读回可应用的设置（需要有效的获取信息或寄存器读取应答）"));
+        // The rows the window shows are told to repaint, the command's name among them.
+        QSignalSpy changed(panel.dlg->Side().TransactionLogModel(),
+                           &QAbstractItemModel::dataChanged);
+        panel.dlg->SetLanguage(vantori::Language::English);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(changed[0][0].value<QModelIndex>().column() <=
+                transactions::TransactionModel::Command);
+        QCOMPARE(panel.dlg->Side().TransactionsWindow(), w);
+        QCOMPARE(w->NoteLabel()->text(),
+                 QStringLiteral("No row of the log read back a setting to apply (a valid "
+                                "get-information or register read reply is needed)"));
+        QCOMPARE(w->FilterBox()->currentIndex(), 4);
+        QCOMPARE(w->FilterBox()->currentText(), QStringLiteral("Timeouts"));
+        QCOMPARE(w->Table()->model()->rowCount(), 1);
+        panel.dlg->SetLanguage(vantori::Language::Chinese);
+        QCOMPARE(w->NoteLabel()->text(), chinese);
+        QCOMPARE(w->FilterBox()->currentText(), QStringLiteral("超时"));
+    }
+
+    // In English the side windows show no Chinese: their texts, headers and verdicts, also
+    // when they were open in Chinese before the switch.
     void sideWindowsFollowTheLanguage() {
         WindowFixture panel;
-        panel.dlg->SetLanguage(vantori::Language::English);
         panel.dlg->Side().TransactionLogModel()->Add(Numbered(1, vantori::Verdict::NoReply));
         panel.dlg->Side().OpenTransactions();
         panel.dlg->Side().OpenDiscovery();
+        panel.dlg->SetLanguage(vantori::Language::English);
         QStringList texts;
         for (QWidget* top : {static_cast<QWidget*>(panel.dlg->Side().TransactionsWindow()),
                              static_cast<QWidget*>(panel.dlg->Side().DiscoveryWindow())}) {

@@ -60,6 +60,7 @@ struct CommandParams;
 struct DiscoveryFind;
 struct Payload;
 struct ReadBackSettings;
+struct Transaction;
 enum class Command;
 enum class Language;
 }  // namespace vantori
@@ -331,6 +332,12 @@ class CVantoriDlg : public dialogkit::Dialog {
     void OnWindowWrote(std::span<const uint8_t> bytes, qint64 accepted);
     // A lease ended: what the window sent meanwhile and had to drop is told.
     void OnPortReturned(session::Holder holder, const session::HeldSends& sends);
+    // A send just submitted while a discovery or the overview holds the port: the reading
+    // strip says it is held until the lease ends (or was dropped past the bound).
+    void NoteHeldSend();
+    // A MODBUS-RTU request to the address box's address got no reply while the box holds
+    // decimal digits: the strip says the box is hexadecimal and what to type instead.
+    void HintHexAddress(const vantori::Transaction& t);
 
     // ---- instrument/ ----
     // The transaction window's requests (instrument/TransactionLink.cpp).

@@ -9,6 +9,7 @@
 #include "discovery/DiscoveryRunner.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -29,8 +30,9 @@ class DiscoveryDialog : public QDialog {
     void SetLikelyAddress(uint8_t address) { m_likely = address; }
     // The language of the verdicts in the table of finds (those shown are told again).
     void SetVerdictLanguage(vantori::Language language);
-    // The choice `other` shows now, taken into this dialog's boxes (a dialog made again).
-    void TakeChoiceFrom(const DiscoveryDialog& other);
+    // Every word of the dialog in the language now installed; boxes, finds and a run under
+    // way stay, the status line is worded again.
+    void Retranslate();
     // The choice the boxes make now (checked before a start with DiscoveryRefusal).
     vantori::DiscoveryChoice Choice() const;
     const std::vector<vantori::DiscoveryFind>& Finds() const { return m_finds; }
@@ -72,10 +74,13 @@ class DiscoveryDialog : public QDialog {
     void OnFinished(const QString& why);
     // The end of a run in the status line and the boxes; `why` as finished tells it.
     void ShowEnd(const QString& why);
-    // The finds, noise, skips and end of the runner's last run, when it is over.
-    void ShowLastRun();
     QString VerdictCell(const vantori::DiscoveryFind& find) const;
-    void ShowNoise();
+    // The noise list; `reword` words it again even when no line was added.
+    void ShowNoise(bool reword = false);
+    // The status line, worded when shown.
+    void SayStatus(std::function<QString()> words);
+    // Stops a run with the reason `why` words.
+    void StopRun(std::function<QString()> why);
     void ShowEstimate();
     void EnableChoices(bool enable);
     // The choice of the last run, remembered in the user's settings.
@@ -104,6 +109,19 @@ class DiscoveryDialog : public QDialog {
     QPushButton* m_use;
     QProgressBar* m_progress;
     QLabel* m_status;
+    std::function<QString()> m_statusWords;
+    std::function<QString()> m_stopWords;  // the dialog's last reason for stopping a run
+    QGroupBox* m_modesGroup;
+    QGroupBox* m_paritiesGroup;
+    QGroupBox* m_speedsGroup;
+    QGroupBox* m_addressesGroup;
+    QLabel* m_modbusRangeLabel;
+    QLabel* m_rs485RangeLabel;
+    QLabel* m_modbusTo;
+    QLabel* m_rs485To;
+    QLabel* m_note;
+    QLabel* m_findsLabel;
+    QLabel* m_noiseLabel;
     QLabel* m_estimate;
     QTableWidget* m_table;
     QListWidget* m_noise;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ AddressCheck CheckDeviceAddress(InterfaceMode mode, std::string_view text);
 // An address as the address box writes it in `mode`: decimal "%02u" in modes 0 and 1,
 // hexadecimal "%02X" in mode 2.
 std::string FormatDeviceAddress(InterfaceMode mode, uint8_t address);
+
+// A MODBUS-RTU address box holding only decimal digits that read otherwise as a decimal
+// number ("42" is 0x42 to the box, and 42 is 0x2A): the decimal address the user may have
+// meant, when it is one of 1..247; nullopt for text with a hexadecimal letter, "0x", blanks,
+// digits that mean the same in both bases (1..9) or a decimal number past 247.
+std::optional<uint8_t> DecimalReadingOfModbusAddress(std::string_view text);
 
 inline constexpr uint8_t kMaxRs485Address = 100;
 inline constexpr uint8_t kMaxModbusAddress = 0xF7;

@@ -79,6 +79,9 @@ class PortSession : public QObject {
     // Whether a whole lease holds the port, and whose.
     bool Lent() const { return m_lease != nullptr; }
     bool LentTo(Holder holder) const { return m_lease && m_lease->Who() == holder; }
+    // While a whole lease holds the port: the window's frames held for its end so far, and
+    // those dropped past the bound; zero counts when the port is not lent.
+    HeldSends Holding() const;
     // Ends every lease out with `why` (each holder is told) and closes the port.
     void Close(const QString& why);
 

@@ -1,7 +1,7 @@
 // The side windows of the main window: 查看 → 通信记录 (Ctrl+T), the transaction log with its
 // poll loop, and 工具 → 设备发现…, the discovery dialog on the window's port. Each window is
-// made when first opened and made again in a new language; the log and the poll loop live as
-// long as the main window.
+// made when first opened; a change of language words it again where it stands (the overview's
+// is made again); the log and the poll loop live as long as the main window.
 #pragma once
 
 #include <QObject>
@@ -76,8 +76,9 @@ class SideWindows : public QObject {
     void AddOverviewEntry(QMenu* view);
     // The log's words in `language`.
     void SetLanguage(vantori::Language language);
-    // The menu entries' texts, and the windows made again in the language now installed (a
-    // discovery under way keeps its dialog until it ends).
+    // The menu entries' texts and the windows in the language now installed: the transaction
+    // window and the discovery dialog keep their fields, contents and runs and word their
+    // status lines again; the overview's window is made again.
     void Retranslate();
 
     QAction* TransactionsAction() const { return m_actTransactions; }

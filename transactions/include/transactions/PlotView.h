@@ -35,6 +35,8 @@ class PlotView : public QChartView {
     void Refresh();
     // Asks for a refresh within kPlotRefreshMs.
     void SeriesChanged();
+    // The axes' titles in the language now installed.
+    void Retranslate();
 
     QLineSeries* Line() const { return m_line; }
     QValueAxis* TimeAxis() const { return m_time; }

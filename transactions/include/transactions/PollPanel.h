@@ -27,6 +27,8 @@ class PollPanel : public QWidget {
 
     // "最新 12 · 最小 3 · 最大 40 · 平均 20.5 · 失败 2"; dashes before the first value.
     QString StatsText() const;
+    // Every word of the tab in the language now installed; the state line worded again.
+    void Retranslate();
 
     QComboBox* CommandBox() const { return m_command; }
     QSpinBox* IntervalBox() const { return m_interval; }
@@ -45,6 +47,9 @@ class PollPanel : public QWidget {
     void ShowResults();
 
     Poller& m_poller;
+    std::function<QString(vantori::Command)> m_commandName;
+    QLabel* m_commandLabel;
+    QLabel* m_intervalLabel;
     QComboBox* m_command;
     QSpinBox* m_interval;
     QPushButton* m_start;

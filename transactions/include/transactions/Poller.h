@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,14 +25,21 @@ namespace transactions {
 class Poller : public QObject {
     Q_OBJECT
   public:
+    // A text worded when it is shown, so a change of language words it again.
+    using Words = std::function<QString()>;
+
     Poller(WindowLink link, QObject* parent = nullptr);
 
     // Starts polling `command` every `intervalMs`, the port borrowed for the run: an empty
     // text, else why it did not start (an interval under kMinPollIntervalMs, no port, an
     // address the button would refuse). A tick skips while the port is busy or lent.
     QString Start(vantori::Command command, int intervalMs);
-    // Ends a running poll; `why` goes out with stopped().
+    // Ends a running poll; `why` goes out with stopped() and stays the Status().
+    void Stop(Words why);
     void Stop(const QString& why);
+    // The loop's state in words, in the language now installed: running, or why it stopped
+    // or did not start (empty before anything happened).
+    QString Status() const;
     // The port closed under a running poll: it stops, and says so.
     void PortClosed();
     bool Running() const { return m_timer.isActive(); }
@@ -65,10 +73,14 @@ class Poller : public QObject {
 
   private:
     void Tick();
+    // Why a start of `command` every `intervalMs` is refused before the port is asked; empty
+    // when it is not.
+    Words Refusal(vantori::Command command, int intervalMs) const;
 
     WindowLink m_link;
     QTimer m_timer;
     std::unique_ptr<session::Lease> m_lease;  // while polling
+    Words m_status;                           // why the loop stopped or did not start
     vantori::Command m_command = vantori::Command::ScanData;
     std::vector<uint8_t> m_inFlight;  // the frame of the poll awaiting its verdict, or empty
     std::optional<vantori::TrackerTime> m_zero;  // when the series' first poll left

@@ -2,16 +2,18 @@
 // of its address field (the main window's address when it is empty), one after another: read
 // holding (03) or input (04) registers, write one (06) or several (10), start and values in
 // decimal or hexadecimal as the radio says, count in decimal. What is wrong with the input is
-// said here; each reply is judged and decoded in the table like every other. Below, the
-// register grid: 读取 (or a poll) reads the range of the start and count fields at each
-// address (for a write function, the registers its values cover), each valid reply fills its
-// meter's rows, and a value edited there is written to that row's meter.
+// said here; each reply is judged and decoded in the table like every other, and what each
+// request came to (read, written, an exception, no reply) is told in the tab's message line.
+// Below, the register grid: 读取 (or a poll) reads the range of the start and count fields at
+// each address (for a write function, the registers its values cover), each valid reply fills
+// its meter's rows, and a value edited there is written to that row's meter and read back.
 #pragma once
 
 #include <QTimer>
 #include <QWidget>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 
 #include "protocol/RegisterRequest.h"
 #include "protocol/TransactionTracker.h"
+#include "transactions/MessageLine.h"
 #include "transactions/WindowLink.h"
 
 class QCheckBox;
@@ -47,10 +50,14 @@ class RegisterPanel : public QWidget {
     // Whether a request of the tab awaits its judgement.
     bool Awaiting() const;
     // A judged transaction of the window: the judgement of the request in flight sends the
-    // next one; a valid reply to a read fills its meter's rows.
+    // next one; a valid reply to a read fills its meter's rows, a valid echo of a grid edit
+    // queues its read-back first, a failure is told and marks the rows it read before.
     void Observe(const vantori::Transaction& t);
     // Ends the grid's poll (the window closes).
     void StopPoll();
+    // Every word of the tab in the language now installed, the message line worded again;
+    // fields, grid and a poll stay as they are.
+    void Retranslate();
 
     QComboBox* FunctionBox() const { return m_function; }
     QLineEdit* AddressEdit() const { return m_addresses; }
@@ -68,10 +75,27 @@ class RegisterPanel : public QWidget {
     QSpinBox* IntervalBox() const { return m_interval; }
 
   private:
+    using Words = MessageLine::Words;
+    // What a request of the queue is to the grid.
+    enum class Role {
+        Plain,     // 发送 or 读取 as the fields say
+        GridEdit,  // a value edited in the grid: read back once its echo is valid
+        ReadBack,  // the read that follows a grid edit
+    };
+    struct Request {
+        std::vector<uint8_t> frame;
+        Role role = Role::Plain;
+    };
+
     vantori::RegisterRadix Radix() const;
+    vantori::Language Language() const;
     void FunctionChanged();
     void RadixChanged();
-    void Say(const QString& text, bool error);
+    void ShowBaseLabels();
+    // A new message: what failed before goes with the last one.
+    void Say(Words words, bool error);
+    // "0003" or "3–5": registers as the grid writes them.
+    QString RangeText(uint16_t start, uint16_t count) const;
     // Each check below says what is wrong in the message line and returns false (or nullopt).
     bool CheckFields(uint8_t function, const std::string& start, const std::string& count,
                      const std::string& values, vantori::RegisterRadix radix);
@@ -83,7 +107,7 @@ class RegisterPanel : public QWidget {
     std::optional<std::string> ReadCount();
     // Replaces what waits to be sent with `frames`, sent one at a time, each after the
     // judgement of the one before.
-    void Queue(std::vector<std::vector<uint8_t>> frames);
+    void Queue(std::vector<std::vector<uint8_t>> frames, Role role = Role::Plain);
     void SendNext();
     void Write(uint8_t address, uint16_t reg, const std::vector<uint16_t>& words);
     void PollToggled(bool on);
@@ -94,28 +118,30 @@ class RegisterPanel : public QWidget {
     const WindowLink& m_link;
     QComboBox* m_function;
     QLineEdit* m_addresses;
+    QLabel* m_functionLabel;
+    QLabel* m_addressLabel;
     QLabel* m_startLabel;
+    QLabel* m_countLabel;
     QLabel* m_valuesLabel;
+    QLabel* m_baseLabel;
+    QLabel* m_intro;
     QLineEdit* m_start;
     QLineEdit* m_count;
     QLineEdit* m_values;
     QRadioButton* m_decimal;
     QRadioButton* m_hex;
     QPushButton* m_send;
-    QLabel* m_message;
+    MessageLine* m_message;
     RegisterGrid* m_grid;
     QPushButton* m_read;
     QCheckBox* m_poll;
     QSpinBox* m_interval;
     QTimer m_timer;
     std::unique_ptr<session::Lease> m_pollLease;  // while 轮询 is checked
-    std::deque<std::vector<uint8_t>> m_queue;
+    std::deque<Request> m_queue;
     size_t m_sweepSize = 0;
     std::vector<uint8_t> m_inFlight;  // the request sent whose judgement is awaited
-    // The range of the grid's last read.
-    uint8_t m_readFunction = 0;
-    uint16_t m_readStart = 0;
-    uint16_t m_readCount = 0;
+    Role m_inFlightRole = Role::Plain;
 };
 
 }  // namespace transactions

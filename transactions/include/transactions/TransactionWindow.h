@@ -10,6 +10,7 @@
 #include "protocol/CommandSet.h"
 #include "transactions/WindowLink.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -41,6 +42,9 @@ class TransactionWindow : public QWidget {
     // row that reported any) go to the main window's radios and range list. The outcome in
     // words, also shown under the counters.
     QString ApplyReadBack();
+    // Every word of the window and its tabs in the language now installed; rows, fields, the
+    // plot and a poll stay as they are, and the note and status lines are worded again.
+    void Retranslate();
 
     QTableView* Table() const { return m_table; }
     // 显示: all rows, or those of one kind of verdict (the table then shows a filtered view).
@@ -69,6 +73,9 @@ class TransactionWindow : public QWidget {
     const WindowLink& m_link;
     QLabel* m_counters;
     QLabel* m_note;
+    std::function<QString()> m_noteWords;  // the note, worded when shown
+    QLabel* m_filterLabel;
+    QAction* m_applyRow;
     QTabWidget* m_tabs;
     QTableView* m_table;
     QComboBox* m_filterBox;

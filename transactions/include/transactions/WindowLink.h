@@ -15,6 +15,7 @@
 #include "protocol/InterfaceMode.h"
 #include "protocol/MeterProfile.h"
 #include "protocol/ReadBack.h"
+#include "protocol/TransactionTracker.h"
 #include "session/PortSession.h"
 
 namespace transactions {
@@ -41,6 +42,8 @@ struct WindowLink {
     // The meter profile replies are read with now (the reading strip's); unset: the built-in
     // GenericProfile(). The reference may change or dangle after the next call: copy it.
     std::function<const vantori::MeterProfile&()> profile;
+    // The language verdicts are told in; unset: Chinese.
+    std::function<vantori::Language()> language;
 };
 
 }  // namespace transactions
