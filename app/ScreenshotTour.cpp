@@ -28,6 +28,8 @@
 #include "overview/OverviewWindow.h"
 #include "profileui/ProfileDialog.h"
 #include "profileui/ProfileWindows.h"
+#include "profiles/ProfileFile.h"
+#include "reading/ReadingStrip.h"
 #include "sidewindows/SideWindows.h"
 #include "transactions/PollPanel.h"
 #include "transactions/RegisterPanel.h"
@@ -36,6 +38,19 @@
 namespace vantori_app {
 
 namespace {
+
+// The sample profile, whose unit (V) the reading's and the overview's pictures show: read from
+// the sources beside a build tree; without them (an installed program) the built-in profile.
+void UseSampleProfile(CVantoriDlg& dlg) {
+#ifdef VANTORI_SOURCE_DIR
+    const vantori::ProfileFileResult sample =
+        vantori::ReadProfileFile(VANTORI_SOURCE_DIR "/profiles/samples/panel-meter.toml");
+    if (sample.profile)
+        dlg.Reading().SetProfile(*sample.profile);
+#else
+    (void)dlg;
+#endif
+}
 
 struct Scene {
     const char* name;
@@ -50,7 +65,7 @@ constexpr Scene kScenes[] = {
     {"polling", "the transaction window polling scan data, with its plot"},
     {"registers", "the register tab after reading 0000x6 at 05 and 06"},
     {"discovery", "the discovery dialog after a find"},
-    {"overview", "the meter overview polling 05 and 06, a limit crossed"},
+    {"overview", "the meter overview polling 05 to 0C, a limit crossed"},
     {"profile", "the meter profile dialog"},
     {"capture", "the receive box with timestamps and sent frames"},
 };
@@ -169,7 +184,10 @@ void ScreenshotTour::Plan() {
         After(100, [&dlg] { dlg.m_btnGetInfo.click(); });
         After(800, grabMain);
     } else if (m_scene == QLatin1String("reading")) {
-        After(0, [this] { ChooseMode(kModeRs232, {}); });
+        After(0, [this, &dlg] {
+            UseSampleProfile(dlg);
+            ChooseMode(kModeRs232, {});
+        });
         After(100, [&dlg] { dlg.m_btnScanData.click(); });
         After(800, grabMain);
     } else if (m_scene == QLatin1String("search")) {
@@ -257,12 +275,16 @@ void ScreenshotTour::Plan() {
         When([&side] { return side.DiscoveryWindow() && !side.DiscoveryRunning(); }, 30000, [] {});
         After(300, [this, &side] { Grab(side.DiscoveryWindow()); });
     } else if (m_scene == QLatin1String("overview")) {
-        After(0, [this] { ChooseMode(kModeModbus, QStringLiteral("05")); });
+        After(0, [this, &dlg] {
+            UseSampleProfile(dlg);
+            ChooseMode(kModeModbus, QStringLiteral("05"));
+        });
         After(100, [&side] {
             side.OpenOverview();
             overview::OverviewModel& model = side.Overview();
+            // Eight meters, each its own line: those the simulator does not have stay offline.
             model.Add(QString(), model.MainLine(), vantori::InterfaceMode::MODE_MODBUS,
-                      {0x05, 0x06});
+                      {0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C});
             overview::OverviewWindow* window = side.OverviewWindow();
             window->IntervalBox()->setValue(200);
             window->StartButton()->click();

@@ -215,6 +215,28 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     ShowOutlets();
 }
 
+OverviewInputs OverviewWindow::Inputs() const {
+    return {m_port->currentText(),    m_mode->currentIndex(), m_baud->currentIndex(),
+            m_parity->currentIndex(), m_addresses->text(),    m_logFolder->text(),
+            m_logLimit->value(),      m_mqttUrl->text()};
+}
+
+void OverviewWindow::SetInputs(const OverviewInputs& in) {
+    // The main port's entry is worded anew: the choice of it stays the choice of it.
+    const int port = m_port->findText(in.port);
+    if (port > 0)
+        m_port->setCurrentIndex(port);
+    else if (in.port != m_port->itemText(0) && !in.port.isEmpty())
+        m_port->setEditText(in.port);
+    m_mode->setCurrentIndex(in.mode);
+    m_baud->setCurrentIndex(in.baud);
+    m_parity->setCurrentIndex(in.parity);
+    m_addresses->setText(in.addresses);
+    m_logFolder->setText(in.logFolder);
+    m_logLimit->setValue(in.logLimit);
+    m_mqttUrl->setText(in.mqttUrl);
+}
+
 void OverviewWindow::PortChosen() {
     // The main port starts at the main window's line setting.
     if (m_port->currentIndex() != 0)

@@ -166,9 +166,11 @@ void SideWindows::Retranslate() {
         m_discoveryDialog->SetVerdictLanguage(m_link.language());
         m_discoveryDialog->Retranslate();
     }
-    // The overview's meters and polling are the model's: its window is made again.
+    // The overview's meters and polling are the model's: its window is made again, with what
+    // was typed in its fields; its state lines are worded from the model in the new language.
     if (m_overviewWindow) {
         const bool shown = m_overviewWindow->isVisible();
+        m_overviewInputs = std::make_unique<overview::OverviewInputs>(m_overviewWindow->Inputs());
         KeepGeometry(m_overviewWindow, kOverviewGeometryKey);
         m_overviewWindow->deleteLater();
         m_overviewWindow = nullptr;
@@ -193,6 +195,10 @@ void SideWindows::OpenOverview() {
     if (!m_overviewWindow) {
         m_overviewWindow = new overview::OverviewWindow(*m_overview, m_window);
         RestoreGeometry(m_overviewWindow, kOverviewGeometryKey);
+        if (m_overviewInputs) {
+            m_overviewWindow->SetInputs(*m_overviewInputs);
+            m_overviewInputs.reset();
+        }
     }
     m_overviewWindow->show();
     m_overviewWindow->raise();

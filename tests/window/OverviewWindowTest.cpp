@@ -163,6 +163,36 @@ class OverviewWindowTest : public QObject {
         QCOMPARE(w->Table()->rowCount(), 0);
     }
 
+    // A change of language keeps what was typed in the overview's fields, and its state line
+    // is worded again in the new language.
+    void aLanguageSwitchKeepsTheFields() {
+        OverviewOnSim s({"--protocol", "modbus", "--address", "1-2"});
+        OverviewWindow* w = s.Open();
+        AddMeters(*w, {}, QStringLiteral("01-02"));
+        w->StartButton()->click();
+        QTRY_VERIFY(w->StatusLabel()->text().contains(QStringLiteral("轮询中")));
+        w->PortBox()->setEditText(QStringLiteral("tcp://127.0.0.1:4001"));
+        w->BaudBox()->setCurrentIndex(w->BaudBox()->findText(QStringLiteral("19200")));
+        w->AddressEdit()->setText(QStringLiteral("05-07"));
+        w->MqttEdit()->setText(QStringLiteral("mqtt://localhost/plant"));
+        w->LogFolderEdit()->setText(QStringLiteral("/tmp/readings"));
+        s.panel.dlg->SetLanguage(vantori::Language::English);
+        QTRY_VERIFY(s.panel.dlg->Side().OverviewWindow() &&
+                    s.panel.dlg->Side().OverviewWindow() != w);
+        w = s.panel.dlg->Side().OverviewWindow();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->PortBox()->currentText(), QStringLiteral("tcp://127.0.0.1:4001"));
+        QCOMPARE(w->BaudBox()->currentText(), QStringLiteral("19200"));
+        QCOMPARE(w->AddressEdit()->text(), QStringLiteral("05-07"));
+        QCOMPARE(w->MqttEdit()->text(), QStringLiteral("mqtt://localhost/plant"));
+        QCOMPARE(w->LogFolderEdit()->text(), QStringLiteral("/tmp/readings"));
+        QCOMPARE(w->Table()->rowCount(), 2);
+        QVERIFY2(w->StatusLabel()->text().contains(QStringLiteral(": polling 2 meter(s)")),
+                 qPrintable(w->StatusLabel()->text()));
+        w->StopButton()->click();
+        s.panel.dlg->SetLanguage(vantori::Language::Chinese);
+    }
+
     // A limit colours the row; each time a reading leaves the limits is one excursion.
     void aLimitColoursTheRowAndCounts() {
         OverviewOnSim s({"--protocol", "modbus", "--address", "1-2"});

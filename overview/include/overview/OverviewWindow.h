@@ -19,6 +19,17 @@ namespace overview {
 class OverviewModel;
 class OverviewPlot;
 
+// What the user typed and chose in the window's fields: handed from the window to the one made
+// again in a new language, so nothing typed is lost.
+struct OverviewInputs {
+    QString port;
+    int mode = 0, baud = 0, parity = 0;
+    QString addresses;
+    QString logFolder;
+    int logLimit = 0;
+    QString mqttUrl;
+};
+
 class OverviewWindow : public QWidget {
     Q_OBJECT
   public:
@@ -42,6 +53,10 @@ class OverviewWindow : public QWidget {
     OverviewWindow(OverviewModel& model, QWidget* parent = nullptr);
 
     // For tests: the controls by role. The port box's first item is the main port.
+    // The fields as they stand, and filled as `inputs` says.
+    OverviewInputs Inputs() const;
+    void SetInputs(const OverviewInputs& inputs);
+
     QComboBox* PortBox() const { return m_port; }
     QComboBox* ModeBox() const { return m_mode; }
     QComboBox* BaudBox() const { return m_baud; }

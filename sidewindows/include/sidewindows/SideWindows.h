@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -28,7 +29,8 @@ class DiscoveryDialog;
 }
 namespace overview {
 class OverviewWindow;
-}
+struct OverviewInputs;
+}  // namespace overview
 namespace transactions {
 class Poller;
 class TransactionModel;
@@ -116,6 +118,8 @@ class SideWindows : public QObject {
     QAction* m_actOverview = nullptr;
     overview::OverviewModel* m_overview = nullptr;
     overview::OverviewWindow* m_overviewWindow = nullptr;
+    // The fields of an overview window closed by a change of language, for the one made next.
+    std::unique_ptr<overview::OverviewInputs> m_overviewInputs;
     transactions::TransactionModel* m_transactionModel = nullptr;
     transactions::TransactionWindow* m_transactionWindow = nullptr;
     transactions::Poller* m_poller = nullptr;
