@@ -99,9 +99,21 @@ std::optional<QString> ProfileStore::Import(const QString& path, QString* error)
 }
 
 QString ProfileStore::FreeFileName(const QString& name) {
+    // ASCII letters, digits, '-' and '_' only: such a name is the same file on every system and
+    // in every shell, whatever its code page.
     QString base;
-    for (const QChar c : name.trimmed())
-        base += c.isLetterOrNumber() || c == u'-' || c == u'_' ? c : QChar(u'-');
+    for (const QChar c : name.trimmed()) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                           (c >= u'0' && c <= u'9') || c == u'_';
+        if (plain)
+            base += c;
+        else if (!base.endsWith(u'-'))
+            base += u'-';
+    }
+    while (base.startsWith(u'-'))
+        base.remove(0, 1);
+    while (base.endsWith(u'-'))
+        base.chop(1);
     base = base.left(60);
     if (base.isEmpty())
         base = QStringLiteral("profile");

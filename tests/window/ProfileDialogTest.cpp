@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -121,6 +122,8 @@ class ProfileDialogTest : public QObject {
         const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/samples");
         QVERIFY(!QFileInfo::exists(samples));
         QVERIFY(QDir().mkdir(samples));
+        // Gone however the test ends: the other tests expect no samples beside the program.
+        const auto removeSamples = qScopeGuard([&samples] { QDir(samples).removeRecursively(); });
         QVERIFY(QFile::copy(kSample, samples + QStringLiteral("/panel-meter.toml")));
         QFile other(samples + QStringLiteral("/two-buses.toml"));
         QVERIFY(other.open(QIODevice::WriteOnly));
@@ -142,8 +145,7 @@ class ProfileDialogTest : public QObject {
             QCOMPARE(dlg.Reading().Profile().name, kSampleName);
             QCOMPARE(ProfileStore::Chosen(), QStringLiteral("sample:panel-meter.toml"));
             dialog.CopyButton()->click();
-            QCOMPARE(ProfileStore::Files(),
-                     QStringList{QStringLiteral("Panel-meter-PM-5-副本.toml")});
+            QCOMPARE(ProfileStore::Files(), QStringList{QStringLiteral("Panel-meter-PM-5.toml")});
             QVERIFY(!dialog.Editor()->NameBox()->isReadOnly());
             QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
         }
@@ -153,7 +155,6 @@ class ProfileDialogTest : public QObject {
             QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
             QCOMPARE(window.dlg->Reading().Profile().name, kSampleName);
         }
-        QVERIFY(QDir(samples).removeRecursively());
     }
 
     void importingTheSampleChoosesItAndPutsItInForce() {
@@ -298,8 +299,8 @@ class ProfileDialogTest : public QObject {
         profileui::ProfileDialog& dialog = OpenDialog(dlg);
         dialog.NewFromGenericAction()->trigger();
         QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
-        QCOMPARE(ProfileStore::Files(), QStringList{QStringLiteral("新配置.toml")});
-        QCOMPARE(dialog.ChosenKey(), QStringLiteral("新配置.toml"));
+        QCOMPARE(ProfileStore::Files(), QStringList{QStringLiteral("profile.toml")});
+        QCOMPARE(dialog.ChosenKey(), QStringLiteral("profile.toml"));
         QCOMPARE(dialog.Editor()->NameBox()->text(), QStringLiteral("新配置"));
         QVERIFY(dialog.Editor()->NameBox()->isEnabled());
         // The generic layout to start from, and nothing in force changed.
@@ -309,7 +310,7 @@ class ProfileDialogTest : public QObject {
 
         dialog.CopyButton()->click();
         QCOMPARE(ProfileStore::Files(),
-                 (QStringList{QStringLiteral("新配置-副本.toml"), QStringLiteral("新配置.toml")}));
+                 (QStringList{QStringLiteral("profile-2.toml"), QStringLiteral("profile.toml")}));
         QCOMPARE(dialog.Editor()->NameBox()->text(), QStringLiteral("新配置 副本"));
 
         // A name that would lead out of the folder becomes a file name inside it.
@@ -320,10 +321,10 @@ class ProfileDialogTest : public QObject {
             QCOMPARE(answer.asked[0].text, QStringLiteral("新配置 副本"));
         }
         QCOMPARE(ProfileStore::Files(),
-                 (QStringList{QStringLiteral("PM-7----x.toml"), QStringLiteral("新配置.toml")}));
-        QCOMPARE(dialog.ChosenKey(), QStringLiteral("PM-7----x.toml"));
+                 (QStringList{QStringLiteral("PM-7-x.toml"), QStringLiteral("profile.toml")}));
+        QCOMPARE(dialog.ChosenKey(), QStringLiteral("PM-7-x.toml"));
         const vantori::ProfileFileResult renamed = vantori::ReadProfileFile(
-            ProfileStore::PathOf(QStringLiteral("PM-7----x.toml")).toStdString());
+            ProfileStore::PathOf(QStringLiteral("PM-7-x.toml")).toStdString());
         QVERIFY2(renamed.profile, renamed.error.c_str());
         QCOMPARE(renamed.profile->name, std::string("PM 7/../x"));
         {
@@ -343,7 +344,7 @@ class ProfileDialogTest : public QObject {
         window.recorder.answer = dialogkit::kIdCancel;
         dialog.List()->setCurrentRow(0);
         QCOMPARE(window.boxes.size(), size_t(1));
-        QVERIFY2(window.boxes[0].text.contains(QStringLiteral("新配置.toml")),
+        QVERIFY2(window.boxes[0].text.contains(QStringLiteral("profile.toml")),
                  qPrintable(window.boxes[0].text));
         // Kept: the same profile still shown, its edit with it.
         QCOMPARE(dialog.List()->currentRow(), 1);

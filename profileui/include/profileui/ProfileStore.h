@@ -46,9 +46,9 @@ class ProfileStore {
     // nullopt with the reader's message (or the copy's failure) in `error`; nothing is kept.
     static std::optional<QString> Import(const QString& path, QString* error);
 
-    // A file name for a new kept profile called `name`: its letters, digits, '-' and '_' (any
-    // other character a '-', so no name leads out of the folder), "profile" when none is left,
-    // with "-2", "-3" ... when the name is taken; ".toml" at the end.
+    // A file name for a new kept profile called `name`: its ASCII letters, digits and '_', each
+    // run of other characters one '-' (so no name leads out of the folder), "profile" when none
+    // is left, with "-2", "-3" ... when the name is taken; ".toml" at the end.
     static QString FreeFileName(const QString& name);
     // Keeps `profile` in a new file named after it (FreeFileName); its name, or nullopt with
     // why in `error`.
