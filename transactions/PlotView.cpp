@@ -9,8 +9,11 @@
 namespace transactions {
 
 PlotView::PlotView(const PollSeries& series, std::function<vantori::PointRule()> pointRule,
-                   QWidget* parent)
-    : QChartView(parent), m_series(series), m_pointRule(std::move(pointRule)) {
+                   std::function<QString()> unit, QWidget* parent)
+    : QChartView(parent),
+      m_series(series),
+      m_pointRule(std::move(pointRule)),
+      m_unit(std::move(unit)) {
     auto* chart = new QChart;
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -59,6 +62,8 @@ void PlotView::ShowPointRule() {
             title = tr("换算值（计数 ÷ 10^(5−p)）");
             break;
     }
+    if (const QString unit = m_unit ? m_unit() : QString(); !unit.isEmpty())
+        title += QStringLiteral(" [%1]").arg(unit);
     // Setting the same title again would lay the chart out again at every refresh.
     if (m_value->titleText() != title)
         m_value->setTitleText(title);

@@ -44,7 +44,9 @@ PollPanel::PollPanel(Poller& poller, const std::function<QString(vantori::Comman
     m_stats = new QLabel;
     m_commandLabel = new QLabel;
     m_intervalLabel = new QLabel;
-    m_plot = new PlotView(poller.Series(), [&poller] { return poller.ProfileInForce().pointRule; });
+    m_plot = new PlotView(
+        poller.Series(), [&poller] { return poller.ProfileInForce().pointRule; },
+        [&poller] { return poller.Unit(); });
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(m_commandLabel);
@@ -114,8 +116,14 @@ void PollPanel::ShowRunning() {
 
 QString PollPanel::StatsText() const {
     const vantori::PollStats& s = m_poller.Stats();
+    // Each figure with the unit its profile states, as the meter's display shows it.
+    const QString unit = m_poller.Unit();
+    const auto shown = [&unit](std::optional<double> v) {
+        const QString number = Number(v);
+        return unit.isEmpty() || !v ? number : number + QLatin1Char(' ') + unit;
+    };
     QString text = tr("最新 %1 · 最小 %2 · 最大 %3 · 平均 %4 · 失败 %5")
-                       .arg(Number(s.Last()), Number(s.Min()), Number(s.Max()), Number(s.Mean()))
+                       .arg(shown(s.Last()), shown(s.Min()), shown(s.Max()), shown(s.Mean()))
                        .arg(s.Failures());
     if (m_poller.WithoutValue() > 0)
         text += tr(" · %1 个有效应答不含测量值").arg(m_poller.WithoutValue());

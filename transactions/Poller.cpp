@@ -113,6 +113,7 @@ void Poller::Observe(const vantori::Transaction& t) {
         const double seconds = double((t.sentAt - *m_zero).count()) / 1e6;
         m_series.Add(seconds, *outcome.value, outcome.raw);
         m_stats.AddValue(*outcome.value);
+        m_unit = QString::fromStdString(reading.unit);
     }
     emit resultsChanged();
 }

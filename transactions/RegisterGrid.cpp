@@ -113,7 +113,17 @@ void RegisterGrid::SetRange(uint8_t function, uint16_t start, uint16_t count,
                 fixed(QString::fromStdString(
                     vantori::FormatDeviceAddress(vantori::InterfaceMode::MODE_MODBUS, address))));
         setItem(row, Register, fixed(RegisterText(reg)));
-        setItem(row, Name, fixed(entry ? QString::fromStdString(entry->name) : QString()));
+        // The unit beside the name: the value cell holds only the number a write takes.
+        QString name = entry ? QString::fromStdString(entry->name) : QString();
+        if (entry) {
+            const std::string& unit =
+                entry->unit.empty() && entry->meaning == vantori::FieldMeaning::Measurement
+                    ? profile.unit
+                    : entry->unit;
+            if (!unit.empty())
+                name += QStringLiteral(" (%1)").arg(QString::fromStdString(unit));
+        }
+        setItem(row, Name, fixed(name));
         setItem(row, Raw, fixed(QString()));
         setItem(row, Value, new QTableWidgetItem);
         auto* box = new QComboBox;

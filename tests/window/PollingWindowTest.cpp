@@ -184,6 +184,38 @@ class PollingWindowTest : public QObject {
     // Scan data polled in each interface mode under a profile that reads the simulator: the
     // points, the statistics and the CSV carry the scaled value, the CSV the count beside it,
     // and the value axis says it is scaled and by which rule.
+    // A profile that states its unit: every figure of the statistics and the plot's value axis
+    // carry it.
+    void theUnitGoesWithThePolledValues() {
+        vantori::test::SimProcess sim(
+            {"--protocol", "modbus", "--address", "5", "--value", "1387"});
+        QVERIFY(!sim.Path().empty());
+        WindowFixture window(WindowOptions::OnDevice(QString::fromStdString(sim.Path())));
+        CVantoriDlg& dlg = *window.dlg;
+        vantori::MeterProfile volts = SimProfile();
+        volts.unit = "V";
+        dlg.Reading().SetProfile(volts);
+        window.ChooseMode(2);
+        dlg.m_editAddress.setText(QStringLiteral("05"));
+        dlg.Replies().ReplyTimeoutAction(200)->trigger();
+        PollPanel& p = OpenPolling(dlg);
+        Poller& poller = *dlg.Side().TransactionPoller();
+        ChooseCommand(p, vantori::Command::ScanData);
+        p.IntervalBox()->setValue(20);
+        p.StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(poller.Stats().Values() >= 2, 10000);
+        p.StopButton()->click();
+        QVERIFY2(p.StatsLabel()->text().startsWith(
+                     QStringLiteral("最新 1387 V · 最小 1387 V · 最大 1387 V · 平均 1387 V")),
+                 qPrintable(p.StatsLabel()->text()));
+        p.Plot()->Refresh();
+        QCOMPARE(p.Plot()->ValueAxis()->titleText(),
+                 QStringLiteral("换算值（计数 ÷ 10^(p−1)） [V]"));
+        QVERIFY(window.boxes.empty());
+        dlg.m_btnOpen.click();
+        QCOMPARE(sim.Stop(SIGTERM), 0);
+    }
+
     // Two meters on one line, read under a profile that scales: meter 42 reports its point
     // code (2) in its VARNO scan data, meter 05 is then read in MODBUS-RTU, whose scan data
     // holds no code. The strip and the poller read 05's count as it came, never scaled by the

@@ -253,7 +253,8 @@ class RegisterGridTest : public QObject {
     }
 
     // A profile's float32 register: the simulator given the same profile file holds its
-    // measurement there, and the grid names it and reads it in the profile's word order.
+    // measurement there, and the grid names it with its unit and reads it in the profile's word
+    // order.
     void gridReadsAProfilesFloatRegister() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -264,6 +265,7 @@ class RegisterGridTest : public QObject {
             file.write(
                 "name = \"flow meter\"\n"
                 "point_rule = \"none\"\n"
+                "unit = \"m³/h\"\n"
                 "[[register]]\n"
                 "register = 0x0020\n"
                 "name = \"flow\"\n"
@@ -282,7 +284,8 @@ class RegisterGridTest : public QObject {
         QTRY_VERIFY(!Cell(r, 1, RegisterGrid::Raw).isEmpty());
         // 1387.0 is 0x44AD6000 in IEEE 754 single precision: its low word comes first.
         QCOMPARE(Cell(r, 0, RegisterGrid::Register), QStringLiteral("0020"));
-        QCOMPARE(Cell(r, 0, RegisterGrid::Name), QStringLiteral("flow"));
+        // The profile's unit beside the name; the value cell holds the number alone.
+        QCOMPARE(Cell(r, 0, RegisterGrid::Name), QStringLiteral("flow (m³/h)"));
         QCOMPARE(r.Grid()->FormatBox(0)->currentText(), QStringLiteral("float32 低字在前"));
         QCOMPARE(Cell(r, 0, RegisterGrid::Raw), QStringLiteral("6000"));
         QCOMPARE(Cell(r, 1, RegisterGrid::Raw), QStringLiteral("44AD"));

@@ -26,10 +26,10 @@ inline constexpr size_t kPlotBuckets = 1000;
 class PlotView : public QChartView {
     Q_OBJECT
   public:
-    // `pointRule`: the rule of the profile in force, asked at every refresh for the axis title;
-    // unset: PointRule::None.
+    // `pointRule`: the rule of the profile in force, and `unit` the unit of the values plotted,
+    // asked at every refresh for the axis title; unset: PointRule::None, no unit.
     PlotView(const PollSeries& series, std::function<vantori::PointRule()> pointRule = {},
-             QWidget* parent = nullptr);
+             std::function<QString()> unit = {}, QWidget* parent = nullptr);
 
     // Brings the chart up to the series now (the timer does it while points come).
     void Refresh();
@@ -47,6 +47,7 @@ class PlotView : public QChartView {
 
     const PollSeries& m_series;
     std::function<vantori::PointRule()> m_pointRule;
+    std::function<QString()> m_unit;
     QLineSeries* m_line;
     QValueAxis* m_time;
     QValueAxis* m_value;

@@ -55,6 +55,8 @@ class Poller : public QObject {
     const vantori::MeterProfile& ProfileInForce() const;
 
     const vantori::PollStats& Stats() const { return m_stats; }
+    // The unit of the values polled last, as their profile states it; empty when none.
+    const QString& Unit() const { return m_unit; }
     const PollSeries& Series() const { return m_series; }
     uint64_t Sent() const { return m_sent; }
     uint64_t Skipped() const { return m_skipped; }
@@ -93,6 +95,7 @@ class Poller : public QObject {
     uint64_t m_sent = 0;
     uint64_t m_skipped = 0;
     uint64_t m_withoutValue = 0;
+    QString m_unit;
 };
 
 }  // namespace transactions
