@@ -229,7 +229,7 @@ RegisterEntry ReadRegister(const toml::table& table, size_t index) {
     // The word order only tells where a value spans two registers.
     if (const auto words = r.OptionalWord("words", kWordOrders))
         e.words = *words;
-    else if (TakesTwoRegisters(e.format))
+    else if (RegistersPerValue(e.format) == 2)
         r.Missing("words", WordList(kWordOrders));
     else
         e.words = WordOrder::HighFirst;

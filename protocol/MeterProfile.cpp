@@ -39,20 +39,6 @@ bool Fits(const VarnoField& f, size_t size) {
     return f.offset <= size && f.width <= size - f.offset;
 }
 
-size_t WordsOf(RegisterFormat format) {
-    switch (format) {
-        case RegisterFormat::S32:
-        case RegisterFormat::U32:
-        case RegisterFormat::Float32:
-            return 2;
-        case RegisterFormat::S16:
-        case RegisterFormat::U16:
-        case RegisterFormat::Hex:
-            break;
-    }
-    return 1;
-}
-
 uint32_t Join(uint16_t first, uint16_t second, WordOrder order) {
     return order == WordOrder::HighFirst ? uint32_t{first} << 16 | second
                                          : uint32_t{second} << 16 | first;
@@ -200,7 +186,7 @@ void ReadModbus(const MeterProfile& profile, const Transaction& t, Gathered& g) 
         for (const RegisterEntry& e : profile.registers) {
             if (e.reg != first + i)
                 continue;
-            const size_t words = WordsOf(e.format);
+            const size_t words = RegistersPerValue(e.format);
             if (i + words > count)
                 continue;
             const uint16_t second = words == 2 ? word(i + 1) : 0;
@@ -283,7 +269,7 @@ std::optional<std::string> ProfileFault(const MeterProfile& profile) {
     const auto& map = profile.registers;
     for (size_t i = 0; i < map.size(); ++i) {
         const uint32_t begin = map[i].reg;
-        const uint32_t end = begin + static_cast<uint32_t>(WordsOf(map[i].format));
+        const uint32_t end = begin + static_cast<uint32_t>(RegistersPerValue(map[i].format));
         if (const auto fault = UnitFault(map[i].unit))
             return "register " + RegisterText(begin) + " " + Quoted(map[i].name) +
                    ": unit: " + *fault;
@@ -292,13 +278,28 @@ std::optional<std::string> ProfileFault(const MeterProfile& profile) {
                    ": a 32-bit value takes two registers, the second past 0xFFFF";
         for (size_t j = 0; j < i; ++j) {
             const uint32_t otherBegin = map[j].reg;
-            const uint32_t otherEnd = otherBegin + static_cast<uint32_t>(WordsOf(map[j].format));
+            const uint32_t otherEnd =
+                otherBegin + static_cast<uint32_t>(RegistersPerValue(map[j].format));
             if (begin < otherEnd && otherBegin < end)
                 return "register " + RegisterText(std::max(begin, otherBegin)) + " given twice (" +
                        Quoted(map[j].name) + " and " + Quoted(map[i].name) + ")";
         }
     }
     return std::nullopt;
+}
+
+uint16_t RegistersPerValue(RegisterFormat format) {
+    switch (format) {
+        case RegisterFormat::S32:
+        case RegisterFormat::U32:
+        case RegisterFormat::Float32:
+            return 2;
+        case RegisterFormat::S16:
+        case RegisterFormat::U16:
+        case RegisterFormat::Hex:
+            break;
+    }
+    return 1;
 }
 
 double ScaleReading(int64_t raw, PointRule rule, std::optional<uint16_t> point) {
@@ -312,7 +313,7 @@ double ScaleReading(int64_t raw, PointRule rule, std::optional<uint16_t> point) 
 
 std::optional<double> RegisterValue(std::span<const uint16_t> words, RegisterFormat format,
                                     WordOrder order) {
-    const size_t need = WordsOf(format);
+    const size_t need = RegistersPerValue(format);
     if (words.size() < need)
         return std::nullopt;
     return DecodeWords(words[0], need == 2 ? words[1] : 0, format, order).value;

@@ -6,20 +6,6 @@
 
 namespace vantori {
 
-uint16_t RegistersPerValue(RegisterFormat format) {
-    switch (format) {
-        case RegisterFormat::S32:
-        case RegisterFormat::U32:
-        case RegisterFormat::Float32:
-            return 2;
-        case RegisterFormat::S16:
-        case RegisterFormat::U16:
-        case RegisterFormat::Hex:
-            break;
-    }
-    return 1;
-}
-
 namespace {
 
 uint32_t RegistersOf(const RegisterBlock& block) {

@@ -58,10 +58,4 @@ inline constexpr Words<WordOrder, 2> kWordOrders{{
     {WordOrder::LowFirst, "low-first"},
 }};
 
-// Whether a register of `format` takes two registers.
-inline bool TakesTwoRegisters(RegisterFormat format) {
-    return format == RegisterFormat::S32 || format == RegisterFormat::U32 ||
-           format == RegisterFormat::Float32;
-}
-
 }  // namespace vantori::profile_words

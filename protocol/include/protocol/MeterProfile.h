@@ -104,6 +104,9 @@ std::optional<std::string> ProfileFault(const MeterProfile& profile);
 // without a code in 1..5 leaves the count as it is.
 double ScaleReading(int64_t raw, PointRule rule, std::optional<uint16_t> point);
 
+// Registers a value of `format` takes: 2 for S32, U32 and Float32, else 1.
+uint16_t RegistersPerValue(RegisterFormat format);
+
 // A register value by its format, from the words as they came (`words` holds one register for
 // the 16-bit formats and Hex, two for the others; fewer: nullopt). Float32 from its IEEE-754 bits.
 std::optional<double> RegisterValue(std::span<const uint16_t> words, RegisterFormat format,

@@ -33,9 +33,6 @@ enum class BlockFault {
     BadValue,     // a value the format cannot hold
 };
 
-// Registers a value of `format` takes: 1 or 2.
-uint16_t RegistersPerValue(RegisterFormat format);
-
 // What is wrong with reading `block`; None when it can be read.
 BlockFault ReadFault(const RegisterBlock& block);
 // The read request of `block` to `address`, CRC appended; ReadFault must be None.
