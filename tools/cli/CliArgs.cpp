@@ -58,6 +58,49 @@ const char* CliUsage() {
            "acknowledged).\n";
 }
 
+bool IsLineOption(const std::string& option) {
+    return option == "--port" || option == "--baud" || option == "--parity" ||
+           option == "--timeout" || option == "--retries";
+}
+
+std::string ParseLineOption(const std::string& w, const std::string& v, LineOptions into) {
+    const std::string bad = ", not '" + v + "'";
+    if (w == "--port") {
+        if (v.empty())
+            return "--port: expected a device path or tcp://HOST:PORT or rfc2217://HOST:PORT";
+        // A network name that cannot be right is bad input, not a port that failed.
+        if (IsNetPortName(v)) {
+            if (const auto parsed = ParseNetPortName(v); !parsed.Ok())
+                return "--port " + v + ": " + parsed.error;
+        }
+        into.port = v;
+    } else if (w == "--baud") {
+        const auto baud = tools::ParseWholeInt(v, 0, UINT32_MAX);
+        if (!baud || !LineSpeedIndex(*baud)) {
+            return "--baud: expected one of 2400, 4800, 9600, 19200, 38400, 57600, 115200, "
+                   "230400, 460800, 921600" +
+                   bad;
+        }
+        into.baud = static_cast<uint32_t>(*baud);
+    } else if (w == "--parity") {
+        const auto parity = ParseParity(v);
+        if (!parity)
+            return "--parity: expected none, odd or even" + bad;
+        into.parity = *parity;
+    } else if (w == "--retries") {
+        const auto n = tools::ParseWholeInt(v, 0, kMaxRetries);
+        if (!n)
+            return "--retries: expected a count from 0 to 10" + bad;
+        into.retries = static_cast<int>(*n);
+    } else if (w == "--timeout") {
+        const auto ms = tools::ParseWholeInt(v, 1, 60'000);
+        if (!ms)
+            return "--timeout: expected milliseconds from 1 to 60000" + bad;
+        into.timeoutMs = static_cast<int>(*ms);
+    }
+    return {};
+}
+
 CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
     CliArgsResult result;
     CliArgs& a = result.args;
@@ -133,40 +176,10 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             modeGiven = true;
         } else if (w == "--address") {
             a.address = v;
-        } else if (w == "--port") {
-            if (v.empty())
-                return fail(
-                    "--port: expected a device path or tcp://HOST:PORT or "
-                    "rfc2217://HOST:PORT");
-            // A network name that cannot be right is bad input, not a port that failed.
-            if (IsNetPortName(v)) {
-                if (const auto parsed = ParseNetPortName(v); !parsed.Ok())
-                    return fail("--port " + v + ": " + parsed.error);
-            }
-            a.port = v;
         } else if (w == "--profile") {
             if (v.empty())
                 return fail("--profile: expected a meter profile file");
             a.profilePath = v;
-        } else if (w == "--baud") {
-            const auto baud = tools::ParseWholeInt(v, 0, UINT32_MAX);
-            if (!baud || !LineSpeedIndex(*baud)) {
-                return fail(
-                    "--baud: expected one of 2400, 4800, 9600, 19200, 38400, 57600, "
-                    "115200, 230400, 460800, 921600" +
-                    bad);
-            }
-            a.baud = static_cast<uint32_t>(*baud);
-        } else if (w == "--parity") {
-            const auto parity = ParseParity(v);
-            if (!parity)
-                return fail("--parity: expected none, odd or even" + bad);
-            a.parity = *parity;
-        } else if (w == "--retries") {
-            const auto n = tools::ParseWholeInt(v, 0, kMaxRetries);
-            if (!n)
-                return fail("--retries: expected a count from 0 to 10" + bad);
-            a.retries = static_cast<int>(*n);
         } else if (w == "--interval") {
             const auto ms = tools::ParseWholeInt(v, kMinIntervalMs, kMaxIntervalMs);
             if (!ms)
@@ -178,11 +191,10 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
             if (!n)
                 return fail("--count: expected a count of 1 or more" + bad);
             a.count = *n;
-        } else {
-            const auto ms = tools::ParseWholeInt(v, 1, 60'000);
-            if (!ms)
-                return fail("--timeout: expected milliseconds from 1 to 60000" + bad);
-            a.timeoutMs = static_cast<int>(*ms);
+        } else if (const std::string why =
+                       ParseLineOption(w, v, {a.port, a.baud, a.parity, a.timeoutMs, a.retries});
+                   !why.empty()) {
+            return fail(why);
         }
     }
     if (!modeGiven)

@@ -8,7 +8,6 @@
 #include "profiles/ProfileWords.h"
 #include "protocol/Address.h"
 #include "protocol/LineSettings.h"
-#include "protocol/NetPortName.h"
 #include "protocol/RegisterRequest.h"
 
 namespace vantori::cli {
@@ -16,7 +15,6 @@ namespace {
 
 using tools::ParseWholeInt;
 
-constexpr int kMaxRetries = 10;
 constexpr int kMinIntervalMs = 10;
 constexpr int kMaxIntervalMs = 3'600'000;
 
@@ -111,10 +109,9 @@ RegisterArgsResult ParseRegisterArgs(const std::vector<std::string>& words, bool
             a.output = w == "--json" ? Output::Json : Output::Csv;
             continue;
         }
-        const bool known = w == "--port" || w == "--address" || w == "--start" || w == "--count" ||
-                           w == "--function" || w == "--format" || w == "--words" ||
-                           w == "--interval" || w == "--baud" || w == "--parity" ||
-                           w == "--timeout" || w == "--retries";
+        const bool known = IsLineOption(w) || w == "--address" || w == "--start" ||
+                           w == "--count" || w == "--function" || w == "--format" ||
+                           w == "--words" || w == "--interval";
         if (!known)
             return fail("unknown option '" + w + "'");
         if (write && (w == "--count" || w == "--function" || w == "--interval"))
@@ -123,16 +120,11 @@ RegisterArgsResult ParseRegisterArgs(const std::vector<std::string>& words, bool
             return fail(w + ": a value is missing");
         const std::string& v = words[++i];
         const std::string bad = ", not '" + v + "'";
-        if (w == "--port") {
-            if (v.empty())
-                return fail(
-                    "--port: expected a device path or tcp://HOST:PORT or "
-                    "rfc2217://HOST:PORT");
-            if (IsNetPortName(v)) {
-                if (const auto parsed = ParseNetPortName(v); !parsed.Ok())
-                    return fail("--port " + v + ": " + parsed.error);
-            }
-            a.port = v;
+        if (IsLineOption(w)) {
+            if (const std::string why =
+                    ParseLineOption(w, v, {a.port, a.baud, a.parity, a.timeoutMs, a.retries});
+                !why.empty())
+                return fail(why);
         } else if (w == "--address") {
             const AddressCheck check = CheckDeviceAddress(InterfaceMode::MODE_MODBUS, v);
             if (check.status != AddressStatus::Ok)
@@ -172,30 +164,6 @@ RegisterArgsResult ParseRegisterArgs(const std::vector<std::string>& words, bool
             if (!ms)
                 return fail("--interval: expected milliseconds from 10 to 3600000" + bad);
             a.intervalMs = static_cast<int>(*ms);
-        } else if (w == "--baud") {
-            const auto baud = ParseWholeInt(v, 0, UINT32_MAX);
-            if (!baud || !LineSpeedIndex(*baud)) {
-                return fail(
-                    "--baud: expected one of 2400, 4800, 9600, 19200, 38400, 57600, "
-                    "115200, 230400, 460800, 921600" +
-                    bad);
-            }
-            a.baud = static_cast<uint32_t>(*baud);
-        } else if (w == "--parity") {
-            const auto parity = ParseParity(v);
-            if (!parity)
-                return fail("--parity: expected none, odd or even" + bad);
-            a.parity = *parity;
-        } else if (w == "--retries") {
-            const auto n = ParseWholeInt(v, 0, kMaxRetries);
-            if (!n)
-                return fail("--retries: expected a count from 0 to 10" + bad);
-            a.retries = static_cast<int>(*n);
-        } else {
-            const auto ms = ParseWholeInt(v, 1, 60'000);
-            if (!ms)
-                return fail("--timeout: expected milliseconds from 1 to 60000" + bad);
-            a.timeoutMs = static_cast<int>(*ms);
         }
     }
     if (a.port.empty())

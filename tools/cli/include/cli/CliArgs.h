@@ -38,6 +38,19 @@ struct CliArgsResult {
     std::string error;  // empty when good; else names the argument at fault
 };
 
+// The options that open a line, which every action that talks to a meter takes alike.
+struct LineOptions {
+    std::string& port;
+    uint32_t& baud;
+    Parity& parity;
+    int& timeoutMs;
+    int& retries;
+};
+// Whether `option` is one of --port, --baud, --parity, --timeout, --retries.
+bool IsLineOption(const std::string& option);
+// Sets the one `option` names from `value`: empty when good, else the message naming it.
+std::string ParseLineOption(const std::string& option, const std::string& value, LineOptions into);
+
 // Reads the arguments after the program name.
 CliArgsResult ParseCliArgs(const std::vector<std::string>& args);
 
