@@ -2,6 +2,9 @@
 
 #include "buses/CsvCell.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -69,12 +72,86 @@ std::string FirstLine(const std::filesystem::path& path) {
 
 }  // namespace
 
+bool ReadingLog::FileGone() const {
+    if (!m_fileId.known)
+        return false;
+#ifdef _WIN32
+    // An open file cannot be removed there, but its folder can be renamed under another
+    // program's hand; a missing path says enough.
+    std::error_code ec;
+    return !std::filesystem::exists(m_path, ec);
+#else
+    struct stat now {};
+    // Followed like the open did: a link to a device names that device.
+    if (stat(m_path.c_str(), &now) != 0)
+        return true;
+    return uint64_t(now.st_dev) != m_fileId.device || uint64_t(now.st_ino) != m_fileId.inode;
+#endif
+}
+
+void ReadingLog::GoOnInNewFile() {
+    const std::string lost = m_path;
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    m_fileId = {};
+    // A header begun in the lost file is begun again whole; a row half in it is lost with it.
+    m_pending.erase(0, m_headerBytes);
+    m_headerBytes = 0;
+    if (m_frontWritten > 0) {
+        m_pending.erase(0, m_rowBytes.front() - m_frontWritten);
+        m_rowBytes.pop_front();
+        m_frontWritten = 0;
+        ++m_dropped;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(m_options.folder, ec);  // a failure shows at the open
+    m_sequence = std::max(m_sequence, LastSequence(m_options.folder, m_day)) + 1;
+    m_path = (std::filesystem::path(m_options.folder) / FileName(m_day, m_sequence)).string();
+    m_headerBytes = std::strlen(Header()) + 1;
+    m_pending = std::string(Header()) + "\n" + m_pending;
+    m_fileBytes = m_pending.size();
+    m_fileRows = m_rowBytes.size();
+    m_notice = lost + ": removed or moved; the rows go on in " + m_path;
+    if (m_options.told)
+        m_options.told(m_notice);
+}
+
+void ReadingLog::Consumed(size_t bytes) {
+    m_pending.erase(0, bytes);
+    const size_t header = std::min(bytes, m_headerBytes);
+    m_headerBytes -= header;
+    bytes -= header;
+    while (bytes > 0 && !m_rowBytes.empty()) {
+        const size_t part = std::min(bytes, m_rowBytes.front() - m_frontWritten);
+        m_frontWritten += part;
+        bytes -= part;
+        if (m_frontWritten == m_rowBytes.front()) {
+            m_rowBytes.pop_front();
+            m_frontWritten = 0;
+        }
+    }
+}
+
 ReadingLog::ReadingLog(ReadingLogOptions options) : m_options(std::move(options)) {}
 
 ReadingLog::~ReadingLog() {
-    Flush();
-    if (m_file)
+    Close();
+}
+
+bool ReadingLog::Close() {
+    const bool ok = Flush();
+    m_dropped += m_rowBytes.size();
+    m_rowBytes.clear();
+    m_frontWritten = 0;
+    m_pending.clear();
+    m_headerBytes = 0;
+    if (m_file) {
         std::fclose(m_file);
+        m_file = nullptr;
+    }
+    return ok;
 }
 
 const char* ReadingLog::Header() {
@@ -106,6 +183,7 @@ bool ReadingLog::Append(const LogRow& row) {
         return false;
     }
     m_pending += text;
+    m_rowBytes.push_back(text.size());
     m_fileBytes += text.size();
     ++m_fileRows;
     if (!m_oldest)
@@ -124,6 +202,7 @@ bool ReadingLog::Rotate(const std::string& day, bool fresh) {
         std::fclose(m_file);
         m_file = nullptr;
     }
+    m_fileId = {};
     m_day = day;
     m_sequence = LastSequence(m_options.folder, day);
     std::error_code ec;
@@ -147,6 +226,7 @@ bool ReadingLog::Rotate(const std::string& day, bool fresh) {
     m_fileBytes = size;
     m_fileRows = size > 0 ? 1 : 0;
     if (size == 0) {
+        m_headerBytes = std::strlen(Header()) + 1;
         m_pending = std::string(Header()) + "\n" + m_pending;
         m_fileBytes += m_pending.size();
     }
@@ -154,6 +234,9 @@ bool ReadingLog::Rotate(const std::string& day, bool fresh) {
 }
 
 bool ReadingLog::WritePending() {
+    // Rows written on into a removed file would be lost in silence.
+    if (FileGone())
+        GoOnInNewFile();
     if (!m_file) {
         m_file = std::fopen(m_path.c_str(), "ab");
         if (!m_file) {
@@ -165,7 +248,16 @@ bool ReadingLog::WritePending() {
         std::setvbuf(m_file, nullptr, _IONBF, 0);
     }
     const size_t written = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file);
-    m_pending.erase(0, written);
+    if (written > 0 && !m_fileId.known) {
+#ifdef _WIN32
+        m_fileId.known = true;
+#else
+        struct stat st {};
+        if (fstat(fileno(m_file), &st) == 0)
+            m_fileId = {true, uint64_t(st.st_dev), uint64_t(st.st_ino)};
+#endif
+    }
+    Consumed(written);
     if (!m_pending.empty()) {
         m_error = m_path + ": " + std::strerror(errno);
         // Opened again for the next try: the space may come back on another file system,

@@ -16,4 +16,8 @@ void LogSink::Flush() {
     m_log.Flush();
 }
 
+void LogSink::Close() {
+    m_log.Close();
+}
+
 }  // namespace vantori

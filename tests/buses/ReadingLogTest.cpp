@@ -196,5 +196,65 @@ TEST(ReadingLog, ADayFileUnderOtherColumnsIsNotContinued) {
     EXPECT_EQ(Files(folder.Path()).size(), 2u);
 }
 
+// The folder or the file taken away while the log runs: the folder is made again, the rows go
+// on in a new file, and that is told once, never written to a removed file in silence.
+TEST(ReadingLog, AFileOrFolderTakenAwayIsToldOnceAndTheRowsGoOnInANewFile) {
+    struct Case {
+        const char* what;
+        void (*takeAway)(const std::string& folder, const std::string& file);
+    };
+    const Case cases[] = {
+        {"folder removed", [](const std::string& folder,
+                              const std::string&) { std::filesystem::remove_all(folder); }},
+        {"folder renamed",
+         [](const std::string& folder, const std::string&) {
+             std::filesystem::rename(folder, folder + "-old");
+         }},
+        {"file moved",
+         [](const std::string& folder, const std::string& file) {
+             std::filesystem::rename(file, folder + "/moved.csv");
+         }},
+        {"file removed",
+         [](const std::string&, const std::string& file) { std::filesystem::remove(file); }},
+    };
+    const std::string row = "2026-12-15T23:59:58.000Z,/dev/pts/3,0A,";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder top;
+        const std::string folder = top.Path() + "/logs";
+        std::filesystem::create_directory(folder);
+        std::vector<std::string> told;
+        ReadingLogOptions options{folder, 0, 1};
+        options.told = [&told](const std::string& notice) { told.push_back(notice); };
+        ReadingLog log(options);
+        ASSERT_TRUE(log.Append(Row(kLateEvening, 1)));
+        const std::string first = log.CurrentPath();
+        c.takeAway(folder, first);
+        EXPECT_TRUE(log.Append(Row(kLateEvening, 2)));
+        EXPECT_TRUE(log.Append(Row(kLateEvening, 3)));
+        EXPECT_EQ(log.CurrentPath(), folder + "/readings-2026-12-15-002.csv");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], first + ": removed or moved; the rows go on in " + log.CurrentPath());
+        EXPECT_EQ(log.Notice(), told[0]);
+        EXPECT_EQ(Text(log.CurrentPath()),
+                  kHeader + row + "2,2.5,valid,,\n" + row + "3,3.5,valid,,\n");
+        EXPECT_EQ(log.Dropped(), 0u);
+    }
+}
+
+// The disk still full at the end: every row that never reached it is counted as dropped.
+TEST(ReadingLog, RowsUnwrittenAtTheCloseCountAsDropped) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/readings-2026-12-15-001.csv";
+    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+    ReadingLog log({folder.Path(), 0, 1});
+    for (int n = 1; n <= 200; ++n)
+        EXPECT_FALSE(log.Append(Row(kLateEvening, n)));
+    EXPECT_EQ(log.Dropped(), 0u);  // kept while the process runs
+    EXPECT_FALSE(log.Close());
+    EXPECT_EQ(log.Dropped(), 200u);
+    EXPECT_EQ(log.Error(), path + ": No space left on device");
+}
+
 }  // namespace
 }  // namespace vantori::test

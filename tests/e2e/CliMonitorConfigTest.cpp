@@ -128,7 +128,11 @@ TEST(CliMonitorConfig, ALogThatCannotWriteIsToldAndTheExitSaysSo) {
                          ": No space left on device (rows kept until it can write)"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("No space left on device; 0 rows dropped"), std::string::npos) << r.err;
+    // The disk is still full at the end: every reading made is a row that was never written.
+    EXPECT_NE(r.err.find("No space left on device; " + std::to_string(Lines(r.out).size()) +
+                         " rows dropped"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(CliMonitorConfig, FaultsInTheSetUpAndTheLogAreNamed) {

@@ -22,6 +22,10 @@ std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FIL
         ReadingLogOptions options;
         options.folder = args.logFolder;
         options.maxBytes = args.logMaxBytes;
+        options.told = [err](const std::string& notice) {
+            std::fprintf(err, "vantori-cli: --log: %s\n", notice.c_str());
+            std::fflush(err);
+        };
         outputs.log =
             outputs.sinks.Add(std::make_unique<LogSink>(options, [err](const std::string& error) {
                 std::fprintf(err, "vantori-cli: --log: %s (rows kept until it can write)\n",
@@ -36,6 +40,9 @@ std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FIL
 
 bool CloseMonitorOutputs(MonitorOutputs& outputs, std::FILE* err) {
     outputs.sinks.Flush();
+    // Rows the log still cannot write are lost now, and counted so.
+    if (outputs.log)
+        outputs.log->Close();
 #ifdef VANTORI_HAVE_MQTT
     if (outputs.mqtt) {
         const MqttPublisher& p = outputs.mqtt->Publisher();

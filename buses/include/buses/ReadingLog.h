@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +36,9 @@ struct ReadingLogOptions {
     // Written also when the oldest waiting row is this much older than the newest.
     std::chrono::milliseconds maxAge{1000};
     size_t maxPendingBytes = 64 << 20;  // kept while writes fail; rows beyond are dropped
+    // Told once each time the file was found removed or moved (its folder too): the log made
+    // the folder again and went on in a new file. Null: not told (Notice() still says it).
+    std::function<void(const std::string&)> told;
 };
 
 class ReadingLog {
@@ -48,11 +53,18 @@ class ReadingLog {
     bool Append(const LogRow& row);
     // Writes every waiting row; false as Append.
     bool Flush();
+    // Flush, then the end: rows it could not write are counted in Dropped() and let go.
+    // Idempotent; no Append follows.
+    bool Close();
 
     // The last failure, "PATH: the system's reason"; empty once a later write succeeded.
     const std::string& Error() const { return m_error; }
-    // Rows dropped because writes kept failing past maxPendingBytes.
+    // Rows dropped: beyond maxPendingBytes while writes kept failing, unwritten at Close, or
+    // half written to a file that was then removed.
     uint64_t Dropped() const { return m_dropped; }
+    // The last time the file was found gone: "OLD: removed or moved; the rows go on in NEW";
+    // empty when it never was.
+    const std::string& Notice() const { return m_notice; }
     // The file rows go to now; empty before the first row.
     const std::string& CurrentPath() const { return m_path; }
 
@@ -63,6 +75,9 @@ class ReadingLog {
   private:
     bool Rotate(const std::string& day, bool fresh);
     bool WritePending();
+    bool FileGone() const;
+    void GoOnInNewFile();
+    void Consumed(size_t bytes);
 
     ReadingLogOptions m_options;
     std::FILE* m_file = nullptr;
@@ -71,7 +86,17 @@ class ReadingLog {
     int m_sequence = 0;        // the open file's number within its day
     uint64_t m_fileBytes = 0;  // in the open file, written or waiting
     uint64_t m_fileRows = 0;   // rows in it (1 for a file found with rows)
-    std::string m_pending;
+    std::string m_pending;     // the header while unwritten (m_headerBytes), then the rows
+    size_t m_headerBytes = 0;
+    std::deque<size_t> m_rowBytes;  // each waiting row's size, in order
+    size_t m_frontWritten = 0;      // of the first waiting row, written already
+    // The open file's identity once a byte reached it; compared with its path before a write.
+    struct FileId {
+        bool known = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+    } m_fileId;
+    std::string m_notice;
     std::optional<std::chrono::system_clock::time_point> m_oldest;
     std::string m_error;
     uint64_t m_dropped = 0;

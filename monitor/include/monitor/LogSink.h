@@ -19,6 +19,8 @@ class LogSink : public ReadingSink {
     void Reading(const MonitorReading& r, std::chrono::system_clock::time_point at) override;
     void Status(const StatusChange&) override {}
     void Flush() override;
+    // Writes what waits; rows it cannot write count as dropped.
+    void Close() override;
 
     // Its error, dropped rows and file, for the front end to show.
     const ReadingLog& Log() const { return m_log; }
