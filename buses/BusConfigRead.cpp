@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 
 #include <toml++/toml.h>
 
@@ -193,7 +195,9 @@ MeterSetup ReadMeter(const toml::table& table, InterfaceMode mode, const std::st
     return m;
 }
 
-BusSetup ReadBus(const toml::table& table, size_t index, const std::vector<BusSetup>& before) {
+// `ports` holds the ports of the buses before; this bus's is added. A set, so that a file of
+// tens of thousands of buses is not checked pair by pair.
+BusSetup ReadBus(const toml::table& table, size_t index, std::set<std::string>& ports) {
     TableReader r(table, LineOf(table), "bus " + std::to_string(index));
     r.RefuseOthers({"port", "mode", "baud", "parity", "meter"});
     BusSetup b;
@@ -203,10 +207,8 @@ BusSetup ReadBus(const toml::table& table, size_t index, const std::vector<BusSe
     if (port->empty())
         r.Fail(LineOf(*r.Find("port")), "port is empty");
     b.port = *port;
-    for (const BusSetup& other : before) {
-        if (other.port == b.port)
-            r.Fail(LineOf(*r.Find("port")), "port \"" + b.port + "\" given to two buses");
-    }
+    if (!ports.insert(b.port).second)
+        r.Fail(LineOf(*r.Find("port")), "port \"" + b.port + "\" given to two buses");
     const std::string label = "bus " + std::to_string(index) + " (" + b.port + ")";
     TableReader named(table, LineOf(table), label);
     const auto mode = named.Word("mode", kModes);
@@ -227,8 +229,9 @@ BusConfig ReadConfig(const toml::table& root) {
     top.RefuseOthers({"timing", "bus"});
     BusConfig c;
     c.timing = ReadTiming(root);
+    std::set<std::string> ports;
     for (const toml::table* t : top.Tables("bus", "bus"))
-        c.buses.push_back(ReadBus(*t, c.buses.size() + 1, c.buses));
+        c.buses.push_back(ReadBus(*t, c.buses.size() + 1, ports));
     if (c.buses.empty())
         throw ConfigFault{0, "no buses: give each as [[bus]] with its port and mode"};
     return c;

@@ -1,6 +1,7 @@
 // The bus monitor's set-up file: the sample as a technician reads it, a round trip through
 // the writer, atomic writes, and faulty files each with the one message they get.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -81,11 +82,27 @@ TEST(BusConfig, WritesWholeOrNotAtAll) {
               1);
 }
 
-TEST(BusConfig, AFileThatCannotBeReadSaysWhy) {
+// What is not a regular file is refused at once by both readers, never waited on: a FIFO with
+// no writer would block for ever, a device like /dev/zero never ends.
+TEST(BusConfig, AFileThatCannotBeReadOrIsNoRegularFileSaysWhy) {
     TempFolder folder;
-    EXPECT_EQ(ReadBusConfigFile(folder.Path() + "/none.toml").error,
-              folder.Path() + "/none.toml: No such file or directory");
-    EXPECT_EQ(ReadBusConfigFile(folder.Path()).error, folder.Path() + ": Is a directory");
+    const std::string fifo = folder.Path() + "/plant.toml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string none = folder.Path() + "/none.toml";
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {none, none + ": No such file or directory"},
+        {folder.Path(), folder.Path() + ": not a regular file"},
+        {fifo, fifo + ": not a regular file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {"/dev/null", "/dev/null: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadBusConfigFile(c.path).error, c.message);
+        EXPECT_EQ(ReadProfileFile(c.path).error, c.message);
+    }
 }
 
 // A good set-up; each row below spoils one line of it. Line numbers count from its first line.

@@ -1,6 +1,7 @@
 // vantori-sim and vantori-cli reading the same meter profile over a real pseudo-terminal: the
 // simulator's fixed value comes back as the profile's scaled number.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,37 @@ TEST(CliProfile, ABadProfileFileIsAUsageError) {
         EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.message);
+    }
+}
+
+// A FIFO given as a file to read is refused at once, named: opened as a file it would wait for
+// a writer for ever. The runner's limit ends the run should it hang.
+TEST(CliProfile, AFifoAsAProfileOrASetUpFileIsRefusedAtOnce) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string fifo = folder.Path() + "/plant.toml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fault = fifo + ": not a regular file\n";
+    const std::string usage = "Try 'vantori-cli --help'.\n";
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {VANTORI_SIM_PATH, {"--profile", fifo}, "vantori-sim: --profile: " + fault},
+        {VANTORI_CLI_PATH,
+         {"send", "--port", "/nonexistent/tty", "--profile", fifo, "--mode", "rs232", "get-info"},
+         "vantori-cli: --profile: " + fault + usage},
+        {VANTORI_CLI_PATH, {"monitor", "--config", fifo}, "vantori-cli: --config: " + fault},
+        {VANTORI_CLI_PATH,
+         {"monitor", "--bus", "/nonexistent/tty", "--addresses", "01", "--profile", fifo},
+         "vantori-cli: --profile: " + fault},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = test::Run(c.program, c.args, std::chrono::seconds(10));
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
     }
 }
 

@@ -87,7 +87,7 @@ TEST(ProfileRoundTrip, FilesThatCannotBeReadSayWhy) {
         std::string message;
     } cases[] = {
         {missing, missing + ": No such file or directory"},
-        {folder.Path(), folder.Path() + ": Is a directory"},
+        {folder.Path(), folder.Path() + ": not a regular file"},
         {spoiled, spoiled + ":2: point_rule is a whole number, not a string"},
     };
     for (const auto& c : cases) {

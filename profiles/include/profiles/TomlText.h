@@ -53,12 +53,16 @@ std::string TomlString(std::string_view text);
 // "NAME:LINE: what", or "NAME: what" when the line is not known (0).
 std::string FaultText(std::string_view sourceName, int64_t line, std::string_view what);
 
+// Why a FIFO, a device or a folder is not read.
+inline constexpr const char* kNotRegular = "not a regular file";
+
 struct FileText {
     std::string text;
-    std::string error;  // the system's reason, or `tooLarge`; empty when read
+    std::string error;  // the system's reason, kNotRegular, or `tooLarge`; empty when read
 };
-// The whole of `path`, or why not: the system's reason (a folder fails with EISDIR), or
-// `tooLarge` when it holds more than `maxBytes`.
+// The whole of `path`, or why not: the system's reason, kNotRegular for anything that is not
+// a regular file (refused at once, never waited on), or `tooLarge` when it holds more than
+// `maxBytes`.
 FileText ReadFileText(const std::string& path, size_t maxBytes, std::string_view tooLarge);
 
 }  // namespace vantori::toml_text
