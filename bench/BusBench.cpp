@@ -13,9 +13,11 @@
 //             resident size after a warm-up and at the end; target growth at most 5 MB.
 //   log:      the reading log writer alone: 2,000,000 rows, files rotated by size; rows per
 //             second, target at least 100,000.
+//   config:   a set-up file of 70,090 buses with one meter each (just under 4 MiB, the
+//             reader's limit) read and checked whole; target at most 1 s.
 //
 // Usage: bus_bench [--seconds S (cycle, buses, mqtt; default 10)] [--soak S (default 30)]
-//                  [--only log|mqtt|soak|cycle (cycle: with buses)]
+//                  [--only log|config|mqtt|soak|cycle (cycle: with buses)]
 #include <mosquitto.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -36,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "buses/BusConfig.h"
 #include "buses/ReadingLog.h"
 #include "cli/CliMonitor.h"
 #include "cli/Exchange.h"
@@ -311,6 +314,25 @@ void LogWriter() {
                 kRows, s, kRows / s, files, kRows / s >= 100'000 ? "met" : "MISSED");
 }
 
+void ConfigReader() {
+    test::TempFolder folder;
+    constexpr int kSetUpBuses = 70'090;
+    std::string text;
+    for (int i = 0; i < kSetUpBuses; ++i) {
+        char bus[64];
+        std::snprintf(bus, sizeof bus,
+                      "[[bus]]\nport=\"p%05d\"\nmode=\"rs485\"\n[[bus.meter]]\naddress=1\n", i);
+        text += bus;
+    }
+    const std::string path = folder.Write("plant.toml", text);
+    const auto start = Clock::now();
+    const BusConfigResult read = ReadBusConfigFile(path);
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("config: %d buses, %zu bytes read in %.3f s%s (target <= 1 s: %s)\n", kSetUpBuses,
+                text.size(), s, read.config ? "" : (", " + read.error).c_str(),
+                read.config && s <= 1 ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,7 +350,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     if (run("log"))
         LogWriter();
-    if (only == "log")
+    if (run("config"))
+        ConfigReader();
+    if (only == "log" || only == "config")
         return 0;
     Sims sims(only == "mqtt" ? 1 : kBuses);
     for (const auto& s : sims.sims) {
