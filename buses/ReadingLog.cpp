@@ -159,9 +159,9 @@ const char* ReadingLog::Header() {
 }
 
 std::string ReadingLog::RowText(const LogRow& row) {
-    return UtcText(row.time, true) + "," + CsvCell(row.port) + "," + CsvCell(row.address) + "," +
-           CsvCell(row.raw) + "," + CsvCell(row.scaled) + "," + CsvCell(row.verdict) + "," +
-           CsvCell(row.name) + "," + CsvCell(row.unit) + "\n";
+    return UtcText(row.time, true) + "," + CsvTextCell(row.port) + "," + CsvCell(row.address) +
+           "," + CsvCell(row.raw) + "," + CsvCell(row.scaled) + "," + CsvCell(row.verdict) + "," +
+           CsvTextCell(row.name) + "," + CsvTextCell(row.unit) + "\n";
 }
 
 bool ReadingLog::Append(const LogRow& row) {

@@ -68,9 +68,10 @@ std::string MonitorJson(const MonitorReading& r) {
 std::string MonitorCsv(const MonitorReading& r) {
     const ReadingOutput reading{r.reading, r.rule, false};
     const std::string value = r.reading.raw ? std::to_string(*r.reading.raw) : std::string();
-    return r.time + "," + CsvCell(r.port) + "," + r.address + "," +
+    return r.time + "," + CsvTextCell(r.port) + "," + r.address + "," +
            std::string(VerdictKey(r.transaction.verdict)) + "," + RoundTrip(r.transaction) + "," +
-           value + "," + ScaledText(reading) + "," + r.status + "," + CsvCell(UnitOf(r.reading));
+           value + "," + ScaledText(reading) + "," + r.status + "," +
+           CsvTextCell(UnitOf(r.reading));
 }
 
 const char* MeterStatusKey(MeterStatus status) {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QCoreApplication>
 
+#include "buses/CsvCell.h"
 #include "protocol/Address.h"
 #include "protocol/HexText.h"
 #include "protocol/Names.h"
@@ -16,13 +17,10 @@ QString Hex(const std::vector<uint8_t>& bytes) {
     return QString::fromStdString(vantori::FormatByteList(bytes)).trimmed();
 }
 
-QString CsvCell(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+// Every column but the round trip is text a spreadsheet could take for a formula.
+QString CsvCell(const QString& text, bool number = false) {
+    const std::string utf8 = text.toStdString();
+    return QString::fromStdString(number ? vantori::CsvCell(utf8) : vantori::CsvTextCell(utf8));
 }
 
 QColor VerdictColour(vantori::Verdict verdict) {
@@ -235,7 +233,7 @@ QString TransactionModel::Csv(std::optional<vantori::VerdictGroup> group) const 
         const vantori::Transaction t = m_log.At(row);
         QStringList cells;
         for (int c = 0; c < ColumnCount; ++c)
-            cells << CsvCell(CsvCellText(t, row, c));
+            cells << CsvCell(CsvCellText(t, row, c), c == RoundTrip);
         cells << (t.sincePrevious ? Milliseconds(*t.sincePrevious) : QString());
         lines << cells.join(QLatin1Char(','));
     }

@@ -162,6 +162,10 @@ TEST(ReadingLog, FieldsWithCommasQuotesOrLineEndsAreQuoted) {
     EXPECT_EQ(
         ReadingLog::RowText({kLateEvening, "COM3", "01", "5", "0.5", "valid", "feeder\n2", "m³/h"}),
         "2026-12-15T23:59:58.000Z,COM3,01,5,0.5,valid,\"feeder\n2\",m³/h\n");
+    // A name or a port a spreadsheet would take for a formula is text; a negative value stays
+    // a number.
+    EXPECT_EQ(ReadingLog::RowText({kLateEvening, "-x", "01", "-5", "-0.5", "valid", "=1+2", "@h"}),
+              "2026-12-15T23:59:58.000Z,\"'-x\",01,-5,-0.5,valid,\"'=1+2\",\"'@h\"\n");
 }
 
 // A file of the day written under other columns (an older program's) is not continued: the

@@ -100,6 +100,14 @@ TEST(SinkList, CsvLinesBeginWithTheHeaderAndShowOnlyReadings) {
     EXPECT_FALSE(std::getline(lines, more)) << more;  // a status change adds no line
 }
 
+// A port that reads as a formula is text in the row; a negative count stays a number.
+TEST(SinkList, CsvLinesKeepTextFromReadingAsAFormula) {
+    MonitorReading r = ValidReading("01", -12);
+    r.port = "=cmd|x";
+    EXPECT_EQ(MonitorCsv(r).rfind("2027-01-15T08:00:00.019Z,\"'=cmd|x\",01,valid,,-12,", 0), 0u)
+        << MonitorCsv(r);
+}
+
 TEST(SinkList, LogRowsWrittenOnClose) {
     test::TempFolder folder;
     ReadingLogOptions options;

@@ -235,6 +235,8 @@ TEST(TransactionOutput, CsvRowsQuoteOnlyWhereNeeded) {
         {{{"baud", "9600", 5}, {"rate", "2", 2}}, ",baud=9600;rate=2,"},
         {{{"note", "a,b", std::nullopt}}, ",\"note=a,b\","},
         {{{"note", "say \"x\"", std::nullopt}}, ",\"note=say \"\"x\"\"\","},
+        {{{"@note", "1", std::nullopt}}, ",\"'@note=1\","},  // never a formula
+        {{{"note", "a\r\nb", std::nullopt}}, ",\"note=a\r\nb\","},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TransactionCsv(t, c.fields, microseconds(1'000'000)),

@@ -232,6 +232,20 @@ class TransactionWindowTest : public QObject {
 
     // 显示 narrows the table to one kind of verdict, as the counters group them; new rows
     // of that kind join it, and the oldest leave it.
+    // A command named like a formula is exported as text a spreadsheet shows as written; the
+    // round trip stays a number.
+    void anExportedCellThatReadsAsAFormulaIsKeptAsText() {
+        transactions::TransactionModel model(
+            QDateTime::currentDateTime(),
+            [](const vantori::Transaction&) { return QStringLiteral("=SUM(A1),x"); });
+        vantori::Transaction t = Numbered(1, vantori::Verdict::NoReply);
+        t.toLastByte = std::chrono::microseconds(4200);
+        model.Add(t);
+        const QStringList lines = model.Csv(std::nullopt).split(QLatin1Char('\n'));
+        QVERIFY2(lines[1].contains(QStringLiteral(",\"'=SUM(A1),x\",")), qPrintable(lines[1]));
+        QVERIFY2(lines[1].contains(QStringLiteral(",4.2")), qPrintable(lines[1]));
+    }
+
     void theFilterShowsOneKindOfVerdict() {
         transactions::TransactionModel model(QDateTime::currentDateTime(), {}, nullptr, 8);
         const vantori::Verdict verdicts[] = {

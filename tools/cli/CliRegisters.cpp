@@ -70,7 +70,7 @@ void WriteValues(const RegisterArgs& a, const Transaction& t, const std::string&
             o.Add("verdict", verdict).Add("verdict_text", words);
             std::fprintf(out, "%s\n", o.Str().c_str());
         } else if (a.output == Output::Csv) {
-            std::fprintf(out, "%s,%s,%s,%d,%u,%s,,%s\n", time.c_str(), CsvCell(a.port).c_str(),
+            std::fprintf(out, "%s,%s,%s,%d,%u,%s,,%s\n", time.c_str(), CsvTextCell(a.port).c_str(),
                          address.c_str(), int(a.block.function), unsigned(a.block.start),
                          format.c_str(), verdict.c_str());
         } else {
@@ -95,9 +95,9 @@ void WriteValues(const RegisterArgs& a, const Transaction& t, const std::string&
             o.AddRaw("words", words + "]").Add("verdict", verdict);
             std::fprintf(out, "%s\n", o.Str().c_str());
         } else if (a.output == Output::Csv) {
-            std::fprintf(out, "%s,%s,%s,%d,%u,%s,%s,%s\n", time.c_str(), CsvCell(a.port).c_str(),
-                         address.c_str(), int(a.block.function), unsigned(v.reg), format.c_str(),
-                         value.c_str(), verdict.c_str());
+            std::fprintf(out, "%s,%s,%s,%d,%u,%s,%s,%s\n", time.c_str(),
+                         CsvTextCell(a.port).c_str(), address.c_str(), int(a.block.function),
+                         unsigned(v.reg), format.c_str(), value.c_str(), verdict.c_str());
         } else {
             std::fprintf(out, "[%u]: %s\n", unsigned(v.reg), value.c_str());
         }

@@ -93,7 +93,8 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
     row += ',';
     if (t.toLastByte)
         row += JsonMilliseconds(t.toLastByte->count());
-    row += ',' + ByteText(t.request) + ',' + ByteText(t.reply) + ',' + CsvCell(FieldsText(fields));
+    row +=
+        ',' + ByteText(t.request) + ',' + ByteText(t.reply) + ',' + CsvTextCell(FieldsText(fields));
     // After the columns that were there first, so each keeps its place.
     row += ',';
     if (t.sincePrevious)
@@ -102,8 +103,8 @@ std::string TransactionCsv(const Transaction& t, const std::vector<ReplyField>& 
         row += ',';
         if (reading->reading.raw)
             row += std::to_string(*reading->reading.raw);
-        row += ',' + ScaledText(*reading) + ',' + CsvCell(ReadingFieldsText(reading->reading));
-        row += ',' + CsvCell(UnitOf(reading->reading));
+        row += ',' + ScaledText(*reading) + ',' + CsvTextCell(ReadingFieldsText(reading->reading));
+        row += ',' + CsvTextCell(UnitOf(reading->reading));
     }
     return row;
 }

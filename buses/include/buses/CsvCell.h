@@ -1,15 +1,18 @@
-// One cell of the program's CSV output (the reading log, the cli's rows): as it is, or quoted
-// with its quotes doubled when it holds a comma, a quote or a line end, so that no text of a
-// name, a port or a unit can split a row or move a column.
+// One cell of the program's CSV output (the reading log, the cli's rows, the window's
+// exports), after RFC 4180: as it is, or quoted with its quotes doubled when it holds a comma,
+// a quote, a CR or an LF, so that no text of a name, a port or a unit can split a row or move
+// a column. The one quoter of every CSV writer.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vantori {
 
-inline std::string CsvCell(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
+// `text` as one cell: quoted only when it must be. For numbers and machine keys.
+inline std::string CsvCell(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {
         if (c == '"')
@@ -17,6 +20,21 @@ inline std::string CsvCell(const std::string& text) {
         quoted += c;
     }
     return quoted + "\"";
+}
+
+// A text field (a name, a port, a unit, a reply's fields) in a file a spreadsheet opens: as
+// CsvCell, but one that begins with '=', '+', '-' or '@' gets an apostrophe before it, inside
+// quotes, so that it is never read as a formula. Never for numbers: "-5" would become text.
+inline std::string CsvTextCell(std::string_view text) {
+    if (text.empty() || std::string_view("=+-@").find(text.front()) == std::string_view::npos)
+        return CsvCell(text);
+    std::string guarded = "\"'";
+    for (const char c : text) {
+        if (c == '"')
+            guarded += '"';
+        guarded += c;
+    }
+    return guarded + "\"";
 }
 
 }  // namespace vantori
