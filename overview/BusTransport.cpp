@@ -2,6 +2,7 @@
 
 #include "serial/SerialLine.h"
 #include "session/Lease.h"
+#include "session/PortLossText.h"
 
 namespace overview {
 
@@ -22,10 +23,9 @@ void OwnPortTransport::Open(const vantori::BusSetup& bus) {
         while (m_line && (n = m_line->Read(buffer, sizeof buffer)) > 0)
             emit received(QByteArray(buffer, int(n)));
     });
-    connect(m_line, &vantori::SerialLine::PortLost, this,
-            [this](const QString&, const QString& reason) {
-                emit lost(tr("端口已断开：%1").arg(reason));
-            });
+    connect(m_line, &vantori::SerialLine::PortLost, this, [this](const QString&, const QString&) {
+        emit lost(tr("端口已断开：%1").arg(session::PortLossText(m_line->LastLoss())));
+    });
     connect(m_line, &vantori::SerialLine::OpenFinished, this,
             [this, bus](const QString&, const vantori::SerialLine::OpenResult& result) {
                 if (!result.Ok()) {

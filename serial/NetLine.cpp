@@ -147,7 +147,7 @@ void NetLine::OnSocketError(QAbstractSocket::SocketError error) {
             break;
     }
     if (m_open)
-        Lose(reason);
+        Lose(reason, error == QAbstractSocket::RemoteHostClosedError);
     else
         Fail(reason);
 }
@@ -157,7 +157,7 @@ void NetLine::OnDisconnected() {
         return;
     const QString reason = tr("the server at %1 closed the connection").arg(Where());
     if (m_open)
-        Lose(reason);
+        Lose(reason, true);
     else
         Fail(reason);
 }
@@ -180,13 +180,13 @@ void NetLine::Fail(const QString& reason) {
     emit Failed(reason);
 }
 
-void NetLine::Lose(const QString& reason) {
+void NetLine::Lose(const QString& reason, bool serverClosed) {
     m_ended = true;
     m_open = false;
     m_openTimer.stop();
     m_ackTimer.stop();
     m_socket.abort();
-    emit Lost(reason);
+    emit Lost(reason, serverClosed);
 }
 
 void NetLine::Setup(uint32_t baud, uint8_t dataBits, Parity parity, StopBits stopBits) {

@@ -39,7 +39,8 @@ class NetLine : public QObject {
   signals:
     void Connected();
     void Failed(const QString& reason);  // the open did not succeed; the line is closed
-    void Lost(const QString& reason);    // an open line ended; it is closed
+    // An open line ended; it is closed. `serverClosed`: the server ended it, not a fault.
+    void Lost(const QString& reason, bool serverClosed);
     void DataArrived();
 
   private:
@@ -49,7 +50,7 @@ class NetLine : public QObject {
     void OnDisconnected();
     void OnTimeout();
     void Fail(const QString& reason);
-    void Lose(const QString& reason);
+    void Lose(const QString& reason, bool serverClosed = false);
     QString Where() const;
 
     NetPortName m_name;

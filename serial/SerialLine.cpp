@@ -61,9 +61,11 @@ SerialLine::OpenResult SerialLine::OpenNetwork(const QString& name) {
         DropNetLine();
         emit OpenFinished(device, OpenResult::Failure(reason));
     });
-    connect(m_net, &NetLine::Lost, this, [this](const QString& reason) {
+    connect(m_net, &NetLine::Lost, this, [this](const QString& reason, bool serverClosed) {
         const QString device = m_device;
         DropNetLine();
+        m_lastLoss = {serverClosed ? Loss::Cause::ServerClosed : Loss::Cause::ConnectionFailed,
+                      reason};
         emit PortLost(device, reason);
     });
     return OpenResult::Pending();
@@ -251,7 +253,15 @@ void SerialLine::OnErrorOccurred(QSerialPort::SerialPortError error) {
     }
     if (!m_port->isOpen())
         return;
-    const QString reason = error == QSerialPort::WriteError ? m_port->errorString() : ReadFailure();
+    if (error == QSerialPort::WriteError)
+        m_lastLoss = {Loss::Cause::DeviceFailed, m_port->errorString()};
+    else
+        m_lastLoss = ReadFailure();
+    const QString reason = error == QSerialPort::WriteError ? m_port->errorString()
+                           : m_lastLoss.cause == Loss::Cause::HungUp
+                               ? tr("the device hung up (end of file on reading)")
+                           : m_lastLoss.detail.isEmpty() ? tr("reading from the device failed")
+                                                         : m_lastLoss.detail;
     const QString device = m_device;
     m_port->close();
     m_port->clearError();
@@ -263,7 +273,7 @@ void SerialLine::OnErrorOccurred(QSerialPort::SerialPortError error) {
 
 namespace vantori {
 
-QString SerialLine::ReadFailure() const {
+SerialLine::Loss SerialLine::ReadFailure() const {
 #ifdef Q_OS_UNIX
     // Qt words a failed read from errno, which a read that found the end of the file (the
     // device hung up: adapter pulled, the other end of a pseudo-terminal closed) never set:
@@ -272,12 +282,12 @@ QString SerialLine::ReadFailure() const {
     char byte;
     const ssize_t n = ::read(static_cast<int>(m_port->handle()), &byte, 1);
     if (n == 0)
-        return tr("the device hung up (end of file on reading)");
+        return {Loss::Cause::HungUp, {}};
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-        return qt_error_string(errno);
-    return tr("reading from the device failed");
+        return {Loss::Cause::DeviceFailed, qt_error_string(errno)};
+    return {Loss::Cause::DeviceFailed, {}};
 #else
-    return m_port->errorString();
+    return {Loss::Cause::DeviceFailed, m_port->errorString()};
 #endif
 }
 

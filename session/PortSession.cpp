@@ -1,6 +1,7 @@
 #include "session/PortSession.h"
 
 #include "protocol/TransactionFacts.h"
+#include "session/PortLossText.h"
 
 namespace session {
 namespace {
@@ -25,11 +26,10 @@ PortSession::PortSession(QObject* parent)
         if (events & vantori::SerialLine::EventRxChar)
             ReadArrived();
     });
-    connect(&m_line, &vantori::SerialLine::PortLost, this,
-            [this](const QString&, const QString& reason) {
-                m_writer.Clear();
-                EndLeases(tr("端口已断开：%1").arg(reason));
-            });
+    connect(&m_line, &vantori::SerialLine::PortLost, this, [this](const QString&, const QString&) {
+        m_writer.Clear();
+        EndLeases(tr("端口已断开：%1").arg(PortLossText(m_line.LastLoss())));
+    });
 }
 
 PortSession::~PortSession() {

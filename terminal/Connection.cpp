@@ -14,6 +14,7 @@
 #include "keeping/DataKeeper.h"
 #include "protocol/LineSettings.h"
 #include "protocol/NetPortName.h"
+#include "session/PortLossText.h"
 #include "sidewindows/SideWindows.h"
 #include "terminal/PortList.h"
 
@@ -190,17 +191,18 @@ void CVantoriDlg::ClosePortFromUser() {
     ShowProtocolStatus();
 }
 
-void CVantoriDlg::OnPortLost(const QString& device, const QString& systemReason) {
+void CVantoriDlg::OnPortLost(const QString& device, const QString&) {
     if (!m_bPortOpen)
         return;
     // The adapter has closed the device already; the window follows as the button would.
     ClosePortFromUser();
+    const QString reason = session::PortLossText(m_serial.LastLoss());
     // Say first what happened, then why, as the read or write that failed found it. A network
     // port has no device to remove: its connection is what was lost.
     const QString text =
         vantori::IsNetPortName(device.trimmed().toStdString())
-            ? tr("网络端口 %1 的连接已断开。\n原因：%2").arg(device, systemReason)
-            : tr("端口 %1 已断开：设备已移除或不再响应。\n原因：%2").arg(device, systemReason);
+            ? tr("网络端口 %1 的连接已断开。\n原因：%2").arg(device, reason)
+            : tr("端口 %1 已断开：设备已移除或不再响应。\n原因：%2").arg(device, reason);
     dialogkit::MessageBox(this, text, {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
 }
 

@@ -1118,6 +1118,29 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>session::PortLoss</name>
+    <message>
+        <source>设备已挂断（读取时遇到文件结尾）</source>
+        <translation>the device hung up (end of file on reading)</translation>
+    </message>
+    <message>
+        <source>设备读写出错</source>
+        <translation>reading from or writing to the device failed</translation>
+    </message>
+    <message>
+        <source>服务器关闭了连接</source>
+        <translation>the server closed the connection</translation>
+    </message>
+    <message>
+        <source>网络连接出错</source>
+        <translation>the network connection failed</translation>
+    </message>
+    <message>
+        <source>%1（系统：%2）</source>
+        <translation>%1 (system: %2)</translation>
+    </message>
+</context>
+<context>
     <name>session::PortSession</name>
     <message>
         <source>端口已断开：%1</source>

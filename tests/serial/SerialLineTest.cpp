@@ -106,6 +106,8 @@ class SerialLineTest : public QObject {
         QCOMPARE(lost.at(0).at(0).toString(), path);
         QCOMPARE(lost.at(0).at(1).toString(),
                  QStringLiteral("the device hung up (end of file on reading)"));
+        QVERIFY(line.LastLoss().cause == SerialLine::Loss::Cause::HungUp);
+        QCOMPARE(line.LastLoss().detail, QString());
 
         // A new device opens again afterwards.
         PtyPair other;

@@ -256,8 +256,7 @@ class PortSessionTest : public QObject {
             pty->ReleaseSlave();
             pty->CloseMaster();
             QTRY_VERIFY_WITH_TIMEOUT(b.endedWhy.has_value(), 2000);
-            QCOMPARE(*b.endedWhy,
-                     QString("端口已断开：the device hung up (end of file on reading)"));
+            QCOMPARE(*b.endedWhy, QString("端口已断开：设备已挂断（读取时遇到文件结尾）"));
         } else {
             s.Close(QStringLiteral("串口已关闭"));
             QCOMPARE(b.endedWhy, std::optional<QString>("串口已关闭"));

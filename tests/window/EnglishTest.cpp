@@ -20,6 +20,7 @@
 #include "app/VantoriDlg.h"
 #include "app/WindowMenus.h"
 #include "dialogkit/StatusBar.h"
+#include "session/PortLossText.h"
 
 using vantori::Language;
 using vantori_app::CVantoriDlg;
@@ -133,6 +134,21 @@ class EnglishTest : public QObject {
         QTest::mouseClick(&window->dlg->m_btnSend, Qt::LeftButton);
         QCOMPARE(window->boxes.size(), size_t(1));
         QCOMPARE(window->boxes.front().text, QStringLiteral("Open the port first!"));
+    }
+
+    // A lost port's reason follows the window's language too; the system's words stay.
+    void aLostPortsReasonFollowsTheLanguage() {
+        using Loss = vantori::SerialLine::Loss;
+        QCOMPARE(session::PortLossText({Loss::Cause::HungUp, {}}),
+                 QStringLiteral("the device hung up (end of file on reading)"));
+        QCOMPARE(session::PortLossText(
+                     {Loss::Cause::DeviceFailed, QStringLiteral("Input/output error")}),
+                 QStringLiteral(
+                     "reading from or writing to the device failed (system: Input/output error)"));
+        window->dlg->SetLanguage(Language::Chinese);
+        QCOMPARE(session::PortLossText(
+                     {Loss::Cause::DeviceFailed, QStringLiteral("Input/output error")}),
+                 QStringLiteral("设备读写出错（系统：Input/output error）"));
     }
 
     void validationMessagesAndTheReceiveMenuFollowTheLanguage() {

@@ -117,6 +117,9 @@ class NetPortSimTest : public QObject {
         QVERIFY2(boxes[2].text.startsWith(QStringLiteral("网络端口 %1 的连接已断开").arg(name)),
                  qPrintable(boxes[2].text));
         QVERIFY2(!boxes[2].text.contains(QStringLiteral("设备")), qPrintable(boxes[2].text));
+        // Worded in the window's language; the line's own words follow as the detail.
+        QVERIFY2(boxes[2].text.contains(QStringLiteral("原因：服务器关闭了连接（系统：")),
+                 qPrintable(boxes[2].text));
         QVERIFY2(boxes[2].text.contains(QStringLiteral("closed the connection")),
                  qPrintable(boxes[2].text));
         QCOMPARE(sim.Stop(SIGTERM), 0);

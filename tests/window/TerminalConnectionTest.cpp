@@ -192,9 +192,11 @@ class TerminalConnectionTest : public QObject {
         QCOMPARE(w.boxes.size(), size_t{1});
         QVERIFY(w.boxes[0].text.contains(w.Path()));
         // Whatever call failed last in the process, the message says the device went away and
-        // gives the failed read's own reason.
+        // gives the failed read's own reason, in the window's language, Chinese here.
         QVERIFY(w.boxes[0].text.contains(QStringLiteral("设备已移除或不再响应")));
-        QVERIFY2(w.boxes[0].text.contains(QStringLiteral("hung up")), qPrintable(w.boxes[0].text));
+        QVERIFY2(w.boxes[0].text.endsWith(QStringLiteral("原因：设备已挂断（读取时遇到文件结尾）")),
+                 qPrintable(w.boxes[0].text));
+        QVERIFY2(!w.boxes[0].text.contains(QStringLiteral("hung up")), qPrintable(w.boxes[0].text));
         VerifyClosed(w);
         QVERIFY(!w.dlg->m_bCycleSending);
         QVERIFY(!w.dlg->IsTimerRunning(TIMER_CYCLIC_SEND));

@@ -35,6 +35,20 @@ class SerialLine : public QObject {
         bool operator==(const LineSettings&) const = default;
     };
 
+    // Why an open port went away, for a front end to word in its own language; `detail` holds
+    // the system's own words (the errno text of the failed call, the network line's English
+    // reason), empty when there are none.
+    struct Loss {
+        enum class Cause {
+            HungUp,            // the device ended (adapter pulled, the far end of a pty closed)
+            DeviceFailed,      // a read or a write failed
+            ServerClosed,      // a network port's server closed the connection
+            ConnectionFailed,  // a network port's connection failed otherwise
+        };
+        Cause cause = Cause::DeviceFailed;
+        QString detail;
+    };
+
     // The outcome of Open: success, the reason the port stays closed, or (network names)
     // an attempt under way that OpenFinished will end.
     class OpenResult {
@@ -111,6 +125,8 @@ class SerialLine : public QObject {
     void Close();
     bool IsOpen() const;
     QString Device() const { return m_device; }
+    // The last loss PortLost told of; set before it is emitted.
+    const Loss& LastLoss() const { return m_lastLoss; }
 
     // A port the system lists and what its device says of itself (each empty when unknown).
     struct PortInfo {
@@ -137,7 +153,8 @@ class SerialLine : public QObject {
     // The port went away while open (device unplugged, peer closed, I/O error that ends it).
     // It is already closed when this is emitted, once per loss. `device` is the name it was
     // opened with; `systemReason` what the read or write that failed found (a device that hung
-    // up, the system's error of that call, the server that closed the connection).
+    // up, the system's error of that call, the server that closed the connection), in English;
+    // LastLoss() gives its cause for a window to word.
     void PortLost(const QString& device, const QString& systemReason);
     // A Pending open ended: Ok, or a Failure whose Error names the server's address and
     // what went wrong (refused, timed out, unknown host, ...); the port is then closed.
@@ -146,7 +163,7 @@ class SerialLine : public QObject {
 
   private:
     void OnErrorOccurred(QSerialPort::SerialPortError error);
-    QString ReadFailure() const;
+    Loss ReadFailure() const;
     OpenResult OpenNetwork(const QString& name);
     void DropNetLine();
 
@@ -155,6 +172,7 @@ class SerialLine : public QObject {
     std::chrono::milliseconds m_connectTimeout = kDefaultConnectTimeout;
     QString m_device;
     QString m_errorString;
+    Loss m_lastLoss;
     LineSettings m_requested;
 };
 
