@@ -8,44 +8,33 @@
 namespace vantori {
 namespace {
 
-TEST(CsvCell, QuotesOnlyACommaAQuoteOrALineEnd) {
+TEST(CsvCell, QuotedOnlyWhereNeededAndTextNeverAFormula) {
     const struct {
         std::string text;
-        std::string cell;
+        std::string cell;      // as a number or a machine key
+        std::string textCell;  // as a text field
     } cases[] = {
-        {"", ""},
-        {"COM3", "COM3"},
-        {"-5", "-5"},  // a number stays a number
-        {"tcp://h:1,a", "\"tcp://h:1,a\""},
-        {"say \"x\"", "\"say \"\"x\"\"\""},
-        {"feeder\n2", "\"feeder\n2\""},
-        {"feeder\r2", "\"feeder\r2\""},
-        {"\"", "\"\"\"\""},
-        {"=1+2", "=1+2"},  // no guard here: numbers and machine keys only
+        {"", "", ""},
+        {"COM3", "COM3", "COM3"},
+        {"m³/h", "m³/h", "m³/h"},
+        {"-5", "-5", "\"'-5\""},  // a number is never given as text
+        {"tcp://h:1,a", "\"tcp://h:1,a\"", "\"tcp://h:1,a\""},
+        {"say \"x\"", "\"say \"\"x\"\"\"", "\"say \"\"x\"\"\""},
+        {"feeder\n2", "\"feeder\n2\"", "\"feeder\n2\""},
+        {"feeder\r2", "\"feeder\r2\"", "\"feeder\r2\""},
+        {"\"", "\"\"\"\"", "\"\"\"\""},
+        {"a=b", "a=b", "a=b"},  // only the first character counts
+        {"=HYPERLINK(\"x\")", "\"=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "+1", "\"'+1\""},
+        {"-x", "-x", "\"'-x\""},
+        {"@SUM(A1)", "@SUM(A1)", "\"'@SUM(A1)\""},
+        {"=a,b\nc", "\"=a,b\nc\"", "\"'=a,b\nc\""},
+        {"'=x", "'=x", "'=x"},  // written so by hand already: kept as it is
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CsvCell(c.text), c.cell) << c.text;
-}
-
-TEST(CsvCell, ATextFieldThatCouldBeAFormulaGetsAnApostropheInsideQuotes) {
-    const struct {
-        std::string text;
-        std::string cell;
-    } cases[] = {
-        {"", ""},
-        {"feeder 2", "feeder 2"},
-        {"m³/h", "m³/h"},
-        {"a=b", "a=b"},  // only the first character counts
-        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
-        {"+1", "\"'+1\""},
-        {"-x", "\"'-x\""},
-        {"@SUM(A1)", "\"'@SUM(A1)\""},
-        {"=a,b\nc", "\"'=a,b\nc\""},
-        {"a,b", "\"a,b\""},
-        {"'=x", "'=x"},  // written so by hand already: kept as it is
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CsvTextCell(c.text), c.cell) << c.text;
+        EXPECT_EQ(CsvTextCell(c.text), c.textCell) << c.text;
+    }
 }
 
 }  // namespace

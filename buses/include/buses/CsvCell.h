@@ -9,17 +9,24 @@
 
 namespace vantori {
 
-// `text` as one cell: quoted only when it must be. For numbers and machine keys.
-inline std::string CsvCell(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
+namespace csv_detail {
+// `before` and `text` in quotes, the quotes of `text` doubled.
+inline std::string Quoted(std::string_view text, std::string_view before = {}) {
+    std::string quoted = "\"" + std::string(before);
     for (const char c : text) {
         if (c == '"')
             quoted += '"';
         quoted += c;
     }
     return quoted + "\"";
+}
+}  // namespace csv_detail
+
+// `text` as one cell: quoted only when it must be. For numbers and machine keys.
+inline std::string CsvCell(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    return csv_detail::Quoted(text);
 }
 
 // A text field (a name, a port, a unit, a reply's fields) in a file a spreadsheet opens: as
@@ -28,13 +35,7 @@ inline std::string CsvCell(std::string_view text) {
 inline std::string CsvTextCell(std::string_view text) {
     if (text.empty() || std::string_view("=+-@").find(text.front()) == std::string_view::npos)
         return CsvCell(text);
-    std::string guarded = "\"'";
-    for (const char c : text) {
-        if (c == '"')
-            guarded += '"';
-        guarded += c;
-    }
-    return guarded + "\"";
+    return csv_detail::Quoted(text, "'");
 }
 
 }  // namespace vantori
