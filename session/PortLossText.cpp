@@ -25,7 +25,8 @@ QString PortLossText(const vantori::SerialLine::Loss& loss) {
     if (loss.detail.isEmpty())
         return text;
     // The system's own words stay as it gave them: they are what a search or a vendor knows.
-    return QCoreApplication::translate("session::PortLoss", "%1（系统：%2）").arg(text, loss.detail);
+    return QCoreApplication::translate("session::PortLoss", "%1（系统：%2）")
+        .arg(text, loss.detail);
 }
 
 }  // namespace session
