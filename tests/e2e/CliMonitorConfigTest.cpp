@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MonitorRefusal.h"
@@ -133,6 +134,39 @@ TEST(CliMonitorConfig, ALogThatCannotWriteIsToldAndTheExitSaysSo) {
                          " rows dropped"),
               std::string::npos)
         << r.err;
+}
+
+// The log's folder removed while the monitor runs: told once, the folder made again, and the
+// rows after it in a new file there, each under the header.
+TEST(CliMonitorConfig, ALogFolderRemovedMidRunIsMadeAgainAndTold) {
+    SimProcess sim({"--protocol", "modbus", "--address", "1"});
+    ASSERT_FALSE(sim.Path().empty());
+    TempFolder top;
+    const std::string folder = top.Path() + "/logs";
+    std::filesystem::create_directory(folder);
+    // Rows are written at least each second; the folder goes after the first block.
+    std::thread remover([&folder] {
+        std::this_thread::sleep_for(1500ms);
+        std::filesystem::remove_all(folder);
+    });
+    const RunResult r = Cli({"monitor", "--bus", sim.Path(), "--addresses", "01", "--interval",
+                             "100", "--seconds", "4", "--log", folder},
+                            20s);
+    remover.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const size_t told = r.err.find(": removed or moved; the rows go on in " + folder + "/");
+    ASSERT_NE(told, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("removed or moved", told + 3), std::string::npos) << r.err;
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    size_t rows = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::vector<std::string> lines = Lines(FileText(e.path().string()));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "time,port,address,raw,scaled,verdict,name,unit");
+        rows += lines.size() - 1;
+    }
+    EXPECT_GT(rows, 0u);
+    EXPECT_LT(rows, Lines(r.out).size());  // the rows before went with the removed folder
 }
 
 TEST(CliMonitorConfig, FaultsInTheSetUpAndTheLogAreNamed) {
