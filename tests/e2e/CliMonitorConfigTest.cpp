@@ -144,13 +144,16 @@ TEST(CliMonitorConfig, ALogFolderRemovedMidRunIsMadeAgainAndTold) {
     TempFolder top;
     const std::string folder = top.Path() + "/logs";
     std::filesystem::create_directory(folder);
-    // Rows are written at least each second; the folder goes after the first block.
+    // Rows are written at least each second; the folder goes once the first block is in it.
     std::thread remover([&folder] {
-        std::this_thread::sleep_for(1500ms);
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (std::filesystem::is_empty(folder) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(300ms);
         std::filesystem::remove_all(folder);
     });
     const RunResult r = Cli({"monitor", "--bus", sim.Path(), "--addresses", "01", "--interval",
-                             "100", "--seconds", "4", "--log", folder},
+                             "100", "--seconds", "5", "--log", folder},
                             20s);
     remover.join();
     EXPECT_EQ(r.exitCode, 0) << r.err;
