@@ -144,12 +144,19 @@ TEST(CliMonitorConfig, ALogFolderRemovedMidRunIsMadeAgainAndTold) {
     TempFolder top;
     const std::string folder = top.Path() + "/logs";
     std::filesystem::create_directory(folder);
-    // Rows are written at least each second; the folder goes once the first block is in it.
-    std::thread remover([&folder] {
+    // Rows are written at least each second; the folder goes once the first rows are in it
+    // (the header alone is written at once).
+    const auto hasRows = [&folder] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            if (Lines(FileText(e.path().string())).size() > 1)
+                return true;
+        return false;
+    };
+    std::thread remover([&folder, &hasRows] {
         const auto until = std::chrono::steady_clock::now() + 10s;
-        while (std::filesystem::is_empty(folder) && std::chrono::steady_clock::now() < until)
+        while (!hasRows() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(20ms);
-        std::this_thread::sleep_for(300ms);
         std::filesystem::remove_all(folder);
     });
     const RunResult r = Cli({"monitor", "--bus", sim.Path(), "--addresses", "01", "--interval",
