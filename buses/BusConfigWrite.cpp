@@ -25,7 +25,11 @@ constexpr const char* kConfigHeader =
     "#                 the scaled unit); all but the address may be left out\n";
 
 // The shortest text that reads back as the same double; TOML takes "1e+20" and "0.5" alike.
+// Minus zero is written as 0: "-0" reads back as the integer 0, and the file would not write
+// again to the same text.
 std::string NumberText(double value) {
+    if (value == 0)
+        value = 0.0;
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);

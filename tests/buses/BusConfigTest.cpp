@@ -51,10 +51,13 @@ TEST(BusConfig, WhatIsWrittenReadsBackEqual) {
                        50,
                        Parity::Odd,
                        {{100, "锅炉 出口", "p.toml", 3'600'000, -273.15, std::nullopt}}});
+    // A low limit of minus zero: TOML reads "-0" as the integer 0, so it is written as 0.
+    c.buses.back().meters.push_back({7, "", "", std::nullopt, -0.0, std::nullopt});
     const std::string text = BusConfigToToml(c);
     const BusConfigResult back = BusConfigFromToml(text, "written");
     ASSERT_TRUE(back.config) << back.error << "\n" << text;
     EXPECT_EQ(*back.config, c) << text;
+    EXPECT_EQ(BusConfigToToml(*back.config), text);
 
     // And the sample, through the writer and back.
     const BusConfigResult sample = ReadBusConfigFile(VANTORI_BUSES_SAMPLE);
