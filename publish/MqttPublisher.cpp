@@ -82,14 +82,25 @@ std::optional<MqttTarget> ParseMqttUrl(const std::string& url, std::string& erro
 }
 
 std::string TopicLevel(const std::string& name) {
+    if (name.empty())
+        return "%";
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string level;
     for (const char c : name) {
         const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
-        level += kept ? c : '_';
+        if (kept) {
+            level += c;
+            continue;
+        }
+        // Every byte alike, '%' and those of a multi-byte character included: the level can
+        // be read back to the one name it came from.
+        const auto byte = static_cast<unsigned char>(c);
+        level += '%';
+        level += kHex[byte >> 4];
+        level += kHex[byte & 0xF];
     }
-    const size_t first = level.find_first_not_of('_');
-    return first == std::string::npos ? std::string("_") : level.substr(first);
+    return level;
 }
 
 MqttPublisher::MqttPublisher(MqttTarget target) : m_target(std::move(target)) {}

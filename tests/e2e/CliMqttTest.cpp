@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "OutputText.h"
+#include "publish/MqttPublisher.h"
 #include "support/MqttBroker.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
@@ -23,13 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// The topic level the monitor makes of a port name: "/dev/pts/3" is "dev_pts_3".
-std::string Level(std::string port) {
-    for (char& c : port)
-        c = c == '/' ? '_' : c;
-    return port.substr(port.find_first_not_of('_'));
-}
 
 class Mqtt : public testing::Test {
   protected:
@@ -65,7 +60,7 @@ class Mqtt : public testing::Test {
 
 TEST_F(Mqtt, ReadingsAndRetainedStatusesReachASubscriber) {
     Subscriber live(broker.Port(), "plant/#");
-    const std::string bus = "plant/" + Level(sim.Path());
+    const std::string bus = "plant/" + TopicLevelOf(sim.Path());
     const RunResult r = Cli(Monitor("2"), 20s);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(live.WaitFor(
@@ -137,8 +132,8 @@ TEST_F(Mqtt, ALostPortTurnsItsMetersOfflineAtOnce) {
         args.emplace_back(word);
     Background monitor(VANTORI_CLI_PATH, args);
     ASSERT_TRUE(monitor.Started());
-    const std::string bus = "plant/" + Level(sim.Path());
-    const std::string otherBus = "plant/" + Level(other.Path());
+    const std::string bus = "plant/" + TopicLevelOf(sim.Path());
+    const std::string otherBus = "plant/" + TopicLevelOf(other.Path());
     {
         Subscriber online(broker.Port(), bus + "/01/status");
         ASSERT_TRUE(online.WaitFor([](const Message& m) { return m.payload == "online"; }));
@@ -174,6 +169,59 @@ TEST_F(Mqtt, TheLastWillMarksADeadMonitorOffline) {
     monitor.Stop(SIGKILL);
     Subscriber afterDeath(broker.Port(), "plant/status");
     EXPECT_TRUE(afterDeath.WaitFor([](const Message& m) { return m.payload == "offline"; }));
+}
+
+// A port's topic level, as a plant system reads it back; the pairs beside each other made the
+// same level before every byte outside [A-Za-z0-9_.-] was escaped.
+TEST(TopicLevel, NoTwoPortsShareALevel) {
+    const struct {
+        const char* port;
+        const char* level;
+    } rows[] = {
+        {"/dev/ttyUSB0", "%2Fdev%2FttyUSB0"},
+        {"dev_ttyUSB0", "dev_ttyUSB0"},
+        {"/dev/tty USB0", "%2Fdev%2Ftty%20USB0"},
+        {"/dev/tty_USB0", "%2Fdev%2Ftty_USB0"},
+        {"COM1", "COM1"},
+        {"_COM1", "_COM1"},
+        {"meter:502", "meter%3A502"},
+        {"meter_502", "meter_502"},
+        {"a/b", "a%2Fb"},
+        {"a%2Fb", "a%252Fb"},
+        {"plant+#", "plant%2B%23"},
+        {"仪表", "%E4%BB%AA%E8%A1%A8"},
+        {"", "%"},
+    };
+    std::vector<std::string> levels;
+    for (const auto& row : rows) {
+        EXPECT_EQ(TopicLevel(row.port), row.level) << row.port;
+        levels.push_back(TopicLevel(row.port));
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(std::adjacent_find(levels.begin(), levels.end()), levels.end());
+}
+
+// Two ports whose names differ only where the old rule wrote '_' keep their own retained
+// statuses and readings.
+TEST_F(Mqtt, PortsThatDifferOnlyInEscapedBytesPublishApart) {
+    SimProcess other{{"--protocol", "modbus", "--address", "1"}};
+    ASSERT_FALSE(other.Path().empty());
+    const std::string spaced = folder.Path() + "/bus 1", underlined = folder.Path() + "/bus_1";
+    ASSERT_EQ(symlink(sim.Path().c_str(), spaced.c_str()), 0);
+    ASSERT_EQ(symlink(other.Path().c_str(), underlined.c_str()), 0);
+    const RunResult r = Cli({"monitor", "--bus", spaced, "--mode", "modbus", "--addresses", "01",
+                             "--bus", underlined, "--mode", "modbus", "--addresses", "01",
+                             "--interval", "100", "--seconds", "2", "--mqtt", broker.Url("plant")},
+                            20s);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Subscriber later(broker.Port(), "plant/+/01/status");
+    for (const std::string& port : {spaced, underlined}) {
+        const std::string topic = "plant/" + TopicLevelOf(port) + "/01/status";
+        EXPECT_TRUE(later.WaitFor([&](const Message& m) {
+            return m.topic == topic && m.payload == "online" && m.retained;
+        })) << topic;
+    }
+    EXPECT_NE(TopicLevelOf(spaced), TopicLevelOf(underlined));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -70,6 +71,22 @@ class Broker {
     std::string m_config;
     std::unique_ptr<Background> m_process;
 };
+
+// The topic level a port name is published under, written here from the rule (letters,
+// digits, '.', '-', '_' kept, every other byte %XX) rather than taken from the code under test.
+inline std::string TopicLevelOf(const std::string& port) {
+    std::string level;
+    for (const char c : port) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') {
+            level += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+            level += hex;
+        }
+    }
+    return level;
+}
 
 struct Message {
     std::string topic, payload;

@@ -19,13 +19,6 @@ using namespace window_tests;
 
 namespace {
 
-// The topic level of a port name: "/dev/pts/3" is "dev_pts_3".
-std::string Level(std::string port) {
-    for (char& c : port)
-        c = c == '/' ? '_' : c;
-    return port.substr(port.find_first_not_of('_'));
-}
-
 bool Has(const std::vector<vantori::test::Message>& messages, const std::string& topic,
          const std::string& part, bool retained = false) {
     return std::any_of(messages.begin(), messages.end(), [&](const vantori::test::Message& m) {
@@ -69,7 +62,7 @@ class OverviewRecordTest : public QObject {
         QVERIFY(!w->MqttEdit()->isEnabled());
         w->StartButton()->click();
 
-        const std::string bus = "plant/" + Level(s.sim.Path());
+        const std::string bus = "plant/" + vantori::test::TopicLevelOf(s.sim.Path());
         QTRY_VERIFY_WITH_TIMEOUT(Has(plant.Messages(), bus + "/01", "\"verdict\": \"valid\"") &&
                                      Has(plant.Messages(), bus + "/04", "\"name\": \"仪表 4\"") &&
                                      Has(plant.Messages(), bus + "/03/status", "offline"),

@@ -32,8 +32,9 @@ std::optional<MqttTarget> ParseMqttUrl(const std::string& url, MqttUrlFault& fau
 // The cli's words for `fault`, as the string form of ParseMqttUrl gives them.
 const char* MqttUrlFaultText(MqttUrlFault fault);
 
-// A port name as one topic level: letters, digits, '.', '-' and '_' kept, anything else '_',
-// leading '_' dropped ("/dev/ttyUSB0" is "dev_ttyUSB0").
+// A port name as one topic level that no other name shares: letters, digits, '.', '-' and '_'
+// kept, every other byte (and '%') as %XX in upper-case hex ("/dev/ttyUSB0" is
+// "%2Fdev%2FttyUSB0"); the empty name is "%", which no escaped name can be.
 std::string TopicLevel(const std::string& name);
 
 class MqttPublisher {
