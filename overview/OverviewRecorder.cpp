@@ -108,11 +108,15 @@ QString OverviewRecorder::StateText() const {
                                   .arg(QString::fromStdString(t.host))
                                   .arg(t.port)
                                   .arg(QString::fromStdString(t.prefix));
-        lines << (mqtt.Connected() ? tr("MQTT %1：已连接，已发布 %2，丢弃 %3")
-                                   : tr("MQTT %1：未连接，重试中，已发布 %2，丢弃 %3"))
-                     .arg(where)
-                     .arg(mqtt.Published())
-                     .arg(mqtt.Dropped());
+        QString line = mqtt.Connected() ? tr("MQTT %1：已连接").arg(where)
+                                        : tr("MQTT %1：未连接，重试中").arg(where);
+        if (!mqtt.Connected() && !mqtt.LastFault().empty())
+            line += tr("（%1）").arg(QString::fromStdString(mqtt.LastFault()));
+        line += tr("，已送达 %1，丢弃 %2").arg(mqtt.Delivered()).arg(mqtt.Dropped());
+        // Each loss stays told, even one the broker recovered from between two refreshes.
+        if (mqtt.Losses() > 0)
+            line += tr("，连接中断 %1 次").arg(mqtt.Losses());
+        lines << line;
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,13 +1,16 @@
 // vantori-cli monitor publishing to a real mosquitto broker on loopback: readings and retained
 // statuses as a plant system subscribes to them, a broker restarted mid-run, and the last will
 // when the monitor dies.
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -25,6 +28,35 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// The counts the monitor ends with: "mqtt: N delivered, M dropped".
+struct Counts {
+    long delivered = -1, dropped = -1;
+};
+Counts CountsIn(const std::string& err) {
+    Counts c;
+    const size_t at = err.rfind("mqtt: ");  // the last line, not an "--mqtt: " before it
+    if (at != std::string::npos)
+        std::sscanf(err.c_str() + at, "mqtt: %ld delivered, %ld dropped", &c.delivered, &c.dropped);
+    return c;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Each reading once: a reading sent again after a reconnection is the same reading.
+size_t DistinctReadings(const std::vector<Message>& messages) {
+    std::vector<std::string> seen;
+    for (const Message& m : messages)
+        if (!m.retained && m.topic.find("/status") == std::string::npos)
+            seen.push_back(m.topic + "\n" + m.payload);
+    std::sort(seen.begin(), seen.end());
+    return size_t(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
 
 class Mqtt : public testing::Test {
   protected:
@@ -118,7 +150,79 @@ TEST_F(Mqtt, ABrokerRestartedMidRunGetsWhatWasReadMeanwhile) {
     };
     EXPECT_TRUE(after.WaitFor(takenWhileAway, 7s));
     EXPECT_EQ(monitor.Wait(15s), 0) << monitor.Err();
-    EXPECT_NE(monitor.Err().find(" 0 dropped"), std::string::npos) << monitor.Err();
+    const std::string err = monitor.Err();
+    EXPECT_NE(err.find(" 0 dropped"), std::string::npos) << err;
+    EXPECT_EQ(Occurrences(err, "connection lost"), 1u) << err;
+    EXPECT_EQ(Occurrences(err, ": connected"), 1u) << err;
+}
+
+// A broker that comes up after the monitor started: the monitor keeps trying, tells the
+// failure and the connection once each, and what it read meanwhile reaches the broker.
+TEST_F(Mqtt, ABrokerStartedLateGetsTheReadings) {
+    broker.Stop();
+    Background monitor(VANTORI_CLI_PATH, Monitor("9"));
+    ASSERT_TRUE(monitor.Started());
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(broker.Start());
+    Subscriber plant(broker.Port(), "plant/+/+");
+    EXPECT_TRUE(plant.WaitFor([](const Message& m) { return !m.retained; }, 8s));
+    EXPECT_EQ(monitor.Wait(15s), 0) << monitor.Err();
+    const std::string err = monitor.Err();
+    EXPECT_EQ(Occurrences(err, "cannot connect"), 1u) << err;
+    EXPECT_EQ(Occurrences(err, ": connected"), 1u) << err;
+    const Counts c = CountsIn(err);
+    EXPECT_EQ(c.dropped, 0) << err;
+    EXPECT_EQ(size_t(c.delivered), Lines(monitor.Out()).size()) << err;
+}
+
+// A broker that hangs for 5 s (SIGSTOP): its socket stays open and nothing is acknowledged.
+// Afterwards what the monitor counts delivered is what a subscriber got, and every reading
+// made is counted delivered or dropped.
+TEST_F(Mqtt, AStalledBrokerIsCountedTrue) {
+    Subscriber plant(broker.Port(), "plant/+/+");
+    Background monitor(VANTORI_CLI_PATH, Monitor("9"));
+    ASSERT_TRUE(monitor.Started());
+    ASSERT_TRUE(plant.WaitFor([](const Message& m) { return !m.retained; }));
+    broker.Pause();
+    std::this_thread::sleep_for(5s);
+    broker.Resume();
+    const int code = monitor.Wait(20s);
+    const std::string err = monitor.Err();
+    const Counts c = CountsIn(err);
+    ASSERT_GE(c.delivered, 0) << err;
+    const size_t made = Lines(monitor.Out()).size();
+    EXPECT_EQ(size_t(c.delivered + c.dropped), made) << err;
+    EXPECT_EQ(code, c.dropped == 0 ? 0 : 1) << err;
+    // The last acknowledged readings may still be on their way to the subscriber.
+    for (const auto end = Clock::now() + 5s;
+         DistinctReadings(plant.Messages()) < size_t(c.delivered) && Clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
+    const size_t received = DistinctReadings(plant.Messages());
+    EXPECT_EQ(received, size_t(c.delivered)) << err;
+    std::printf("stalled broker: %zu made, %ld delivered, %ld dropped, %zu received\n", made,
+                c.delivered, c.dropped, received);
+}
+
+// A listener that takes the connection and never answers it: nothing is acknowledged, so
+// every reading is dropped, said so, and the exit status is not 0.
+TEST_F(Mqtt, AListenerThatNeverAnswersDeliversNothing) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    std::vector<std::string> args = Monitor("2");
+    args.back() = "mqtt://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/plant";
+    const RunResult r = Cli(args, 20s);
+    close(fd);
+    const Counts c = CountsIn(r.err);
+    EXPECT_EQ(c.delivered, 0) << r.err;
+    EXPECT_GT(c.dropped, 0) << r.err;
+    EXPECT_EQ(size_t(c.dropped), Lines(r.out).size()) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
 }
 
 // A port that goes away mid-run: its meters' retained statuses turn offline at once, while the

@@ -61,6 +61,10 @@ class Broker {
         return false;
     }
     void Stop() { m_process->Stop(SIGTERM); }
+    // Stalls it as a hung broker would (its socket stays open, nothing is read or answered),
+    // and lets it go on.
+    void Pause() { m_process->Signal(SIGSTOP); }
+    void Resume() { m_process->Signal(SIGCONT); }
     int Port() const { return m_port; }
     std::string Url(const std::string& prefix) const {
         return "mqtt://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;

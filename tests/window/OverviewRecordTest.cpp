@@ -106,6 +106,38 @@ class OverviewRecordTest : public QObject {
         QVERIFY(w->OutletLabel()->text().isEmpty());
     }
 
+    // The broker goes and comes back while the overview publishes: its line says the loss,
+    // keeps it counted after the reconnection, and the readings go on.
+    void aLostBrokerIsToldAndReconnected() {
+        if (!vantori::test::Broker::Installed())
+            QSKIP("Debian's mosquitto is not installed");
+        QTemporaryDir folder;
+        vantori::test::Broker broker(folder.path().toStdString());
+        QVERIFY(broker.Start());
+        OverviewOnSim s;
+        OverviewWindow* w = s.Open();
+        AddMeters(*w, {}, QStringLiteral("01"));
+        w->IntervalBox()->setValue(50);
+        w->MqttEdit()->setText(QString::fromStdString(broker.Url("plant")));
+        w->PublishButton()->click();
+        w->StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->OutletLabel()->text().contains(QStringLiteral("已连接")), 5000);
+        broker.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w->OutletLabel()->text().contains(QStringLiteral("未连接")) &&
+                w->OutletLabel()->text().contains(QStringLiteral("连接中断 1 次")),
+            5000);
+        QVERIFY(broker.Start());
+        vantori::test::Subscriber plant(broker.Port(), "plant/+/01");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w->OutletLabel()->text().contains(QStringLiteral("已连接")) &&
+                w->OutletLabel()->text().contains(QStringLiteral("连接中断 1 次")),
+            8000);
+        QVERIFY(plant.WaitFor([](const vantori::test::Message&) { return true; }));
+        w->StopButton()->click();
+        w->PublishButton()->click();
+    }
+
     // Nothing starts from a bad address or folder, and the message says why.
     void badTargetsAreRefused() {
         OverviewOnSim s;

@@ -12,7 +12,28 @@ std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FIL
 #ifdef VANTORI_HAVE_MQTT
     if (!args.mqttUrl.empty()) {
         std::string error;
-        auto publisher = std::make_unique<MqttPublisher>(*ParseMqttUrl(args.mqttUrl, error));
+        const MqttTarget target = *ParseMqttUrl(args.mqttUrl, error);
+        const std::string where = target.host + ":" + std::to_string(target.port);
+        // Told from the connection's thread, once per change: each retry in silence.
+        auto tell = [err, where](MqttLinkChange change, const std::string& reason) {
+            switch (change) {
+                case MqttLinkChange::Unreachable:
+                    std::fprintf(err,
+                                 "vantori-cli: --mqtt: %s: cannot connect (%s); trying again\n",
+                                 where.c_str(), reason.c_str());
+                    break;
+                case MqttLinkChange::Lost:
+                    std::fprintf(err,
+                                 "vantori-cli: --mqtt: %s: connection lost (%s); trying again\n",
+                                 where.c_str(), reason.c_str());
+                    break;
+                case MqttLinkChange::Connected:
+                    std::fprintf(err, "vantori-cli: --mqtt: %s: connected\n", where.c_str());
+                    break;
+            }
+            std::fflush(err);
+        };
+        auto publisher = std::make_unique<MqttPublisher>(target, tell);
         if (!publisher->Start(error))
             return "--mqtt: " + error;
         outputs.mqtt = outputs.sinks.Add(std::make_unique<MqttSink>(std::move(publisher)));
@@ -36,14 +57,17 @@ std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FIL
 
 bool CloseMonitorOutputs(MonitorOutputs& outputs, std::FILE* err) {
     outputs.sinks.Flush();
+    bool kept = true;
 #ifdef VANTORI_HAVE_MQTT
     if (outputs.mqtt) {
+        // A broker still there gets a moment to acknowledge the last readings.
+        outputs.mqtt->Finish(std::chrono::seconds(2));
         const MqttPublisher& p = outputs.mqtt->Publisher();
-        std::fprintf(err, "mqtt: %llu published, %llu dropped while the broker was away\n",
-                     (unsigned long long)p.Published(), (unsigned long long)p.Dropped());
+        std::fprintf(err, "mqtt: %llu delivered, %llu dropped\n", (unsigned long long)p.Delivered(),
+                     (unsigned long long)p.Dropped());
+        kept = p.Dropped() == 0;
     }
 #endif
-    bool logged = true;
     if (outputs.log) {
         const ReadingLog& log = outputs.log->Log();
         if (!log.Error().empty() || log.Dropped() > 0) {
@@ -51,13 +75,13 @@ bool CloseMonitorOutputs(MonitorOutputs& outputs, std::FILE* err) {
                 err, "vantori-cli: --log: %s; %llu rows dropped\n",
                 log.Error().empty() ? "every row kept was written in the end" : log.Error().c_str(),
                 (unsigned long long)log.Dropped());
-            logged = false;
+            kept = false;
         }
     }
     outputs.log = nullptr;
     outputs.mqtt = nullptr;
     outputs.sinks.Close();
-    return logged;
+    return kept;
 }
 
 }  // namespace vantori::cli
