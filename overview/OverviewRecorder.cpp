@@ -56,6 +56,8 @@ QString OverviewRecorder::StartMqtt(const QString& url) {
         switch (fault) {
             case vantori::MqttUrlFault::Scheme:
                 break;
+            case vantori::MqttUrlFault::Credentials:
+                return tr("MQTT 地址有误：地址中不可含用户名或密码");
             case vantori::MqttUrlFault::Port:
                 return tr("MQTT 地址有误：端口应为 1 到 65535");
             case vantori::MqttUrlFault::Host:

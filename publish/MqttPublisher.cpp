@@ -19,6 +19,12 @@ constexpr int kKeepAliveSeconds = 10;
 constexpr int kQos = 1;
 constexpr const char* kOnline = "online";
 constexpr const char* kOffline = "offline";
+// Debian's CA store, as openssl's hashed folder; elsewhere the library's own (OS certs).
+#ifdef _WIN32
+constexpr const char* kSystemCaFolder = nullptr;
+#else
+constexpr const char* kSystemCaFolder = "/etc/ssl/certs";
+#endif
 
 // Initialised once for the process, before any client, as the library asks.
 void InitLibrary() {
@@ -29,14 +35,25 @@ void InitLibrary() {
 }  // namespace
 
 std::optional<MqttTarget> ParseMqttUrl(const std::string& url, MqttUrlFault& fault) {
-    const std::string scheme = "mqtt://";
-    if (url.rfind(scheme, 0) != 0) {
+    MqttTarget target;
+    std::string rest;
+    if (url.rfind("mqtt://", 0) == 0) {
+        rest = url.substr(7);
+    } else if (url.rfind("mqtts://", 0) == 0) {
+        rest = url.substr(8);
+        target.tls = true;
+        target.port = 8883;
+    } else {
         fault = MqttUrlFault::Scheme;
         return std::nullopt;
     }
-    const std::string rest = url.substr(scheme.size());
+    // A secret in a URL ends up in `ps`, shell histories and messages: refused, whatever else
+    // the URL holds.
+    if (rest.substr(0, rest.find('/')).find('@') != std::string::npos) {
+        fault = MqttUrlFault::Credentials;
+        return std::nullopt;
+    }
     const size_t slash = rest.find('/');
-    MqttTarget target;
     std::string hostPort = rest.substr(0, slash);
     target.prefix = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
     while (!target.prefix.empty() && target.prefix.back() == '/')
@@ -66,6 +83,9 @@ const char* MqttUrlFaultText(MqttUrlFault fault) {
     switch (fault) {
         case MqttUrlFault::Scheme:
             break;
+        case MqttUrlFault::Credentials:
+            return "no user or password in the URL: give --mqtt-user with --mqtt-password-file "
+                   "or VANTORI_MQTT_PASSWORD";
         case MqttUrlFault::Port:
             return "the port must be 1 to 65535";
         case MqttUrlFault::Host:
@@ -73,7 +93,7 @@ const char* MqttUrlFaultText(MqttUrlFault fault) {
         case MqttUrlFault::Prefix:
             return "expected a topic prefix without + or # after the host";
     }
-    return "expected mqtt://HOST[:PORT]/PREFIX";
+    return "expected mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX";
 }
 
 std::optional<MqttTarget> ParseMqttUrl(const std::string& url, std::string& error) {
@@ -123,9 +143,37 @@ bool MqttPublisher::Start(std::string& error) {
         error = "the MQTT client could not be made";
         return false;
     }
+    if (!m_target.user.empty() &&
+        mosquitto_username_pw_set(
+            m_client, m_target.user.c_str(),
+            m_target.password.empty() ? nullptr : m_target.password.c_str()) != MOSQ_ERR_SUCCESS) {
+        error = "the user name was refused by the MQTT library";
+        return false;
+    }
+    // The library keeps its own copy; this one is not kept longer than needed.
+    std::fill(m_target.password.begin(), m_target.password.end(), '\0');
+    m_target.password.clear();
+    if (m_target.tls) {
+        const char* ca = m_target.caFile.empty() ? nullptr : m_target.caFile.c_str();
+        const int rc = mosquitto_tls_set(m_client, ca, ca ? nullptr : kSystemCaFolder, nullptr,
+                                         nullptr, nullptr);
+        if (rc == MOSQ_ERR_NOT_SUPPORTED) {
+            error =
+                "this build's MQTT library has no TLS (the Windows kit's has none): "
+                "mqtts:// cannot be used";
+            return false;
+        }
+        if (rc != MOSQ_ERR_SUCCESS) {
+            error = std::string("TLS: ") + mosquitto_strerror(rc);
+            return false;
+        }
+        if (!ca)
+            mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+    }
     mosquitto_connect_callback_set(m_client, &MqttPublisher::OnConnect);
     mosquitto_disconnect_callback_set(m_client, &MqttPublisher::OnDisconnect);
     mosquitto_publish_callback_set(m_client, &MqttPublisher::OnPublish);
+    mosquitto_log_callback_set(m_client, &MqttPublisher::OnLog);
     // Publish is called from the buses' threads while Run loops on its own: the library only
     // queues there and wakes the loop.
     mosquitto_threaded_set(m_client, true);
@@ -163,9 +211,11 @@ void MqttPublisher::Run() {
                                     std::chrono::steady_clock::now() >= m_graceUntil))
                     break;
             }
-        } else {
-            Failed(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
         }
+        // A failed TLS handshake ends the loop without a disconnect callback; told here, once,
+        // unless the callback told it already.
+        if (rc != MOSQ_ERR_SUCCESS)
+            Failed(Reason(rc));
         if (wasUp)
             delay = 1s;
         if (!Rest(delay))
@@ -262,7 +312,27 @@ void MqttPublisher::OnDisconnect(mosquitto*, void* self, int rc) {
         p->m_connected = false;
         return;
     }
-    p->Failed(rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
+    p->Failed(p->Reason(rc));
+}
+
+void MqttPublisher::OnLog(mosquitto*, void* self, int level, const char* text) {
+    // Called inside the library's calls, Publish's too: never under m_lock.
+    if (!(level & MOSQ_LOG_ERR) || !text)
+        return;
+    auto* p = static_cast<MqttPublisher*>(self);
+    const std::lock_guard<std::mutex> hold(p->m_logLock);
+    p->m_libraryError = text;
+}
+
+std::string MqttPublisher::Reason(int rc) {
+    std::string reason = rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc);
+    if (rc == MOSQ_ERR_TLS) {
+        // OpenSSL's own reason ("certificate verify failed") comes only through the log.
+        const std::lock_guard<std::mutex> hold(m_logLock);
+        if (!m_libraryError.empty())
+            reason += " " + m_libraryError;
+    }
+    return reason;
 }
 
 void MqttPublisher::OnPublish(mosquitto*, void* self, int mid) {

@@ -442,6 +442,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>, connection lost %1 times</translation>
     </message>
     <message>
+        <source>MQTT 地址有误：地址中不可含用户名或密码</source>
+        <translation>MQTT address is wrong: no user name or password in the address</translation>
+    </message>
+    <message>
         <source>MQTT 地址有误：端口应为 1 到 65535</source>
         <translation>MQTT address is wrong: the port must be 1 to 65535</translation>
     </message>

@@ -29,18 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The counts the monitor ends with: "mqtt: N delivered, M dropped".
-struct Counts {
-    long delivered = -1, dropped = -1;
-};
-Counts CountsIn(const std::string& err) {
-    Counts c;
-    const size_t at = err.rfind("mqtt: ");  // the last line, not an "--mqtt: " before it
-    if (at != std::string::npos)
-        std::sscanf(err.c_str() + at, "mqtt: %ld delivered, %ld dropped", &c.delivered, &c.dropped);
-    return c;
-}
-
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

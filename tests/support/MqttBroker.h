@@ -30,11 +30,13 @@ inline constexpr const char* kBroker = "/usr/sbin/mosquitto";
 // restart forgets retained messages as a fresh broker would.
 class Broker {
   public:
-    // Its configuration goes into `folder`, which outlives it.
-    explicit Broker(const std::string& folder)
+    // Its configuration goes into `folder`, which outlives it; `settings` are lines of
+    // mosquitto.conf for its listener and logins (a TLS listener, a password file).
+    explicit Broker(const std::string& folder,
+                    const std::string& settings = "allow_anonymous true\n")
         : m_port(FreeLoopbackPort()), m_config(folder + "/broker.conf") {
-        const std::string text = "listener " + std::to_string(m_port) +
-                                 " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+        const std::string text = "listener " + std::to_string(m_port) + " 127.0.0.1\n" + settings +
+                                 "persistence false\n";
         if (std::FILE* f = std::fopen(m_config.c_str(), "wb")) {
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
@@ -66,8 +68,8 @@ class Broker {
     void Pause() { m_process->Signal(SIGSTOP); }
     void Resume() { m_process->Signal(SIGCONT); }
     int Port() const { return m_port; }
-    std::string Url(const std::string& prefix) const {
-        return "mqtt://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
+    std::string Url(const std::string& prefix, const std::string& scheme = "mqtt") const {
+        return scheme + "://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
     }
 
   private:
@@ -90,6 +92,18 @@ inline std::string TopicLevelOf(const std::string& port) {
         }
     }
     return level;
+}
+
+// The counts the monitor ends with: "mqtt: N delivered, M dropped".
+struct Counts {
+    long delivered = -1, dropped = -1;
+};
+inline Counts CountsIn(const std::string& err) {
+    Counts c;
+    const size_t at = err.rfind("mqtt: ");  // the last line, not an "--mqtt: " before it
+    if (at != std::string::npos)
+        std::sscanf(err.c_str() + at, "mqtt: %ld delivered, %ld dropped", &c.delivered, &c.dropped);
+    return c;
 }
 
 struct Message {

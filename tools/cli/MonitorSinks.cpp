@@ -1,5 +1,8 @@
 #include "cli/MonitorSinks.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include "monitor/LineSink.h"
 #ifdef VANTORI_HAVE_MQTT
 #include "publish/MqttSink.h"
@@ -7,12 +10,46 @@
 
 namespace vantori::cli {
 
+#ifdef VANTORI_HAVE_MQTT
+namespace {
+
+// The password from the first line of `file`, or without one from VANTORI_MQTT_PASSWORD (none:
+// the user logs in without). False with `error` naming the file, never its text.
+bool ReadMqttPassword(const std::string& file, std::string& password, std::string& error) {
+    if (file.empty()) {
+        if (const char* env = std::getenv("VANTORI_MQTT_PASSWORD"))
+            password = env;
+        return true;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in || !std::getline(in, password)) {
+        error = "--mqtt-password-file: " + file + ": cannot be read";
+        return false;
+    }
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    if (password.empty()) {
+        error = "--mqtt-password-file: " + file + ": the first line is empty";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+#endif
+
 std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FILE* err,
                                MonitorOutputs& outputs) {
 #ifdef VANTORI_HAVE_MQTT
     if (!args.mqttUrl.empty()) {
         std::string error;
-        const MqttTarget target = *ParseMqttUrl(args.mqttUrl, error);
+        MqttTarget target = *ParseMqttUrl(args.mqttUrl, error);
+        target.caFile = args.mqttCa;
+        target.user = args.mqttUser;
+        if (!target.user.empty()) {
+            if (!ReadMqttPassword(args.mqttPasswordFile, target.password, error))
+                return error;
+        }
         const std::string where = target.host + ":" + std::to_string(target.port);
         // Told from the connection's thread, once per change: each retry in silence.
         auto tell = [err, where](MqttLinkChange change, const std::string& reason) {

@@ -26,14 +26,20 @@ namespace vantori {
 struct MqttTarget {
     std::string host;
     int port = 1883;
-    std::string prefix;  // topics start with it: PREFIX/status, PREFIX/BUS/ADDRESS
+    std::string prefix;    // topics start with it: PREFIX/status, PREFIX/BUS/ADDRESS
+    bool tls = false;      // mqtts://: the broker verified against caFile or the system's CAs
+    std::string caFile;    // empty: the system's CA store
+    std::string user;      // empty: anonymous
+    std::string password;  // a secret: handed to the library at Start and forgotten here
 };
 
-// "mqtt://HOST[:PORT]/PREFIX": nullopt with `error` set for anything else (another scheme, no
-// host, a port outside 1..65535, no prefix, a prefix with a wildcard + or #).
+// "mqtt://HOST[:PORT]/PREFIX" or "mqtts://HOST[:PORT]/PREFIX" (TLS, port 8883 by default):
+// nullopt with `error` set for anything else (another scheme, a user or password before the
+// host, no host, a port outside 1..65535, no prefix, a prefix with a wildcard + or #). The
+// error never repeats the URL.
 std::optional<MqttTarget> ParseMqttUrl(const std::string& url, std::string& error);
 // The same, saying what is wrong as one of these, for callers that word it themselves.
-enum class MqttUrlFault { Scheme, Port, Host, Prefix };
+enum class MqttUrlFault { Scheme, Credentials, Port, Host, Prefix };
 std::optional<MqttTarget> ParseMqttUrl(const std::string& url, MqttUrlFault& fault);
 // The cli's words for `fault`, as the string form of ParseMqttUrl gives them.
 const char* MqttUrlFaultText(MqttUrlFault fault);
@@ -91,6 +97,9 @@ class MqttPublisher {
     static void OnConnect(mosquitto*, void* self, int rc);
     static void OnDisconnect(mosquitto*, void* self, int rc);
     static void OnPublish(mosquitto*, void* self, int mid);
+    static void OnLog(mosquitto*, void* self, int level, const char* text);
+    // The library's words for `rc`, with OpenSSL's last error for a TLS failure.
+    std::string Reason(int rc);
     void Run();
     // A failed try or a loss, told when it changes what was told last.
     void Failed(const std::string& reason);
@@ -120,6 +129,8 @@ class MqttPublisher {
     uint64_t m_lostAtEnd = 0;
     uint64_t m_losses = 0;
     std::string m_lastFault;
+    std::mutex m_logLock;        // apart from m_lock: the log is written inside Publish
+    std::string m_libraryError;  // the library's last error line
 };
 
 }  // namespace vantori
