@@ -147,5 +147,22 @@ TEST(MqttUrl, ASecretInTheUrlIsRefusedUnshown) {
     }
 }
 
+// A password over plain mqtt:// works as the plant chose, but the monitor says it goes
+// unencrypted, and still never shows it.
+TEST(MqttUrl, APasswordOverPlainMqttIsWarnedOf) {
+    TempFolder folder;
+    SimProcess sim{{"--protocol", "modbus", "--address", "1"}};
+    ASSERT_FALSE(sim.Path().empty());
+    const std::string file = folder.Path() + "/password";
+    Write(file, std::string(kSecret) + "\r\nsecond line\n");
+    const RunResult r = Cli(
+        {"monitor", "--bus", sim.Path(), "--mode", "modbus", "--addresses", "01", "--seconds", "1",
+         "--mqtt", "mqtt://127.0.0.1:1/plant", "--mqtt-user", kUser, "--mqtt-password-file", file},
+        10s);
+    EXPECT_NE(r.err.find("unencrypted"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(kSecret), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+}
+
 }  // namespace
 }  // namespace vantori::test

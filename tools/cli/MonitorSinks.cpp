@@ -49,6 +49,13 @@ std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FIL
         if (!target.user.empty()) {
             if (!ReadMqttPassword(args.mqttPasswordFile, target.password, error))
                 return error;
+            // Allowed (a closed plant network may have no TLS), but never without a word.
+            if (!target.tls && !target.password.empty()) {
+                std::fprintf(err,
+                             "vantori-cli: --mqtt: the password goes unencrypted over "
+                             "mqtt://; mqtts:// keeps it secret\n");
+                std::fflush(err);
+            }
         }
         const std::string where = target.host + ":" + std::to_string(target.port);
         // Told from the connection's thread, once per change: each retry in silence.
@@ -70,7 +77,7 @@ std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FIL
             }
             std::fflush(err);
         };
-        auto publisher = std::make_unique<MqttPublisher>(target, tell);
+        auto publisher = std::make_unique<MqttPublisher>(std::move(target), tell);
         if (!publisher->Start(error))
             return "--mqtt: " + error;
         outputs.mqtt = outputs.sinks.Add(std::make_unique<MqttSink>(std::move(publisher)));
