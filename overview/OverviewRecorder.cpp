@@ -56,6 +56,8 @@ QString OverviewRecorder::StartMqtt(const QString& url) {
         switch (fault) {
             case vantori::MqttUrlFault::Scheme:
                 break;
+            case vantori::MqttUrlFault::Credentials:
+                return tr("MQTT 地址有误：地址中不可含用户名或密码");
             case vantori::MqttUrlFault::Port:
                 return tr("MQTT 地址有误：端口应为 1 到 65535");
             case vantori::MqttUrlFault::Host:
@@ -108,11 +110,15 @@ QString OverviewRecorder::StateText() const {
                                   .arg(QString::fromStdString(t.host))
                                   .arg(t.port)
                                   .arg(QString::fromStdString(t.prefix));
-        lines << (mqtt.Connected() ? tr("MQTT %1：已连接，已发布 %2，丢弃 %3")
-                                   : tr("MQTT %1：未连接，重试中，已发布 %2，丢弃 %3"))
-                     .arg(where)
-                     .arg(mqtt.Published())
-                     .arg(mqtt.Dropped());
+        QString line = mqtt.Connected() ? tr("MQTT %1：已连接").arg(where)
+                                        : tr("MQTT %1：未连接，重试中").arg(where);
+        if (!mqtt.Connected() && !mqtt.LastFault().empty())
+            line += tr("（%1）").arg(QString::fromStdString(mqtt.LastFault()));
+        line += tr("，已送达 %1，丢弃 %2").arg(mqtt.Delivered()).arg(mqtt.Dropped());
+        // Each loss stays told, even one the broker recovered from between two refreshes.
+        if (mqtt.Losses() > 0)
+            line += tr("，连接中断 %1 次").arg(mqtt.Losses());
+        lines << line;
     }
     return lines.join(QLatin1Char('\n'));
 }

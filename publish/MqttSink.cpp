@@ -14,6 +14,11 @@ void MqttSink::Status(const StatusChange& change) {
     PublishStatus(TopicLevel(change.port) + "/" + change.address, MeterStatusKey(change.status));
 }
 
+void MqttSink::Close() {
+    // Short: a window closing or a publishing stopped should not wait long on a slow broker.
+    Finish(std::chrono::milliseconds(300));
+}
+
 void MqttSink::PublishStatus(const std::string& topic, const std::string& status) {
     std::string& last = m_statuses[topic];
     if (last == status)

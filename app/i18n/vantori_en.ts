@@ -422,12 +422,28 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>, %1 rows dropped</translation>
     </message>
     <message>
-        <source>MQTT %1：已连接，已发布 %2，丢弃 %3</source>
-        <translation>MQTT %1: connected, %2 published, %3 dropped</translation>
+        <source>MQTT %1：已连接</source>
+        <translation>MQTT %1: connected</translation>
     </message>
     <message>
-        <source>MQTT %1：未连接，重试中，已发布 %2，丢弃 %3</source>
-        <translation>MQTT %1: not connected, retrying, %2 published, %3 dropped</translation>
+        <source>MQTT %1：未连接，重试中</source>
+        <translation>MQTT %1: not connected, retrying</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>，已送达 %1，丢弃 %2</source>
+        <translation>, %1 delivered, %2 dropped</translation>
+    </message>
+    <message>
+        <source>，连接中断 %1 次</source>
+        <translation>, connection lost %1 times</translation>
+    </message>
+    <message>
+        <source>MQTT 地址有误：地址中不可含用户名或密码</source>
+        <translation>MQTT address is wrong: no user name or password in the address</translation>
     </message>
     <message>
         <source>MQTT 地址有误：端口应为 1 到 65535</source>

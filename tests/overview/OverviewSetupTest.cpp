@@ -48,13 +48,6 @@ LogRows ReadLog(const QString& folder) {
     return out;
 }
 
-// The topic level the broker gets for a port name: "/dev/pts/3" is "dev_pts_3".
-std::string Level(std::string port) {
-    for (char& c : port)
-        c = c == '/' ? '_' : c;
-    return port.substr(port.find_first_not_of('_'));
-}
-
 // Runs the cli's monitor on `config` for two seconds, logging to `folder`.
 void RunCli(const QString& config, const QString& folder) {
     const vantori::test::RunResult r =
@@ -179,7 +172,7 @@ class OverviewSetupTest : public QObject {
         model.Start();
         for (size_t i = 0; i < 3; ++i)
             QTRY_COMPARE_WITH_TIMEOUT(model.Meters()[i].health, Health::Online, 10000);
-        const std::string lostBus = "plant/" + Level(lost.Path());
+        const std::string lostBus = "plant/" + vantori::test::TopicLevelOf(lost.Path());
         lost.Stop(SIGTERM);
         QTRY_COMPARE_WITH_TIMEOUT(model.Meters()[0].health, Health::Offline, 5000);
         QCOMPARE(model.Meters()[1].health, Health::Offline);
@@ -197,10 +190,12 @@ class OverviewSetupTest : public QObject {
                      topic.c_str());
         }
         QVERIFY(later.WaitFor([&](const vantori::test::Message& m) {
-            return m.topic == "plant/" + Level(kept.Path()) + "/05/status" && m.payload == "online";
+            return m.topic == "plant/" + vantori::test::TopicLevelOf(kept.Path()) + "/05/status" &&
+                   m.payload == "online";
         }));
         // A name edited in the table while polling runs is the name the broker gets next.
-        vantori::test::Subscriber readings(broker.Port(), "plant/" + Level(kept.Path()) + "/05");
+        vantori::test::Subscriber readings(
+            broker.Port(), "plant/" + vantori::test::TopicLevelOf(kept.Path()) + "/05");
         model.MeterAt(2).name = QStringLiteral("出线");
         // The bus polls on this thread: the event loop runs while the broker is watched.
         const auto renamed = [&readings] {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -29,11 +30,13 @@ inline constexpr const char* kBroker = "/usr/sbin/mosquitto";
 // restart forgets retained messages as a fresh broker would.
 class Broker {
   public:
-    // Its configuration goes into `folder`, which outlives it.
-    explicit Broker(const std::string& folder)
+    // Its configuration goes into `folder`, which outlives it; `settings` are lines of
+    // mosquitto.conf for its listener and logins (a TLS listener, a password file).
+    explicit Broker(const std::string& folder,
+                    const std::string& settings = "allow_anonymous true\n")
         : m_port(FreeLoopbackPort()), m_config(folder + "/broker.conf") {
-        const std::string text = "listener " + std::to_string(m_port) +
-                                 " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+        const std::string text = "listener " + std::to_string(m_port) + " 127.0.0.1\n" + settings +
+                                 "persistence false\n";
         if (std::FILE* f = std::fopen(m_config.c_str(), "wb")) {
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
@@ -60,9 +63,13 @@ class Broker {
         return false;
     }
     void Stop() { m_process->Stop(SIGTERM); }
+    // Stalls it as a hung broker would (its socket stays open, nothing is read or answered),
+    // and lets it go on.
+    void Pause() { m_process->Signal(SIGSTOP); }
+    void Resume() { m_process->Signal(SIGCONT); }
     int Port() const { return m_port; }
-    std::string Url(const std::string& prefix) const {
-        return "mqtt://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
+    std::string Url(const std::string& prefix, const std::string& scheme = "mqtt") const {
+        return scheme + "://127.0.0.1:" + std::to_string(m_port) + "/" + prefix;
     }
 
   private:
@@ -70,6 +77,34 @@ class Broker {
     std::string m_config;
     std::unique_ptr<Background> m_process;
 };
+
+// The topic level a port name is published under, written here from the rule (letters,
+// digits, '.', '-', '_' kept, every other byte %XX) rather than taken from the code under test.
+inline std::string TopicLevelOf(const std::string& port) {
+    std::string level;
+    for (const char c : port) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') {
+            level += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+            level += hex;
+        }
+    }
+    return level;
+}
+
+// The counts the monitor ends with: "mqtt: N delivered, M dropped".
+struct Counts {
+    long delivered = -1, dropped = -1;
+};
+inline Counts CountsIn(const std::string& err) {
+    Counts c;
+    const size_t at = err.rfind("mqtt: ");  // the last line, not an "--mqtt: " before it
+    if (at != std::string::npos)
+        std::sscanf(err.c_str() + at, "mqtt: %ld delivered, %ld dropped", &c.delivered, &c.dropped);
+    return c;
+}
 
 struct Message {
     std::string topic, payload;

@@ -259,9 +259,13 @@ Background::~Background() {
 }
 
 int Background::Stop(int signal, std::chrono::milliseconds limit) {
+    Signal(signal);
+    return Wait(limit);
+}
+
+void Background::Signal(int signal) {
     if (m_pid > 0 && !m_reaped)
         kill(m_pid, signal);
-    return Wait(limit);
 }
 
 int Background::Wait(std::chrono::milliseconds limit) {

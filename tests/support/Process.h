@@ -72,6 +72,8 @@ class Background {
     int Stop(int signal, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits up to `limit` for it to end by itself, as Stop.
     int Wait(std::chrono::milliseconds limit);
+    // Sends `signal` (SIGSTOP, SIGCONT) to it while it runs, waiting for nothing.
+    void Signal(int signal);
     std::string Out() const;
     std::string Err() const;
 

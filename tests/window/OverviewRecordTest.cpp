@@ -19,13 +19,6 @@ using namespace window_tests;
 
 namespace {
 
-// The topic level of a port name: "/dev/pts/3" is "dev_pts_3".
-std::string Level(std::string port) {
-    for (char& c : port)
-        c = c == '/' ? '_' : c;
-    return port.substr(port.find_first_not_of('_'));
-}
-
 bool Has(const std::vector<vantori::test::Message>& messages, const std::string& topic,
          const std::string& part, bool retained = false) {
     return std::any_of(messages.begin(), messages.end(), [&](const vantori::test::Message& m) {
@@ -69,7 +62,7 @@ class OverviewRecordTest : public QObject {
         QVERIFY(!w->MqttEdit()->isEnabled());
         w->StartButton()->click();
 
-        const std::string bus = "plant/" + Level(s.sim.Path());
+        const std::string bus = "plant/" + vantori::test::TopicLevelOf(s.sim.Path());
         QTRY_VERIFY_WITH_TIMEOUT(Has(plant.Messages(), bus + "/01", "\"verdict\": \"valid\"") &&
                                      Has(plant.Messages(), bus + "/04", "\"name\": \"仪表 4\"") &&
                                      Has(plant.Messages(), bus + "/03/status", "offline"),
@@ -111,6 +104,38 @@ class OverviewRecordTest : public QObject {
         w->PublishButton()->click();
         QCOMPARE(w->PublishButton()->text(), QStringLiteral("开始发布"));
         QVERIFY(w->OutletLabel()->text().isEmpty());
+    }
+
+    // The broker goes and comes back while the overview publishes: its line says the loss,
+    // keeps it counted after the reconnection, and the readings go on.
+    void aLostBrokerIsToldAndReconnected() {
+        if (!vantori::test::Broker::Installed())
+            QSKIP("Debian's mosquitto is not installed");
+        QTemporaryDir folder;
+        vantori::test::Broker broker(folder.path().toStdString());
+        QVERIFY(broker.Start());
+        OverviewOnSim s;
+        OverviewWindow* w = s.Open();
+        AddMeters(*w, {}, QStringLiteral("01"));
+        w->IntervalBox()->setValue(50);
+        w->MqttEdit()->setText(QString::fromStdString(broker.Url("plant")));
+        w->PublishButton()->click();
+        w->StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->OutletLabel()->text().contains(QStringLiteral("已连接")), 5000);
+        broker.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w->OutletLabel()->text().contains(QStringLiteral("未连接")) &&
+                w->OutletLabel()->text().contains(QStringLiteral("连接中断 1 次")),
+            5000);
+        QVERIFY(broker.Start());
+        vantori::test::Subscriber plant(broker.Port(), "plant/+/01");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w->OutletLabel()->text().contains(QStringLiteral("已连接")) &&
+                w->OutletLabel()->text().contains(QStringLiteral("连接中断 1 次")),
+            8000);
+        QVERIFY(plant.WaitFor([](const vantori::test::Message&) { return true; }));
+        w->StopButton()->click();
+        w->PublishButton()->click();
     }
 
     // Nothing starts from a bad address or folder, and the message says why.

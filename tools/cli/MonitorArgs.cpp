@@ -1,5 +1,6 @@
 #include "cli/MonitorArgs.h"
 
+#include <filesystem>
 #include <set>
 
 #include "buses/BusConfig.h"
@@ -22,7 +23,8 @@ const char* MonitorUsage() {
            "                           [--bus PORT ...] [--config FILE] [--interval MS]\n"
            "                           [--timeout MS] [--retries N] [--offline-after N]\n"
            "                           [--reprobe MS] [--seconds S] [--json | --csv]\n"
-           "                           [--mqtt mqtt://HOST[:PORT]/PREFIX]\n"
+           "                           [--mqtt mqtt[s]://HOST[:PORT]/PREFIX [--mqtt-ca FILE]\n"
+           "                            [--mqtt-user NAME [--mqtt-password-file FILE]]]\n"
            "                           [--log DIR [--log-max-bytes N]]\n"
            "Polls scan data from every meter of every bus, one request at a time per bus,\n"
            "the buses side by side, and prints each reading as it comes: a JSON line\n"
@@ -35,7 +37,11 @@ const char* MonitorUsage() {
            "others go on. --mqtt publishes each reading\n"
            "as the JSON line to PREFIX/BUS/ADDRESS, the meter's status retained to\n"
            "PREFIX/BUS/ADDRESS/status and the monitor's (a last will) to PREFIX/status;\n"
-           "while the broker is away readings wait in a bounded queue.\n"
+           "while the broker is away readings wait in a bounded queue. A reading counts as\n"
+           "delivered once the broker acknowledged it. mqtts:// is TLS (port 8883), the\n"
+           "broker verified against --mqtt-ca FILE or the system's CAs; --mqtt-user NAME\n"
+           "logs in with the first line of --mqtt-password-file FILE or, without it, the\n"
+           "environment variable VANTORI_MQTT_PASSWORD.\n"
            "--config FILE reads the buses, their meters (address, name, profile, interval,\n"
            "limits) and the timing from a set-up file (TOML), instead of or besides --bus;\n"
            "options given on the command line win over its [timing]. A meter with limits\n"
@@ -43,7 +49,8 @@ const char* MonitorUsage() {
            "--log DIR appends a CSV row per reading (time, port, address, raw, scaled,\n"
            "verdict) to DIR/readings-DATE-NNN.csv: a new file each UTC day, and when a file\n"
            "would pass --log-max-bytes.\n"
-           "exit: 0 every bus ran to the end, 1 the log could not write every row, 2 usage,\n"
+           "exit: 0 every bus ran to the end, 1 the log could not write every row or a\n"
+           "reading did not reach the broker, 2 usage,\n"
            "3 a port failed or would not open\n";
 }
 
@@ -72,8 +79,9 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
                             w == "--parity" || w == "--profile";
         const bool known = perBus || w == "--bus" || w == "--interval" || w == "--timeout" ||
                            w == "--retries" || w == "--offline-after" || w == "--reprobe" ||
-                           w == "--seconds" || w == "--mqtt" || w == "--config" || w == "--log" ||
-                           w == "--log-max-bytes";
+                           w == "--seconds" || w == "--mqtt" || w == "--mqtt-ca" ||
+                           w == "--mqtt-user" || w == "--mqtt-password-file" || w == "--config" ||
+                           w == "--log" || w == "--log-max-bytes";
         if (!known)
             return fail(w.rfind("--", 0) == 0 ? "unknown option '" + w + "'"
                                               : "unexpected argument '" + w + "'");
@@ -113,12 +121,22 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
         } else if (w == "--mqtt") {
 #ifdef VANTORI_HAVE_MQTT
             std::string why;
+            // Never repeated: a URL may hold what must not be shown.
             if (!ParseMqttUrl(v, why))
-                return fail("--mqtt: " + why + bad);
+                return fail("--mqtt: " + why);
             a.mqttUrl = v;
 #else
             return fail("--mqtt: this vantori-cli was built without MQTT");
 #endif
+        } else if (w == "--mqtt-ca" || w == "--mqtt-password-file") {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(v, ec))
+                return fail(w + ": " + v + ": not a readable file");
+            (w == "--mqtt-ca" ? a.mqttCa : a.mqttPasswordFile) = v;
+        } else if (w == "--mqtt-user") {
+            if (v.empty())
+                return fail("--mqtt-user: expected a name");
+            a.mqttUser = v;
         } else if (w == "--config") {
             if (config)
                 return fail("--config: given twice");
@@ -167,6 +185,13 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
     }
     if (a.logMaxBytes > 0 && a.logFolder.empty())
         return fail("--log-max-bytes: give --log DIR too");
+    if (a.mqttUrl.empty() && (!a.mqttCa.empty() || !a.mqttUser.empty()))
+        return fail(std::string(a.mqttCa.empty() ? "--mqtt-user" : "--mqtt-ca") +
+                    ": give --mqtt URL too");
+    if (!a.mqttCa.empty() && a.mqttUrl.rfind("mqtts://", 0) != 0)
+        return fail("--mqtt-ca: only for an mqtts:// URL");
+    if (!a.mqttPasswordFile.empty() && a.mqttUser.empty())
+        return fail("--mqtt-password-file: give --mqtt-user NAME too");
     if (config) {
         // The file's timing, where the command line gives none.
         const BusTiming& t = config->timing;

@@ -18,6 +18,10 @@ class MqttSink : public ReadingSink {
     explicit MqttSink(std::unique_ptr<MqttPublisher> publisher);
     void Reading(const MonitorReading& r, std::chrono::system_clock::time_point at) override;
     void Status(const StatusChange& change) override;
+    // Gives what waits a moment to be acknowledged, then says offline and disconnects.
+    void Close() override;
+    // The same with the caller's grace (see MqttPublisher::Finish); the counts are final after.
+    void Finish(std::chrono::milliseconds grace) { m_publisher->Finish(grace); }
 
     // Its counts and connection, for the front end to show.
     const MqttPublisher& Publisher() const { return *m_publisher; }

@@ -23,9 +23,13 @@ struct MonitorArgs {
     BusTiming timing;
     std::optional<double> seconds;  // how long to run; nullopt: until a signal
     std::string mqttUrl;            // --mqtt: readings go to this broker too; empty: none
-    std::string configPath;         // --config: the set-up file the buses came from; empty: none
-    std::string logFolder;          // --log: the reading log's folder; empty: no log
-    uint64_t logMaxBytes = 0;       // --log-max-bytes: a log file's size limit; 0: by day only
+    std::string mqttCa;             // --mqtt-ca: the CA file for mqtts://; empty: the system's
+    std::string mqttUser;           // --mqtt-user: the broker's user name; empty: anonymous
+    // --mqtt-password-file: the password is its first line; empty: VANTORI_MQTT_PASSWORD, if set.
+    std::string mqttPasswordFile;
+    std::string configPath;    // --config: the set-up file the buses came from; empty: none
+    std::string logFolder;     // --log: the reading log's folder; empty: no log
+    uint64_t logMaxBytes = 0;  // --log-max-bytes: a log file's size limit; 0: by day only
     bool help = false;
 };
 

@@ -28,8 +28,8 @@ struct MonitorOutputs {
 std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FILE* err,
                                MonitorOutputs& outputs);
 
-// Closes every output and tells on `err` what they did (the broker's counts, the rows the log
-// could not write). True when the log, if any, wrote every row.
+// Closes every output and tells on `err` what they did (the readings the broker acknowledged
+// and those dropped, the rows the log could not write). True when nothing was dropped.
 bool CloseMonitorOutputs(MonitorOutputs& outputs, std::FILE* err);
 
 }  // namespace vantori::cli
