@@ -333,41 +333,8 @@ void ConfigReader() {
                 read.config && s <= 1 ? "met" : "MISSED");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    double seconds = 10, soak = 30;
-    std::string only;  // one part by its name; empty: all
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--soak") == 0)
-            soak = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--only") == 0)
-            only = argv[i + 1];
-    }
-    auto run = [&only](const char* part) { return only.empty() || only == part; };
-    std::signal(SIGPIPE, SIG_IGN);
-    if (run("log"))
-        LogWriter();
-    if (run("config"))
-        ConfigReader();
-    if (only == "log" || only == "config")
-        return 0;
-    Sims sims(only == "mqtt" ? 1 : kBuses);
-    for (const auto& s : sims.sims) {
-        if (s->Path().empty()) {
-            std::fprintf(stderr, "bus_bench: vantori-sim did not start\n");
-            return 1;
-        }
-    }
-    Sims lone(1);
-    if (run("mqtt"))
-        Mqtt(lone, seconds);
-    if (run("soak"))
-        Soak(sims, soak);
-    if (!run("cycle"))
-        return 0;
+// The lone bus's cycle against its bound, then the 8 buses at once against the lone one.
+void Cycles(const Sims& sims, const Sims& lone, double seconds) {
     const double bound = BoundMs(sims);
     const double loneMs = CycleMs(lone, seconds)[0];
     std::printf(
@@ -388,5 +355,46 @@ int main(int argc, char** argv) {
     }
     std::printf(" ms; worst %.2f %% from the lone bus (target <= 5 %%: %s)\n", worst * 100,
                 worst <= 0.05 ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 10, soak = 30;
+    std::string only;  // one part by its name; empty: all
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--soak") == 0)
+            soak = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[i + 1];
+    }
+    auto run = [&only](const char* part) { return only.empty() || only == part; };
+    std::signal(SIGPIPE, SIG_IGN);
+    if (run("log"))
+        LogWriter();
+    if (only == "config")
+        ConfigReader();
+    if (only == "log" || only == "config")
+        return 0;
+    Sims sims(only == "mqtt" ? 1 : kBuses);
+    for (const auto& s : sims.sims) {
+        if (s->Path().empty()) {
+            std::fprintf(stderr, "bus_bench: vantori-sim did not start\n");
+            return 1;
+        }
+    }
+    Sims lone(1);
+    if (run("mqtt"))
+        Mqtt(lone, seconds);
+    if (run("soak"))
+        Soak(sims, soak);
+    if (run("cycle"))
+        Cycles(sims, lone, seconds);
+    // The set-up reader last: the heap its 70,090 buses took stays with the process, and the
+    // soak would count it as the monitor's.
+    if (run("config"))
+        ConfigReader();
     return 0;
 }
