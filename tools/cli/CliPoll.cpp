@@ -151,7 +151,6 @@ bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
     if (StartsStream(plan.frame, plan.mode))
         return RunStream(line, plan, out, stop, tally, lost);
     const TrackerTime interval = std::chrono::milliseconds(plan.intervalMs);
-    const TrackerTime timeout = std::chrono::milliseconds(plan.timeoutMs);
     const TrackerTime startedAt = SteadyNow();
     TrackerTime next = startedAt;
     // One decoder and one reader for the run: a decimal point read once is in force for later
@@ -162,19 +161,11 @@ bool RunPoll(LinePort& line, const PollPlan& plan, std::FILE* out,
         SleepUntil(next, stop);
         if (stop)
             break;
-        Transaction t;
-        for (int attempt = 0;; ++attempt) {
-            // What a stream or a late reply left behind is no answer to this command.
-            line.DropInput();
-            const Exchange x = SendOnce(line, plan.mode, plan.timeoutMs, plan.frame);
-            if (x.lost) {
-                lost = x.lost;
-                return false;
-            }
-            t = TrackExchange(plan.mode, plan.frame, x, timeout);
-            if (t.verdict != vantori::Verdict::NoReply || attempt >= plan.retries || stop)
-                break;
-        }
+        const auto asked =
+            AskWithRetries(line, plan.mode, plan.timeoutMs, plan.retries, plan.frame, lost, &stop);
+        if (!asked)
+            return false;
+        const Transaction& t = *asked;
         WriteLine(plan, t, decoder, reader, startedAt, out);
         tally.Add(t);
         // The reader went away (`poll ... | head`): nobody reads the next line.

@@ -36,24 +36,6 @@ std::string ValueText(const BlockValue& v, RegisterFormat format) {
     return JsonNumber(v.value);
 }
 
-// One sending of `frame`, again after a silence up to the retries.
-std::optional<Transaction> Ask(LinePort& line, const RegisterArgs& a,
-                               const std::vector<uint8_t>& frame, const char*& lost) {
-    Transaction t;
-    for (int attempt = 0;; ++attempt) {
-        line.DropInput();
-        const Exchange x = SendOnce(line, InterfaceMode::MODE_MODBUS, a.timeoutMs, frame);
-        if (x.lost) {
-            lost = x.lost;
-            return std::nullopt;
-        }
-        t = TrackExchange(InterfaceMode::MODE_MODBUS, frame, x,
-                          std::chrono::milliseconds(a.timeoutMs));
-        if (t.verdict != Verdict::NoReply || attempt >= a.retries)
-            return t;
-    }
-}
-
 void WriteValues(const RegisterArgs& a, const Transaction& t, const std::string& time,
                  std::FILE* out) {
     const std::string address = FormatDeviceAddress(InterfaceMode::MODE_MODBUS, a.address);
@@ -121,7 +103,8 @@ bool RunRegisterRead(LinePort& line, const RegisterArgs& a, std::FILE* out,
         SleepUntil(next, stop);
         if (stop)
             break;
-        const auto t = Ask(line, a, frame, lost);
+        const auto t =
+            AskWithRetries(line, InterfaceMode::MODE_MODBUS, a.timeoutMs, a.retries, frame, lost);
         if (!t)
             return false;
         WriteValues(a, *t, IsoTime(std::chrono::system_clock::now()), out);
@@ -138,7 +121,8 @@ std::optional<Verdict> RunRegisterWrite(LinePort& line, const RegisterArgs& a, s
                                         const char*& lost) {
     const BlockWrite request =
         BlockWriteRequest(a.address, a.block.start, a.block.format, a.block.words, a.values);
-    const auto t = Ask(line, a, request.frame, lost);
+    const auto t = AskWithRetries(line, InterfaceMode::MODE_MODBUS, a.timeoutMs, a.retries,
+                                  request.frame, lost);
     if (!t)
         return std::nullopt;
     if (a.output == Output::Json) {

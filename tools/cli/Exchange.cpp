@@ -85,4 +85,22 @@ Transaction TrackExchange(InterfaceMode mode, const std::vector<uint8_t>& frame,
     return none;
 }
 
+std::optional<Transaction> AskWithRetries(LinePort& line, InterfaceMode mode, int timeoutMs,
+                                          int retries, const std::vector<uint8_t>& frame,
+                                          const char*& lost,
+                                          const volatile std::sig_atomic_t* stop) {
+    for (int attempt = 0;; ++attempt) {
+        // What a stream or a late reply left behind is no answer to this command.
+        line.DropInput();
+        const Exchange x = SendOnce(line, mode, timeoutMs, frame);
+        if (x.lost) {
+            lost = x.lost;
+            return std::nullopt;
+        }
+        Transaction t = TrackExchange(mode, frame, x, std::chrono::milliseconds(timeoutMs));
+        if (t.verdict != Verdict::NoReply || attempt >= retries || (stop && *stop))
+            return t;
+    }
+}
+
 }  // namespace vantori::cli

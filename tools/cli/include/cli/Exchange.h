@@ -2,6 +2,7 @@
 // tracker (the one judge) makes of it.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,5 +37,13 @@ Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
 // the first byte. Its verdict is what the cli prints and exits with, in every output.
 Transaction TrackExchange(InterfaceMode mode, const std::vector<uint8_t>& frame, const Exchange& x,
                           TrackerTime timeout);
+
+// One command: stale input dropped, `frame` sent and judged (SendOnce, TrackExchange), sent
+// again after a silence up to `retries` times, and no more once `stop` (when given) is set.
+// nullopt when the port failed: `lost` says why.
+std::optional<Transaction> AskWithRetries(LinePort& line, InterfaceMode mode, int timeoutMs,
+                                          int retries, const std::vector<uint8_t>& frame,
+                                          const char*& lost,
+                                          const volatile std::sig_atomic_t* stop = nullptr);
 
 }  // namespace vantori::cli
