@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstring>
 
 #include "dialogkit/FileDialog.h"
 #include "dialogkit/MessageBox.h"
@@ -93,13 +92,11 @@ void ProfileDialog::Fill(const QString& key) {
     builtIn->setData(Qt::UserRole, QLatin1String(kGenericKey));
     // The samples that came with the program: shown and applied as they are, copied to be
     // changed.
-    for (const QString& key : ProfileStore::Samples()) {
-        const StoredProfile stored = ProfileStore::Read(key);
+    for (const ProfileStore::Sample& sample : ProfileStore::Samples()) {
         auto* item = new QListWidgetItem(
-            tr("示例：%1").arg(QString::fromStdString(stored.profile->name)), m_list);
-        item->setData(Qt::UserRole, key);
-        item->setToolTip(ProfileStore::SampleFolder() + QLatin1Char('/') +
-                         key.mid(qsizetype(std::strlen(kSamplePrefix))));
+            tr("示例：%1").arg(QString::fromStdString(sample.profile.name)), m_list);
+        item->setData(Qt::UserRole, sample.key);
+        item->setToolTip(sample.path);
     }
     for (const QString& file : ProfileStore::Files()) {
         const StoredProfile stored = ProfileStore::Read(file);

@@ -14,8 +14,18 @@
 namespace profileui {
 
 namespace {
+
 const QString kChosenKey = QStringLiteral("reading/profile");
+
+// `base`.toml, or with "-2", "-3" ... before the suffix when that name is taken in the folder.
+QString FreeName(const QString& base) {
+    QString file = base + QStringLiteral(".toml");
+    for (int n = 2; QFileInfo::exists(ProfileStore::PathOf(file)); ++n)
+        file = QStringLiteral("%1-%2.toml").arg(base).arg(n);
+    return file;
 }
+
+}  // namespace
 
 QString ProfileStore::Folder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
@@ -40,19 +50,21 @@ QString ProfileStore::SampleFolder() {
     return {};
 }
 
-QStringList ProfileStore::Samples() {
+std::vector<ProfileStore::Sample> ProfileStore::Samples() {
     const QString folder = SampleFolder();
     if (folder.isEmpty())
         return {};
-    QStringList keys;
+    std::vector<Sample> samples;
     // The folder also holds other files (a bus set-up): only profiles are offered.
     for (const QString& file :
          QDir(folder).entryList({QStringLiteral("*.toml")}, QDir::Files, QDir::Name)) {
-        const QString key = QLatin1String(kSamplePrefix) + file;
-        if (Read(key).profile)
-            keys << key;
+        const QString path = folder + u'/' + file;
+        vantori::ProfileFileResult read = vantori::ReadProfileFile(path.toStdString());
+        if (read.profile)
+            samples.push_back(
+                {QLatin1String(kSamplePrefix) + file, path, std::move(*read.profile)});
     }
-    return keys;
+    return samples;
 }
 
 bool ProfileStore::IsSample(const QString& key) {
@@ -64,11 +76,12 @@ StoredProfile ProfileStore::Read(const QString& key) {
         return {vantori::GenericProfile(), {}};
     if (IsSample(key)) {
         const QString file = key.mid(qsizetype(std::strlen(kSamplePrefix)));
+        const QString folder = SampleFolder();
         // A sample is named, never found by a path the key could lead elsewhere with.
-        if (file.contains(u'/') || file.contains(u'\\') || SampleFolder().isEmpty())
+        if (file.contains(u'/') || file.contains(u'\\') || folder.isEmpty())
             return {std::nullopt, QStringLiteral("%1: no such sample").arg(file)};
         const vantori::ProfileFileResult result =
-            vantori::ReadProfileFile((SampleFolder() + u'/' + file).toStdString());
+            vantori::ReadProfileFile((folder + u'/' + file).toStdString());
         return {result.profile, QString::fromStdString(result.error)};
     }
     const vantori::ProfileFileResult result = vantori::ReadProfileFile(PathOf(key).toStdString());
@@ -86,10 +99,7 @@ std::optional<QString> ProfileStore::Import(const QString& path, QString* error)
         return std::nullopt;
     }
     // A profile imported under a name already kept must not overwrite one the user edited.
-    const QFileInfo source(path);
-    QString name = source.completeBaseName() + QStringLiteral(".toml");
-    for (int n = 2; QFileInfo::exists(PathOf(name)); ++n)
-        name = QStringLiteral("%1-%2.toml").arg(source.completeBaseName()).arg(n);
+    const QString name = FreeName(QFileInfo(path).completeBaseName());
     QFile file(path);
     if (!file.copy(PathOf(name))) {
         *error = QStringLiteral("%1: %2").arg(PathOf(name), file.errorString());
@@ -117,10 +127,7 @@ QString ProfileStore::FreeFileName(const QString& name) {
     base = base.left(60);
     if (base.isEmpty())
         base = QStringLiteral("profile");
-    QString file = base + QStringLiteral(".toml");
-    for (int n = 2; QFileInfo::exists(PathOf(file)); ++n)
-        file = QStringLiteral("%1-%2.toml").arg(base).arg(n);
-    return file;
+    return FreeName(base);
 }
 
 std::optional<QString> ProfileStore::Add(const vantori::MeterProfile& profile, QString* error) {

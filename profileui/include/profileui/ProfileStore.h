@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "protocol/MeterProfile.h"
 
@@ -33,8 +34,14 @@ class ProfileStore {
     // The sample profiles that come with the program: samples/ beside the program (Windows), or
     // share/vantori/samples/ beside its bin/ (an installed package); empty when neither exists.
     static QString SampleFolder();
-    // The keys ("sample:NAME.toml") of the samples there that read as profiles, sorted.
-    static QStringList Samples();
+    // The samples there that read as profiles, sorted by file: each key ("sample:NAME.toml"),
+    // its path and the profile read.
+    struct Sample {
+        QString key;
+        QString path;
+        vantori::MeterProfile profile;
+    };
+    static std::vector<Sample> Samples();
     static bool IsSample(const QString& key);
 
     // `key` ("generic", "sample:NAME.toml" or a kept file's name) read: the generic profile, or the
