@@ -59,7 +59,6 @@ void ReadingDisplay::ShowReading(const QString& value, const QString& meter,
     m_verdict = verdict;
     m_since.start();
     ShowAge();
-    adjustSize();
 }
 
 void ReadingDisplay::ShowAge() {

@@ -40,7 +40,6 @@ void ReadingStrip::PlaceDisplay() {
         setIndent(4);
         return;
     }
-    m_display->adjustSize();
     m_display->setGeometry(frameWidth(), frameWidth(), m_display->sizeHint().width(),
                            height() - 2 * frameWidth());
     m_display->show();
