@@ -33,6 +33,14 @@ QString OverviewRecorder::StartLog(const QString& folder, int maxMegabytes) {
     vantori::ReadingLogOptions options;
     options.folder = QDir(folder).absolutePath().toStdString();
     options.maxBytes = uint64_t(std::max(0, maxMegabytes)) << 20;
+    // Told from inside a write, on this thread; shown after it, in the window's words.
+    options.told = [this](const vantori::ReadingLog& log) {
+        const QString notice = tr("记录文件 %1 已被删除或移走：已重建文件夹，读数接着写入 %2")
+                                   .arg(QString::fromStdString(log.LostPath()),
+                                        QString::fromStdString(log.CurrentPath()));
+        QMetaObject::invokeMethod(
+            this, [this, notice] { emit told(notice); }, Qt::QueuedConnection);
+    };
     m_sinks.Remove(m_log);
     m_log = m_sinks.Add(std::make_unique<vantori::LogSink>(options));
     m_logFolder = QDir(folder).absolutePath();

@@ -213,6 +213,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     connect(m_publish, &QPushButton::clicked, this, &OverviewWindow::PublishClicked);
     connect(m_login, &MqttLoginRow::forgetClicked, this, &OverviewWindow::ForgetClicked);
     connect(&m_model.Recorder(), &OverviewRecorder::changed, this, &OverviewWindow::ShowOutlets);
+    connect(&m_model.Recorder(), &OverviewRecorder::told, m_message, &QLabel::setText);
     PortChosen();
     FillRows();
     ShowStates();

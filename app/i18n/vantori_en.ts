@@ -314,11 +314,11 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>空：系统的 CA 证书</source>
-        <translation>Empty: the system's CA certificates</translation>
+        <translation>Empty: the system&apos;s CA certificates</translation>
     </message>
     <message>
         <source>mqtts:// 用它验证代理的证书</source>
-        <translation>mqtts:// verifies the broker's certificate with it</translation>
+        <translation>mqtts:// verifies the broker&apos;s certificate with it</translation>
     </message>
     <message>
         <source>选择…</source>
@@ -330,7 +330,7 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>从系统密钥环删除该用户在该代理的密码</source>
-        <translation>Removes this user's password for this broker from the system keyring</translation>
+        <translation>Removes this user&apos;s password for this broker from the system keyring</translation>
     </message>
     <message>
         <source>用户名：</source>
@@ -346,7 +346,7 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>代理的 CA 证书</source>
-        <translation>The broker's CA certificate</translation>
+        <translation>The broker&apos;s CA certificate</translation>
     </message>
     <message>
         <source>证书 (*.crt *.pem)</source>
@@ -559,6 +559,10 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>（代理拒绝登录：用户名或密码错误）</source>
         <translation> (the broker refused the login: wrong user name or password)</translation>
+    </message>
+    <message>
+        <source>记录文件 %1 已被删除或移走：已重建文件夹，读数接着写入 %2</source>
+        <translation>The log file %1 was removed or moved: the folder was made again and the readings go on in %2</translation>
     </message>
 </context>
 <context>

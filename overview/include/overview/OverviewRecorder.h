@@ -51,6 +51,9 @@ class OverviewRecorder : public QObject {
 
   signals:
     void changed();  // started, stopped, or a state worth showing changed
+    // Once each time the log's file was found removed or moved (its folder too) and the log
+    // went on in a new file, in the window's language.
+    void told(const QString& notice);
 
   private:
     vantori::SinkList m_sinks;
