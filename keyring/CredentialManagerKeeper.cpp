@@ -1,7 +1,9 @@
 // The keyring on Windows: the user's Credential Manager (advapi32), generic credentials named
 // "Vantori MQTT/user@host:port", kept for this user on this machine.
-#include <wincred.h>
+// wincred.h needs the types windows.h declares first.
 #include <windows.h>
+//
+#include <wincred.h>
 
 #include <QTimer>
 #include <string>
