@@ -1,8 +1,8 @@
 // The overview's login to a real mosquitto that takes TLS and a password only: the password
-// typed once is kept in a real Secret Service (run beside the test by keyring-session.sh),
-// used again by a window made anew, and forgotten on request; a wrong one is told in the
-// overview's line; a keyring that cannot be reached is told and nothing is kept elsewhere. The
-// secret is in none of the settings file, the window's texts, the process's output or its
+// typed once is kept in a real Secret Service (tests/support/keyring-session.sh runs one beside
+// the test), used again by a window made anew, and forgotten on request; a wrong one is told in
+// the overview's line; a keyring that cannot be reached is told and nothing is kept elsewhere.
+// The secret is in none of the settings file, the window's texts, the process's output or its
 // command line.
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include "OverviewOnSim.h"
 #include "WindowFixture.h"
 #include "overview/MqttLoginRow.h"
+#include "support/KeyringSession.h"
 #include "support/MqttLogin.h"
 
 using namespace window_tests;
@@ -261,11 +262,9 @@ class OverviewLoginTest : public QObject {
         const QString state = qEnvironmentVariable("VANTORI_TEST_KEYRING");
         if (state == QLatin1String("absent"))
             QSKIP("this run has no keyring by design; the others run with keyring-session.sh");
-        // Started by keyring-session.sh; a daemon that could not run is said, never passed.
-        if (state != QLatin1String("ready"))
-            QSKIP(qPrintable(
-                QStringLiteral("no Secret Service to test with: ") +
-                (state.isEmpty() ? QStringLiteral("not run by keyring-session.sh") : state)));
+        // A daemon that could not run is said, never passed.
+        if (const QString why = vantori::test::NoKeyringReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     QTemporaryDir m_folder;

@@ -32,7 +32,9 @@ class PasswordKeeper : public QObject {
     // "user@host:port".
     void Store(const QString& name, const QString& password, Done done);
     void Read(const QString& name, Done done);
-    void Forget(const QString& name, Done done);  // nothing kept is NotKept
+    // Removes what is kept under `name`; with nothing kept the keyring may answer NotKept or
+    // Done.
+    void Forget(const QString& name, Done done);
 };
 
 }  // namespace keyring
