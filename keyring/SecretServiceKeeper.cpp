@@ -9,10 +9,12 @@ namespace {
 const QString kService = QStringLiteral("Vantori MQTT");
 
 // QtKeychain's plain-file fallback stays off: a keyring that is not there is told, never
-// replaced by a file of ours.
+// replaced by a file of ours. A job owns itself until it finishes (the keyring's answer may
+// still be on its way when the keeper goes); only the keeper's connection to it ends with the
+// keeper.
 template <typename Job>
-Job* NewJob(PasswordKeeper* keeper, const QString& name) {
-    auto* job = new Job(kService, keeper);
+Job* NewJob(const QString& name) {
+    auto* job = new Job(kService);
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->setKey(name);
@@ -38,7 +40,7 @@ KeyringAnswer AnswerOf(const QKeychain::Job& job) {
 
 template <typename Job, typename Fill>
 void Run(PasswordKeeper* keeper, const QString& name, PasswordKeeper::Done done, Fill fill) {
-    Job* job = NewJob<Job>(keeper, name);
+    Job* job = NewJob<Job>(name);
     fill(*job);
     QObject::connect(
         job, &QKeychain::Job::finished, keeper, [done = std::move(done)](QKeychain::Job* finished) {
