@@ -65,8 +65,10 @@ QString MqttLoginRow::KeyName(const vantori::MqttTarget& t) const {
 
 void MqttLoginRow::Fill(vantori::MqttTarget target, Ready ready,
                         std::function<void(const QString&)> refused) {
-    if (m_busy)
+    if (m_busy) {
+        refused(tr("系统密钥环尚未答复，请稍候"));
         return;
+    }
     target.caFile = m_ca->text().trimmed().toStdString();
     const QString user = m_user->text().trimmed();
     if (user.isEmpty()) {
@@ -115,8 +117,10 @@ void MqttLoginRow::Forget(const vantori::MqttTarget& target,
         told(tr("请填写用户名"));
         return;
     }
-    if (m_busy)
+    if (m_busy) {
+        told(tr("系统密钥环尚未答复，请稍候"));
         return;
+    }
     m_busy = true;
     const QString name = KeyName(target);
     // A keyring may take the removal of what it does not hold as done: asked first, so the

@@ -392,6 +392,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>已从系统密钥环删除 %1 的密码</source>
         <translation>The password of %1 was removed from the system keyring</translation>
     </message>
+    <message>
+        <source>系统密钥环尚未答复，请稍候</source>
+        <translation>The system keyring has not answered yet: please wait</translation>
+    </message>
 </context>
 <context>
     <name>overview::OverviewBus</name>

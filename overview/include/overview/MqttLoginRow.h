@@ -27,16 +27,16 @@ class MqttLoginRow : public QWidget {
     // Fills `target`'s login from the fields and the keyring, then calls `ready` with it, or
     // `refused` with why not (no password typed nor kept, a keyring that cannot be asked);
     // `note` is what is worth telling beside a start (the password could not be kept, it goes
-    // unencrypted), empty when nothing is. At most one request runs; called later, on this
-    // thread. Without a user name the login is anonymous and `ready` is called at once.
+    // unencrypted), empty when nothing is. Called later, on this thread; without a user name
+    // the login is anonymous and `ready` is called at once. One request at a time: another
+    // while the keyring has not answered is refused so.
     using Ready = std::function<void(vantori::MqttTarget target, const QString& note)>;
     void Fill(vantori::MqttTarget target, Ready ready, std::function<void(const QString&)> refused);
     // Removes the password kept for the user at `target`'s host and port; the outcome in
-    // `told`, in the window's language.
+    // `told`, in the window's language (refused as Fill while a request runs).
     void Forget(const vantori::MqttTarget& target, std::function<void(const QString&)> told);
     // After a start: the typed password is dropped from the field, the user and CA remembered.
     void Started();
-    bool Busy() const { return m_busy; }
 
     QLineEdit* UserEdit() const { return m_user; }
     QLineEdit* PasswordEdit() const { return m_password; }
