@@ -152,13 +152,9 @@ class OverviewLoginTest : public QObject {
             w->PublishButton()->click();
             QTRY_COMPARE(w->MessageLabel()->text(), QStringLiteral("开始发布到 MQTT"));
             QVERIFY(password->text().isEmpty());
-            w->StartButton()->click();
-            QTRY_VERIFY_WITH_TIMEOUT(w->OutletLabel()->text().contains(QStringLiteral("已连接")) &&
-                                         DeliveredIn(w->OutletLabel()->text()) > 0,
-                                     15000);
-            QVERIFY(!Shows(*w, m_secret));
-            w->StopButton()->click();
-            w->PublishButton()->click();
+            PollUntilDelivered(*w);
+            if (QTest::currentTestFailed())
+                return;
         }
         // A window made anew: the user name and CA come back from the settings, the password
         // from the keyring.
@@ -172,13 +168,9 @@ class OverviewLoginTest : public QObject {
             w->IntervalBox()->setValue(50);
             w->PublishButton()->click();
             QTRY_COMPARE(w->MessageLabel()->text(), QStringLiteral("开始发布到 MQTT"));
-            w->StartButton()->click();
-            QTRY_VERIFY_WITH_TIMEOUT(w->OutletLabel()->text().contains(QStringLiteral("已连接")) &&
-                                         DeliveredIn(w->OutletLabel()->text()) > 0,
-                                     15000);
-            QVERIFY(!Shows(*w, m_secret));
-            w->StopButton()->click();
-            w->PublishButton()->click();
+            PollUntilDelivered(*w);
+            if (QTest::currentTestFailed())
+                return;
 
             // Forgotten, it is asked for again.
             const QString name = QStringLiteral("plant@127.0.0.1:%1").arg(m_broker->Get().Port());
@@ -238,12 +230,9 @@ class OverviewLoginTest : public QObject {
                 QStringLiteral("开始发布到 MQTT（密码未能保存到系统密钥环（")) &&
                 w->MessageLabel()->text().endsWith(QStringLiteral("），下次需再次输入）")),
             10000);
-        w->StartButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->OutletLabel()->text().contains(QStringLiteral("已连接")) &&
-                                     DeliveredIn(w->OutletLabel()->text()) > 0,
-                                 15000);
-        w->StopButton()->click();
-        w->PublishButton()->click();
+        PollUntilDelivered(*w);
+        if (QTest::currentTestFailed())
+            return;
         w->PublishButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(w->MessageLabel()->text().startsWith(
                                      QStringLiteral("请输入密码：无法读取系统密钥环（")),
@@ -258,6 +247,18 @@ class OverviewLoginTest : public QObject {
     }
 
   private:
+    // Polls until the broker acknowledged readings, the secret shown nowhere meanwhile; then
+    // stops polling and publishing.
+    void PollUntilDelivered(OverviewWindow& w) {
+        w.StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.OutletLabel()->text().contains(QStringLiteral("已连接")) &&
+                                     DeliveredIn(w.OutletLabel()->text()) > 0,
+                                 15000);
+        QVERIFY(!Shows(w, m_secret));
+        w.StopButton()->click();
+        w.PublishButton()->click();
+    }
+
     static void RequireKeyring() {
         const QString state = qEnvironmentVariable("VANTORI_TEST_KEYRING");
         if (state == QLatin1String("absent"))
