@@ -1,5 +1,6 @@
 #include "overview/MqttLoginRow.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +70,14 @@ void MqttLoginRow::Fill(vantori::MqttTarget target, Ready ready,
         refused(tr("系统密钥环尚未答复，请稍候"));
         return;
     }
-    target.caFile = m_ca->text().trimmed().toStdString();
+    const QString ca = m_ca->text().trimmed();
+    // The library opens it as it starts, on the window's thread: a named pipe would hang it,
+    // so only a regular file is handed on, as the cli's --mqtt-ca.
+    if (!ca.isEmpty() && (!QFileInfo(ca).isFile() || !QFileInfo(ca).isReadable())) {
+        refused(tr("CA 证书 %1 不是可读的普通文件").arg(ca));
+        return;
+    }
+    target.caFile = ca.toStdString();
     const QString user = m_user->text().trimmed();
     if (user.isEmpty()) {
         ready(std::move(target), {});

@@ -396,6 +396,10 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>系统密钥环尚未答复，请稍候</source>
         <translation>The system keyring has not answered yet: please wait</translation>
     </message>
+    <message>
+        <source>CA 证书 %1 不是可读的普通文件</source>
+        <translation>The CA certificate %1 is not a readable regular file</translation>
+    </message>
 </context>
 <context>
     <name>overview::OverviewBus</name>

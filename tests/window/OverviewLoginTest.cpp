@@ -5,6 +5,7 @@
 // The secret is in none of the settings file, the window's texts, the process's output or its
 // command line.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -211,6 +212,20 @@ class OverviewLoginTest : public QObject {
         w->PublishButton()->click();
         w->LoginRow()->ForgetButton()->click();
         QTRY_VERIFY(w->MessageLabel()->text().startsWith(QStringLiteral("已从系统密钥环删除")));
+
+        // A CA file that is a named pipe, or none, is refused before the library would open it
+        // (and the window wait for a writer).
+        const QString pipe = m_folder.filePath(QStringLiteral("ca-pipe.crt"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString& ca : {pipe, m_folder.filePath(QStringLiteral("missing.crt"))}) {
+            w->LoginRow()->CaEdit()->setText(ca);
+            QTest::keyClicks(w->LoginRow()->PasswordEdit(), wrong);
+            w->PublishButton()->click();
+            QCOMPARE(w->MessageLabel()->text(),
+                     QStringLiteral("CA 证书 %1 不是可读的普通文件").arg(ca));
+            QCOMPARE(w->PublishButton()->text(), QStringLiteral("开始发布"));
+            QVERIFY(w->PublishButton()->isEnabled());
+        }
         QVERIFY(!SettingsFile().contains(wrong.toUtf8()));
         QVERIFY(!output.Stop().contains(wrong.toUtf8()));
     }
