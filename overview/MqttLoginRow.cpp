@@ -72,8 +72,8 @@ void MqttLoginRow::Fill(vantori::MqttTarget target, Ready ready,
     }
     const QString ca = m_ca->text().trimmed();
     // The library opens it as it starts, on the window's thread: a named pipe would hang it,
-    // so only a regular file is handed on, as the cli's --mqtt-ca.
-    if (!ca.isEmpty() && (!QFileInfo(ca).isFile() || !QFileInfo(ca).isReadable())) {
+    // so only a regular file is handed on, as the cli's --mqtt-ca. Plain mqtt:// needs none.
+    if (target.tls && !ca.isEmpty() && (!QFileInfo(ca).isFile() || !QFileInfo(ca).isReadable())) {
         refused(tr("CA 证书 %1 不是可读的普通文件").arg(ca));
         return;
     }
