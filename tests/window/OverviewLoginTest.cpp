@@ -22,6 +22,7 @@
 
 #include "OverviewOnSim.h"
 #include "WindowFixture.h"
+#include "app/VantoriDlg.h"
 #include "overview/MqttLoginRow.h"
 #include "support/KeyringSession.h"
 #include "support/MqttLogin.h"
@@ -228,6 +229,26 @@ class OverviewLoginTest : public QObject {
         }
         QVERIFY(!SettingsFile().contains(wrong.toUtf8()));
         QVERIFY(!output.Stop().contains(wrong.toUtf8()));
+    }
+
+    // Made again in English, the window keeps the user and the CA file typed, never the
+    // password: that one is in the keyring or typed again.
+    void aNewLanguageKeepsTheLoginButNotThePassword() {
+        OverviewOnSim s;
+        OverviewWindow* w = OpenWithLogin(s, *m_broker);
+        QTest::keyClicks(w->LoginRow()->PasswordEdit(), m_secret);
+        s.panel.dlg->SetLanguage(vantori::Language::English);
+        QTRY_VERIFY(s.panel.dlg->Side().OverviewWindow() &&
+                    s.panel.dlg->Side().OverviewWindow() != w);
+        w = s.panel.dlg->Side().OverviewWindow();
+        QCOMPARE(w->LoginRow()->UserEdit()->text(), kUser);
+        QCOMPARE(w->LoginRow()->CaEdit()->text(), QString::fromStdString(m_broker->CaFile()));
+        QVERIFY(w->LoginRow()->PasswordEdit()->text().isEmpty());
+        QCOMPARE(w->LoginRow()->PasswordEdit()->echoMode(), QLineEdit::Password);
+        QCOMPARE(w->LoginRow()->ForgetButton()->text(), QStringLiteral("Forget password"));
+        QVERIFY(!Shows(*w, m_secret));
+        s.panel.dlg->SetLanguage(vantori::Language::Chinese);
+        QVERIFY(!SettingsFile().contains(m_secret.toUtf8()));
     }
 
     // Run on a session bus that is not there: the typed password still logs in, the keyring's
