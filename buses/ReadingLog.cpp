@@ -113,9 +113,10 @@ void ReadingLog::GoOnInNewFile() {
     m_pending = std::string(Header()) + "\n" + m_pending;
     m_fileBytes = m_pending.size();
     m_fileRows = m_rowBytes.size();
+    m_lostPath = lost;
     m_notice = lost + ": removed or moved; the rows go on in " + m_path;
     if (m_options.told)
-        m_options.told(m_notice);
+        m_options.told(*this);
 }
 
 void ReadingLog::Consumed(size_t bytes) {

@@ -59,8 +59,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VANTORI_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Chinese glyphs whatever the fonts installed, and Qt's own buttons in Chinese (确定, 取消).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei, qt6-translations-l10n")
+# The keyring library reaches the Secret Service through libsecret, which it loads when it
+# runs (so dpkg-shlibdeps cannot see it); a keyring daemon answers it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0")
+# Chinese glyphs whatever the fonts installed, Qt's own buttons in Chinese (确定, 取消), and a
+# keyring daemon for the overview's broker password.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-wqy-zenhei, qt6-translations-l10n, gnome-keyring | kwalletmanager")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "serial terminal and command panel for digital panel meters
 Vantori is a desktop tool for technicians who work digital panel meters

@@ -134,17 +134,7 @@ void DataKeeper::LoadFile() {
         return;
     StoreDataFolder(answer.path);
     const QFileInfo info(answer.path);
-    // Opening a named pipe waits for a writer, and a device may never end: only a regular file
-    // (or a link to one) is opened. What does not exist goes on, to be told the system's reason.
-    if (info.exists() && !info.isFile()) {
-        dialogkit::MessageBox(
-            m_window,
-            tr("无法载入 %1：它不是普通文件（而是文件夹、管道或设备）。只能载入普通文件。")
-                .arg(QDir::toNativeSeparators(answer.path)),
-            {}, dialogkit::MbButtons::Ok, dialogkit::MbIcon::Warning);
-        return;
-    }
-    if (info.size() > kMaxLoadBytes) {
+    if (info.isFile() && info.size() > kMaxLoadBytes) {
         dialogkit::MessageBox(m_window,
                               tr("文件 %1 有 %2 字节，超过载入上限 %3 字节（1 MiB），没有载入。")
                                   .arg(QDir::toNativeSeparators(answer.path))
@@ -154,7 +144,8 @@ void DataKeeper::LoadFile() {
         return;
     }
     // Even a regular file may take its time (a network share, a slow disk): the window goes
-    // on meanwhile, its load entry disabled until the bytes are in.
+    // on meanwhile, its load entry disabled until the bytes are in. A named pipe (whose open
+    // waits for a writer) or a device (which may never end) is refused there at once.
     m_loadingPath = answer.path;
     m_actLoadFile->setEnabled(false);
     m_fileRead->setFuture(QtConcurrent::run(ReadWithin, answer.path, kMaxLoadBytes));
@@ -169,6 +160,11 @@ void DataKeeper::OnFileRead() {
         dialogkit::MessageBox(m_window, text, {}, dialogkit::MbButtons::Ok,
                               dialogkit::MbIcon::Warning);
     };
+    if (read.notRegular) {
+        refuse(tr("无法载入 %1：它不是普通文件（而是文件夹、管道或设备）。只能载入普通文件。")
+                   .arg(shown));
+        return;
+    }
     if (!read.error.isEmpty()) {
         refuse(tr("无法读取 %1：%2").arg(shown, read.error));
         return;

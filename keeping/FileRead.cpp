@@ -1,24 +1,31 @@
 #include "FileRead.h"
 
 #include <QFile>
+#include <filesystem>
+
+#include "profiles/TomlText.h"
 
 namespace keeping {
 
 FileRead ReadWithin(const QString& path, qint64 limit) {
+    // The programs' one reader of user-named files: it opens without waiting and checks what
+    // it opened, so a name swapped for a FIFO after any look beforehand cannot hang the read.
+#ifdef _WIN32
+    const std::filesystem::path name(path.toStdWString());
+#else
+    const std::filesystem::path name(QFile::encodeName(path).toStdString());
+#endif
+    const vantori::toml_text::FileText read =
+        vantori::toml_text::ReadFileText(name, size_t(limit), "too long");
     FileRead result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    // One byte past the limit tells a file that is too long from one that just fits.
-    result.data = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        result.data.clear();
-    } else if (result.data.size() > limit) {
+    if (read.tooLarge) {
         result.tooLong = true;
-        result.data.clear();
+    } else if (read.error == vantori::toml_text::kNotRegular) {
+        result.notRegular = true;
+    } else if (!read.error.empty()) {
+        result.error = QString::fromLocal8Bit(read.error);
+    } else {
+        result.data = QByteArray(read.text.data(), qsizetype(read.text.size()));
     }
     return result;
 }

@@ -33,6 +33,14 @@ QString OverviewRecorder::StartLog(const QString& folder, int maxMegabytes) {
     vantori::ReadingLogOptions options;
     options.folder = QDir(folder).absolutePath().toStdString();
     options.maxBytes = uint64_t(std::max(0, maxMegabytes)) << 20;
+    // Told from inside a write, on this thread; shown after it, in the window's words.
+    options.told = [this](const vantori::ReadingLog& log) {
+        const QString notice = tr("记录文件 %1 已被删除或移走：已重建文件夹，读数接着写入 %2")
+                                   .arg(QString::fromStdString(log.LostPath()),
+                                        QString::fromStdString(log.CurrentPath()));
+        QMetaObject::invokeMethod(
+            this, [this, notice] { emit told(notice); }, Qt::QueuedConnection);
+    };
     m_sinks.Remove(m_log);
     m_log = m_sinks.Add(std::make_unique<vantori::LogSink>(options));
     m_logFolder = QDir(folder).absolutePath();
@@ -49,26 +57,38 @@ void OverviewRecorder::StopLog() {
     emit changed();
 }
 
-QString OverviewRecorder::StartMqtt(const QString& url) {
+QString OverviewRecorder::ParseMqtt(const QString& url, vantori::MqttTarget& target) {
     vantori::MqttUrlFault fault{};
-    const auto target = vantori::ParseMqttUrl(url.trimmed().toStdString(), fault);
-    if (!target) {
-        switch (fault) {
-            case vantori::MqttUrlFault::Scheme:
-                break;
-            case vantori::MqttUrlFault::Credentials:
-                return tr("MQTT 地址有误：地址中不可含用户名或密码");
-            case vantori::MqttUrlFault::Port:
-                return tr("MQTT 地址有误：端口应为 1 到 65535");
-            case vantori::MqttUrlFault::Host:
-                return tr("MQTT 地址有误：缺少主机");
-            case vantori::MqttUrlFault::Prefix:
-                return tr("MQTT 地址有误：主机之后应有主题前缀（不含 + 或 #）");
-        }
-        return tr("MQTT 地址有误：应为 mqtt://主机[:端口]/前缀");
+    const auto parsed = vantori::ParseMqttUrl(url.trimmed().toStdString(), fault);
+    if (parsed) {
+        target = *parsed;
+        return {};
     }
+    switch (fault) {
+        case vantori::MqttUrlFault::Scheme:
+            break;
+        case vantori::MqttUrlFault::Credentials:
+            return tr("MQTT 地址有误：地址中不可含用户名或密码");
+        case vantori::MqttUrlFault::Port:
+            return tr("MQTT 地址有误：端口应为 1 到 65535");
+        case vantori::MqttUrlFault::Host:
+            return tr("MQTT 地址有误：缺少主机");
+        case vantori::MqttUrlFault::Prefix:
+            return tr("MQTT 地址有误：主机之后应有主题前缀（不含 + 或 #）");
+    }
+    return tr("MQTT 地址有误：应为 mqtt://主机[:端口]/前缀 或 mqtts://主机[:端口]/前缀");
+}
+
+QString OverviewRecorder::StartMqtt(const QString& url) {
+    vantori::MqttTarget target;
+    if (QString why = ParseMqtt(url, target); !why.isEmpty())
+        return why;
+    return StartMqtt(std::move(target));
+}
+
+QString OverviewRecorder::StartMqtt(vantori::MqttTarget target) {
     std::string error;
-    auto mqtt = std::make_unique<vantori::MqttPublisher>(*target);
+    auto mqtt = std::make_unique<vantori::MqttPublisher>(std::move(target));
     if (!mqtt->Start(error))
         return tr("MQTT 未启动：%1").arg(QString::fromStdString(error));
     m_sinks.Remove(m_mqtt);
@@ -106,13 +126,17 @@ QString OverviewRecorder::StateText() const {
     if (m_mqtt) {
         const vantori::MqttPublisher& mqtt = m_mqtt->Publisher();
         const vantori::MqttTarget& t = mqtt.Target();
-        const QString where = QStringLiteral("%1:%2/%3")
-                                  .arg(QString::fromStdString(t.host))
-                                  .arg(t.port)
-                                  .arg(QString::fromStdString(t.prefix));
+        const QString where =
+            QStringLiteral("%1%2:%3/%4")
+                .arg(t.user.empty() ? QString() : QString::fromStdString(t.user) + u'@')
+                .arg(QString::fromStdString(t.host))
+                .arg(t.port)
+                .arg(QString::fromStdString(t.prefix));
         QString line = mqtt.Connected() ? tr("MQTT %1：已连接").arg(where)
                                         : tr("MQTT %1：未连接，重试中").arg(where);
-        if (!mqtt.Connected() && !mqtt.LastFault().empty())
+        if (!mqtt.Connected() && mqtt.LoginRefused())
+            line += tr("（代理拒绝登录：用户名或密码错误）");
+        else if (!mqtt.Connected() && !mqtt.LastFault().empty())
             line += tr("（%1）").arg(QString::fromStdString(mqtt.LastFault()));
         line += tr("，已送达 %1，丢弃 %2").arg(mqtt.Delivered()).arg(mqtt.Dropped());
         // Each loss stays told, even one the broker recovered from between two refreshes.

@@ -15,6 +15,7 @@
 
 #include "dialogkit/FileDialog.h"
 #include "dialogkit/MessageBox.h"
+#include "overview/MqttLoginRow.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPlot.h"
 #include "protocol/Address.h"
@@ -99,6 +100,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     m_mqttUrl->setToolTip(
         tr("每个读数以 JSON 发布到 前缀/端口/地址，仪表状态保留在 前缀/端口/地址/status"));
     m_publish = new QPushButton;
+    m_login = new MqttLoginRow;
     m_outlets = new QLabel;
     m_outlets->setWordWrap(true);
 
@@ -145,6 +147,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     mqttRow->addWidget(m_mqttUrl, 1);
     mqttRow->addWidget(m_publish);
     form->addRow(mqttLabel, mqttRow);
+    form->addRow(tr("MQTT 登录："), m_login);
 
     m_table = new QTableWidget(0, ColumnCount);
     m_table->setHorizontalHeaderLabels({tr("名称"), tr("端口"), tr("地址"), tr("读数"), tr("状态"),
@@ -208,7 +211,9 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     });
     connect(m_log, &QPushButton::clicked, this, &OverviewWindow::LogClicked);
     connect(m_publish, &QPushButton::clicked, this, &OverviewWindow::PublishClicked);
+    connect(m_login, &MqttLoginRow::forgetClicked, this, &OverviewWindow::ForgetClicked);
     connect(&m_model.Recorder(), &OverviewRecorder::changed, this, &OverviewWindow::ShowOutlets);
+    connect(&m_model.Recorder(), &OverviewRecorder::told, m_message, &QLabel::setText);
     PortChosen();
     FillRows();
     ShowStates();
@@ -218,7 +223,8 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
 OverviewInputs OverviewWindow::Inputs() const {
     return {m_port->currentText(),    m_mode->currentIndex(), m_baud->currentIndex(),
             m_parity->currentIndex(), m_addresses->text(),    m_logFolder->text(),
-            m_logLimit->value(),      m_mqttUrl->text()};
+            m_logLimit->value(),      m_mqttUrl->text(),      m_login->UserEdit()->text(),
+            m_login->CaEdit()->text()};
 }
 
 void OverviewWindow::SetInputs(const OverviewInputs& in) {
@@ -235,6 +241,8 @@ void OverviewWindow::SetInputs(const OverviewInputs& in) {
     m_logFolder->setText(in.logFolder);
     m_logLimit->setValue(in.logLimit);
     m_mqttUrl->setText(in.mqttUrl);
+    m_login->UserEdit()->setText(in.mqttUser);
+    m_login->CaEdit()->setText(in.mqttCa);
 }
 
 void OverviewWindow::PortChosen() {
@@ -437,10 +445,43 @@ void OverviewWindow::PublishClicked() {
         m_message->setText(tr("已停止发布"));
         return;
     }
-    const QString why = recorder.StartMqtt(m_mqttUrl->text());
-    if (why.isEmpty())
-        QSettings().setValue(QStringLiteral("overview/mqttUrl"), m_mqttUrl->text().trimmed());
-    m_message->setText(why.isEmpty() ? tr("开始发布到 MQTT") : why);
+    vantori::MqttTarget target;
+    if (const QString why = OverviewRecorder::ParseMqtt(m_mqttUrl->text(), target);
+        !why.isEmpty()) {
+        m_message->setText(why);
+        return;
+    }
+    // The password may come from the keyring, later: the button waits for it.
+    m_publish->setEnabled(false);
+    m_login->Fill(
+        std::move(target),
+        [this](vantori::MqttTarget login, const QString& note) {
+            m_publish->setEnabled(true);
+            OverviewRecorder& r = m_model.Recorder();
+            const QString why = r.Publishing() ? QString() : r.StartMqtt(std::move(login));
+            if (!why.isEmpty()) {
+                m_message->setText(why);
+                return;
+            }
+            QSettings().setValue(QStringLiteral("overview/mqttUrl"), m_mqttUrl->text().trimmed());
+            m_login->Started();
+            m_message->setText(note.isEmpty() ? tr("开始发布到 MQTT")
+                                              : tr("开始发布到 MQTT（%1）").arg(note));
+        },
+        [this](const QString& why) {
+            m_publish->setEnabled(true);
+            m_message->setText(why);
+        });
+}
+
+void OverviewWindow::ForgetClicked() {
+    vantori::MqttTarget target;
+    if (const QString why = OverviewRecorder::ParseMqtt(m_mqttUrl->text(), target);
+        !why.isEmpty()) {
+        m_message->setText(why);
+        return;
+    }
+    m_login->Forget(target, [this](const QString& told) { m_message->setText(told); });
 }
 
 void OverviewWindow::ShowOutlets() {
@@ -451,6 +492,7 @@ void OverviewWindow::ShowOutlets() {
     m_logLimit->setEnabled(!recorder.Logging());
     m_publish->setText(recorder.Publishing() ? tr("停止发布") : tr("开始发布"));
     m_mqttUrl->setEnabled(!recorder.Publishing());
+    m_login->setEnabled(!recorder.Publishing());
     m_outlets->setText(recorder.StateText());
 }
 

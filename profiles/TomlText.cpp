@@ -45,7 +45,7 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // `path` opened for reading when it is a regular file. A FIFO or a device would block the
 // caller (the window's thread too) or never end, so it is refused before a byte is read.
-File OpenRegular(const std::string& path, std::string& error) {
+File OpenRegular(const std::filesystem::path& path, std::string& error) {
     File none(nullptr, &std::fclose);
 #ifdef _WIN32
     std::error_code ec;
@@ -54,7 +54,8 @@ File OpenRegular(const std::string& path, std::string& error) {
         error = kNotRegular;
         return none;
     }
-    File file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    // The path as Windows names files (UTF-16): any name opens, whatever the code page.
+    File file(_wfopen(path.c_str(), L"rb"), &std::fclose);
     if (!file)
         error = std::strerror(errno);
     return file;
@@ -83,7 +84,8 @@ File OpenRegular(const std::string& path, std::string& error) {
 
 }  // namespace
 
-FileText ReadFileText(const std::string& path, size_t maxBytes, std::string_view tooLarge) {
+FileText ReadFileText(const std::filesystem::path& path, size_t maxBytes,
+                      std::string_view tooLarge) {
     FileText result;
     const File file = OpenRegular(path, result.error);
     if (!file)
@@ -94,6 +96,8 @@ FileText ReadFileText(const std::string& path, size_t maxBytes, std::string_view
         result.text.append(buffer, n);
         if (result.text.size() > maxBytes) {
             result.error = std::string(tooLarge);
+            result.tooLarge = true;
+            result.text.clear();
             return result;
         }
         if (n < sizeof buffer)

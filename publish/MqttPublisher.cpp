@@ -280,6 +280,11 @@ void MqttPublisher::OnConnect(mosquitto*, void* self, int rc) {
     auto* p = static_cast<MqttPublisher*>(self);
     if (rc != 0) {
         // Refused by the broker (a wrong password, say): the library disconnects next.
+        {
+            const std::lock_guard<std::mutex> hold(p->m_lock);
+            // MQTT 3.1.1's "bad user name or password" and "not authorised".
+            p->m_loginRefused = rc == 4 || rc == 5;
+        }
         p->Failed(mosquitto_connack_string(rc));
         return;
     }
@@ -291,6 +296,7 @@ void MqttPublisher::OnConnect(mosquitto*, void* self, int rc) {
         again = p->m_toldDown;
         p->m_toldDown = false;
         p->m_lastFault.clear();
+        p->m_loginRefused = false;
         // Before the queue: a subscriber learns the monitor is back before its readings.
         const std::string topic = p->m_target.prefix + "/status";
         int mid = 0;
@@ -434,6 +440,11 @@ uint64_t MqttPublisher::Losses() const {
 std::string MqttPublisher::LastFault() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_lastFault;
+}
+
+bool MqttPublisher::LoginRefused() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_loginRefused;
 }
 
 }  // namespace vantori

@@ -299,6 +299,109 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>overview::MqttLoginRow</name>
+    <message>
+        <source>空：匿名</source>
+        <translation>Empty: anonymous</translation>
+    </message>
+    <message>
+        <source>空：用系统密钥环中保存的密码</source>
+        <translation>Empty: the password kept in the system keyring</translation>
+    </message>
+    <message>
+        <source>输入的密码保存在系统密钥环中，不写入任何文件</source>
+        <translation>A password typed here is kept in the system keyring, never written to a file</translation>
+    </message>
+    <message>
+        <source>空：系统的 CA 证书</source>
+        <translation>Empty: the system&apos;s CA certificates</translation>
+    </message>
+    <message>
+        <source>mqtts:// 用它验证代理的证书</source>
+        <translation>mqtts:// verifies the broker&apos;s certificate with it</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>Forget password</translation>
+    </message>
+    <message>
+        <source>从系统密钥环删除该用户在该代理的密码</source>
+        <translation>Removes this user&apos;s password for this broker from the system keyring</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>CA 证书：</source>
+        <translation>CA certificate:</translation>
+    </message>
+    <message>
+        <source>代理的 CA 证书</source>
+        <translation>The broker&apos;s CA certificate</translation>
+    </message>
+    <message>
+        <source>证书 (*.crt *.pem)</source>
+        <translation>Certificates (*.crt *.pem)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>密码以明文经 mqtt:// 传送；mqtts:// 可保密</source>
+        <translation>the password goes unencrypted over mqtt://; mqtts:// keeps it secret</translation>
+    </message>
+    <message>
+        <source>密码未能保存到系统密钥环（%1），下次需再次输入</source>
+        <translation>the password could not be kept in the system keyring (%1): it will be asked for next time</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>请输入 %1 的密码：系统密钥环中没有保存</source>
+        <translation>Enter the password of %1: none is kept in the system keyring</translation>
+    </message>
+    <message>
+        <source>请输入密码：无法读取系统密钥环（%1）</source>
+        <translation>Enter the password: the system keyring cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>请填写用户名</source>
+        <translation>Enter a user name</translation>
+    </message>
+    <message>
+        <source>系统密钥环中没有 %1 的密码</source>
+        <translation>No password of %1 is kept in the system keyring</translation>
+    </message>
+    <message>
+        <source>无法访问系统密钥环（%1）</source>
+        <translation>The system keyring cannot be reached (%1)</translation>
+    </message>
+    <message>
+        <source>已从系统密钥环删除 %1 的密码</source>
+        <translation>The password of %1 was removed from the system keyring</translation>
+    </message>
+    <message>
+        <source>系统密钥环尚未答复，请稍候</source>
+        <translation>The system keyring has not answered yet: please wait</translation>
+    </message>
+    <message>
+        <source>CA 证书 %1 不是可读的普通文件</source>
+        <translation>The CA certificate %1 is not a readable regular file</translation>
+    </message>
+</context>
+<context>
     <name>overview::OverviewBus</name>
     <message>
         <source>写入端口失败</source>
@@ -458,8 +561,16 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>MQTT address is wrong: a topic prefix (without + or #) must follow the host</translation>
     </message>
     <message>
-        <source>MQTT 地址有误：应为 mqtt://主机[:端口]/前缀</source>
-        <translation>MQTT address is wrong: expected mqtt://host[:port]/prefix</translation>
+        <source>MQTT 地址有误：应为 mqtt://主机[:端口]/前缀 或 mqtts://主机[:端口]/前缀</source>
+        <translation>MQTT address is wrong: expected mqtt://host[:port]/prefix or mqtts://host[:port]/prefix</translation>
+    </message>
+    <message>
+        <source>（代理拒绝登录：用户名或密码错误）</source>
+        <translation> (the broker refused the login: wrong user name or password)</translation>
+    </message>
+    <message>
+        <source>记录文件 %1 已被删除或移走：已重建文件夹，读数接着写入 %2</source>
+        <translation>The log file %1 was removed or moved: the folder was made again and the readings go on in %2</translation>
     </message>
 </context>
 <context>
@@ -707,6 +818,14 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>移除全部 %1 台仪表及其名称和限值吗？</source>
         <translation>Remove all %1 meters with their names and limits?</translation>
+    </message>
+    <message>
+        <source>MQTT 登录：</source>
+        <translation>MQTT login:</translation>
+    </message>
+    <message>
+        <source>开始发布到 MQTT（%1）</source>
+        <translation>Publishing to MQTT (%1)</translation>
     </message>
 </context>
 <context>

@@ -229,7 +229,7 @@ TEST(ReadingLog, AFileOrFolderTakenAwayIsToldOnceAndTheRowsGoOnInANewFile) {
         std::filesystem::create_directory(folder);
         std::vector<std::string> told;
         ReadingLogOptions options{folder, 0, 1};
-        options.told = [&told](const std::string& notice) { told.push_back(notice); };
+        options.told = [&told](const ReadingLog& log) { told.push_back(log.Notice()); };
         ReadingLog log(options);
         ASSERT_TRUE(log.Append(Row(kLateEvening, 1)));
         const std::string first = log.CurrentPath();
@@ -240,6 +240,7 @@ TEST(ReadingLog, AFileOrFolderTakenAwayIsToldOnceAndTheRowsGoOnInANewFile) {
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0], first + ": removed or moved; the rows go on in " + log.CurrentPath());
         EXPECT_EQ(log.Notice(), told[0]);
+        EXPECT_EQ(log.LostPath(), first);
         EXPECT_EQ(Text(log.CurrentPath()),
                   kHeader + row + "2,2.5,valid,,\n" + row + "3,3.5,valid,,\n");
         EXPECT_EQ(log.Dropped(), 0u);

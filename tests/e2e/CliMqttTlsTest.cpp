@@ -1,9 +1,6 @@
 // vantori-cli monitor against a real mosquitto that plants run: a TLS listener with a
 // certificate this test makes with openssl, a password file and no anonymous logins. The
 // secret is never in what the monitor prints, nor in a refused URL's message.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +11,7 @@
 
 #include "OutputText.h"
 #include "support/MqttBroker.h"
+#include "support/MqttLogin.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
@@ -25,49 +23,13 @@ using namespace std::chrono_literals;
 constexpr const char* kUser = "plant";
 constexpr const char* kSecret = "Zq7-secret-Wx4";
 
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A CA, and a server certificate for 127.0.0.1 signed by it; true when openssl made them.
-bool MakeCertificates(const std::string& dir) {
-    Write(dir + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-    const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    const std::string q = " >/dev/null 2>&1";
-    const std::string d = "'" + dir + "/";
-    return std::system(("openssl req -x509" + ec + " -keyout " + d + "ca.key' -out " + d +
-                        "ca.crt' -days 2 -subj /CN=vantori-test-ca" + q)
-                           .c_str()) == 0 &&
-           std::system(("openssl req" + ec + " -keyout " + d + "server.key' -out " + d +
-                        "server.csr' -subj /CN=127.0.0.1" + q)
-                           .c_str()) == 0 &&
-           std::system(("openssl x509 -req -in " + d + "server.csr' -CA " + d + "ca.crt' -CAkey " +
-                        d + "ca.key' -CAcreateserial -out " + d + "server.crt' -days 2 -extfile " +
-                        d + "san.ext'" + q)
-                           .c_str()) == 0;
-}
-
 class MqttTls : public testing::Test {
   protected:
     void SetUp() override {
-        if (!Broker::Installed() || access("/usr/bin/openssl", X_OK) != 0 ||
-            access("/usr/bin/mosquitto_passwd", X_OK) != 0)
+        if (!LoginBrokerInstalled())
             GTEST_SKIP() << "needs Debian's mosquitto and openssl";
-        const std::string dir = folder.Path();
-        ASSERT_TRUE(MakeCertificates(dir));
-        ASSERT_EQ(std::system(("mosquitto_passwd -c -b '" + dir + "/passwd' " + kUser + " " +
-                               kSecret + " >/dev/null 2>&1")
-                                  .c_str()),
-                  0);
-        Write(dir + "/password", std::string(kSecret) + "\n");
-        // The broker may drop to its own user: the files it reads must be readable to it.
-        chmod(dir.c_str(), 0755);
-        for (const char* f : {"/ca.crt", "/server.crt", "/server.key", "/passwd"})
-            chmod((dir + f).c_str(), 0644);
-        broker = std::make_unique<Broker>(
-            dir, "cafile " + dir + "/ca.crt\ncertfile " + dir + "/server.crt\nkeyfile " + dir +
-                     "/server.key\nallow_anonymous false\npassword_file " + dir + "/passwd\n");
-        ASSERT_TRUE(broker->Start());
+        WriteText(folder.Path() + "/password", std::string(kSecret) + "\n");
+        ASSERT_TRUE(broker.Start());
         ASSERT_FALSE(sim.Path().empty());
     }
     std::vector<std::string> Monitor(std::vector<std::string> mqtt) const {
@@ -77,10 +39,10 @@ class MqttTls : public testing::Test {
         args.insert(args.end(), mqtt.begin(), mqtt.end());
         return args;
     }
-    std::string Url() const { return broker->Url("plant", "mqtts"); }
-    std::string Ca() const { return folder.Path() + "/ca.crt"; }
+    std::string Url() const { return broker.Url("plant"); }
+    std::string Ca() const { return broker.CaFile(); }
     TempFolder folder;
-    std::unique_ptr<Broker> broker;
+    LoginBroker broker{folder.Path(), kUser, kSecret};
     SimProcess sim{{"--protocol", "modbus", "--address", "1"}};
 };
 
@@ -154,7 +116,7 @@ TEST(MqttUrl, APasswordOverPlainMqttIsWarnedOf) {
     SimProcess sim{{"--protocol", "modbus", "--address", "1"}};
     ASSERT_FALSE(sim.Path().empty());
     const std::string file = folder.Path() + "/password";
-    Write(file, std::string(kSecret) + "\r\nsecond line\n");
+    WriteText(file, std::string(kSecret) + "\r\nsecond line\n");
     const RunResult r = Cli(
         {"monitor", "--bus", sim.Path(), "--mode", "modbus", "--addresses", "01", "--seconds", "1",
          "--mqtt", "mqtt://127.0.0.1:1/plant", "--mqtt-user", kUser, "--mqtt-password-file", file},

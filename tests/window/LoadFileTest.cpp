@@ -1,5 +1,5 @@
 // Loading a file into the send box through the real window: what is not a regular file (a
-// named pipe, a device, a folder) is refused before anything opens it, a file whose size
+// named pipe, a device, a folder) is refused at once, never waited on, a file whose size
 // shows only while it is read is refused without a made-up size, and a regular file is read
 // away from the window's thread, the window running on meanwhile.
 #include <fcntl.h>
@@ -15,45 +15,13 @@
 
 #include "WindowFixture.h"
 #include "keeping/DataKeeper.h"
+#include "support/LateFifoWriter.h"
 
 using namespace window_tests;
 using keeping::DataKeeper;
+using vantori::test::LateFifoWriter;
 
 namespace {
-
-// Opens the named pipe at `path` for writing once `delay` has passed, and only if a reader
-// holds it open then (a writer that waited for a reader would hang a test that has none):
-// writes a few bytes and closes it.
-class LateFifoWriter {
-  public:
-    LateFifoWriter(const QString& path, std::chrono::milliseconds delay)
-        : m_path(QFile::encodeName(path).toStdString()), m_thread([this, delay] { Run(delay); }) {}
-    ~LateFifoWriter() {
-        m_stop = true;
-        m_thread.join();
-    }
-    // Whether the writer found a reader and wrote.
-    bool Wrote() const { return m_wrote; }
-
-  private:
-    void Run(std::chrono::milliseconds delay) {
-        const auto until = std::chrono::steady_clock::now() + delay;
-        while (!m_stop && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(10ms);
-        if (m_stop)
-            return;
-        const int fd = open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return;  // nobody reads: the window never opened it
-        m_wrote = write(fd, "late", 4) == 4;
-        close(fd);
-    }
-
-    std::string m_path;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_wrote{false};
-    std::thread m_thread;
-};
 
 void Trigger(WindowFixture& w, const QString& path) {
     w.files.Answer(path);
@@ -86,11 +54,11 @@ class LoadFileTest : public QObject {
         }
         WindowFixture w(Port::Listed);
         w.SetSendText(QStringLiteral("kept"));
-        const LateFifoWriter writer(path, 1500ms);
+        const LateFifoWriter writer(QFile::encodeName(path).toStdString(), 1500ms);
         Trigger(w, path);
-        // The window came back before anybody wrote to the pipe: it never waited for one.
+        QTRY_COMPARE(w.boxes.size(), size_t{1});
+        // Refused before anybody wrote to the pipe: the read never waited for a writer.
         QVERIFY(!writer.Wrote());
-        QCOMPARE(w.boxes.size(), size_t{1});
         const QString text = w.boxes[0].text;
         QVERIFY2(text.contains(path) && text.contains(QStringLiteral("普通文件")),
                  qPrintable(text));

@@ -1,18 +1,22 @@
 // The overview's readings beyond its table, against real simulated meters: each reading in the
 // reading log's CSV file and published to a real mosquitto broker as the cli's monitor does,
 // the silent meter's status retained offline; and what is refused before anything starts.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "OverviewOnSim.h"
 #include "WindowFixture.h"
+#include "overview/OverviewModel.h"
+#include "overview/OverviewRecorder.h"
 #include "support/MqttBroker.h"
 
 using namespace window_tests;
@@ -136,6 +140,43 @@ class OverviewRecordTest : public QObject {
         QVERIFY(plant.WaitFor([](const vantori::test::Message&) { return true; }));
         w->StopButton()->click();
         w->PublishButton()->click();
+    }
+
+    // The log's folder removed while the overview polls: its line says so once, in the
+    // window's language, and the rows go on in a new file in the folder made again.
+    void aRemovedLogFolderIsToldOnceAndTheRowsGoOn() {
+        QTemporaryDir folder;
+        OverviewOnSim s;
+        OverviewWindow* w = s.Open();
+        AddMeters(*w, {}, QStringLiteral("01"));
+        w->IntervalBox()->setValue(50);
+        const QString logs = folder.path() + QStringLiteral("/logs");
+        QVERIFY(QDir().mkpath(logs));
+        w->LogFolderEdit()->setText(logs);
+        w->LogButton()->click();
+        QSignalSpy told(&s.panel.dlg->Side().Overview().Recorder(),
+                        &overview::OverviewRecorder::told);
+        w->StartButton()->click();
+        auto rowsIn = [&](const QString& name) {
+            QFile file(logs + QLatin1Char('/') + name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') - 1 : -1;
+        };
+        const QString first =
+            QStringLiteral("readings-%1-001.csv")
+                .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd")));
+        QTRY_VERIFY_WITH_TIMEOUT(rowsIn(first) > 0, 10000);
+        QVERIFY(QDir(logs).removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(told.count() == 1, 10000);
+        const QString second =
+            QString(first).replace(QStringLiteral("-001."), QStringLiteral("-002."));
+        QCOMPARE(w->MessageLabel()->text(),
+                 QStringLiteral("记录文件 %1 已被删除或移走：已重建文件夹，读数接着写入 %2")
+                     .arg(logs + QLatin1Char('/') + first, logs + QLatin1Char('/') + second));
+        const int rows = rowsIn(second);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsIn(second) > rows + 1, 10000);
+        QCOMPARE(told.count(), 1);
+        w->StopButton()->click();
+        w->LogButton()->click();
     }
 
     // Nothing starts from a bad address or folder, and the message says why.

@@ -1,6 +1,8 @@
 // 查看 → 仪表总览 against real simulators: meters polled on the main port (lent, the window's
 // own sends held meanwhile) and on ports the overview opens itself, a live table with limits,
 // one plot line per meter, a port that fails stopping only its own bus.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include "reading/ReadingStrip.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
+#include "support/LateFifoWriter.h"
 #include "support/Process.h"
 
 using namespace window_tests;
@@ -336,6 +339,19 @@ class OverviewWindowTest : public QObject {
         }
         s.panel.files.Answer(bad);
         w->LoadButton()->click();
+        QCOMPARE(w->Table()->rowCount(), 3);
+
+        // A named pipe is refused at once, by name, before any writer came: nothing waited.
+        const QString pipe = dir.filePath(QStringLiteral("pipe.toml"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const vantori::test::LateFifoWriter writer(QFile::encodeName(pipe).toStdString(),
+                                                   std::chrono::milliseconds(1500));
+        s.panel.files.Answer(pipe);
+        w->LoadButton()->click();
+        QVERIFY(!writer.Wrote());
+        QVERIFY2(w->MessageLabel()->text().contains(pipe) &&
+                     w->MessageLabel()->text().contains(QStringLiteral("not a regular file")),
+                 qPrintable(w->MessageLabel()->text()));
         QCOMPARE(w->Table()->rowCount(), 3);
     }
 

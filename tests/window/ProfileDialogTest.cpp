@@ -4,6 +4,10 @@
 // dropped without asking; a faulty file or a faulty edit is refused with the reader's or
 // ProfileFault's message and changes nothing; the choice is there again in a new window, and
 // one that no longer reads falls back to the generic profile, said once; the dialog in English.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +41,9 @@
 #include "support/ByteList.h"
 #include "support/CrcOracle.h"
 #include "support/Judged.h"
+#ifndef _WIN32
+#include "support/LateFifoWriter.h"
+#endif
 
 using profileui::ProfileStore;
 using vantori_app::CVantoriDlg;
@@ -250,6 +257,30 @@ class ProfileDialogTest : public QObject {
         QVERIFY(dlg.Reading().Profile().varnoAssumed);
         QCOMPARE(ProfileStore::Chosen(), QStringLiteral("generic"));
         QCOMPARE(dialog.List()->count(), 1);
+    }
+
+    // A named pipe given to 导入 is refused at once, by name, before any writer came.
+    void aNamedPipeIsRefusedAtOnce() {
+#ifdef _WIN32
+        QSKIP("a named pipe in the file system is a POSIX thing; Windows has none to give");
+#else
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe.toml"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        profileui::ProfileDialog& dialog = OpenDialog(*window.dlg);
+        const vantori::test::LateFifoWriter writer(QFile::encodeName(pipe).toStdString(),
+                                                   std::chrono::milliseconds(1500));
+        Import(window, dialog, pipe);
+        QVERIFY(!writer.Wrote());
+        QCOMPARE(window.boxes.size(), size_t(1));
+        QVERIFY2(window.boxes[0].text.startsWith(QStringLiteral("无法导入仪表配置：")) &&
+                     window.boxes[0].text.contains(pipe) &&
+                     window.boxes[0].text.contains(QStringLiteral("not a regular file")),
+                 qPrintable(window.boxes[0].text));
+        QVERIFY(ProfileStore::Files().isEmpty());
+        QCOMPARE(dialog.List()->count(), 1);
+#endif
     }
 
     void anEditWithWidth3IsRefused() {

@@ -87,8 +87,8 @@ std::string OpenMonitorOutputs(const MonitorArgs& args, std::FILE* out, std::FIL
         ReadingLogOptions options;
         options.folder = args.logFolder;
         options.maxBytes = args.logMaxBytes;
-        options.told = [err](const std::string& notice) {
-            std::fprintf(err, "vantori-cli: --log: %s\n", notice.c_str());
+        options.told = [err](const ReadingLog& log) {
+            std::fprintf(err, "vantori-cli: --log: %s\n", log.Notice().c_str());
             std::fflush(err);
         };
         outputs.log =

@@ -29,6 +29,8 @@ struct LogRow {
     std::string unit;     // the scaled value's unit; empty: none stated
 };
 
+class ReadingLog;
+
 struct ReadingLogOptions {
     std::string folder;             // must exist
     uint64_t maxBytes = 0;          // a file's size limit; 0: by day only
@@ -37,8 +39,9 @@ struct ReadingLogOptions {
     std::chrono::milliseconds maxAge{1000};
     size_t maxPendingBytes = 64 << 20;  // kept while writes fail; rows beyond are dropped
     // Told once each time the file was found removed or moved (its folder too): the log made
-    // the folder again and went on in a new file. Null: not told (Notice() still says it).
-    std::function<void(const std::string&)> told;
+    // the folder again and went on in a new file; its Notice(), LostPath() and CurrentPath()
+    // say so. Null: not told (Notice() still says it).
+    std::function<void(const ReadingLog&)> told;
 };
 
 class ReadingLog {
@@ -65,6 +68,8 @@ class ReadingLog {
     // The last time the file was found gone: "OLD: removed or moved; the rows go on in NEW";
     // empty when it never was.
     const std::string& Notice() const { return m_notice; }
+    // The notice's parts: the file last found gone (empty when none was) and CurrentPath().
+    const std::string& LostPath() const { return m_lostPath; }
     // The file rows go to now; empty before the first row.
     const std::string& CurrentPath() const { return m_path; }
 
@@ -97,6 +102,7 @@ class ReadingLog {
         uint64_t inode = 0;
     } m_fileId;
     std::string m_notice;
+    std::string m_lostPath;
     std::optional<std::chrono::system_clock::time_point> m_oldest;
     std::string m_error;
     uint64_t m_dropped = 0;

@@ -13,6 +13,7 @@
 namespace vantori {
 class LogSink;
 class MqttSink;
+struct MqttTarget;
 }  // namespace vantori
 
 namespace overview {
@@ -30,10 +31,14 @@ class OverviewRecorder : public QObject {
     void StopLog();  // writes what waits
     bool Logging() const { return m_log != nullptr; }
 
-    // Publishes every reading from now on to "mqtt://HOST[:PORT]/PREFIX": the reading on
+    // "mqtt://HOST[:PORT]/PREFIX" or "mqtts://..." as the publisher's target (no login yet):
+    // empty text when it is one, else what is wrong, in the window's language.
+    static QString ParseMqtt(const QString& url, vantori::MqttTarget& target);
+    // Publishes every reading from now on to `url` (anonymously) or `target`: the reading on
     // PREFIX/PORT/ADDRESS, a meter's status retained on .../status when it changes. A broker
     // not there yet is tried again in the background. Empty text when started, else why not.
     QString StartMqtt(const QString& url);
+    QString StartMqtt(vantori::MqttTarget target);
     void StopMqtt();
     bool Publishing() const { return m_mqtt != nullptr; }
 
@@ -46,6 +51,9 @@ class OverviewRecorder : public QObject {
 
   signals:
     void changed();  // started, stopped, or a state worth showing changed
+    // Once each time the log's file was found removed or moved (its folder too) and the log
+    // went on in a new file, in the window's language.
+    void told(const QString& notice);
 
   private:
     vantori::SinkList m_sinks;

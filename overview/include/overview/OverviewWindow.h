@@ -16,6 +16,7 @@ class QTableWidgetItem;
 
 namespace overview {
 
+class MqttLoginRow;
 class OverviewModel;
 class OverviewPlot;
 
@@ -28,6 +29,7 @@ struct OverviewInputs {
     QString logFolder;
     int logLimit = 0;
     QString mqttUrl;
+    QString mqttUser, mqttCa;  // the password is never carried: it is in the keyring
 };
 
 class OverviewWindow : public QWidget {
@@ -77,6 +79,7 @@ class OverviewWindow : public QWidget {
     QPushButton* LogButton() const { return m_log; }
     QLineEdit* MqttEdit() const { return m_mqttUrl; }
     QPushButton* PublishButton() const { return m_publish; }
+    MqttLoginRow* LoginRow() const { return m_login; }
     QLabel* OutletLabel() const { return m_outlets; }
     QLabel* MessageLabel() const { return m_message; }
 
@@ -99,6 +102,7 @@ class OverviewWindow : public QWidget {
     // 记录读数 and MQTT: start or stop, the outcome in the message line.
     void LogClicked();
     void PublishClicked();
+    void ForgetClicked();
     void ShowOutlets();
 
     OverviewModel& m_model;
@@ -123,6 +127,7 @@ class OverviewWindow : public QWidget {
     QPushButton* m_log;
     QLineEdit* m_mqttUrl;
     QPushButton* m_publish;
+    MqttLoginRow* m_login;
     QLabel* m_outlets;
     QTableWidget* m_table;
     OverviewPlot* m_plot;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,11 +59,14 @@ inline constexpr const char* kNotRegular = "not a regular file";
 
 struct FileText {
     std::string text;
-    std::string error;  // the system's reason, kNotRegular, or `tooLarge`; empty when read
+    std::string error;      // the system's reason, kNotRegular, or `tooLarge`; empty when read
+    bool tooLarge = false;  // error is `tooLarge`; the text is not kept
 };
 // The whole of `path`, or why not: the system's reason, kNotRegular for anything that is not
 // a regular file (refused at once, never waited on), or `tooLarge` when it holds more than
-// `maxBytes`.
-FileText ReadFileText(const std::string& path, size_t maxBytes, std::string_view tooLarge);
+// `maxBytes`. Every user-named file the programs read whole comes through here (the window's
+// send-box load too), so none of them can hang on a FIFO or read a device for ever.
+FileText ReadFileText(const std::filesystem::path& path, size_t maxBytes,
+                      std::string_view tooLarge);
 
 }  // namespace vantori::toml_text

@@ -86,6 +86,9 @@ class MqttPublisher {
     bool Connected() const;
     uint64_t Losses() const;        // working connections lost so far
     std::string LastFault() const;  // the library's words for the last failure, or ""
+    // Whether the broker's last answer refused the login (user name or password), until a
+    // connection is made.
+    bool LoginRefused() const;
     const MqttTarget& Target() const { return m_target; }
 
   private:
@@ -129,6 +132,7 @@ class MqttPublisher {
     uint64_t m_lostAtEnd = 0;
     uint64_t m_losses = 0;
     std::string m_lastFault;
+    bool m_loginRefused = false;
     std::mutex m_logLock;        // apart from m_lock: the log is written inside Publish
     std::string m_libraryError;  // the library's last error line
 };
