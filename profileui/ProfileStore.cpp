@@ -98,8 +98,12 @@ std::optional<QString> ProfileStore::Import(const QString& path, QString* error)
         *error = Folder();
         return std::nullopt;
     }
-    // A profile imported under a name already kept must not overwrite one the user edited.
-    const QString name = FreeName(QFileInfo(path).completeBaseName());
+    // A profile imported under a name already kept must not overwrite one the user edited. A
+    // source file named only in other letters (电压表.toml) is kept under its profile's name.
+    QString base = AsciiBase(QFileInfo(path).completeBaseName());
+    if (base.isEmpty())
+        base = AsciiBase(QString::fromStdString(result.profile->name));
+    const QString name = FreeName(base.isEmpty() ? QStringLiteral("profile") : base);
     QFile file(path);
     if (!file.copy(PathOf(name))) {
         *error = QStringLiteral("%1: %2").arg(PathOf(name), file.errorString());
@@ -109,6 +113,11 @@ std::optional<QString> ProfileStore::Import(const QString& path, QString* error)
 }
 
 QString ProfileStore::FreeFileName(const QString& name) {
+    const QString base = AsciiBase(name);
+    return FreeName(base.isEmpty() ? QStringLiteral("profile") : base);
+}
+
+QString ProfileStore::AsciiBase(const QString& name) {
     // ASCII letters, digits, '-' and '_' only: such a name is the same file on every system and
     // in every shell, whatever its code page.
     QString base;
@@ -124,10 +133,7 @@ QString ProfileStore::FreeFileName(const QString& name) {
         base.remove(0, 1);
     while (base.endsWith(u'-'))
         base.chop(1);
-    base = base.left(60);
-    if (base.isEmpty())
-        base = QStringLiteral("profile");
-    return FreeName(base);
+    return base.left(60);
 }
 
 std::optional<QString> ProfileStore::Add(const vantori::MeterProfile& profile, QString* error) {

@@ -324,6 +324,39 @@ class ProfileDialogTest : public QObject {
         QCOMPARE(saved.profile->name, std::string("PM-5 edited"));
     }
 
+    // An imported file is kept under an ASCII name too: its own where it has ASCII letters,
+    // else its profile's; never over a file already kept.
+    void importedFilesGetAsciiNames() {
+        QTemporaryDir dir;
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        profileui::ProfileDialog& dialog = OpenDialog(*window.dlg);
+        struct Row {
+            QString source;
+            QString kept;
+        };
+        std::vector<Row> rows = {
+            {QStringLiteral("#!.toml"), QStringLiteral("Panel-meter-PM-5.toml")},
+            {QStringLiteral("my meter.toml"), QStringLiteral("my-meter.toml")},
+            {QStringLiteral("my_meter!.toml"), QStringLiteral("my_meter.toml")},
+            {QStringLiteral("my meter (copy).toml"), QStringLiteral("my-meter-copy.toml")},
+            {QStringLiteral("(+).toml"), QStringLiteral("Panel-meter-PM-5-2.toml")},
+        };
+#ifndef Q_OS_WIN
+        // Wine in the C locale cannot make these source files; Linux can.
+        rows.push_back({QStringLiteral("电压表.toml"), QStringLiteral("Panel-meter-PM-5-3.toml")});
+        rows.push_back({QStringLiteral("电压表 2.toml"), QStringLiteral("2.toml")});
+#endif
+        for (const auto& row : rows) {
+            const QString source = dir.filePath(row.source);
+            QVERIFY(QFile::copy(kSample, source));
+            Import(window, dialog, source);
+            QVERIFY2(window.boxes.empty(), qPrintable(Texts(window.boxes)));
+            QCOMPARE(dialog.ChosenKey(), row.kept);
+            QVERIFY(QFileInfo::exists(ProfileStore::PathOf(row.kept)));
+        }
+        QCOMPARE(ProfileStore::Files().size(), qsizetype(rows.size()));
+    }
+
     void newCopyAndRenameKeepFilesOfTheirOwn() {
         window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
         CVantoriDlg& dlg = *window.dlg;

@@ -48,15 +48,19 @@ class ProfileStore {
     // file's profile or the reader's message ("PATH:LINE: what is wrong").
     static StoredProfile Read(const QString& key);
 
-    // Reads the .toml file at `path` and copies it into the folder under its own name (with
-    // "-2", "-3" ... before the suffix when the name is taken). The new file's name, or
-    // nullopt with the reader's message (or the copy's failure) in `error`; nothing is kept.
+    // Reads the .toml file at `path` and copies it into the folder under its own name made
+    // ASCII as FreeFileName makes it (the profile's name when the file's has no ASCII letter or
+    // digit). The new file's name, or nullopt with the reader's message (or the copy's failure)
+    // in `error`; nothing is kept.
     static std::optional<QString> Import(const QString& path, QString* error);
 
     // A file name for a new kept profile called `name`: its ASCII letters, digits and '_', each
     // run of other characters one '-' (so no name leads out of the folder), "profile" when none
     // is left, with "-2", "-3" ... when the name is taken; ".toml" at the end.
     static QString FreeFileName(const QString& name);
+    // `name`'s ASCII letters, digits and '_', each run of other characters one '-', none at
+    // either end, at most 60 characters; empty when nothing is left.
+    static QString AsciiBase(const QString& name);
     // Keeps `profile` in a new file named after it (FreeFileName); its name, or nullopt with
     // why in `error`.
     static std::optional<QString> Add(const vantori::MeterProfile& profile, QString* error);
