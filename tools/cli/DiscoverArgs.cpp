@@ -70,6 +70,7 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
         result.error = std::move(message);
         return result;
     };
+    bool modesGiven = false, lineGiven = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (w == "--help" || w == "-h") {
@@ -99,13 +100,14 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
                 const auto parsed = ParseNetPortName(v);
                 if (!parsed.Ok())
                     return fail("--port " + v + ": " + parsed.error);
-                if (parsed.name.scheme != NetScheme::ComPortTelnet)
+                if (parsed.name.scheme == NetScheme::RawTcp)
                     return fail("--port " + v +
                                 ": discover sets the line, which a raw TCP server keeps; use "
                                 "a device or rfc2217://");
             }
             a.port = v;
         } else if (w == "--modes") {
+            modesGiven = true;
             a.choice.modes.clear();
             for (const std::string& word : Split(v)) {
                 const auto mode = ParseMode(word);
@@ -116,6 +118,7 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
                     a.choice.modes.push_back(*mode);
             }
         } else if (w == "--bauds") {
+            lineGiven = true;
             a.choice.speeds.clear();
             for (const std::string& word : Split(v)) {
                 const auto baud = tools::ParseWholeInt(word, 1, INT32_MAX);
@@ -125,6 +128,7 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
                 a.choice.speeds.push_back(int32_t(*baud));
             }
         } else if (w == "--parities") {
+            lineGiven = true;
             a.choice.parities.clear();
             for (const std::string& word : Split(v)) {
                 const auto parity = ParseParity(word);
@@ -160,6 +164,18 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
     }
     if (a.port.empty())
         return fail("--port: missing");
+    if (IsModbusTcpPortName(a.port)) {
+        // Unit ids are all there is to sweep behind a Modbus TCP server.
+        if (std::find(a.choice.modes.begin(), a.choice.modes.end(), InterfaceMode::MODE_RS485) !=
+                a.choice.modes.end() &&
+            modesGiven)
+            return fail("--modes: " + std::string(kModbusTcpVarnoRefusal));
+        if (lineGiven)
+            return fail(
+                "--bauds, --parities: a modbus-tcp:// port has no line settings; "
+                "discover sweeps unit ids only");
+        ForModbusTcp(a.choice);
+    }
     // An empty choice is refused before anything is sent.
     if (const std::string refusal = DiscoveryRefusal(a.choice); !refusal.empty())
         return fail("discover: " + refusal);

@@ -34,11 +34,14 @@ Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
     bool failed = false;
     while (!reply.Over() && LinePort::Clock::now() < wait) {
         auto bytes = line.ReadUntil(wait, failed);
-        if (!bytes.empty()) {
+        auto refused = line.TakeRefused();
+        if (!bytes.empty() || !refused.empty()) {
             x.received.insert(x.received.end(), bytes.begin(), bytes.end());
             const TrackerTime at = SteadyNow();
             reply.Feed(bytes, at);
-            x.chunks.push_back({std::move(bytes), at});
+            for (const MbapHeard& h : refused)
+                reply.Refused(h, at);
+            x.chunks.push_back({std::move(bytes), at, std::move(refused)});
         }
         if (failed)
             break;
@@ -68,6 +71,8 @@ Transaction TrackExchange(InterfaceMode mode, const std::vector<uint8_t>& frame,
         skip -= drop;
         if (drop < chunk.bytes.size())
             tracker.OnReceived(std::span(chunk.bytes).subspan(drop), chunk.at);
+        for (const MbapHeard& h : chunk.refused)
+            TellTracker(tracker, h, chunk.at);
         last = std::max(last, chunk.at);
     }
     // The wait is over and every byte read is given: whatever is still open is decided by
