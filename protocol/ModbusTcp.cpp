@@ -110,6 +110,13 @@ void MbapReader::Reset() {
 }
 
 std::optional<std::vector<uint8_t>> ModbusTcpClient::Wrap(std::span<const uint8_t> rtu) {
+    if (Broken())
+        return std::nullopt;
+    if (m_reader.Held() > 0) {
+        m_cutShort = true;
+        m_brokenReason = MbapSilenceReason(m_reader.Held());
+        return std::nullopt;
+    }
     auto adu = MbapFromRtu(rtu, m_next);
     if (!adu)
         return std::nullopt;
@@ -119,7 +126,7 @@ std::optional<std::vector<uint8_t>> ModbusTcpClient::Wrap(std::span<const uint8_
 }
 
 void ModbusTcpClient::Feed(std::span<const uint8_t> bytes, std::vector<MbapHeard>& heard) {
-    while (!bytes.empty() && !m_reader.Broken()) {
+    while (!bytes.empty() && !Broken()) {
         bytes = bytes.subspan(m_reader.Feed(bytes));
         if (!m_reader.Ready())
             continue;

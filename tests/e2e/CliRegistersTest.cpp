@@ -127,18 +127,6 @@ TEST(CliRegisters, MachineLinesAndReadingEveryInterval) {
     EXPECT_EQ(sim.Stop(SIGTERM), 0) << sim.ErrText();
 }
 
-// Whether something accepts connections on 127.0.0.1:`port`.
-bool Listening(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
-
 TEST(CliRegisters, ReadAndWriteAPymodbusSlave) {
     const int port = FreeLoopbackPort();
     Background slave(VANTORI_SYSTEM_PYTHON, {VANTORI_PYMODBUS_SLAVE, std::to_string(port)});

@@ -298,6 +298,21 @@ TEST(ModbusTcpClient, BrokenConnectionSaysWhy) {
     EXPECT_EQ(heard[0].adu, Bytes("00 01 00 00 01 2C 01"));
 }
 
+TEST(ModbusTcpClient, ARequestAfterAReplyCutShortFindsTheConnectionBroken) {
+    ModbusTcpClient client;
+    const auto rtu = BytesWithCrc("01 03 00 00 00 02");
+    ASSERT_TRUE(client.Wrap(rtu));
+    std::vector<MbapHeard> heard;
+    client.Feed(Bytes("00 01 00 00 00 07 01 03"), heard);  // the PDU never completes
+    EXPECT_FALSE(client.Broken());
+    EXPECT_FALSE(client.Wrap(rtu).has_value());
+    EXPECT_TRUE(client.Broken());
+    EXPECT_NE(client.BrokenReason().find("without all of its PDU"), std::string::npos)
+        << client.BrokenReason();
+    client.Feed(Bytes("04 00 0A 00 0B"), heard);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST(ModbusTcpClient, HalfAHeaderIsHeldAndNamed) {
     ModbusTcpClient client;
     ASSERT_TRUE(client.Wrap(BytesWithCrc("01 03 00 00 00 02")));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "cli/ReplyWait.h"
 
@@ -56,6 +58,11 @@ Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
     // A line that went away is no verdict on the meter: waiting longer would not have helped.
     if (!reply.Over() && failed)
         x.lost = "the port failed or went away";
+    // The timeout is the verdict; what the line held of a reply says why it is one.
+    if (!reply.Over() && !failed) {
+        if (const std::string why = line.Reason(); !why.empty())
+            std::fprintf(stderr, "vantori-cli: no whole reply: %s\n", why.c_str());
+    }
     return x;
 }
 

@@ -182,13 +182,11 @@ bool SocketPort::SendRaw(std::span<const uint8_t> bytes) {
 
 bool SocketPort::WriteAll(std::span<const uint8_t> bytes) {
     if (m_mbap) {
-        if (m_mbap->Broken()) {
-            m_reason = m_mbap->BrokenReason() + "; the connection has lost its framing";
-            return false;
-        }
         const auto adu = m_mbap->Wrap(bytes);
         if (!adu) {
-            m_reason = "a modbus-tcp:// port takes only whole MODBUS-RTU frames (CRC good)";
+            m_reason = m_mbap->Broken()
+                           ? m_mbap->BrokenReason() + "; the connection has lost its framing"
+                           : "a modbus-tcp:// port takes only whole MODBUS-RTU frames (CRC good)";
             return false;
         }
         m_reason.clear();

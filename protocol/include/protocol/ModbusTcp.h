@@ -88,14 +88,16 @@ struct MbapHeard {
 class ModbusTcpClient {
   public:
     // The ADU for `rtu` with the next transaction id (1, 2, ..., 65535, 0, 1, ...); nullopt
-    // when `rtu` is no MODBUS-RTU frame (see MbapFromRtu), and no id is used.
+    // when `rtu` is no MODBUS-RTU frame (see MbapFromRtu), and no id is used; nullopt too
+    // once Broken(). Part of a reply still held when the next request goes (a reply cut
+    // short) leaves the stream without frame boundaries: the connection is Broken then.
     std::optional<std::vector<uint8_t>> Wrap(std::span<const uint8_t> rtu);
     // Takes received bytes; what came of them, in order, is appended to `heard`. Once a header
     // is refused (Broken()) nothing more is taken: the connection has lost its framing.
     void Feed(std::span<const uint8_t> bytes, std::vector<MbapHeard>& heard);
     // Bytes of a reply under way (half a header, or a header without all of its PDU).
     size_t Held() const { return m_reader.Held(); }
-    bool Broken() const { return m_reader.Broken(); }
+    bool Broken() const { return m_reader.Broken() || m_cutShort; }
     // The reason Broken() is set, in words; empty while it is not.
     const std::string& BrokenReason() const { return m_brokenReason; }
 
@@ -103,6 +105,7 @@ class ModbusTcpClient {
     MbapReader m_reader;
     uint16_t m_next = 1;
     std::optional<uint16_t> m_awaited;  // the id of the last request sent
+    bool m_cutShort = false;            // a request went with part of a reply held
     std::string m_brokenReason;
 };
 
