@@ -136,6 +136,21 @@ TEST(CliModbusTcp, TheSimulatorServesEveryAddressToSeveralClientsAtOnce) {
     EXPECT_EQ(sim.Stop(SIGTERM), 0) << sim.ErrText();
 }
 
+TEST(CliModbusTcp, MonitorReadsEveryUnitOfTheBus) {
+    SimProcess sim{{"--modbus-tcp", "0", "--address", "5,6", "--value", "1387"}};
+    ASSERT_FALSE(sim.Path().empty()) << sim.ErrText();
+    const RunResult r = Cli({"monitor", "--bus", sim.Path(), "--mode", "modbus", "--addresses",
+                             "05,06", "--seconds", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* unit : {"05", "06"}) {
+        const std::string line =
+            "\"address\": \"" + std::string(unit) + "\", \"verdict\": \"valid\"";
+        EXPECT_NE(r.out.find(line), std::string::npos) << unit << "\n" << r.out;
+    }
+    EXPECT_NE(r.out.find("\"value\": 1387"), std::string::npos) << r.out;
+    EXPECT_EQ(sim.Stop(SIGTERM), 0) << sim.ErrText();
+}
+
 TEST(CliModbusTcp, MbpollReadsTheSimulator) {
     SimProcess sim{{"--modbus-tcp", "0", "--address", "7", "--value", "4321"}};
     ASSERT_EQ(sim.Path().rfind("modbus-tcp://127.0.0.1:", 0), 0u) << sim.Path() << sim.ErrText();

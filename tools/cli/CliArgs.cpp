@@ -55,7 +55,8 @@ const char* CliUsage() {
            "--port takes a device path (Windows: COM3 or \\\\.\\COM12), or a serial device\n"
            "server: tcp://HOST:PORT (raw; the server keeps its line settings) or\n"
            "rfc2217://HOST:PORT (--baud and --parity are sent to the server and must be\n"
-           "acknowledged).\n";
+           "acknowledged), or a Modbus TCP server: modbus-tcp://HOST[:PORT] (port 502;\n"
+           "MODBUS requests as MBAP ADUs, the address as the unit id; --mode modbus only).\n";
 }
 
 bool IsLineOption(const std::string& option) {

@@ -58,6 +58,7 @@ const char* DiscoverUsage() {
            "(address 1 and --likely, at the most common settings), until a meter answers\n"
            "(--all: to the end). Found meters go to stdout, one per line: mode, address,\n"
            "speed, parity. The worst case, progress and what was heard go to stderr.\n"
+           "On a modbus-tcp:// port only unit ids are swept (MODBUS, one setting).\n"
            "MODBUS-RTU addresses are hexadecimal (01-F7), as the window writes them, in the\n"
            "range, the progress and the finds; VN-RS485 addresses (0-100) and --likely are\n"
            "decimal. exit: 0 found, 1 none found, 2 usage, 3 port failure\n";
@@ -103,7 +104,7 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
                 if (parsed.name.scheme == NetScheme::RawTcp)
                     return fail("--port " + v +
                                 ": discover sets the line, which a raw TCP server keeps; use "
-                                "a device or rfc2217://");
+                                "a device, rfc2217:// or modbus-tcp://");
             }
             a.port = v;
         } else if (w == "--modes") {
