@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CliRows.h"
 #include "support/LoopbackPort.h"
 #include "support/Process.h"
 
@@ -31,30 +32,6 @@ bool AwaitListening(int port) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
-}
-
-struct Row {
-    Words args;  // after read|write --port P --address A --timeout 300
-    int exit;
-    std::string out;
-    std::string errPart = {};  // a part of stderr, when it matters
-};
-
-void RunRows(const std::string& port, const std::string& address, const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-        Words args{row.args[0], "--port", port, "--address", address, "--timeout", "300"};
-        args.insert(args.end(), row.args.begin() + 1, row.args.end());
-        std::string line;
-        for (const std::string& a : row.args)
-            line += a + " ";
-        SCOPED_TRACE(line + "at " + address);
-        const RunResult r = Cli(args);
-        EXPECT_EQ(r.exitCode, row.exit) << r.err;
-        EXPECT_EQ(r.out, row.out);
-        if (!row.errPart.empty()) {
-            EXPECT_NE(r.err.find(row.errPart), std::string::npos) << r.err;
-        }
-    }
 }
 
 TEST(CliModbusTcp, ReadsAPymodbusServer) {

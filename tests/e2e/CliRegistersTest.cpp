@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "CliRows.h"
 #include "OutputText.h"
 #include "support/LoopbackPort.h"
 #include "support/Process.h"
@@ -24,25 +25,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-struct Row {
-    Words args;  // after read|write --port P --address A
-    int exit;
-    std::string out;
-};
-
-void RunRows(const std::string& port, const std::string& address, const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-        Words args{row.args[0], "--port", port, "--address", address, "--timeout", "300"};
-        args.insert(args.end(), row.args.begin() + 1, row.args.end());
-        std::string line;
-        for (const std::string& a : row.args)
-            line += a + " ";
-        SCOPED_TRACE(line);
-        const RunResult r = Cli(args);
-        EXPECT_EQ(r.exitCode, row.exit) << r.err;
-        EXPECT_EQ(r.out, row.out);
-    }
-}
+using Row = CliRow;
 
 TEST(CliRegisters, ReadAndWriteTheSimulator) {
     SimProcess sim{{"--protocol", "modbus", "--address", "42", "--value", "1387"}};

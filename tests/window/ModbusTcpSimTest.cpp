@@ -18,6 +18,17 @@ using vantori::test::Background;
 using vantori::test::SimProcess;
 using vantori_app::CVantoriDlg;
 
+namespace {
+
+// Opens `name` from the port box as a user would, and waits for the connection.
+bool OpenPort(window_tests::WindowFixture& window, const QString& name) {
+    window.dlg->m_cboPort.setEditText(name);
+    window.dlg->m_btnOpen.click();
+    return QTest::qWaitFor([&] { return window.dlg->m_bPortOpen; }, 10000);
+}
+
+}  // namespace
+
 class ModbusTcpSimTest : public QObject {
     Q_OBJECT
 
@@ -32,9 +43,7 @@ class ModbusTcpSimTest : public QObject {
         window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
         CVantoriDlg& dlg = *window.dlg;
         const auto& boxes = window.boxes;
-        dlg.m_cboPort.setEditText(name);
-        dlg.m_btnOpen.click();
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.m_bPortOpen, 10000);
+        QVERIFY(OpenPort(window, name));
         QVERIFY2(window.Pane(1).contains(QStringLiteral("line settings: the server's")),
                  qPrintable(window.Pane(1)));
 
@@ -102,9 +111,7 @@ class ModbusTcpSimTest : public QObject {
         window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
         CVantoriDlg& dlg = *window.dlg;
         const auto& boxes = window.boxes;
-        dlg.m_cboPort.setEditText(QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(port));
-        dlg.m_btnOpen.click();
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.m_bPortOpen, 10000);
+        QVERIFY(OpenPort(window, QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(port)));
         window.ChooseMode(2);
         dlg.m_editAddress.setText(QStringLiteral("01"));
         window.Click(vantori_app::IDC_SCAN_DATA);
