@@ -102,13 +102,6 @@ MbapCut MbapReader::Take() {
     return cut;
 }
 
-void MbapReader::Reset() {
-    m_buffer.clear();
-    m_cut = MbapCut{};
-    m_ready = false;
-    m_broken = false;
-}
-
 std::optional<std::vector<uint8_t>> ModbusTcpClient::Wrap(std::span<const uint8_t> rtu) {
     if (Broken())
         return std::nullopt;
@@ -171,7 +164,8 @@ std::string MbapSilenceReason(size_t held) {
     if (held == 0)
         return {};
     if (held < kMbapHeaderSize)
-        return std::to_string(held) + " bytes of an MBAP header, then silence";
+        return std::to_string(held) + (held == 1 ? " byte" : " bytes") +
+               " of an MBAP header, then silence";
     return "an MBAP header without all of its PDU (" + std::to_string(held) +
            " bytes), then silence";
 }

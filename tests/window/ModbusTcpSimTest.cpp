@@ -4,13 +4,18 @@
 // its ADU; a server that answers with another transaction id, or with a length no ADU has.
 #include <signal.h>
 
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
 #include <QTest>
 
 #include "WindowFixture.h"
 #include "WindowTestSupport.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
+#include "discovery/DiscoveryDialog.h"
 #include "reading/ReadingStrip.h"
+#include "sidewindows/SideWindows.h"
 #include "support/LoopbackPort.h"
 #include "support/Process.h"
 
@@ -84,6 +89,26 @@ class ModbusTcpSimTest : public QObject {
                  qPrintable(boxes[1].text));
         QCOMPARE(dlg.m_nTxBytes, txAfter);
         QVERIFY(dlg.m_bPortOpen);
+        QCOMPARE(sim.Stop(SIGTERM), 0);
+    }
+
+    // Discovery behind a Modbus TCP server sweeps unit ids at one setting: the default choice
+    // (both modes, every speed and parity) finds the unit without a VARNO probe being refused.
+    void discoverySweepsUnitIdsOnly() {
+        QSettings().remove(QStringLiteral("discovery"));
+        SimProcess sim{{"--modbus-tcp", "0", "--address", "12"}};
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        QVERIFY(OpenPort(window, QString::fromStdString(sim.Path())));
+        window.dlg->Side().DiscoverAction()->trigger();
+        discovery::DiscoveryDialog* d = window.dlg->Side().DiscoveryWindow();
+        QVERIFY(d);
+        d->StartButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->StartButton()->isEnabled(), 60000);
+        QCOMPARE(d->FindsTable()->rowCount(), 1);
+        QCOMPARE(d->FindsTable()->item(0, 1)->text(), QStringLiteral("0C"));
+        QCOMPARE(d->FindsTable()->item(0, 2)->text(), QStringLiteral("9600"));
+        QVERIFY2(window.boxes.empty(),
+                 window.boxes.empty() ? "" : qPrintable(window.boxes[0].text));
         QCOMPARE(sim.Stop(SIGTERM), 0);
     }
 

@@ -52,7 +52,7 @@ struct MbapCut {
 
 // Cuts ADUs out of the bytes of one TCP connection, holding at most one ADU (kMbapMaxAdu
 // bytes). A refused header leaves the stream without frame boundaries: the reader is Broken
-// and takes no more bytes until Reset; the caller ends the connection.
+// and takes no more bytes; the caller ends the connection.
 class MbapReader {
   public:
     // Takes bytes from `bytes` until one cut is ready or they run out; how many it took (0
@@ -64,7 +64,6 @@ class MbapReader {
     // Bytes of an ADU under way (not yet a whole one).
     size_t Held() const { return m_ready ? 0 : m_buffer.size(); }
     bool Broken() const { return m_broken; }
-    void Reset();
 
   private:
     std::vector<uint8_t> m_buffer;
