@@ -137,9 +137,17 @@ void TransactionTracker::OnReceived(std::span<const uint8_t> bytes, TrackerTime 
 
 void TransactionTracker::OnFault(Verdict verdict, std::span<const uint8_t> bytes, TrackerTime now) {
     Advance(now, Look::Arrival);
+    if (bytes.empty())
+        return;  // nothing came: nothing to judge
+    const bool outstanding = m_state == State::Waiting || m_state == State::Streaming;
+    if (outstanding && m_current.mode != InterfaceMode::MODE_MODBUS) {
+        // Only a MODBUS request goes over Modbus TCP: for a VARNO one these are bytes.
+        OnReceived(bytes, now);
+        return;
+    }
     if (m_state == State::Unsolicited)
         Conclude(Verdict::Unsolicited);
-    const bool answers = m_state == State::Waiting || m_state == State::Streaming;
+    const bool answers = outstanding;
     if (!answers) {
         m_current = Transaction{};
         m_current.mode = m_lastMode;

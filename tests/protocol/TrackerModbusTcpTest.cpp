@@ -138,6 +138,17 @@ TEST(TrackerOverModbusTcp, ARefusedReplyWithNothingAskedIsUnsolicited) {
     EXPECT_EQ(done[0].reply, Bytes("00 09 00 00 00 03 01 83 02"));
 }
 
+TEST(TrackerOverModbusTcp, ARefusalNeverJudgesAVarnoRequest) {
+    // No Modbus TCP connection carries one: what came is bytes of its reply, without a header.
+    TransactionTracker tracker;
+    tracker.OnSent(Bytes("AA 55 02 F4 00 F6"), InterfaceMode::MODE_RS485, kSent);
+    tracker.OnFault(Verdict::WrongTransaction, Bytes("00 09 00 00 00 03 01 83 02"), kSent + 5ms);
+    tracker.Settle(kSent + 2s);
+    const std::vector<Transaction> done = tracker.TakeCompleted();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].verdict, Verdict::NoReply);
+}
+
 TEST(TrackerOverModbusTcp, ALateReplyIsRefusedAndTheAwaitedOneThenUnsolicited) {
     // The stale reply answers the request with its own verdict; what follows was not asked for.
     ModbusTcpClient client;

@@ -74,8 +74,10 @@ class TransactionTracker {
     void OnReceived(std::span<const uint8_t> bytes, TrackerTime now);
     // A reply a Modbus TCP connection refused as it came (ModbusTcpClient): `verdict` is
     // WrongTransaction, BadProtocolId or BadMbapLength and `bytes` the ADU (or header) as it
-    // came. It answers the request outstanding (what came of its reply before is dropped);
-    // with none outstanding it is Unsolicited.
+    // came. It answers the MODBUS request outstanding (what came of its reply before is
+    // dropped); with none outstanding it is Unsolicited; to a VARNO request (which no Modbus
+    // TCP connection carries) it is bytes as OnReceived takes them. Empty `bytes` change
+    // nothing.
     void OnFault(Verdict verdict, std::span<const uint8_t> bytes, TrackerTime now);
     // Judges what the passing of time decides: timeouts and silences. A caller may tick late,
     // with bytes that came before `now` still unread: a VARNO frame that may still complete
