@@ -258,12 +258,22 @@ qint64 NetLine::Write(const char* data, qint64 length) {
     if (m_mbap) {
         const auto adu = m_mbap->Wrap(
             std::span(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(length)));
+        if (!adu && !m_mbap->Broken()) {
+            m_writeError = tr("a Modbus TCP port takes only whole MODBUS-RTU frames (CRC good)");
+            return -1;
+        }
         if (!adu) {
-            m_writeError =
-                m_mbap->Broken()
-                    ? tr("%1: the connection has lost its framing")
-                          .arg(QString::fromStdString(m_mbap->BrokenReason()))
-                    : tr("a Modbus TCP port takes only whole MODBUS-RTU frames (CRC good)");
+            // A reply cut short before this request: the connection can frame nothing more.
+            // It ends once the caller is back from this write, as a lost line does.
+            m_writeError = tr("%1: the connection has lost its framing")
+                               .arg(QString::fromStdString(m_mbap->BrokenReason()));
+            QMetaObject::invokeMethod(
+                this,
+                [this, why = m_writeError] {
+                    if (!m_ended)
+                        Lose(tr("%1 (%2)").arg(why, Where()));
+                },
+                Qt::QueuedConnection);
             return -1;
         }
         if (m_socket.write(reinterpret_cast<const char*>(adu->data()), qint64(adu->size())) < 0)

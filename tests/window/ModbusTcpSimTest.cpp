@@ -155,6 +155,37 @@ class ModbusTcpSimTest : public QObject {
         }
         server.Stop(SIGTERM);
     }
+
+    // Half a header, then silence: the ordinary timeout. The next request finds the stream
+    // without frame boundaries: nothing is sent, the port closes and the user is told why.
+    void aReplyCutShortEndsTheConnectionAtTheNextRequest() {
+        const int port = vantori::test::FreeLoopbackPort();
+        Background server(VANTORI_SYSTEM_PYTHON,
+                          {VANTORI_MBAP_MISBEHAVING, std::to_string(port), "half-header"});
+        QVERIFY(server.Started());
+        QTRY_VERIFY_WITH_TIMEOUT(vantori::test::Listening(port), 5000);
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        CVantoriDlg& dlg = *window.dlg;
+        const auto& boxes = window.boxes;
+        QVERIFY(OpenPort(window, QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(port)));
+        window.ChooseMode(2);
+        dlg.m_editAddress.setText(QStringLiteral("01"));
+        window.Click(vantori_app::IDC_SCAN_DATA);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.Reading().LastTransaction().has_value(), 5000);
+        QCOMPARE(dlg.Reading().LastTransaction()->verdict, vantori::Verdict::NoReply);
+        QVERIFY(dlg.m_bPortOpen);
+        const uint32_t txBefore = dlg.m_nTxBytes;
+        window.Click(vantori_app::IDC_SCAN_DATA);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.m_bPortOpen, 5000);
+        QCOMPARE(dlg.m_nTxBytes, txBefore);
+        QTRY_VERIFY(!boxes.empty());
+        QVERIFY2(
+            boxes.back().text.contains(QStringLiteral("3 bytes of an MBAP header, then silence")),
+            qPrintable(boxes.back().text));
+        QVERIFY2(boxes.back().text.contains(QStringLiteral("lost its framing")),
+                 qPrintable(boxes.back().text));
+        server.Stop(SIGTERM);
+    }
 };
 
 QTEST_MAIN(ModbusTcpSimTest)
