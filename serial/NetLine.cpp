@@ -16,6 +16,9 @@ constexpr qsizetype kDecodedHold = 256 * 1024;
 // reads over 60 MB/s through it, far beyond any serial line behind a server.
 constexpr qint64 kSocketHold = 1024 * 1024;
 constexpr qint64 kDecodeChunk = 16 * 1024;
+// Replies a Modbus TCP connection refused, taken in one turn of the event loop; a server that
+// floods the line with them waits in the socket for the next turn, as a raw flood does.
+constexpr size_t kRefusedPerTurn = 64;
 
 }  // namespace
 
@@ -139,28 +142,39 @@ void NetLine::ReadModbusTcp() {
     if (!m_open)
         return;
     const qsizetype before = m_rx.size();
-    const size_t refusedBefore = m_refused.size();
+    size_t refused = 0;
     std::vector<MbapHeard> heard;
-    char buffer[kDecodeChunk];
-    while (m_rx.size() < kDecodedHold && m_socket.bytesAvailable() > 0 && !m_mbap->Broken()) {
+    char buffer[kMbapMaxAdu];
+    // A few ADUs at a time: what is not taken this turn stays in the socket.
+    while (m_rx.size() < kDecodedHold && refused < kRefusedPerTurn &&
+           m_socket.bytesAvailable() > 0 && !m_mbap->Broken()) {
         const qint64 n = m_socket.read(buffer, sizeof buffer);
         if (n <= 0)
             break;
         heard.clear();
         m_mbap->Feed(std::span(reinterpret_cast<const uint8_t*>(buffer), size_t(n)), heard);
         for (MbapHeard& h : heard) {
-            if (h.fault == Verdict::Valid)
+            if (h.fault == Verdict::Valid) {
                 m_rx.append(reinterpret_cast<const char*>(h.rtu.data()), qsizetype(h.rtu.size()));
-            else
+                continue;
+            }
+            ++refused;
+            // Kept for whoever judges them; a holder that never asks loses the later ones.
+            if (m_refused.size() < kRefusedPerTurn)
                 m_refused.push_back(std::move(h));
         }
     }
-    if (m_rx.size() > before || m_refused.size() > refusedBefore)
+    if (m_rx.size() > before || refused > 0)
         emit DataArrived();
     // Judged first, then ended: nothing after a header that cannot be framed starts a reply.
-    if (!m_ended && m_mbap->Broken())
+    if (!m_ended && m_mbap->Broken()) {
         Lose(tr("%1 from %2: the connection has lost its framing")
                  .arg(QString::fromStdString(m_mbap->BrokenReason()), Where()));
+        return;
+    }
+    // A flood of refused replies: the rest on the next turn, the window served between.
+    if (!m_ended && refused >= kRefusedPerTurn && m_socket.bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &NetLine::OnReadyRead, Qt::QueuedConnection);
 }
 
 std::vector<MbapHeard> NetLine::TakeRefused() {

@@ -120,6 +120,9 @@ class ModbusTcpSimTest : public QObject {
         QTest::addColumn<QString>("loss");  // empty: the port stays open
         QTest::newRow("another transaction id")
             << QStringLiteral("other-id") << int(vantori::Verdict::WrongTransaction) << QString();
+        // Replies to nobody without end: the first answers the request, the window goes on.
+        QTest::newRow("a flood") << QStringLiteral("flood")
+                                 << int(vantori::Verdict::WrongTransaction) << QString();
         QTest::newRow("a length over 254")
             << QStringLiteral("long") << int(vantori::Verdict::BadMbapLength)
             << QStringLiteral("MBAP length 300");
