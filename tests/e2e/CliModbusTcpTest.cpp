@@ -3,6 +3,7 @@
 // server (also read by mbpoll -m tcp), and a server that answers wrongly on purpose. Register
 // values come from the servers' own set-up, outside our code.
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ TEST(CliModbusTcp, ReadsAPymodbusServer) {
 }
 
 TEST(CliModbusTcp, ReadsALibmodbusServer) {
+    if (!*VANTORI_LIBMODBUS_SERVER)
+        GTEST_SKIP() << "libmodbus-dev is not installed (scripts/setup-deps installs it)";
     const int port = FreeLoopbackPort();
     Background server(VANTORI_LIBMODBUS_SERVER, {std::to_string(port)});
     ASSERT_TRUE(server.Started());
@@ -129,6 +132,8 @@ TEST(CliModbusTcp, MonitorReadsEveryUnitOfTheBus) {
 }
 
 TEST(CliModbusTcp, MbpollReadsTheSimulator) {
+    if (access("/usr/bin/mbpoll", X_OK) != 0)
+        GTEST_SKIP() << "mbpoll is not installed (scripts/setup-deps installs it)";
     SimProcess sim{{"--modbus-tcp", "0", "--address", "7", "--value", "4321"}};
     ASSERT_EQ(sim.Path().rfind("modbus-tcp://127.0.0.1:", 0), 0u) << sim.Path() << sim.ErrText();
     const std::string port = sim.Path().substr(23);
