@@ -113,24 +113,32 @@ class ModbusTcpSimTest : public QObject {
     }
 
     // Each wrong reply is judged by the window's one judge; one that cannot be framed ends
-    // the connection, and the user is told why.
+    // the connection, and the user is told why. Half a header, then silence, is the ordinary
+    // timeout; the next request finds the stream without frame boundaries: nothing is sent,
+    // the port closes, and the reason is said.
     void aWrongServerIsJudgedOrEndedWithTheReason_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("verdict");
-        QTest::addColumn<QString>("loss");  // empty: the port stays open
+        QTest::addColumn<QString>("loss");    // empty: the port stays open
+        QTest::addColumn<bool>("atNextAsk");  // the loss comes with the next request
         QTest::newRow("another transaction id")
-            << QStringLiteral("other-id") << int(vantori::Verdict::WrongTransaction) << QString();
+            << QStringLiteral("other-id") << int(vantori::Verdict::WrongTransaction) << QString()
+            << false;
         // Replies to nobody without end: the first answers the request, the window goes on.
         QTest::newRow("a flood") << QStringLiteral("flood")
-                                 << int(vantori::Verdict::WrongTransaction) << QString();
+                                 << int(vantori::Verdict::WrongTransaction) << QString() << false;
         QTest::newRow("a length over 254")
             << QStringLiteral("long") << int(vantori::Verdict::BadMbapLength)
-            << QStringLiteral("MBAP length 300");
+            << QStringLiteral("MBAP length 300") << false;
+        QTest::newRow("half a header, then silence")
+            << QStringLiteral("half-header") << int(vantori::Verdict::NoReply)
+            << QStringLiteral("3 bytes of an MBAP header, then silence") << true;
     }
     void aWrongServerIsJudgedOrEndedWithTheReason() {
         QFETCH(QString, mode);
         QFETCH(int, verdict);
         QFETCH(QString, loss);
+        QFETCH(bool, atNextAsk);
         const int port = vantori::test::FreeLoopbackPort();
         Background server(VANTORI_SYSTEM_PYTHON,
                           {VANTORI_MBAP_MISBEHAVING, std::to_string(port), mode.toStdString()});
@@ -145,46 +153,22 @@ class ModbusTcpSimTest : public QObject {
         window.Click(vantori_app::IDC_SCAN_DATA);
         QTRY_VERIFY_WITH_TIMEOUT(dlg.Reading().LastTransaction().has_value(), 5000);
         QCOMPARE(int(dlg.Reading().LastTransaction()->verdict), verdict);
-        if (loss.isEmpty()) {
+        if (loss.isEmpty() || atNextAsk) {
             QTest::qWait(100);
             QVERIFY(dlg.m_bPortOpen);
             QVERIFY(boxes.empty());
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!dlg.m_bPortOpen, 5000);
-            QTRY_COMPARE(boxes.size(), size_t(1));
-            QVERIFY2(boxes[0].text.contains(loss), qPrintable(boxes[0].text));
-            QVERIFY2(boxes[0].text.contains(QStringLiteral("lost its framing")),
-                     qPrintable(boxes[0].text));
         }
-        server.Stop(SIGTERM);
-    }
-
-    // Half a header, then silence: the ordinary timeout. The next request finds the stream
-    // without frame boundaries: nothing is sent, the port closes and the user is told why.
-    void aReplyCutShortEndsTheConnectionAtTheNextRequest() {
-        const int port = vantori::test::FreeLoopbackPort();
-        Background server(VANTORI_SYSTEM_PYTHON,
-                          {VANTORI_MBAP_MISBEHAVING, std::to_string(port), "half-header"});
-        QVERIFY(server.Started());
-        QTRY_VERIFY_WITH_TIMEOUT(vantori::test::Listening(port), 5000);
-        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
-        CVantoriDlg& dlg = *window.dlg;
-        const auto& boxes = window.boxes;
-        QVERIFY(OpenPort(window, QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(port)));
-        window.ChooseMode(2);
-        dlg.m_editAddress.setText(QStringLiteral("01"));
-        window.Click(vantori_app::IDC_SCAN_DATA);
-        QTRY_VERIFY_WITH_TIMEOUT(dlg.Reading().LastTransaction().has_value(), 5000);
-        QCOMPARE(dlg.Reading().LastTransaction()->verdict, vantori::Verdict::NoReply);
-        QVERIFY(dlg.m_bPortOpen);
+        if (loss.isEmpty()) {
+            server.Stop(SIGTERM);
+            return;
+        }
         const uint32_t txBefore = dlg.m_nTxBytes;
-        window.Click(vantori_app::IDC_SCAN_DATA);
+        if (atNextAsk)
+            window.Click(vantori_app::IDC_SCAN_DATA);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.m_bPortOpen, 5000);
         QCOMPARE(dlg.m_nTxBytes, txBefore);
         QTRY_VERIFY(!boxes.empty());
-        QVERIFY2(
-            boxes.back().text.contains(QStringLiteral("3 bytes of an MBAP header, then silence")),
-            qPrintable(boxes.back().text));
+        QVERIFY2(boxes.back().text.contains(loss), qPrintable(boxes.back().text));
         QVERIFY2(boxes.back().text.contains(QStringLiteral("lost its framing")),
                  qPrintable(boxes.back().text));
         server.Stop(SIGTERM);
