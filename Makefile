@@ -94,6 +94,7 @@ bench:
 	./build-bench/bench/net_bench
 	./build-bench/bench/transaction_bench --seconds $(TRANSACTION_BENCH_SECONDS)
 	bash bench/discover_bench.sh build-bench
+	bash bench/modbus_tcp_bench.sh build-bench
 	bash bench/peer_bench.sh build-bench
 
 # The window and the headless tools for 64-bit Windows in a tree of their own, cross-built with

@@ -14,6 +14,7 @@
 #include "buses/BusConfig.h"
 
 #include "profiles/TomlRead.h"
+#include "protocol/NetPortName.h"
 
 namespace vantori {
 namespace {
@@ -215,6 +216,8 @@ BusSetup ReadBus(const toml::table& table, size_t index, std::set<std::string>& 
     if (!mode)
         named.Missing("mode", WordList(kModes));
     b.mode = *mode;
+    if (IsModbusTcpPortName(b.port) && b.mode != InterfaceMode::MODE_MODBUS)
+        named.Fail(LineOf(*named.Find("mode")), "mode: " + std::string(kModbusTcpVarnoRefusal));
     b.baud = uint32_t(named.Whole("baud", kMinBaud, kMaxBaud).value_or(b.baud));
     b.parity = named.Word("parity", kParities).value_or(b.parity);
     for (const toml::table* t : named.Tables("meter", "bus.meter"))

@@ -26,7 +26,11 @@ DiscoveryRunner::DiscoveryRunner(session::PortSession& port, QObject* parent)
 void DiscoveryRunner::Start(const vantori::DiscoveryChoice& choice) {
     if (m_running)
         Stop(QString());
-    m_planner.emplace(choice);
+    // Behind a Modbus TCP server there are unit ids to sweep, and no line to set.
+    vantori::DiscoveryChoice planned = choice;
+    if (m_port.Line().PortKind() == vantori::SerialLine::Kind::ModbusTcp)
+        vantori::ForModbusTcp(planned);
+    m_planner.emplace(planned);
     m_skips.clear();
     m_lastEnd.reset();
     m_running = true;

@@ -1,5 +1,6 @@
 // Sent frames, received chunks and ticks in any order and at any pace, as a script: each op
-// byte says what happens (low 3 bits) and how much time passes before it (high 5 bits).
+// byte says what happens (low 3 bits) and how much time passes before it (high 5 bits); a
+// reply refused by a Modbus TCP connection among them.
 // Whatever comes, held bytes and completed transactions stay within their caps and every
 // transaction reads back sanely.
 #include <algorithm>
@@ -82,10 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 tracker.OnReceived(lastChunk, now);
                 break;
             case 5:
-                if (next() & 1)
-                    tracker.Settle(now);
-                else
-                    tracker.OnTick(now);
+                switch (next() % 3) {
+                    case 0:
+                        tracker.Settle(now);
+                        break;
+                    case 1:
+                        tracker.OnTick(now);
+                        break;
+                    default: {  // a reply a Modbus TCP connection refused
+                        constexpr vantori::Verdict kRefusals[] = {
+                            vantori::Verdict::WrongTransaction, vantori::Verdict::BadProtocolId,
+                            vantori::Verdict::BadMbapLength};
+                        const vantori::Verdict verdict = kRefusals[next() % 3];
+                        tracker.OnFault(verdict, run(next()), now);
+                        break;
+                    }
+                }
                 break;
             case 6:
                 tracker.SetTimeout(TrackerTime((next() + 1) * 4000));

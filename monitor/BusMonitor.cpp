@@ -94,6 +94,14 @@ void BusMonitor::Received(std::span<const uint8_t> bytes, const MonitorTime& now
     Collect(now);
 }
 
+void BusMonitor::Refused(const MbapHeard& heard, const MonitorTime& now) {
+    if (m_lost || m_pending || !Outstanding())
+        return;
+    m_lastTick = std::max(m_lastTick, now.steady);
+    TellTracker(m_tracker, heard, now.steady);
+    Collect(now);
+}
+
 void BusMonitor::Tick(const MonitorTime& now) {
     m_lastTick = std::max(m_lastTick, now.steady);
     if (m_lost || m_pending || !Outstanding())

@@ -40,6 +40,12 @@ bool InRange(AddressRange range, unsigned address) {
 
 }  // namespace
 
+void ForModbusTcp(DiscoveryChoice& choice) {
+    choice.modes = {InterfaceMode::MODE_MODBUS};
+    choice.speeds = {9600};
+    choice.parities = {Parity::None};
+}
+
 void RestrictAddresses(DiscoveryChoice& choice, AddressRange range) {
     for (AddressRange* r : {&choice.modbusAddresses, &choice.rs485Addresses})
         *r = {std::max(r->first, range.first), std::min(r->last, range.last)};

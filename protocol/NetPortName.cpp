@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view kRawPrefix = "tcp://";
 constexpr std::string_view kComPortPrefix = "rfc2217://";
+constexpr std::string_view kModbusTcpPrefix = "modbus-tcp://";
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
@@ -28,7 +29,12 @@ bool IsIpv6Char(char c) {
 }  // namespace
 
 bool IsNetPortName(std::string_view name) {
-    return StartsWithNoCase(name, kRawPrefix) || StartsWithNoCase(name, kComPortPrefix);
+    return StartsWithNoCase(name, kRawPrefix) || StartsWithNoCase(name, kComPortPrefix) ||
+           StartsWithNoCase(name, kModbusTcpPrefix);
+}
+
+bool IsModbusTcpPortName(std::string_view name) {
+    return StartsWithNoCase(name, kModbusTcpPrefix);
 }
 
 NetPortNameResult ParseNetPortName(std::string_view name) {
@@ -40,10 +46,18 @@ NetPortNameResult ParseNetPortName(std::string_view name) {
     } else if (StartsWithNoCase(name, kComPortPrefix)) {
         r.name.scheme = NetScheme::ComPortTelnet;
         rest = name.substr(kComPortPrefix.size());
+    } else if (StartsWithNoCase(name, kModbusTcpPrefix)) {
+        r.name.scheme = NetScheme::ModbusTcp;
+        rest = name.substr(kModbusTcpPrefix.size());
     } else {
-        r.error = "not a network port name (tcp://HOST:PORT or rfc2217://HOST:PORT)";
+        r.error =
+            "not a network port name (tcp://HOST:PORT, rfc2217://HOST:PORT or "
+            "modbus-tcp://HOST[:PORT])";
         return r;
     }
+    // A Modbus TCP server has a well-known port; a device server has none.
+    const bool portOptional = r.name.scheme == NetScheme::ModbusTcp;
+    constexpr std::string_view kDefaultPort = "502";
     std::string_view host, port;
     if (!rest.empty() && rest.front() == '[') {
         const size_t close = rest.find(']');
@@ -58,19 +72,22 @@ NetPortNameResult ParseNetPortName(std::string_view name) {
             return r;
         }
         rest = rest.substr(close + 1);
-        if (rest.empty() || rest.front() != ':') {
+        if (rest.empty() && portOptional) {
+            port = kDefaultPort;
+        } else if (rest.empty() || rest.front() != ':') {
             r.error = "no port: write HOST:PORT";
             return r;
+        } else {
+            port = rest.substr(1);
         }
-        port = rest.substr(1);
     } else {
         const size_t colon = rest.rfind(':');
-        if (colon == std::string_view::npos) {
+        if (colon == std::string_view::npos && !portOptional) {
             r.error = "no port: write HOST:PORT";
             return r;
         }
         host = rest.substr(0, colon);
-        port = rest.substr(colon + 1);
+        port = colon == std::string_view::npos ? kDefaultPort : rest.substr(colon + 1);
         if (host.empty()) {
             r.error = "no host before the port";
             return r;

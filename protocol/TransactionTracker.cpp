@@ -135,6 +135,35 @@ void TransactionTracker::OnReceived(std::span<const uint8_t> bytes, TrackerTime 
     }
 }
 
+void TransactionTracker::OnFault(Verdict verdict, std::span<const uint8_t> bytes, TrackerTime now) {
+    Advance(now, Look::Arrival);
+    if (bytes.empty())
+        return;  // nothing came: nothing to judge
+    const bool outstanding = m_state == State::Waiting || m_state == State::Streaming;
+    if (outstanding && m_current.mode != InterfaceMode::MODE_MODBUS) {
+        // Only a MODBUS request goes over Modbus TCP: for a VARNO one these are bytes.
+        OnReceived(bytes, now);
+        return;
+    }
+    if (m_state == State::Unsolicited)
+        Conclude(Verdict::Unsolicited);
+    const bool answers = outstanding;
+    if (!answers) {
+        m_current = Transaction{};
+        m_current.mode = m_lastMode;
+        m_current.sentAt = now;
+        m_state = State::Unsolicited;
+    }
+    // The refused reply is judged whole, as it came: bytes taken for the request before it
+    // were the start of nothing the connection could frame.
+    m_current.reply.assign(bytes.begin(), bytes.begin() + std::min(bytes.size(), kTrackerMaxHeld));
+    const TrackerTime since = now - m_current.sentAt;
+    m_current.toFirstByte = since;
+    m_current.toLastByte = since;
+    m_lastByteAt = now;
+    Conclude(answers ? verdict : Verdict::Unsolicited);
+}
+
 void TransactionTracker::OnTick(TrackerTime now) {
     Advance(now, Look::Tick);
 }

@@ -21,6 +21,9 @@ VerdictGroup GroupOf(Verdict verdict) {
         case Verdict::BadLength:
         case Verdict::NoEcho:
         case Verdict::Truncated:
+        case Verdict::WrongTransaction:
+        case Verdict::BadProtocolId:
+        case Verdict::BadMbapLength:
             break;
     }
     return VerdictGroup::OtherError;

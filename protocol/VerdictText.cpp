@@ -34,6 +34,12 @@ std::string_view VerdictKey(Verdict verdict) {
             return "unsolicited";
         case Verdict::NoReply:
             return "no_reply";
+        case Verdict::WrongTransaction:
+            return "wrong_transaction";
+        case Verdict::BadProtocolId:
+            return "bad_protocol_id";
+        case Verdict::BadMbapLength:
+            return "bad_mbap_length";
     }
     return "unknown";
 }
@@ -107,6 +113,12 @@ std::string VerdictText(const Transaction& t, Language language) {
             return zh ? "多余数据" : "unsolicited";
         case Verdict::NoReply:
             return zh ? "无应答" : "no reply";
+        case Verdict::WrongTransaction:
+            return zh ? "事务号错误" : "wrong transaction id";
+        case Verdict::BadProtocolId:
+            return zh ? "协议号错误" : "bad protocol id";
+        case Verdict::BadMbapLength:
+            return zh ? "MBAP长度错误" : "bad MBAP length";
     }
     return {};
 }

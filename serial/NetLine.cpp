@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vantori {
@@ -15,6 +16,9 @@ constexpr qsizetype kDecodedHold = 256 * 1024;
 // reads over 60 MB/s through it, far beyond any serial line behind a server.
 constexpr qint64 kSocketHold = 1024 * 1024;
 constexpr qint64 kDecodeChunk = 16 * 1024;
+// Replies a Modbus TCP connection refused, taken in one turn of the event loop; a server that
+// floods the line with them waits in the socket for the next turn, as a raw flood does.
+constexpr size_t kRefusedPerTurn = 64;
 
 }  // namespace
 
@@ -22,6 +26,8 @@ NetLine::NetLine(const NetPortName& name, std::chrono::milliseconds timeout, QOb
     : QObject(parent), m_name(name), m_timeout(timeout) {
     if (name.scheme == NetScheme::ComPortTelnet)
         m_telnet = std::make_unique<telnet::ComPortClient>();
+    else if (name.scheme == NetScheme::ModbusTcp)
+        m_mbap = std::make_unique<ModbusTcpClient>();
     m_openTimer.setSingleShot(true);
     m_ackTimer.setSingleShot(true);
     // A coarse timer may fire up to 5 % early: a timeout must not end an attempt before it.
@@ -79,6 +85,10 @@ void NetLine::OnConnected() {
 void NetLine::OnReadyRead() {
     if (m_ended)
         return;
+    if (m_mbap) {
+        ReadModbusTcp();
+        return;
+    }
     if (!m_telnet) {
         if (m_open)
             emit DataArrived();
@@ -126,6 +136,49 @@ void NetLine::OnReadyRead() {
         m_ackTimer.stop();
     if (m_rx.size() > before)
         emit DataArrived();
+}
+
+void NetLine::ReadModbusTcp() {
+    if (!m_open)
+        return;
+    const qsizetype before = m_rx.size();
+    size_t refused = 0;
+    std::vector<MbapHeard> heard;
+    char buffer[kMbapMaxAdu];
+    // A few ADUs at a time: what is not taken this turn stays in the socket.
+    while (m_rx.size() < kDecodedHold && refused < kRefusedPerTurn &&
+           m_socket.bytesAvailable() > 0 && !m_mbap->Broken()) {
+        const qint64 n = m_socket.read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        heard.clear();
+        m_mbap->Feed(std::span(reinterpret_cast<const uint8_t*>(buffer), size_t(n)), heard);
+        for (MbapHeard& h : heard) {
+            if (h.fault == Verdict::Valid) {
+                m_rx.append(reinterpret_cast<const char*>(h.rtu.data()), qsizetype(h.rtu.size()));
+                continue;
+            }
+            ++refused;
+            // Kept for whoever judges them; a holder that never asks loses the later ones.
+            if (m_refused.size() < kRefusedPerTurn)
+                m_refused.push_back(std::move(h));
+        }
+    }
+    if (m_rx.size() > before || refused > 0)
+        emit DataArrived();
+    // Judged first, then ended: nothing after a header that cannot be framed starts a reply.
+    if (!m_ended && m_mbap->Broken()) {
+        Lose(tr("%1 from %2: the connection has lost its framing")
+                 .arg(QString::fromStdString(m_mbap->BrokenReason()), Where()));
+        return;
+    }
+    // A flood of refused replies: the rest on the next turn, the window served between.
+    if (!m_ended && refused >= kRefusedPerTurn && m_socket.bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &NetLine::OnReadyRead, Qt::QueuedConnection);
+}
+
+std::vector<MbapHeard> NetLine::TakeRefused() {
+    return std::exchange(m_refused, {});
 }
 
 void NetLine::OnSocketError(QAbstractSocket::SocketError error) {
@@ -201,7 +254,7 @@ void NetLine::Setup(uint32_t baud, uint8_t dataBits, Parity parity, StopBits sto
 qint64 NetLine::Read(char* buffer, qint64 maxBytes) {
     if (!m_open || maxBytes <= 0)
         return 0;
-    if (!m_telnet)
+    if (!m_telnet && !m_mbap)
         return std::max<qint64>(0, m_socket.read(buffer, maxBytes));
     const qint64 n = std::min<qint64>(maxBytes, m_rx.size());
     std::copy_n(m_rx.constData(), n, buffer);
@@ -213,8 +266,34 @@ qint64 NetLine::Read(char* buffer, qint64 maxBytes) {
 }
 
 qint64 NetLine::Write(const char* data, qint64 length) {
+    m_writeError.clear();
     if (!m_open || length < 0)
         return -1;
+    if (m_mbap) {
+        const auto adu = m_mbap->Wrap(
+            std::span(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(length)));
+        if (!adu && !m_mbap->Broken()) {
+            m_writeError = tr("a Modbus TCP port takes only whole MODBUS-RTU frames (CRC good)");
+            return -1;
+        }
+        if (!adu) {
+            // A reply cut short before this request: the connection can frame nothing more.
+            // It ends once the caller is back from this write, as a lost line does.
+            m_writeError = tr("%1: the connection has lost its framing")
+                               .arg(QString::fromStdString(m_mbap->BrokenReason()));
+            QMetaObject::invokeMethod(
+                this,
+                [this, why = m_writeError] {
+                    if (!m_ended)
+                        Lose(tr("%1 (%2)").arg(why, Where()));
+                },
+                Qt::QueuedConnection);
+            return -1;
+        }
+        if (m_socket.write(reinterpret_cast<const char*>(adu->data()), qint64(adu->size())) < 0)
+            return -1;
+        return length;
+    }
     if (!m_telnet)
         return m_socket.write(data, length);
     const std::vector<uint8_t> escaped = telnet::EscapeIac(

@@ -1,5 +1,7 @@
 // A port behind a serial device server, reached over TCP: raw bytes, or Telnet with the COM
-// port control option. SerialLine puts it behind its own operations; nothing else sees it.
+// port control option; or a Modbus TCP server, to which each MODBUS-RTU frame written goes as
+// its ADU and from which each reply is read as the RTU frame it stands for (refused replies
+// aside, TakeRefused). SerialLine puts it behind its own operations; nothing else sees it.
 #pragma once
 
 #include <QByteArray>
@@ -9,8 +11,10 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "protocol/ComPortControl.h"
+#include "protocol/ModbusTcp.h"
 #include "protocol/NetPortName.h"
 
 namespace vantori {
@@ -32,9 +36,14 @@ class NetLine : public QObject {
     // requests; a missing or disagreeing answer within the timeout ends the line as Lost.
     void Setup(uint32_t baud, uint8_t dataBits, Parity parity, StopBits stopBits);
     qint64 Read(char* buffer, qint64 maxBytes);
+    // Modbus TCP: anything but a whole MODBUS-RTU frame is refused (-1, ErrorString says why).
     qint64 Write(const char* data, qint64 length);
+    // Modbus TCP: the replies refused as they came, in order, since the last call.
+    std::vector<MbapHeard> TakeRefused();
     qint64 PendingWriteBytes() const;
-    QString ErrorString() const { return m_socket.errorString(); }
+    QString ErrorString() const {
+        return m_writeError.isEmpty() ? m_socket.errorString() : m_writeError;
+    }
 
   signals:
     void Connected();
@@ -58,8 +67,13 @@ class NetLine : public QObject {
     QTcpSocket m_socket;
     QTimer m_openTimer;
     QTimer m_ackTimer;
-    std::unique_ptr<telnet::ComPortClient> m_telnet;  // null for raw TCP
-    QByteArray m_rx;  // Telnet data taken out of the stream, waiting for Read
+    void ReadModbusTcp();
+
+    std::unique_ptr<telnet::ComPortClient> m_telnet;  // null but for Telnet
+    std::unique_ptr<ModbusTcpClient> m_mbap;          // null but for Modbus TCP
+    std::vector<MbapHeard> m_refused;
+    QString m_writeError;
+    QByteArray m_rx;  // Telnet data or RTU replies taken out of the stream, waiting for Read
     bool m_open = false;
     bool m_ended = false;
 };

@@ -89,7 +89,15 @@ bool SerialLine::IsOpening() const {
 SerialLine::Kind SerialLine::PortKind() const {
     if (!m_net)
         return Kind::Device;
-    return m_net->Scheme() == NetScheme::ComPortTelnet ? Kind::ComPortTelnet : Kind::RawTcp;
+    switch (m_net->Scheme()) {
+        case NetScheme::ComPortTelnet:
+            return Kind::ComPortTelnet;
+        case NetScheme::ModbusTcp:
+            return Kind::ModbusTcp;
+        case NetScheme::RawTcp:
+            break;
+    }
+    return Kind::RawTcp;
 }
 
 namespace {
@@ -168,6 +176,10 @@ qint64 SerialLine::Write(const char* data, qint64 length) {
     if (accepted < 0)
         m_errorString = m_port->errorString();
     return accepted;
+}
+
+std::vector<MbapHeard> SerialLine::TakeRefused() {
+    return m_net ? m_net->TakeRefused() : std::vector<MbapHeard>{};
 }
 
 qint64 SerialLine::PendingWriteBytes() const {

@@ -1,5 +1,6 @@
 #include "session/PortSession.h"
 
+#include "protocol/ModbusTcp.h"
 #include "protocol/TransactionFacts.h"
 #include "session/PortLossText.h"
 
@@ -197,6 +198,14 @@ void PortSession::ReadArrived() {
             Judge(chunk);
         }
     } while (n == kReadSize);
+    // A Modbus TCP port's refused replies: the window's judge hears them after the bytes
+    // that came before them. A lease's holder times out on them instead.
+    for (const vantori::MbapHeard& h : m_line.TakeRefused()) {
+        if (m_lease)
+            continue;
+        vantori::TellTracker(m_tracker, h, Now());
+        TakeJudged();
+    }
 }
 
 void PortSession::Judge(std::span<const uint8_t> bytes) {

@@ -5,6 +5,7 @@
 #include "dialogkit/MessageBox.h"
 #include "protocol/HexText.h"
 #include "protocol/LineEnding.h"
+#include "protocol/ModbusTcp.h"
 #include "replies/ReplyPane.h"
 
 namespace vantori_app {
@@ -63,7 +64,39 @@ void CVantoriDlg::OnCyclicSendTick() {
     SendEditText();
 }
 
+namespace {
+
+// Why `bytes` cannot go to the open port in `mode`; empty when they can. A Modbus TCP port
+// carries MODBUS requests, each as its ADU: a VARNO frame, text and bytes that are no whole
+// MODBUS-RTU frame have nothing to become there.
+QString ModbusTcpRefusal(const vantori::SerialLine& line, vantori::InterfaceMode mode,
+                         std::span<const uint8_t> bytes) {
+    if (line.PortKind() != vantori::SerialLine::Kind::ModbusTcp ||
+        vantori::MbapFromRtu(bytes, 0).has_value())
+        return {};
+    if (mode != vantori::InterfaceMode::MODE_MODBUS)
+        return CVantoriDlg::tr(
+            "Modbus TCP 端口只传送 MODBUS 请求：VARNO 帧需要串口、tcp:// 或 rfc2217:// 端口。"
+            "\n未发送任何字节。");
+    return CVantoriDlg::tr(
+        "Modbus TCP 端口只发送完整的 MODBUS-RTU 帧（CRC 正确），以 MBAP 报文发出；"
+        "其他字节无从发送。\n未发送任何字节。");
+}
+
+}  // namespace
+
 void CVantoriDlg::WritePort(std::span<const uint8_t> bytes) {
+    if (const QString refusal = ModbusTcpRefusal(m_serial, Mode(), bytes); !refusal.isEmpty()) {
+        // Refused as a whole: a cyclic send or a search would only be refused again.
+        StopCycleSend();
+        if (m_search.Stop()) {
+            KillTimer(TIMER_SCAN);
+            m_replies->ShowSearchOutcome();
+        }
+        dialogkit::MessageBox(this, refusal, {}, dialogkit::MbButtons::Ok,
+                              dialogkit::MbIcon::Warning);
+        return;
+    }
     m_session.Submit(bytes);
     NoteHeldSend();
 }

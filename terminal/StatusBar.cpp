@@ -76,7 +76,10 @@ void CVantoriDlg::ShowProtocolStatus() {
     // The port box is editable: once a port is open it may hold a name that was never opened.
     const QString name = m_bPortOpen ? m_serial.Device() : m_strPortName;
     // Raw TCP leaves the line to the device server: the window's speed would mislead there.
-    const bool serverLine = m_bPortOpen && m_serial.PortKind() == vantori::SerialLine::Kind::RawTcp;
+    // A Modbus TCP server has none: its meters' lines are its own business too.
+    const auto kind = m_bPortOpen ? m_serial.PortKind() : vantori::SerialLine::Kind::Device;
+    const bool serverLine =
+        kind == vantori::SerialLine::Kind::RawTcp || kind == vantori::SerialLine::Kind::ModbusTcp;
     const QString port = QStringLiteral("Port: ") + name +
                          (serverLine ? QStringLiteral(" (line settings: the server's)")
                                      : u' ' + m_cboBaud.currentText() + QStringLiteral(" 8 ") +

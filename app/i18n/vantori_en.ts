@@ -1968,6 +1968,18 @@ The capture has stopped; the data written before stays in the file.</translation
 <context>
     <name>vantori_app::CVantoriDlg</name>
     <message>
+        <source>Modbus TCP 端口只传送 MODBUS 请求：VARNO 帧需要串口、tcp:// 或 rfc2217:// 端口。
+未发送任何字节。</source>
+        <translation>A Modbus TCP port carries MODBUS requests only: VARNO frames need a serial port, tcp:// or rfc2217://.
+Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 端口只发送完整的 MODBUS-RTU 帧（CRC 正确），以 MBAP 报文发出；其他字节无从发送。
+未发送任何字节。</source>
+        <translation>A Modbus TCP port sends only whole MODBUS-RTU frames (CRC good), each as its MBAP message; other bytes have nothing to become there.
+Nothing was sent.</translation>
+    </message>
+    <message>
         <source>VARNO翊澄仪表命令调试助手</source>
         <translation>VARNO Meter Command Assistant</translation>
     </message>

@@ -153,6 +153,9 @@ TEST(BusConfig, FaultyFilesAndTheirMessages) {
         {"mode = \"modbus\"", "mode = \"rs232\"",
          "plant.toml:6: bus 1 (/dev/a): mode \"rs232\" (modbus or rs485)"},
         {"mode = \"rs485\"\n", "", "plant.toml:15: bus 2 (/dev/b): mode missing (modbus or rs485)"},
+        {"port = \"/dev/b\"", "port = \"modbus-tcp://gw\"",
+         "plant.toml:17: bus 2 (modbus-tcp://gw): mode: a modbus-tcp:// port carries MODBUS "
+         "requests only (VARNO frames need a serial line, tcp:// or rfc2217://)"},
         {"baud = 9600", "baud = \"9600\"",
          "plant.toml:7: bus 1 (/dev/a): baud is a string, not a whole number"},
         {"baud = 9600", "baud = 10", "plant.toml:7: bus 1 (/dev/a): baud 10 (50 to 4000000)"},

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "CliRows.h"
 #include "OutputText.h"
 #include "support/LoopbackPort.h"
 #include "support/Process.h"
@@ -24,25 +25,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-struct Row {
-    Words args;  // after read|write --port P --address A
-    int exit;
-    std::string out;
-};
-
-void RunRows(const std::string& port, const std::string& address, const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-        Words args{row.args[0], "--port", port, "--address", address, "--timeout", "300"};
-        args.insert(args.end(), row.args.begin() + 1, row.args.end());
-        std::string line;
-        for (const std::string& a : row.args)
-            line += a + " ";
-        SCOPED_TRACE(line);
-        const RunResult r = Cli(args);
-        EXPECT_EQ(r.exitCode, row.exit) << r.err;
-        EXPECT_EQ(r.out, row.out);
-    }
-}
+using Row = CliRow;
 
 TEST(CliRegisters, ReadAndWriteTheSimulator) {
     SimProcess sim{{"--protocol", "modbus", "--address", "42", "--value", "1387"}};
@@ -125,18 +108,6 @@ TEST(CliRegisters, MachineLinesAndReadingEveryInterval) {
               std::string::npos)
         << poll.Err();
     EXPECT_EQ(sim.Stop(SIGTERM), 0) << sim.ErrText();
-}
-
-// Whether something accepts connections on 127.0.0.1:`port`.
-bool Listening(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
 }
 
 TEST(CliRegisters, ReadAndWriteAPymodbusSlave) {

@@ -37,6 +37,7 @@ TEST_P(NetPortNames, Parse) {
 
 constexpr auto kRaw = NetScheme::RawTcp;
 constexpr auto kTelnet = NetScheme::ComPortTelnet;
+constexpr auto kMbap = NetScheme::ModbusTcp;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, NetPortNames,
@@ -61,7 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"tcp://[::1]", true, kRaw, "", 0, "no port"},
                     NameCase{"tcp://[host]:1", true, kRaw, "", 0, "IPv6"},
                     NameCase{"/dev/ttyUSB0", false, kRaw, "", 0, "not a network port"},
-                    NameCase{"udp://host:1", false, kRaw, "", 0, "not a network port"}));
+                    NameCase{"udp://host:1", false, kRaw, "", 0, "not a network port"},
+                    // A Modbus TCP server listens on 502 unless the name says otherwise.
+                    NameCase{"modbus-tcp://10.0.0.7", true, kMbap, "10.0.0.7", 502, ""},
+                    NameCase{"Modbus-TCP://gw-1.example:1502", true, kMbap, "gw-1.example", 1502,
+                             ""},
+                    NameCase{"modbus-tcp://[::1]", true, kMbap, "::1", 502, ""},
+                    NameCase{"modbus-tcp://[::1]:5020", true, kMbap, "::1", 5020, ""},
+                    NameCase{"modbus-tcp://", true, kMbap, "", 0, "no host"},
+                    NameCase{"modbus-tcp://gw:", true, kMbap, "", 0, "no port"},
+                    NameCase{"modbus-tcp://gw:0", true, kMbap, "", 0, "1 to 65535"},
+                    NameCase{"modbus-tcp://gw/1", true, kMbap, "", 0, "only letters"},
+                    NameCase{"modbus-tcp://[::1]x", true, kMbap, "", 0, "no port"}));
+
+TEST(NetPortNames, OnlyModbusTcpNamesAreModbusTcp) {
+    EXPECT_TRUE(IsModbusTcpPortName("MODBUS-TCP://gw"));
+    EXPECT_FALSE(IsModbusTcpPortName("tcp://gw:502"));
+    EXPECT_FALSE(IsModbusTcpPortName("rfc2217://gw:502"));
+    EXPECT_FALSE(IsModbusTcpPortName("/dev/ttyUSB0"));
+}
 
 }  // namespace
 }  // namespace vantori

@@ -37,6 +37,9 @@ TEST(VerdictText, ShortWordsInBothLanguages) {
         {Verdict::Truncated, 0, "truncated", "帧不完整"},
         {Verdict::Unsolicited, 0, "unsolicited", "多余数据"},
         {Verdict::NoReply, 0, "no reply", "无应答"},
+        {Verdict::WrongTransaction, 0, "wrong transaction id", "事务号错误"},
+        {Verdict::BadProtocolId, 0, "bad protocol id", "协议号错误"},
+        {Verdict::BadMbapLength, 0, "bad MBAP length", "MBAP长度错误"},
     };
     for (const TextCase& c : cases) {
         Transaction t;
@@ -61,6 +64,9 @@ TEST(VerdictText, StableKeysForMachineOutput) {
         {Verdict::Truncated, "truncated"},
         {Verdict::Unsolicited, "unsolicited"},
         {Verdict::NoReply, "no_reply"},
+        {Verdict::WrongTransaction, "wrong_transaction"},
+        {Verdict::BadProtocolId, "bad_protocol_id"},
+        {Verdict::BadMbapLength, "bad_mbap_length"},
     };
     for (const auto& [verdict, key] : cases)
         EXPECT_EQ(VerdictKey(verdict), key);

@@ -55,7 +55,8 @@ const char* CliUsage() {
            "--port takes a device path (Windows: COM3 or \\\\.\\COM12), or a serial device\n"
            "server: tcp://HOST:PORT (raw; the server keeps its line settings) or\n"
            "rfc2217://HOST:PORT (--baud and --parity are sent to the server and must be\n"
-           "acknowledged).\n";
+           "acknowledged), or a Modbus TCP server: modbus-tcp://HOST[:PORT] (port 502;\n"
+           "MODBUS requests as MBAP ADUs, the address as the unit id; --mode modbus only).\n";
 }
 
 bool IsLineOption(const std::string& option) {
@@ -67,7 +68,8 @@ std::string ParseLineOption(const std::string& w, const std::string& v, LineOpti
     const std::string bad = ", not '" + v + "'";
     if (w == "--port") {
         if (v.empty())
-            return "--port: expected a device path or tcp://HOST:PORT or rfc2217://HOST:PORT";
+            return "--port: expected a device path, tcp://HOST:PORT, rfc2217://HOST:PORT or "
+                   "modbus-tcp://HOST[:PORT]";
         // A network name that cannot be right is bad input, not a port that failed.
         if (IsNetPortName(v)) {
             if (const auto parsed = ParseNetPortName(v); !parsed.Ok())
@@ -201,6 +203,8 @@ CliArgsResult ParseCliArgs(const std::vector<std::string>& words) {
         return fail("--mode: missing; expected rs232, rs485 or modbus");
     if (a.action != Action::Frame && a.port.empty())
         return fail("--port: missing");
+    if (IsModbusTcpPortName(a.port) && a.mode != InterfaceMode::MODE_MODBUS)
+        return fail("--mode: " + std::string(kModbusTcpVarnoRefusal));
     if (a.action == Action::Poll && !intervalGiven)
         return fail("--interval: missing; expected milliseconds from 10 to 3600000");
     if (a.action == Action::Scan) {

@@ -84,7 +84,7 @@ int Send(const CliArgs& a, const std::vector<uint8_t>& frame, const CommandNames
             std::printf("reply %s\n", FormatByteList(x.received).c_str());
         if (x.lost) {
             std::fflush(stdout);
-            return PortLost(a, x.lost);
+            return PortLost(a, LostText(*line, x.lost).c_str());
         }
         // The protocol's tracker is the judge in every output, so the words printed, the
         // retries and the exit code never disagree.
@@ -167,7 +167,7 @@ int Poll(const CliArgs& a, PollPlan plan) {
     std::fflush(stdout);
     std::fputs(PollSummary(tally).c_str(), stderr);
     if (!ok)
-        return PortLost(a, lost);
+        return PortLost(a, LostText(*line, lost).c_str());
     return tally.Valid() > 0 ? kExitOk : kExitNoValidReply;
 }
 
@@ -191,7 +191,8 @@ int Discover(const std::vector<std::string>& words) {
     std::FILE* progress = ErrIsTerminal() ? stderr : nullptr;
     const DiscoverRun run = RunDiscover(*line, d.choice, d.json, stdout, progress, stderr, g_stop);
     if (run.lost) {
-        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", d.port.c_str(), run.lost);
+        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", d.port.c_str(),
+                     LostText(*line, run.lost).c_str());
         return kExitPort;
     }
     return run.found > 0 ? kExitOk : kExitNoValidReply;
@@ -265,7 +266,8 @@ int Registers(const std::vector<std::string>& words, bool write) {
     if (write) {
         const auto verdict = RunRegisterWrite(*line, r, stdout, lost);
         if (!verdict) {
-            std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", r.port.c_str(), lost);
+            std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", r.port.c_str(),
+                         LostText(*line, lost).c_str());
             return kExitPort;
         }
         return ExitCodeFor(*verdict);
@@ -278,7 +280,8 @@ int Registers(const std::vector<std::string>& words, bool write) {
     if (r.intervalMs > 0)
         std::fputs(PollSummary(tally).c_str(), stderr);
     if (!ok) {
-        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", r.port.c_str(), lost);
+        std::fprintf(stderr, "vantori-cli: --port: %s: %s\n", r.port.c_str(),
+                     LostText(*line, lost).c_str());
         return kExitPort;
     }
     return tally.Valid() > 0 ? kExitOk : kExitNoValidReply;

@@ -34,6 +34,8 @@ const char* DriveBus(BusMonitor& bus, LinePort& line, SinkList& sinks,
             bool failed = false;
             const std::vector<uint8_t> bytes = line.ReadUntil(OnLineClock(wake), failed);
             bus.Received(bytes, MonitorNow());
+            for (const MbapHeard& h : line.TakeRefused())
+                bus.Refused(h, MonitorNow());
             // A line that went away is no verdict on the meter: waiting longer would not help.
             if (failed && bus.Outstanding())
                 return "the port failed or went away";
@@ -59,7 +61,8 @@ MonitorRun RunMonitor(std::vector<MonitorBusLine>& buses, const MonitorArgs& arg
         threads.emplace_back([&, i] {
             MonitorBusLine& b = buses[i];
             BusMonitor bus(b.bus, std::move(b.profiles), args.timing);
-            if (const char* why = DriveBus(bus, *b.line, sinks, stop, end)) {
+            if (const char* what = DriveBus(bus, *b.line, sinks, stop, end)) {
+                const std::string why = LostText(*b.line, what);
                 lost[i] = b.bus.port + ": " + why;
                 // Told at once; the bus's meters are offline for every output.
                 std::fprintf(err, "vantori-cli: --bus %s\n", lost[i].c_str());

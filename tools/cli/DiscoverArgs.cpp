@@ -58,6 +58,7 @@ const char* DiscoverUsage() {
            "(address 1 and --likely, at the most common settings), until a meter answers\n"
            "(--all: to the end). Found meters go to stdout, one per line: mode, address,\n"
            "speed, parity. The worst case, progress and what was heard go to stderr.\n"
+           "On a modbus-tcp:// port only unit ids are swept (MODBUS, one setting).\n"
            "MODBUS-RTU addresses are hexadecimal (01-F7), as the window writes them, in the\n"
            "range, the progress and the finds; VN-RS485 addresses (0-100) and --likely are\n"
            "decimal. exit: 0 found, 1 none found, 2 usage, 3 port failure\n";
@@ -70,6 +71,7 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
         result.error = std::move(message);
         return result;
     };
+    bool modesGiven = false, lineGiven = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (w == "--help" || w == "-h") {
@@ -99,13 +101,14 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
                 const auto parsed = ParseNetPortName(v);
                 if (!parsed.Ok())
                     return fail("--port " + v + ": " + parsed.error);
-                if (parsed.name.scheme != NetScheme::ComPortTelnet)
+                if (parsed.name.scheme == NetScheme::RawTcp)
                     return fail("--port " + v +
                                 ": discover sets the line, which a raw TCP server keeps; use "
-                                "a device or rfc2217://");
+                                "a device, rfc2217:// or modbus-tcp://");
             }
             a.port = v;
         } else if (w == "--modes") {
+            modesGiven = true;
             a.choice.modes.clear();
             for (const std::string& word : Split(v)) {
                 const auto mode = ParseMode(word);
@@ -116,6 +119,7 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
                     a.choice.modes.push_back(*mode);
             }
         } else if (w == "--bauds") {
+            lineGiven = true;
             a.choice.speeds.clear();
             for (const std::string& word : Split(v)) {
                 const auto baud = tools::ParseWholeInt(word, 1, INT32_MAX);
@@ -125,6 +129,7 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
                 a.choice.speeds.push_back(int32_t(*baud));
             }
         } else if (w == "--parities") {
+            lineGiven = true;
             a.choice.parities.clear();
             for (const std::string& word : Split(v)) {
                 const auto parity = ParseParity(word);
@@ -160,6 +165,18 @@ DiscoverArgsResult ParseDiscoverArgs(const std::vector<std::string>& words) {
     }
     if (a.port.empty())
         return fail("--port: missing");
+    if (IsModbusTcpPortName(a.port)) {
+        // Unit ids are all there is to sweep behind a Modbus TCP server.
+        if (std::find(a.choice.modes.begin(), a.choice.modes.end(), InterfaceMode::MODE_RS485) !=
+                a.choice.modes.end() &&
+            modesGiven)
+            return fail("--modes: " + std::string(kModbusTcpVarnoRefusal));
+        if (lineGiven)
+            return fail(
+                "--bauds, --parities: a modbus-tcp:// port has no line settings; "
+                "discover sweeps unit ids only");
+        ForModbusTcp(a.choice);
+    }
     // An empty choice is refused before anything is sent.
     if (const std::string refusal = DiscoveryRefusal(a.choice); !refusal.empty())
         return fail("discover: " + refusal);

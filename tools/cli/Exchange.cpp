@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "cli/ReplyWait.h"
 
@@ -34,11 +36,14 @@ Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
     bool failed = false;
     while (!reply.Over() && LinePort::Clock::now() < wait) {
         auto bytes = line.ReadUntil(wait, failed);
-        if (!bytes.empty()) {
+        auto refused = line.TakeRefused();
+        if (!bytes.empty() || !refused.empty()) {
             x.received.insert(x.received.end(), bytes.begin(), bytes.end());
             const TrackerTime at = SteadyNow();
             reply.Feed(bytes, at);
-            x.chunks.push_back({std::move(bytes), at});
+            for (const MbapHeard& h : refused)
+                reply.Refused(h, at);
+            x.chunks.push_back({std::move(bytes), at, std::move(refused)});
         }
         if (failed)
             break;
@@ -53,6 +58,11 @@ Exchange SendOnce(LinePort& line, InterfaceMode mode, int timeoutMs,
     // A line that went away is no verdict on the meter: waiting longer would not have helped.
     if (!reply.Over() && failed)
         x.lost = "the port failed or went away";
+    // The timeout is the verdict; what the line held of a reply says why it is one.
+    if (!reply.Over() && !failed) {
+        if (const std::string why = line.Reason(); !why.empty())
+            std::fprintf(stderr, "vantori-cli: no whole reply: %s\n", why.c_str());
+    }
     return x;
 }
 
@@ -68,6 +78,8 @@ Transaction TrackExchange(InterfaceMode mode, const std::vector<uint8_t>& frame,
         skip -= drop;
         if (drop < chunk.bytes.size())
             tracker.OnReceived(std::span(chunk.bytes).subspan(drop), chunk.at);
+        for (const MbapHeard& h : chunk.refused)
+            TellTracker(tracker, h, chunk.at);
         last = std::max(last, chunk.at);
     }
     // The wait is over and every byte read is given: whatever is still open is decided by

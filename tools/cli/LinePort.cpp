@@ -27,4 +27,11 @@ std::unique_ptr<LinePort> OpenLinePort(const std::string& name, uint32_t baud, P
     return SocketPort::Open(parsed.name, baud, parity, stopBits, kNetOpenTimeout, error);
 }
 
+std::string LostText(const LinePort& line, const char* what) {
+    std::string text = what ? what : "the port failed";
+    if (const std::string reason = line.Reason(); !reason.empty())
+        text += " (" + reason + ")";
+    return text;
+}
+
 }  // namespace vantori::cli

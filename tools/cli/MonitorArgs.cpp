@@ -8,6 +8,7 @@
 #include "common/NumberText.h"
 #include "protocol/AddressList.h"
 #include "protocol/BusPlan.h"
+#include "protocol/NetPortName.h"
 #include "protocol/Settings.h"
 #ifdef VANTORI_HAVE_MQTT
 #include "publish/MqttPublisher.h"
@@ -225,6 +226,8 @@ MonitorArgsResult ParseMonitorArgs(const std::vector<std::string>& words) {
         }
         if (b < a.configBuses)
             continue;  // its addresses are read and checked already
+        if (IsModbusTcpPortName(bus.port) && bus.mode != InterfaceMode::MODE_MODBUS)
+            return fail("--bus " + bus.port + ": --mode: " + std::string(kModbusTcpVarnoRefusal));
         if (addressTexts[b].empty())
             return fail("--bus " + bus.port + ": --addresses is missing");
         const AddressList list = ParseAddressList(bus.mode, addressTexts[b]);

@@ -18,6 +18,12 @@ bool ReplyWait::Feed(std::span<const uint8_t> bytes, TrackerTime at) {
     return Over();
 }
 
+bool ReplyWait::Refused(const MbapHeard& heard, TrackerTime at) {
+    if (!Over())
+        TellTracker(m_tracker, heard, at);
+    return Over();
+}
+
 bool ReplyWait::OwnFrameSoFar() const {
     return m_echo.OwnFrameSoFar();
 }

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <utility>
 
 namespace vantori::cli {
 namespace {
@@ -58,9 +59,11 @@ SocketHandle ConnectOne(const addrinfo* ai, LinePort::Clock::time_point deadline
 
 }  // namespace
 
-SocketPort::SocketPort(SocketHandle socket, bool telnet) : m_socket(socket) {
-    if (telnet)
+SocketPort::SocketPort(SocketHandle socket, NetScheme scheme) : m_socket(socket) {
+    if (scheme == NetScheme::ComPortTelnet)
         m_telnet = std::make_unique<telnet::ComPortClient>();
+    else if (scheme == NetScheme::ModbusTcp)
+        m_mbap = std::make_unique<ModbusTcpClient>();
 }
 
 SocketPort::~SocketPort() {
@@ -92,7 +95,7 @@ std::unique_ptr<SocketPort> SocketPort::Open(const NetPortName& name, uint32_t b
         error = why;
         return nullptr;
     }
-    std::unique_ptr<SocketPort> line(new SocketPort(s, name.scheme == NetScheme::ComPortTelnet));
+    std::unique_ptr<SocketPort> line(new SocketPort(s, name.scheme));
     if (!line->m_telnet)
         return line;
 
@@ -121,6 +124,8 @@ std::unique_ptr<SocketPort> SocketPort::Open(const NetPortName& name, uint32_t b
 }
 
 bool SocketPort::Setup(uint32_t baud, Parity parity, StopBits stopBits, std::string& error) {
+    if (m_mbap)
+        return true;  // the gateway's serial side is its own business
     if (!m_telnet) {
         error = "the server holds the line settings of a raw TCP port";
         return false;
@@ -176,7 +181,38 @@ bool SocketPort::SendRaw(std::span<const uint8_t> bytes) {
 }
 
 bool SocketPort::WriteAll(std::span<const uint8_t> bytes) {
+    if (m_mbap) {
+        const auto adu = m_mbap->Wrap(bytes);
+        if (!adu) {
+            m_reason = m_mbap->Broken()
+                           ? m_mbap->BrokenReason() + "; the connection has lost its framing"
+                           : "a modbus-tcp:// port takes only whole MODBUS-RTU frames (CRC good)";
+            return false;
+        }
+        m_reason.clear();
+        return SendRaw(*adu);
+    }
     return m_telnet ? SendRaw(telnet::EscapeIac(bytes)) : SendRaw(bytes);
+}
+
+void SocketPort::Hear(std::span<const uint8_t> bytes, std::vector<uint8_t>& data) {
+    std::vector<MbapHeard> heard;
+    m_mbap->Feed(bytes, heard);
+    for (MbapHeard& h : heard) {
+        if (h.fault == Verdict::Valid)
+            data.insert(data.end(), h.rtu.begin(), h.rtu.end());
+        else
+            m_refused.push_back(std::move(h));
+    }
+    m_reason = m_mbap->Broken() ? m_mbap->BrokenReason() : MbapSilenceReason(m_mbap->Held());
+}
+
+std::vector<MbapHeard> SocketPort::TakeRefused() {
+    return std::exchange(m_refused, {});
+}
+
+std::string SocketPort::Reason() const {
+    return m_reason;
 }
 
 bool SocketPort::ReadSome(Clock::time_point deadline, std::vector<uint8_t>& data) {
@@ -199,6 +235,12 @@ bool SocketPort::ReadSome(Clock::time_point deadline, std::vector<uint8_t>& data
         const int e = LastSocketError();
         return IsInterrupted(e) || IsWouldBlock(e);
     }
+    if (m_mbap) {
+        Hear(std::span<const uint8_t>(buf, static_cast<size_t>(n)), data);
+        // A reply that cannot be framed ends the connection's use: nothing after it is
+        // known to start a reply.
+        return !m_mbap->Broken();
+    }
     if (!m_telnet) {
         data.insert(data.end(), buf, buf + n);
         return true;
@@ -213,9 +255,11 @@ void SocketPort::DropInput() {
     // Only what is already here: a deadline now reads nothing new.
     for (int i = 0; i < 64; ++i) {
         if (WaitSocket(m_socket, false, 0) != SocketWait::Ready || !ReadSome(Clock::now(), dropped))
-            return;
+            break;
         dropped.clear();
     }
+    // Late replies refused on a Modbus TCP connection answer nothing asked from now on.
+    m_refused.clear();
 }
 
 std::vector<uint8_t> SocketPort::ReadUntil(Clock::time_point deadline, bool& failed) {
@@ -226,7 +270,7 @@ std::vector<uint8_t> SocketPort::ReadUntil(Clock::time_point deadline, bool& fai
             failed = true;
             return data;
         }
-    } while (data.empty() && Clock::now() < deadline);
+    } while (data.empty() && m_refused.empty() && Clock::now() < deadline);
     return data;
 }
 

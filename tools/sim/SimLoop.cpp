@@ -20,30 +20,17 @@ const std::vector<uint8_t> kGarbage{0xFF, 0x00, 0xF8, 0x80};
 SimLoop::SimLoop(const SimOptions& options, SimLine& line)
     : m_options(options),
       m_line(line),
+      m_meters(MakeBusMeters(options)),
       m_faults(options.dropRate, options.corruptRate, options.seed),
       m_framer(FrameGap(options.baud), options.protocol != Protocol::Modbus,
                [this](std::span<const uint8_t> burst) {
                    // Whether a burst is a MODBUS-RTU frame does not depend on the meter.
                    return m_meters.front().meter.TakesModbusFrame(burst);
                }),
-      m_start(Clock::now()) {
-    const std::vector<uint8_t>& addresses = options.addresses;
-    for (size_t i = 0; i < addresses.size(); ++i) {
-        const uint32_t seed = options.seed + uint32_t(i);
-        BusMeter m{Meter(options.protocol, addresses[i],
-                         options.value ? Measurement::Fixed(*options.value) : Measurement(seed)),
-                   std::find(options.silent.begin(), options.silent.end(), addresses[i]) !=
-                       options.silent.end(),
-                   kWavePeriod * int(i) / int(addresses.size())};
-        m.meter.SetProfile(options.profile);
-        m_meters.push_back(std::move(m));
-    }
-}
+      m_start(Clock::now()) {}
 
 void SimLoop::SetMeterTime(Clock::time_point now) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start);
-    for (BusMeter& m : m_meters)
-        m.meter.SetElapsed(elapsed + m.phase);
+    SetBusTime(m_meters, std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start));
 }
 
 void SimLoop::Log(const char* what, const std::vector<uint8_t>& bytes) const {
@@ -144,8 +131,7 @@ void SimLoop::Answer(const std::vector<Request>& requests, Clock::time_point now
     SetMeterTime(now);
     for (const Request& request : requests) {
         if (request.modbus) {
-            AnswerWithFirst([&](Meter& m) { return m.OnModbusFrame(request.bytes); },
-                            CharBits(true), now);
+            Send(AnswerModbus(m_meters, request.bytes), CharBits(true), now);
             continue;
         }
         const bool wasStreaming = Streaming();

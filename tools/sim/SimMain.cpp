@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "profiles/ProfileFile.h"
+#include "sim/ModbusTcpServer.h"
 #include "sim/SimLoop.h"
 #include "sim/SimOptions.h"
 #include "sim/TcpLine.h"
@@ -148,6 +149,24 @@ int RunOnTcp(const SimOptions& options) {
     return loop.Run(g_stop);
 }
 
+int RunModbusTcp(const SimOptions& options) {
+    std::string error;
+    auto server = ModbusTcpServer::Listen(options, *options.modbusTcpPort, error);
+    if (!server) {
+        std::fprintf(stderr, "vantori-sim: --modbus-tcp %u: %s\n", unsigned(*options.modbusTcpPort),
+                     error.c_str());
+        return 1;
+    }
+#ifdef _WIN32
+    CatchStopSignals();
+#else
+    server->SetWaitMask(CatchStopSignals());
+#endif
+    std::printf("modbus-tcp://127.0.0.1:%u\n", unsigned(server->Port()));
+    std::fflush(stdout);
+    return server->Run(g_stop);
+}
+
 #ifdef _WIN32
 int RunOnCom(const SimOptions& options) {
     std::string error;
@@ -190,6 +209,8 @@ int main(int argc, char** argv) {
         }
         options.profile = std::move(read.profile);
     }
+    if (options.modbusTcpPort)
+        return RunModbusTcp(options);
     if (options.tcpPort)
         return RunOnTcp(options);
 #ifdef _WIN32

@@ -18,12 +18,16 @@ const char* SimUsage() {
            "                   [--trickle] [--echo] [--seed N] [--value N]\n"
            "                   [--parity none|odd|even] [--match-speed [--garbage]]\n"
            "                   [--profile FILE] [--tcp PORT] [--com NAME]\n"
+           "                   [--modbus-tcp PORT]\n"
            "       vantori-sim --help | --version\n"
            "Prints the pseudo-terminal's path on its first line and answers as a meter\n"
            "until SIGINT or SIGTERM. --tcp PORT serves the line over TCP on 127.0.0.1\n"
            "instead (raw bytes, one client at a time; 0 picks a free port) and prints\n"
            "tcp://127.0.0.1:PORT, the name vantori-cli and the window take; a client\n"
            "sets no line speed there, so --match-speed and --link need the terminal.\n"
+           "--modbus-tcp PORT is a Modbus TCP server on 127.0.0.1 instead (0 picks a free\n"
+           "port): every --address answers as that unit id, several clients at once, each\n"
+           "request at once; it prints modbus-tcp://127.0.0.1:PORT.\n"
            "--com NAME (Windows) answers on that COM port instead, at --baud and --parity\n"
            "(one end of a virtual null-modem pair; the client takes the other end). The "
            "measurement is a slow wave with a little noise\n"
@@ -103,7 +107,7 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
                                 arg == "--link" || arg == "--drop-rate" ||
                                 arg == "--corrupt-rate" || arg == "--seed" || arg == "--value" ||
                                 arg == "--parity" || arg == "--profile" || arg == "--silent" ||
-                                arg == "--tcp" || arg == "--com";
+                                arg == "--tcp" || arg == "--com" || arg == "--modbus-tcp";
         if (!takesValue) {
             result.error = "unknown argument '" + arg + "'";
             return result;
@@ -154,11 +158,11 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
             if (value.empty())
                 return bad("expected a path");
             o.link = value;
-        } else if (arg == "--tcp") {
+        } else if (arg == "--tcp" || arg == "--modbus-tcp") {
             const auto v = ParseWholeInt(value, 0, 65535);
             if (!v)
                 return bad("expected a TCP port from 0 to 65535 (0: a free one)");
-            o.tcpPort = static_cast<uint16_t>(*v);
+            (arg == "--tcp" ? o.tcpPort : o.modbusTcpPort) = static_cast<uint16_t>(*v);
         } else if (arg == "--com") {
             if (value.empty())
                 return bad("expected a COM port such as COM5");
@@ -193,6 +197,16 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
         result.error = "--link: only for the pseudo-terminal; not with --tcp";
     if (!o.comPort.empty() && (o.tcpPort || !o.link.empty() || o.matchSpeed))
         result.error = "--com: the line is the COM port; not with --tcp, --link or --match-speed";
+    if (o.modbusTcpPort) {
+        if (o.tcpPort || !o.comPort.empty() || !o.link.empty() || o.matchSpeed || o.echo ||
+            o.trickle)
+            result.error =
+                "--modbus-tcp: a server of its own; not with --tcp, --com, --link, "
+                "--match-speed, --echo or --trickle";
+        else if (o.protocol == Protocol::Rs232 || o.protocol == Protocol::Rs485)
+            result.error = "--modbus-tcp: its meters answer MODBUS; not with --protocol " +
+                           std::string(o.protocol == Protocol::Rs232 ? "rs232" : "rs485");
+    }
     for (const uint8_t a : o.silent) {
         if (std::find(o.addresses.begin(), o.addresses.end(), a) == o.addresses.end())
             result.error = "--silent: " + std::to_string(a) + " is not one of --address";

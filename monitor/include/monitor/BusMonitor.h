@@ -18,6 +18,7 @@
 #include "protocol/BusPlan.h"
 #include "protocol/Echo.h"
 #include "protocol/MeterProfile.h"
+#include "protocol/ModbusTcp.h"
 #include "protocol/TransactionTracker.h"
 #include "publish/MonitorLine.h"
 
@@ -68,6 +69,9 @@ class BusMonitor {
     void Written(TrackerTime now);
     // Bytes read from the line, arrived at `now`. Bytes while nothing is asked are dropped.
     void Received(std::span<const uint8_t> bytes, const MonitorTime& now);
+    // A reply a Modbus TCP connection refused (another transaction id, a header it cannot
+    // frame), heard at `now`: judged as the answer to the request outstanding.
+    void Refused(const MbapHeard& heard, const MonitorTime& now);
     // Decides what the passing of time decides: a reply's timeout, a frame's silence.
     void Tick(const MonitorTime& now);
     // When the engine next wants Due or Tick called; nullopt when never (no meters, port lost).

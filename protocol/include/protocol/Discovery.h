@@ -51,6 +51,10 @@ struct DiscoveryChoice {
 // another mode keeps some (with none left, DiscoveryRefusal says the range is empty).
 void RestrictAddresses(DiscoveryChoice& choice, AddressRange range);
 
+// A Modbus TCP server or gateway has no speeds or parities to find: MODBUS alone, at one
+// setting (9600 8N1, whose frame times the probes' waits allow for on the gateway's line).
+void ForModbusTcp(DiscoveryChoice& choice);
+
 // Why `choice` cannot run ("no mode chosen", ...); empty when it can.
 std::string DiscoveryRefusal(const DiscoveryChoice& choice);
 

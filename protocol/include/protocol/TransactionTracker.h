@@ -72,6 +72,13 @@ class TransactionTracker {
     // Bytes read from the line, arrived at `now` (not earlier than any time given before).
     // They go on with a VARNO frame under way however long the line was quiet before them.
     void OnReceived(std::span<const uint8_t> bytes, TrackerTime now);
+    // A reply a Modbus TCP connection refused as it came (ModbusTcpClient): `verdict` is
+    // WrongTransaction, BadProtocolId or BadMbapLength and `bytes` the ADU (or header) as it
+    // came. It answers the MODBUS request outstanding (what came of its reply before is
+    // dropped); with none outstanding it is Unsolicited; to a VARNO request (which no Modbus
+    // TCP connection carries) it is bytes as OnReceived takes them. Empty `bytes` change
+    // nothing.
+    void OnFault(Verdict verdict, std::span<const uint8_t> bytes, TrackerTime now);
     // Judges what the passing of time decides: timeouts and silences. A caller may tick late,
     // with bytes that came before `now` still unread: a VARNO frame that may still complete
     // is judged cut short only when the next OnTick (or Settle) finds no byte has come since

@@ -23,6 +23,10 @@ enum class Verdict {
     Unsolicited,    // bytes that arrived while no request was outstanding, or bytes of a
                     // stream that hold no frame header
     NoReply,        // nothing (VARNO: no frame header) within the timeout
+    // Modbus TCP: the reply's MBAP header disagrees with the request.
+    WrongTransaction,  // another transaction id (a late or a stray reply)
+    BadProtocolId,     // a protocol id other than 0
+    BadMbapLength,     // a length field under 2 or over 254 (an ADU over 260 bytes)
 };
 
 // The kinds of verdict a person tells apart: the log's counters and its filter.

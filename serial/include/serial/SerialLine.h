@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "protocol/LineSettings.h"
+#include "protocol/ModbusTcp.h"
 
 namespace vantori {
 
@@ -82,6 +84,7 @@ class SerialLine : public QObject {
         Device,         // a local serial device
         RawTcp,         // tcp://: bytes as they are; the line settings are the server's
         ComPortTelnet,  // rfc2217://: Setup's settings are sent to the server
+        ModbusTcp,      // modbus-tcp://: MODBUS-RTU frames go as MBAP ADUs; no line settings
     };
 
     // How long a network open may take (lookup, connect, negotiation), and how long the
@@ -115,8 +118,12 @@ class SerialLine : public QObject {
     qint64 Read(char* buffer, qint64 maxBytes);
 
     // Queues the bytes for writing and returns at once: the count the port accepted, or -1
-    // when the port is closed or refused them.
+    // when the port is closed or refused them. A Modbus TCP port takes whole MODBUS-RTU
+    // frames only (sent as their ADUs); Read gives each reply back as its RTU frame.
     qint64 Write(const char* data, qint64 length);
+    // A Modbus TCP port: the replies it refused (another transaction id, a header it cannot
+    // frame) since the last call, for the judge (TellTracker); empty for every other port.
+    std::vector<MbapHeard> TakeRefused();
     // Bytes queued but not yet handed to the device.
     qint64 PendingWriteBytes() const;
 

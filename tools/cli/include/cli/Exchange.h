@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/LinePort.h"
+#include "protocol/ModbusTcp.h"
 #include "protocol/TransactionTracker.h"
 
 namespace vantori::cli {
@@ -15,6 +16,8 @@ namespace vantori::cli {
 struct TimedChunk {
     std::vector<uint8_t> bytes;
     TrackerTime at;  // when the read returned, on the steady clock
+    // Modbus TCP: replies the connection refused in that read (judged after `bytes`).
+    std::vector<MbapHeard> refused;
 };
 
 struct Exchange {

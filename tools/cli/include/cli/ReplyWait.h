@@ -10,6 +10,7 @@
 
 #include "protocol/Echo.h"
 #include "protocol/InterfaceMode.h"
+#include "protocol/ModbusTcp.h"
 #include "protocol/TransactionTracker.h"
 
 namespace vantori::cli {
@@ -26,6 +27,9 @@ class ReplyWait {
     // Takes bytes read at `at`; true once the tracker has judged a whole reply (bytes after
     // it are no part of the wait). An exact echo of `sent` is left out first.
     bool Feed(std::span<const uint8_t> bytes, TrackerTime at);
+    // A reply the Modbus TCP connection refused, heard at `at`: the tracker's verdict on it
+    // ends the wait as a reply does.
+    bool Refused(const MbapHeard& heard, TrackerTime at);
     bool Over() const { return m_tracker.CompletedCount() > 0; }
 
     // Whether the bytes so far are exactly our own MODBUS-RTU frame. A write-single reply

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <vector>
 
+#include "sim/BusMeters.h"
 #include "sim/Faults.h"
 #include "sim/LineClock.h"
 #include "sim/Meter.h"
@@ -39,11 +40,6 @@ class SimLoop {
     // Bits a reply character takes on the line: start, data, parity, stop.
     int CharBits(bool modbus) const;
 
-    struct BusMeter {
-        Meter meter;
-        bool silent = false;                 // on the line, but dead
-        std::chrono::milliseconds phase{0};  // where its wave starts
-    };
     // The meter that answers a request, given each live meter's answer in turn: the first
     // that has one (only the addressed meter answers).
     template <typename Ask>

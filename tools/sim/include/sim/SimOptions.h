@@ -29,6 +29,9 @@ struct SimOptions {
     // --tcp: the line is a TCP server on 127.0.0.1 at this port (0: a free one) instead of a
     // pseudo-terminal; nullopt: the pseudo-terminal.
     std::optional<uint16_t> tcpPort;
+    // --modbus-tcp: a Modbus TCP server on 127.0.0.1 at this port (0: a free one), every meter
+    // a unit id, several clients at once; nullopt: no such server (the line as above).
+    std::optional<uint16_t> modbusTcpPort;
     // --com (Windows): the line is this COM port ("COM5"), e.g. one end of a virtual
     // null-modem pair; empty: not a COM port.
     std::string comPort;
