@@ -293,8 +293,10 @@ MeterProfile ReadProfileTable(const toml::table& root) {
         p.registers.push_back(ReadRegister(*t, p.registers.size() + 1));
         registerLines.push_back(LineOf(*t));
     }
-    if (const auto fault = ProfileFault(p))
-        Throw(FaultLine(p, *fault, varnoLines, registerLines), {}, Kind::Profile, {Text(*fault)});
+    if (auto problem = ProfileProblem(p)) {
+        problem->line = FaultLine(p, file_fault::EnglishWhat(*problem), varnoLines, registerLines);
+        throw *problem;
+    }
     return p;
 }
 

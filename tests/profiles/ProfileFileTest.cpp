@@ -126,6 +126,9 @@ TEST(ProfileFile, AFaultCarriesItsKindLineTableAndValues) {
     } cases[] = {
         {"width = 4", "width = \"4\"", Kind::WrongType, 8, Word::VarnoFieldNamed, {"width"}},
         {"width = 4", "width = 5", Kind::OutOfRange, 8, Word::VarnoFieldNamed, {"width"}},
+        // Found by the profile's own check: at the field's table.
+        {"width = 4", "width = 3", Kind::OutOfRange, 4, Word::VarnoFieldNamed, {"width"}},
+        {"offset = 0", "offset = 246", Kind::PastReply, 4, Word::VarnoFieldNamed, {"246"}},
         {"signed = true", "sign = true", Kind::UnknownKey, 10, Word::VarnoFieldNamed, {"sign"}},
         {"point_rule = \"none\"",
          "point_rule = \"tenths\"",

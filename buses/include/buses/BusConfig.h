@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "profiles/FileFault.h"
 #include "protocol/BusPlan.h"
+#include "protocol/FileFault.h"
 
 namespace vantori {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "profiles/FileFault.h"
 #include "protocol/BusPlan.h"
+#include "protocol/FileFault.h"
 #include "protocol/MeterProfile.h"
 
 namespace vantori {

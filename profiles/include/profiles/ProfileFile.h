@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "profiles/FileFault.h"
+#include "protocol/FileFault.h"
 #include "protocol/MeterProfile.h"
 
 namespace vantori {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "profiles/FileFault.h"
+#include "protocol/FileFault.h"
 
 namespace vantori::toml_text {
 

@@ -1,4 +1,4 @@
-#include "profiles/FileFault.h"
+#include "protocol/FileFault.h"
 
 #include <array>
 #include <utility>
@@ -7,7 +7,7 @@ namespace vantori::file_fault {
 namespace {
 
 // The tools' words, one row per kind: what vantori-cli and vantori-sim print, word for word.
-constexpr std::array<std::pair<Kind, std::string_view>, 22> kKinds{{
+constexpr std::array<std::pair<Kind, std::string_view>, 26> kKinds{{
     {Kind::CannotRead, ""},
     {Kind::NotRegular, "not a regular file"},
     {Kind::TooLarge, "larger than %1 MiB, not %2"},
@@ -29,10 +29,14 @@ constexpr std::array<std::pair<Kind, std::string_view>, 22> kKinds{{
     {Kind::LowAboveHigh, "low limit above the high one"},
     {Kind::NoMeters, "no meters: give each as [[bus.meter]] with its address"},
     {Kind::NoBuses, "no buses: give each as [[bus]] with its port and mode"},
-    {Kind::Profile, "%1"},
+    {Kind::UnitTooLong, "%1 bytes, at most %2"},
+    {Kind::UnitControl, "a control character"},
+    {Kind::PastReply, "offset %1 + width %2 runs past the %3 data bytes a reply can hold"},
+    {Kind::PairPastEnd, "a 32-bit value takes two registers, the second past 0xFFFF"},
+    {Kind::RegisterTwice, "register %1 given twice (\"%2\" and \"%3\")"},
 }};
 
-constexpr std::array<std::pair<Word, std::string_view>, 31> kWords{{
+constexpr std::array<std::pair<Word, std::string_view>, 32> kWords{{
     {Word::Text, "%1"},
     {Word::AnyOf, ""},
     {Word::AllOf, ""},
@@ -58,6 +62,7 @@ constexpr std::array<std::pair<Word, std::string_view>, 31> kWords{{
     {Word::VarnoFieldAt, "varno field %1"},
     {Word::RegisterNamed, "register \"%1\""},
     {Word::RegisterAt, "register %1"},
+    {Word::RegisterOf, "register %1 \"%2\""},
     {Word::Timing, "timing"},
     {Word::Bus, "bus %1"},
     {Word::BusOnPort, "bus %1 (%2)"},
@@ -65,7 +70,7 @@ constexpr std::array<std::pair<Word, std::string_view>, 31> kWords{{
     {Word::AProfile, "a profile"},
     {Word::ASetupFile, "a set-up file"},
 }};
-static_assert(size_t(Kind::Profile) + 1 == kKinds.size() &&
+static_assert(size_t(Kind::RegisterTwice) + 1 == kKinds.size() &&
               size_t(Word::ASetupFile) + 1 == kWords.size());
 
 template <typename Key, size_t N>
@@ -128,11 +133,8 @@ std::string English(const Part& part) {
     return Fill(EnglishTemplate(part.word), part.values);
 }
 
-std::string English(const Fault& fault) {
-    std::string text = fault.source;
-    if (fault.line > 0)
-        text += ":" + std::to_string(fault.line);
-    text += ": ";
+std::string EnglishWhat(const Fault& fault) {
+    std::string text;
     for (const Part& place : fault.where)
         text += English(place) + ": ";
     std::vector<std::string> args;
@@ -142,6 +144,13 @@ std::string English(const Fault& fault) {
     if (fault.detail.empty())
         return text + what;
     return text + (what.empty() ? fault.detail : what + ": " + fault.detail);
+}
+
+std::string English(const Fault& fault) {
+    std::string text = fault.source;
+    if (fault.line > 0)
+        text += ":" + std::to_string(fault.line);
+    return text + ": " + EnglishWhat(fault);
 }
 
 }  // namespace vantori::file_fault

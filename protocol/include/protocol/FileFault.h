@@ -1,7 +1,7 @@
 // What is wrong with a file the programs read (a meter profile, the bus set-up, any file a
-// user names): a kind from one closed set, the line, the table and the values it names, so
-// that each front end words it in its own language. The tools word it in English here; the
-// window has its own words for the same kinds.
+// user names) or with a profile as edited: a kind from one closed set, the line, the table and
+// the values it names, so that each front end words it in its own language. The tools word it
+// in English here; the window has its own words for the same kinds.
 #pragma once
 
 #include <cstdint>
@@ -14,28 +14,32 @@ namespace vantori::file_fault {
 
 // What is wrong. The English template of each, with its %1, %2, %3, is in FileFault.cpp.
 enum class Kind : uint8_t {
-    CannotRead,    // the detail is the system's reason
-    NotRegular,    // a FIFO, a device, a folder
-    TooLarge,      // %1 the limit in MiB, %2 what the file was to be (a Word)
-    Syntax,        // the detail is the TOML parser's own message
-    UnknownKey,    // %1 the key, %2 the keys allowed
-    Missing,       // %1 the key, %2 what it should hold
-    Empty,         // %1 the key, %2 what it should hold
-    PortEmpty,     //
-    WrongType,     // %1 the key, %2 the type given, %3 the type wanted
-    UnknownWord,   // %1 the key, %2 the word given, %3 the words allowed
-    OutOfRange,    // %1 the key, %2 the value given, %3 the range
-    NotFinite,     // %1 the key
-    NotFieldList,  // %1 the key, %2 the type given
-    NotList,       // %1 the key, %2 the type given, %3 the header each entry takes
-    NotTable,      // %1 the key, %2 the type given
-    TooMany,       // %1 the key, %2 the entries given, %3 the most allowed
-    AddressTwice,  // %1 the address
-    PortTwice,     // %1 the port
-    LowAboveHigh,  //
-    NoMeters,      //
-    NoBuses,       //
-    Profile,       // %1 what the profile check found (its own words)
+    CannotRead,     // the detail is the system's reason
+    NotRegular,     // a FIFO, a device, a folder
+    TooLarge,       // %1 the limit in MiB, %2 what the file was to be (a Word)
+    Syntax,         // the detail is the TOML parser's own message
+    UnknownKey,     // %1 the key, %2 the keys allowed
+    Missing,        // %1 the key, %2 what it should hold
+    Empty,          // %1 the key, %2 what it should hold
+    PortEmpty,      //
+    WrongType,      // %1 the key, %2 the type given, %3 the type wanted
+    UnknownWord,    // %1 the key, %2 the word given, %3 the words allowed
+    OutOfRange,     // %1 the key, %2 the value given, %3 the range
+    NotFinite,      // %1 the key
+    NotFieldList,   // %1 the key, %2 the type given
+    NotList,        // %1 the key, %2 the type given, %3 the header each entry takes
+    NotTable,       // %1 the key, %2 the type given
+    TooMany,        // %1 the key, %2 the entries given, %3 the most allowed
+    AddressTwice,   // %1 the address
+    PortTwice,      // %1 the port
+    LowAboveHigh,   //
+    NoMeters,       //
+    NoBuses,        //
+    UnitTooLong,    // %1 the unit's bytes, %2 the most allowed
+    UnitControl,    //
+    PastReply,      // %1 the offset, %2 the width, %3 the data bytes a reply can hold
+    PairPastEnd,    //
+    RegisterTwice,  // %1 the register, %2 and %3 the names of the two entries
 };
 
 // A value a message names. Text is a word of the file's own or a number, shown as it is; the
@@ -69,6 +73,7 @@ enum class Word : uint8_t {
     VarnoFieldAt,     // %1 its place among the VARNO fields, from 1
     RegisterNamed,    // %1 its name
     RegisterAt,       // %1 its place among the registers, from 1
+    RegisterOf,       // %1 its register (0x0010), %2 its name
     Timing,
     Bus,        // %1 its place, from 1
     BusOnPort,  // %1 its place, %2 its port
@@ -112,5 +117,7 @@ std::string English(const Part& part);
 // `fault` in English: "SOURCE:LINE: where: what" ("SOURCE: what" for line 0), the detail
 // after our words (alone where the kind has none).
 std::string English(const Fault& fault);
+// The same without "SOURCE:LINE: " (a fault of no file: a profile as edited).
+std::string EnglishWhat(const Fault& fault);
 
 }  // namespace vantori::file_fault
