@@ -133,8 +133,9 @@ QString Shown(const Part& part) {
             if (values.size() < 2)
                 return values.value(0);
             return Tr(QT_TRANSLATE_NOOP("FileFault", "%1 或 %2"))
-                .arg(values.mid(0, values.size() - 1).join(Tr(QT_TRANSLATE_NOOP("FileFault", "、"))),
-                     values.last());
+                .arg(
+                    values.mid(0, values.size() - 1).join(Tr(QT_TRANSLATE_NOOP("FileFault", "、"))),
+                    values.last());
         }
         default:
             return Fill(RowOf(kWords, part.word), values);
