@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifndef _WIN32
@@ -23,7 +23,6 @@
 #include "app/VantoriDlg.h"
 #include "overview/OverviewWindow.h"
 #include "profileui/ProfileDialog.h"
-#include "profileui/ProfileStore.h"
 #include "profileui/ProfileWindows.h"
 #include "sidewindows/SideWindows.h"
 
@@ -46,13 +45,13 @@ constexpr const char* kProfile =
 
 // A good set-up file, likewise.
 constexpr const char* kSetup =
-    "[timing]\n"                 // 1
-    "timeout_ms = 100\n"         // 2
-    "[[bus]]\n"                  // 3
-    "port = \"/dev/x\"\n"        // 4
-    "mode = \"modbus\"\n"        // 5
-    "[[bus.meter]]\n"            // 6
-    "address = 1\n";             // 7
+    "[timing]\n"           // 1
+    "timeout_ms = 100\n"   // 2
+    "[[bus]]\n"            // 3
+    "port = \"/dev/x\"\n"  // 4
+    "mode = \"modbus\"\n"  // 5
+    "[[bus.meter]]\n"      // 6
+    "address = 1\n";       // 7
 
 QByteArray Spoiled(const char* text, const char* find, const char* replace) {
     QByteArray spoiled(text);
@@ -63,8 +62,7 @@ QByteArray Spoiled(const char* text, const char* find, const char* replace) {
 }
 
 // Names our window never words: the file format's and the protocol's, and a unit.
-const QStringList kNames = {QStringLiteral("TOML"), QStringLiteral("VARNO"),
-                            QStringLiteral("MiB")};
+const QStringList kNames = {QStringLiteral("TOML"), QStringLiteral("VARNO"), QStringLiteral("MiB")};
 
 bool HasCjk(const QString& text) {
     for (const QChar c : text) {
@@ -121,10 +119,9 @@ class FileFaultWordsTest : public QObject {
 
   private slots:
     void initTestCase() { window_tests::SetUpApplicationForTests(); }
-    void init() {
-        QSettings().clear();
-        QDir(profileui::ProfileStore::Folder()).removeRecursively();
-    }
+    // The profile store's folder is the same for every test process (Qt's test paths): this
+    // test keeps nothing there and leaves it alone.
+    void init() { QSettings().clear(); }
     void cleanup() { vantori_app::InstallLanguage(Language::Chinese); }
 
     void aFaultIsToldInTheWindowsLanguage_data() {
@@ -145,17 +142,17 @@ class FileFaultWordsTest : public QObject {
         const QStringList varnoField{QStringLiteral("m")};
 
         QTest::newRow("profile: syntax")
-            << profile << Spoiled(kProfile, "name = \"m\"", "name = \"m") << none << QString()
-            << 5 << QStringLiteral("TOML 语法错误") << QStringLiteral("TOML syntax error")
+            << profile << Spoiled(kProfile, "name = \"m\"", "name = \"m") << none << QString() << 5
+            << QStringLiteral("TOML 语法错误") << QStringLiteral("TOML syntax error")
             << QStringList() << true;
         QTest::newRow("profile: wrong type")
-            << profile << Spoiled(kProfile, "width = 4", "width = \"4\"") << none << QString()
-            << 7 << QStringLiteral("VARNO 字段“m”：width 是字符串，应为整数")
+            << profile << Spoiled(kProfile, "width = 4", "width = \"4\"") << none << QString() << 7
+            << QStringLiteral("VARNO 字段“m”：width 是字符串，应为整数")
             << QStringLiteral("varno field \"m\": width is a string, not a whole number")
             << (varnoField + QStringList{QStringLiteral("width")}) << false;
         QTest::newRow("profile: out of range")
-            << profile << Spoiled(kProfile, "offset = 0", "offset = 300") << none << QString()
-            << 6 << QStringLiteral("offset 不能是 300（命令字节之后的字节数，0 到 248）")
+            << profile << Spoiled(kProfile, "offset = 0", "offset = 300") << none << QString() << 6
+            << QStringLiteral("offset 不能是 300（命令字节之后的字节数，0 到 248）")
             << QStringLiteral("offset 300 (bytes after the command byte, 0 to 248)")
             << (varnoField + QStringList{QStringLiteral("offset")}) << false;
         QTest::newRow("profile: unknown key")
@@ -179,26 +176,26 @@ class FileFaultWordsTest : public QObject {
             << none << QString() << 17 << QStringLiteral("寄存器 0x0008 给了两次（“a”和“b”）")
             << QStringLiteral("register 0x0008 given twice (\"a\" and \"b\")") << QStringList()
             << false;
-        QTest::newRow("profile: a FIFO") << profile << QByteArray() << int(Special::Fifo)
-                                         << QString() << 0 << QStringLiteral("不是普通文件")
-                                         << QStringLiteral("not a regular file") << QStringList()
-                                         << false;
-        QTest::newRow("profile: missing") << profile << QByteArray() << int(Special::Missing)
-                                          << QString() << 0 << QStringLiteral("无法读取")
-                                          << QStringLiteral("cannot be read") << QStringList()
-                                          << true;
-        QTest::newRow("set-up: syntax") << setup << Spoiled(kSetup, "[[bus]]", "[[bus]") << none
-                                        << QString() << 3 << QStringLiteral("TOML 语法错误")
-                                        << QStringLiteral("TOML syntax error") << QStringList()
-                                        << true;
+        QTest::newRow("profile: a FIFO")
+            << profile << QByteArray() << int(Special::Fifo) << QString() << 0
+            << QStringLiteral("不是普通文件") << QStringLiteral("not a regular file")
+            << QStringList() << false;
+        QTest::newRow("profile: missing")
+            << profile << QByteArray() << int(Special::Missing) << QString() << 0
+            << QStringLiteral("无法读取") << QStringLiteral("cannot be read") << QStringList()
+            << true;
+        QTest::newRow("set-up: syntax")
+            << setup << Spoiled(kSetup, "[[bus]]", "[[bus]") << none << QString() << 3
+            << QStringLiteral("TOML 语法错误") << QStringLiteral("TOML syntax error")
+            << QStringList() << true;
         QTest::newRow("set-up: wrong type")
-            << setup << Spoiled(kSetup, "address = 1", "address = \"1\"") << none << QString()
-            << 7 << QStringLiteral("第 1 条总线（/dev/x）：第 1 台仪表：address 是字符串，应为整数")
+            << setup << Spoiled(kSetup, "address = 1", "address = \"1\"") << none << QString() << 7
+            << QStringLiteral("第 1 条总线（/dev/x）：第 1 台仪表：address 是字符串，应为整数")
             << QStringLiteral("bus 1 (/dev/x): meter 1: address is a string, not a whole number")
             << QStringList{QStringLiteral("dev"), QStringLiteral("address")} << false;
         QTest::newRow("set-up: out of range")
-            << setup << Spoiled(kSetup, "timeout_ms = 100", "timeout_ms = 5") << none
-            << QString() << 2 << QStringLiteral("[timing] 表：timeout_ms 不能是 5（10 到 60000）")
+            << setup << Spoiled(kSetup, "timeout_ms = 100", "timeout_ms = 5") << none << QString()
+            << 2 << QStringLiteral("[timing] 表：timeout_ms 不能是 5（10 到 60000）")
             << QStringLiteral("timing: timeout_ms 5 (10 to 60000)")
             << QStringList{QStringLiteral("timing"), QStringLiteral("timeout_ms")} << false;
         QTest::newRow("set-up: unknown word")
@@ -207,24 +204,23 @@ class FileFaultWordsTest : public QObject {
             << QStringLiteral("mode \"rs232\" (modbus or rs485)")
             << QStringList{"dev", "mode", "rs232", "modbus", "rs485"} << false;
         QTest::newRow("set-up: unknown key")
-            << setup << Spoiled(kSetup, "timeout_ms = 100", "timeout = 100") << none
-            << QString() << 2 << QStringLiteral("未知的键“timeout”（可用的键：interval_ms、")
+            << setup << Spoiled(kSetup, "timeout_ms = 100", "timeout = 100") << none << QString()
+            << 2 << QStringLiteral("未知的键“timeout”（可用的键：interval_ms、")
             << QStringLiteral("unknown key \"timeout\" (interval_ms, timeout_ms, retries")
-            << QStringList{"timing", "timeout", "interval_ms", "timeout_ms", "retries",
-                           "offline_after", "reprobe_ms"}
+            << QStringList{"timing",  "timeout",       "interval_ms", "timeout_ms",
+                           "retries", "offline_after", "reprobe_ms"}
             << false;
-        QTest::newRow("set-up: a FIFO") << setup << QByteArray() << int(Special::Fifo)
-                                        << QString() << 0 << QStringLiteral("不是普通文件")
-                                        << QStringLiteral("not a regular file") << QStringList()
-                                        << false;
-        QTest::newRow("set-up: missing") << setup << QByteArray() << int(Special::Missing)
-                                         << QString() << 0 << QStringLiteral("无法读取")
-                                         << QStringLiteral("cannot be read") << QStringList()
-                                         << true;
+        QTest::newRow("set-up: a FIFO")
+            << setup << QByteArray() << int(Special::Fifo) << QString() << 0
+            << QStringLiteral("不是普通文件") << QStringLiteral("not a regular file")
+            << QStringList() << false;
+        QTest::newRow("set-up: missing")
+            << setup << QByteArray() << int(Special::Missing) << QString() << 0
+            << QStringLiteral("无法读取") << QStringLiteral("cannot be read") << QStringList()
+            << true;
         // A meter's profile that does not read refuses the set-up, naming the profile's file.
         QTest::newRow("set-up: its meter's profile")
-            << setup
-            << Spoiled(kSetup, "address = 1", "address = 1\nprofile = \"meter.toml\"")
+            << setup << Spoiled(kSetup, "address = 1", "address = 1\nprofile = \"meter.toml\"")
             << none << QStringLiteral("meter.toml") << 0 << QStringLiteral("无法读取")
             << QStringLiteral("cannot be read") << QStringList() << true;
     }
