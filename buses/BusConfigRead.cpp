@@ -20,8 +20,8 @@ namespace {
 
 using namespace bus_config_words;
 
-using ConfigFault = toml_text::TextFault;
 using toml_text::LineOf;
+using toml_text::Throw;
 
 // A set-up file lists buses and meters; anything this large is not one.
 constexpr size_t kMaxConfigFileBytes = 4 << 20;
@@ -57,16 +57,6 @@ Word TypeWord(toml::node_type type) {
             break;
     }
     return Word::Nothing;
-}
-
-[[noreturn]] void Throw(int64_t line, std::vector<Part> where, Kind kind,
-                        std::vector<Part> args = {}) {
-    ConfigFault fault;
-    fault.kind = kind;
-    fault.line = line;
-    fault.where = std::move(where);
-    fault.args = std::move(args);
-    throw fault;
 }
 
 // Reads the keys of one table; every fault stands at the line of the value at fault (of the

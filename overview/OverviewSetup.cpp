@@ -41,11 +41,14 @@ QString OverviewModel::SaveSetup(const QString& path) const {
         }
         config.buses.push_back(std::move(bus));
     }
-    const std::string error = vantori::WriteBusConfigFile(path.toStdString(), config);
+    const std::string name = path.toStdString();
+    std::string error = vantori::WriteBusConfigFile(name, config);
     if (error.empty())
         return {};
-    // "PATH: the system's reason", after our words.
-    return tr("无法保存设置：%1").arg(QString::fromLocal8Bit(error));
+    // "PATH: the system's reason": the path as given, the reason in the locale's encoding.
+    if (error.starts_with(name + ": "))
+        error.erase(0, name.size() + 2);
+    return tr("无法保存设置 %1：%2").arg(path, QString::fromLocal8Bit(error));
 }
 
 QString OverviewModel::LoadSetup(const QString& path) {

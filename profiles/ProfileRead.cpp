@@ -16,8 +16,8 @@ namespace {
 
 using namespace profile_words;
 
-using ProfileTextFault = toml_text::TextFault;
 using toml_text::LineOf;
+using toml_text::Throw;
 
 // A profile file is a page or two; anything this large is not one.
 constexpr size_t kMaxProfileFileBytes = 1 << 20;
@@ -56,15 +56,6 @@ Word TypeWord(toml::node_type type) {
             break;
     }
     return Word::Nothing;
-}
-
-[[noreturn]] void Throw(int64_t line, std::vector<Part> where, Kind kind, std::vector<Part> args) {
-    ProfileTextFault fault;
-    fault.kind = kind;
-    fault.line = line;
-    fault.where = std::move(where);
-    fault.args = std::move(args);
-    throw fault;
 }
 
 // Reads the keys of one table by their types and ranges. Every fault it throws stands at the

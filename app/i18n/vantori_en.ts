@@ -710,12 +710,12 @@ The capture has stopped; the data written before stays in the file.</translation
         <translation>Meter profile file is faulty: %1</translation>
     </message>
     <message>
-        <source>无法保存设置：%1</source>
-        <translation>Cannot save the set-up: %1</translation>
-    </message>
-    <message>
         <source>无法载入设置：%1</source>
         <translation>Cannot load the set-up: %1</translation>
+    </message>
+    <message>
+        <source>无法保存设置 %1：%2</source>
+        <translation>Cannot save the set-up %1: %2</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,13 @@
 // refused with a message in the window's language: in the Chinese window our words are
 // Chinese, and only the file's own names (its keys and words, its path) and the system's or the
 // TOML parser's words are not; in the English window nothing is Chinese. Either way the
-// message names the file and, where there is one, the line.
+// message names the file and, where there is one, the line. A set-up that cannot be saved is
+// told likewise.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -271,6 +274,33 @@ class FileFaultWordsTest : public QObject {
         QVERIFY2(en.contains(locator), qPrintable(en));
         QVERIFY2(en.contains(english), qPrintable(en));
         QVERIFY2(!HasCjk(en), qPrintable(en));
+    }
+
+    // A set-up that cannot be saved (the name is a folder's) says so in our words first, the
+    // system's reason after.
+    void aSaveThatFailsIsToldInTheWindowsLanguage() {
+        QTemporaryDir dir;
+        for (const Language language : {Language::Chinese, Language::English}) {
+            window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+            vantori_app::CVantoriDlg& dlg = *window.dlg;
+            dlg.SetLanguage(language);
+            dlg.Side().OverviewAction()->trigger();
+            overview::OverviewWindow* w = dlg.Side().OverviewWindow();
+            w->PortBox()->setEditText(QStringLiteral("/dev/x"));
+            w->ModeBox()->setCurrentIndex(w->ModeBox()->findText(QStringLiteral("MODBUS-RTU")));
+            w->AddressEdit()->setText(QStringLiteral("1"));
+            w->AddButton()->click();
+            QCOMPARE(w->Table()->rowCount(), 1);
+            window.files.Answer(dir.path());
+            w->SaveButton()->click();
+            const QString message = w->MessageLabel()->text();
+            const QString ours =
+                language == Language::Chinese
+                    ? QStringLiteral("无法保存设置 %1：").arg(dir.path())
+                    : QStringLiteral("Cannot save the set-up %1: ").arg(dir.path());
+            QVERIFY2(message.startsWith(ours), qPrintable(message));
+            QVERIFY2(message.size() > ours.size(), qPrintable(message));  // the system's reason
+        }
     }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "profiles/TomlText.h"
 
@@ -18,6 +19,17 @@ namespace vantori::toml_text {
 // What a reader throws for a text that parses but says something wrong: a file_fault::Fault
 // without its source, which ReadToml adds.
 using TextFault = file_fault::Fault;
+
+// Throws the TextFault of `kind` at `line` in the table `where` (outermost first) with `args`.
+[[noreturn]] inline void Throw(int64_t line, std::vector<file_fault::Part> where,
+                               file_fault::Kind kind, std::vector<file_fault::Part> args = {}) {
+    TextFault fault;
+    fault.kind = kind;
+    fault.line = line;
+    fault.where = std::move(where);
+    fault.args = std::move(args);
+    throw fault;
+}
 
 inline int64_t LineOf(const toml::node& node) {
     return static_cast<int64_t>(node.source().begin.line);
