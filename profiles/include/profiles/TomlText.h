@@ -37,18 +37,6 @@ std::string_view WordOf(const Words<E, N>& words, E value) {
     return words[0].second;
 }
 
-// The words for a message: "little or big", "none, p-1 or 5-p".
-template <typename E, size_t N>
-std::string WordList(const Words<E, N>& words) {
-    std::string list;
-    for (size_t i = 0; i < N; ++i) {
-        if (i > 0)
-            list += i + 1 == N ? " or " : ", ";
-        list += words[i].second;
-    }
-    return list;
-}
-
 // `text` as a TOML basic string: quotes, backslashes and control characters escaped, other
 // bytes (UTF-8) as they are.
 std::string TomlString(std::string_view text);
