@@ -16,7 +16,6 @@
 namespace vantori::bus_config_words {
 
 using toml_text::ByWord;
-using toml_text::WordList;
 using toml_text::WordOf;
 using toml_text::Words;
 

@@ -15,15 +15,15 @@ FileRead ReadWithin(const QString& path, qint64 limit) {
 #else
     const std::filesystem::path name(QFile::encodeName(path).toStdString());
 #endif
-    const vantori::toml_text::FileText read =
-        vantori::toml_text::ReadFileText(name, size_t(limit), "too long");
+    const vantori::toml_text::FileText read = vantori::toml_text::ReadFileText(name, size_t(limit));
+    using vantori::file_fault::Kind;
     FileRead result;
-    if (read.tooLarge) {
+    if (read.fault == Kind::TooLarge) {
         result.tooLong = true;
-    } else if (read.error == vantori::toml_text::kNotRegular) {
+    } else if (read.fault == Kind::NotRegular) {
         result.notRegular = true;
-    } else if (!read.error.empty()) {
-        result.error = QString::fromLocal8Bit(read.error);
+    } else if (read.fault) {
+        result.error = QString::fromLocal8Bit(read.reason);
     } else {
         result.data = QByteArray(read.text.data(), qsizetype(read.text.size()));
     }

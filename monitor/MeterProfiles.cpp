@@ -20,6 +20,7 @@ BusProfiles ReadBusProfiles(const BusSetup& bus, const MeterProfile& fallback) {
             if (!file.profile) {
                 result.profiles.clear();
                 result.error = std::move(file.error);
+                result.fault = std::move(file.fault);
                 return result;
             }
             known = read.emplace(m.profile, std::move(*file.profile)).first;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "buses/BusConfig.h"
+#include "dialogkit/FileFaultText.h"
 #include "monitor/MeterProfiles.h"
 #include "overview/OverviewModel.h"
 
@@ -40,8 +41,14 @@ QString OverviewModel::SaveSetup(const QString& path) const {
         }
         config.buses.push_back(std::move(bus));
     }
-    const std::string error = vantori::WriteBusConfigFile(path.toStdString(), config);
-    return QString::fromStdString(error);
+    const std::string name = path.toStdString();
+    std::string error = vantori::WriteBusConfigFile(name, config);
+    if (error.empty())
+        return {};
+    // "PATH: the system's reason": the path as given, the reason in the locale's encoding.
+    if (error.starts_with(name + ": "))
+        error.erase(0, name.size() + 2);
+    return tr("无法保存设置 %1：%2").arg(path, QString::fromLocal8Bit(error));
 }
 
 QString OverviewModel::LoadSetup(const QString& path) {
@@ -49,7 +56,7 @@ QString OverviewModel::LoadSetup(const QString& path) {
         return tr("轮询中不能载入设置，请先停止");
     vantori::BusConfigResult read = vantori::ReadBusConfigFile(path.toStdString());
     if (!read.config)
-        return QString::fromStdString(read.error);
+        return tr("无法载入设置：%1").arg(dialogkit::FileFaultText(*read.fault));
     // Every profile the file names is read before anything changes: a bad one refuses the
     // file, as the cli refuses it. A meter naming none reads with the built-in profile.
     std::vector<std::vector<vantori::MeterProfile>> profiles;
@@ -57,8 +64,8 @@ QString OverviewModel::LoadSetup(const QString& path) {
         for (vantori::MeterSetup& m : bus.meters)
             m.profile = vantori::ProfilePathFor(path.toStdString(), m.profile);
         vantori::BusProfiles p = vantori::ReadBusProfiles(bus, vantori::GenericProfile());
-        if (!p.error.empty())
-            return tr("仪表配置文件有误：%1").arg(QString::fromStdString(p.error));
+        if (p.fault)
+            return tr("仪表配置文件有误：%1").arg(dialogkit::FileFaultText(*p.fault));
         profiles.push_back(std::move(p.profiles));
     }
     Clear();

@@ -32,50 +32,48 @@ std::string TomlString(std::string_view text) {
     return out + "\"";
 }
 
-std::string FaultText(std::string_view sourceName, int64_t line, std::string_view what) {
-    std::string text(sourceName);
-    if (line > 0)
-        text += ":" + std::to_string(line);
-    return text + ": " + std::string(what);
-}
-
 namespace {
+
+void CannotRead(FileText& result) {
+    result.fault = file_fault::Kind::CannotRead;
+    result.reason = std::strerror(errno);
+}
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // `path` opened for reading when it is a regular file. A FIFO or a device would block the
 // caller (the window's thread too) or never end, so it is refused before a byte is read.
-File OpenRegular(const std::filesystem::path& path, std::string& error) {
+File OpenRegular(const std::filesystem::path& path, FileText& result) {
     File none(nullptr, &std::fclose);
 #ifdef _WIN32
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = kNotRegular;
+        result.fault = file_fault::Kind::NotRegular;
         return none;
     }
     // The path as Windows names files (UTF-16): any name opens, whatever the code page.
     File file(_wfopen(path.c_str(), L"rb"), &std::fclose);
     if (!file)
-        error = std::strerror(errno);
+        CannotRead(result);
     return file;
 #else
     // Without O_NONBLOCK the open of a FIFO itself waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
+        CannotRead(result);
         return none;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = kNotRegular;
+        result.fault = file_fault::Kind::NotRegular;
         ::close(fd);
         return none;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     File file(::fdopen(fd, "rb"), &std::fclose);
     if (!file) {
-        error = std::strerror(errno);
+        CannotRead(result);
         ::close(fd);
     }
     return file;
@@ -84,10 +82,9 @@ File OpenRegular(const std::filesystem::path& path, std::string& error) {
 
 }  // namespace
 
-FileText ReadFileText(const std::filesystem::path& path, size_t maxBytes,
-                      std::string_view tooLarge) {
+FileText ReadFileText(const std::filesystem::path& path, size_t maxBytes) {
     FileText result;
-    const File file = OpenRegular(path, result.error);
+    const File file = OpenRegular(path, result);
     if (!file)
         return result;
     char buffer[8192];
@@ -95,8 +92,7 @@ FileText ReadFileText(const std::filesystem::path& path, size_t maxBytes,
         const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
         result.text.append(buffer, n);
         if (result.text.size() > maxBytes) {
-            result.error = std::string(tooLarge);
-            result.tooLarge = true;
+            result.fault = file_fault::Kind::TooLarge;
             result.text.clear();
             return result;
         }
@@ -104,8 +100,19 @@ FileText ReadFileText(const std::filesystem::path& path, size_t maxBytes,
             break;
     }
     if (std::ferror(file.get()))
-        result.error = std::strerror(errno);
+        CannotRead(result);
     return result;
+}
+
+file_fault::Fault ReadFault(const FileText& file, std::string source, size_t maxMiB,
+                            file_fault::Word was) {
+    file_fault::Fault fault;
+    fault.kind = file.fault.value_or(file_fault::Kind::CannotRead);
+    fault.source = std::move(source);
+    fault.detail = file.reason;
+    if (fault.kind == file_fault::Kind::TooLarge)
+        fault.args = {file_fault::Text(std::to_string(maxMiB)), file_fault::Of(was)};
+    return fault;
 }
 
 }  // namespace vantori::toml_text

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "dialogkit/FileDialog.h"
+#include "dialogkit/FileFaultText.h"
 #include "dialogkit/MessageBox.h"
 #include "dialogkit/TextInput.h"
 #include "profileui/ProfileEditor.h"
@@ -291,8 +292,8 @@ void ProfileDialog::Apply() {
         return;
     }
     const vantori::MeterProfile profile = m_editor->Profile();
-    if (const auto fault = vantori::ProfileFault(profile)) {
-        Warn(tr("仪表配置有误：%1").arg(QString::fromStdString(*fault)));
+    if (const auto fault = vantori::ProfileProblem(profile)) {
+        Warn(tr("仪表配置有误：%1").arg(dialogkit::FileFaultWhat(*fault)));
         return;
     }
     const QString error = ProfileStore::Write(profile, ProfileStore::PathOf(key));

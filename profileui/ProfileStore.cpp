@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "dialogkit/FileFaultText.h"
 #include "profiles/ProfileFile.h"
 
 #include <cstring>
@@ -23,6 +24,14 @@ QString FreeName(const QString& base) {
     for (int n = 2; QFileInfo::exists(ProfileStore::PathOf(file)); ++n)
         file = QStringLiteral("%1-%2.toml").arg(base).arg(n);
     return file;
+}
+
+// What the reader found, in the window's words.
+StoredProfile Stored(const vantori::ProfileFileResult& read) {
+    if (read.profile)
+        return {read.profile, {}};
+    return {std::nullopt, read.fault ? dialogkit::FileFaultText(*read.fault)
+                                     : QString::fromStdString(read.error)};
 }
 
 }  // namespace
@@ -79,23 +88,20 @@ StoredProfile ProfileStore::Read(const QString& key) {
         const QString folder = SampleFolder();
         // A sample is named, never found by a path the key could lead elsewhere with.
         if (file.contains(u'/') || file.contains(u'\\') || folder.isEmpty())
-            return {std::nullopt, QStringLiteral("%1: no such sample").arg(file)};
-        const vantori::ProfileFileResult result =
-            vantori::ReadProfileFile((folder + u'/' + file).toStdString());
-        return {result.profile, QString::fromStdString(result.error)};
+            return {std::nullopt, tr("%1：没有这个示例").arg(file)};
+        return Stored(vantori::ReadProfileFile((folder + u'/' + file).toStdString()));
     }
-    const vantori::ProfileFileResult result = vantori::ReadProfileFile(PathOf(key).toStdString());
-    return {result.profile, QString::fromStdString(result.error)};
+    return Stored(vantori::ReadProfileFile(PathOf(key).toStdString()));
 }
 
 std::optional<QString> ProfileStore::Import(const QString& path, QString* error) {
     const vantori::ProfileFileResult result = vantori::ReadProfileFile(path.toStdString());
     if (!result.profile) {
-        *error = QString::fromStdString(result.error);
+        *error = Stored(result).error;
         return std::nullopt;
     }
     if (!QDir().mkpath(Folder())) {
-        *error = Folder();
+        *error = tr("无法建立文件夹 %1").arg(Folder());
         return std::nullopt;
     }
     // A profile imported under a name already kept must not overwrite one the user edited. A
@@ -106,7 +112,7 @@ std::optional<QString> ProfileStore::Import(const QString& path, QString* error)
     const QString name = FreeName(base.isEmpty() ? QStringLiteral("profile") : base);
     QFile file(path);
     if (!file.copy(PathOf(name))) {
-        *error = QStringLiteral("%1: %2").arg(PathOf(name), file.errorString());
+        *error = tr("无法复制到 %1：%2").arg(PathOf(name), file.errorString());
         return std::nullopt;
     }
     return name;
@@ -151,7 +157,7 @@ QString ProfileStore::Write(const vantori::MeterProfile& profile, const QString&
     const std::string text = vantori::ProfileToToml(profile);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+        return tr("无法写入 %1：%2").arg(path, file.errorString());
     return {};
 }
 

@@ -93,18 +93,33 @@ int64_t ReadVarnoField(std::span<const uint8_t> data, const VarnoField& f) {
 }
 
 // A unit stands in a line of text, a CSV cell and a JSON string: short, and one line.
-std::optional<std::string> UnitFault(const std::string& unit) {
-    if (unit.size() > kMaxUnitBytes)
-        return std::to_string(unit.size()) + " bytes, at most " + std::to_string(kMaxUnitBytes);
+std::optional<file_fault::Fault> UnitFault(const std::string& unit,
+                                           std::vector<file_fault::Part> where) {
+    where.push_back(file_fault::Text("unit"));
+    file_fault::Fault fault;
+    fault.where = std::move(where);
+    if (unit.size() > kMaxUnitBytes) {
+        fault.kind = file_fault::Kind::UnitTooLong;
+        fault.args = {file_fault::Text(std::to_string(unit.size())),
+                      file_fault::Text(std::to_string(kMaxUnitBytes))};
+        return fault;
+    }
     for (const char c : unit) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return "a control character";
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            fault.kind = file_fault::Kind::UnitControl;
+            return fault;
+        }
     }
     return std::nullopt;
 }
 
-std::string Quoted(const std::string& name) {
-    return '"' + name + '"';
+file_fault::Fault FieldFault(std::vector<file_fault::Part> where, file_fault::Kind kind,
+                             std::vector<file_fault::Part> args = {}) {
+    file_fault::Fault fault;
+    fault.kind = kind;
+    fault.where = std::move(where);
+    fault.args = std::move(args);
+    return fault;
 }
 
 std::string RegisterText(uint32_t reg) {
@@ -252,39 +267,52 @@ const MeterProfile& GenericProfile() {
     return profile;
 }
 
-std::optional<std::string> ProfileFault(const MeterProfile& profile) {
-    if (const auto fault = UnitFault(profile.unit))
-        return "unit: " + *fault;
+std::optional<file_fault::Fault> ProfileProblem(const MeterProfile& profile) {
+    using file_fault::Kind;
+    using file_fault::Of;
+    using file_fault::Text;
+    using file_fault::Word;
+    if (auto fault = UnitFault(profile.unit, {}))
+        return fault;
     for (const VarnoField& f : profile.varno) {
-        const std::string field = "varno field " + Quoted(f.name) + ": ";
-        if (const auto fault = UnitFault(f.unit))
-            return field + "unit: " + *fault;
+        const std::vector<file_fault::Part> field{Of(Word::VarnoFieldNamed, {f.name})};
+        if (auto fault = UnitFault(f.unit, field))
+            return fault;
         if (!ValidWidth(f.width))
-            return field + "width " + std::to_string(f.width) + " (1, 2 or 4)";
+            return FieldFault(
+                field, Kind::OutOfRange,
+                {Text("width"), Text(std::to_string(f.width)), Of(Word::AnyOf, {"1", "2", "4"})});
         if (!Fits(f, kVarnoReplyDataMax))
-            return field + "offset " + std::to_string(f.offset) + " + width " +
-                   std::to_string(f.width) + " runs past the " +
-                   std::to_string(kVarnoReplyDataMax) + " data bytes a reply can hold";
+            return FieldFault(field, Kind::PastReply,
+                              {Text(std::to_string(f.offset)), Text(std::to_string(f.width)),
+                               Text(std::to_string(kVarnoReplyDataMax))});
     }
     const auto& map = profile.registers;
     for (size_t i = 0; i < map.size(); ++i) {
         const uint32_t begin = map[i].reg;
         const uint32_t end = begin + static_cast<uint32_t>(RegistersPerValue(map[i].format));
-        if (const auto fault = UnitFault(map[i].unit))
-            return "register " + RegisterText(begin) + " " + Quoted(map[i].name) +
-                   ": unit: " + *fault;
+        const std::vector<file_fault::Part> entry{
+            Of(Word::RegisterOf, {RegisterText(begin), map[i].name})};
+        if (auto fault = UnitFault(map[i].unit, entry))
+            return fault;
         if (end > 0x10000)
-            return "register " + RegisterText(begin) + " " + Quoted(map[i].name) +
-                   ": a 32-bit value takes two registers, the second past 0xFFFF";
+            return FieldFault(entry, Kind::PairPastEnd);
         for (size_t j = 0; j < i; ++j) {
             const uint32_t otherBegin = map[j].reg;
             const uint32_t otherEnd =
                 otherBegin + static_cast<uint32_t>(RegistersPerValue(map[j].format));
             if (begin < otherEnd && otherBegin < end)
-                return "register " + RegisterText(std::max(begin, otherBegin)) + " given twice (" +
-                       Quoted(map[j].name) + " and " + Quoted(map[i].name) + ")";
+                return FieldFault({}, Kind::RegisterTwice,
+                                  {Text(RegisterText(std::max(begin, otherBegin))),
+                                   Text(map[j].name), Text(map[i].name)});
         }
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> ProfileFault(const MeterProfile& profile) {
+    if (const auto fault = ProfileProblem(profile))
+        return file_fault::EnglishWhat(*fault);
     return std::nullopt;
 }
 

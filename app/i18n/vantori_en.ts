@@ -2,6 +2,245 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>FileFault</name>
+    <message>
+        <source>无法读取</source>
+        <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>大于 %1 MiB，不是%2</source>
+        <translation>larger than %1 MiB, not %2</translation>
+    </message>
+    <message>
+        <source>TOML 语法错误</source>
+        <translation>TOML syntax error</translation>
+    </message>
+    <message>
+        <source>未知的键“%1”（可用的键：%2）</source>
+        <translation>unknown key &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>缺少 %1（%2）</source>
+        <translation>%1 missing (%2)</translation>
+    </message>
+    <message>
+        <source>%1 为空（%2）</source>
+        <translation>%1 is empty (%2)</translation>
+    </message>
+    <message>
+        <source>port 为空</source>
+        <translation>port is empty</translation>
+    </message>
+    <message>
+        <source>%1 是%2，应为%3</source>
+        <translation>%1 is %2, not %3</translation>
+    </message>
+    <message>
+        <source>%1 不能是“%2”（可选：%3）</source>
+        <translation>%1 &quot;%2&quot; (%3)</translation>
+    </message>
+    <message>
+        <source>%1 不能是 %2（%3）</source>
+        <translation>%1 %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1 不是有限的数</source>
+        <translation>%1 is not a finite number</translation>
+    </message>
+    <message>
+        <source>%1 是%2，不是字段的列表：每个字段写作 [[%1]]</source>
+        <translation>%1 is %2, not a list of fields: write each as [[%1]]</translation>
+    </message>
+    <message>
+        <source>%1 是%2，不是列表：每一项写作 [[%3]]</source>
+        <translation>%1 is %2, not a list: write each as [[%3]]</translation>
+    </message>
+    <message>
+        <source>%1 是%2，不是表：写作 [%1]</source>
+        <translation>%1 is %2, not a table: write it as [%1]</translation>
+    </message>
+    <message>
+        <source>%1：%2 项，最多 %3 项</source>
+        <translation>%1: %2 entries, at most %3</translation>
+    </message>
+    <message>
+        <source>地址 %1 在这条总线上出现了两次</source>
+        <translation>address %1 given twice on this bus</translation>
+    </message>
+    <message>
+        <source>端口“%1”给了两条总线</source>
+        <translation>port &quot;%1&quot; given to two buses</translation>
+    </message>
+    <message>
+        <source>下限高于上限</source>
+        <translation>low limit above the high one</translation>
+    </message>
+    <message>
+        <source>没有仪表：每台仪表写作 [[bus.meter]]，并给出地址</source>
+        <translation>no meters: give each as [[bus.meter]] with its address</translation>
+    </message>
+    <message>
+        <source>没有总线：每条总线写作 [[bus]]，并给出端口和模式</source>
+        <translation>no buses: give each as [[bus]] with its port and mode</translation>
+    </message>
+    <message>
+        <source>%1 字节，最多 %2 字节</source>
+        <translation>%1 bytes, at most %2</translation>
+    </message>
+    <message>
+        <source>含有控制字符</source>
+        <translation>a control character</translation>
+    </message>
+    <message>
+        <source>偏移 %1 加宽度 %2 超出了回复最多 %3 个数据字节</source>
+        <translation>offset %1 + width %2 runs past the %3 data bytes a reply can hold</translation>
+    </message>
+    <message>
+        <source>32 位的值占两个寄存器，第二个超出了 0xFFFF</source>
+        <translation>a 32-bit value takes two registers, the second past 0xFFFF</translation>
+    </message>
+    <message>
+        <source>寄存器 %1 给了两次（“%2”和“%3”）</source>
+        <translation>register %1 given twice (&quot;%2&quot; and &quot;%3&quot;)</translation>
+    </message>
+    <message>
+        <source>字符串</source>
+        <translation>a string</translation>
+    </message>
+    <message>
+        <source>整数</source>
+        <translation>a whole number</translation>
+    </message>
+    <message>
+        <source>小数</source>
+        <translation>a decimal number</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>a number</translation>
+    </message>
+    <message>
+        <source>true 或 false</source>
+        <translation>true or false</translation>
+    </message>
+    <message>
+        <source>表</source>
+        <translation>a table</translation>
+    </message>
+    <message>
+        <source>数组</source>
+        <translation>an array</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>a date</translation>
+    </message>
+    <message>
+        <source>时刻</source>
+        <translation>a time</translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation>a date and time</translation>
+    </message>
+    <message>
+        <source>日期或时刻</source>
+        <translation>a date or time</translation>
+    </message>
+    <message>
+        <source>空值</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>%1 到 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>命令字节之后的字节数，0 到 %1</source>
+        <translation>bytes after the command byte, 0 to %1</translation>
+    </message>
+    <message>
+        <source>仪表说明书里这个字段的名称</source>
+        <translation>what the meter&apos;s sheet calls the field</translation>
+    </message>
+    <message>
+        <source>仪表说明书里这个寄存器的名称</source>
+        <translation>what the meter&apos;s sheet calls the register</translation>
+    </message>
+    <message>
+        <source>仪表型号的名称</source>
+        <translation>the meter model&apos;s name</translation>
+    </message>
+    <message>
+        <source>设备名或网络端口名</source>
+        <translation>a device or a network name</translation>
+    </message>
+    <message>
+        <source>VARNO 字段“%1”</source>
+        <translation>varno field &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>第 %1 个 VARNO 字段</source>
+        <translation>varno field %1</translation>
+    </message>
+    <message>
+        <source>寄存器“%1”</source>
+        <translation>register &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>第 %1 个寄存器</source>
+        <translation>register %1</translation>
+    </message>
+    <message>
+        <source>寄存器 %1“%2”</source>
+        <translation>register %1 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>[timing] 表</source>
+        <translation>timing</translation>
+    </message>
+    <message>
+        <source>第 %1 条总线</source>
+        <translation>bus %1</translation>
+    </message>
+    <message>
+        <source>第 %1 条总线（%2）</source>
+        <translation>bus %1 (%2)</translation>
+    </message>
+    <message>
+        <source>第 %1 台仪表</source>
+        <translation>meter %1</translation>
+    </message>
+    <message>
+        <source>仪表配置文件</source>
+        <translation>a profile</translation>
+    </message>
+    <message>
+        <source>设置文件</source>
+        <translation>a set-up file</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 或 %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1：Modbus TCP 端口只传送 MODBUS 请求（VARNO 帧需要串口、tcp:// 或 rfc2217:// 端口）</source>
+        <translation>%1: a modbus-tcp:// port carries MODBUS requests only (VARNO frames need a serial line, tcp:// or rfc2217://)</translation>
+    </message>
+</context>
+<context>
     <name>dialogkit::DataExchange</name>
     <message>
         <source>请输入一个正整数。</source>
@@ -473,6 +712,14 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>仪表配置文件有误：%1</source>
         <translation>Meter profile file is faulty: %1</translation>
+    </message>
+    <message>
+        <source>无法载入设置：%1</source>
+        <translation>Cannot load the set-up: %1</translation>
+    </message>
+    <message>
+        <source>无法保存设置 %1：%2</source>
+        <translation>Cannot save the set-up %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1133,6 +1380,25 @@ The capture has stopped; the data written before stays in the file.</translation
     <message>
         <source>单位(&amp;U)：</source>
         <translation>&amp;Unit:</translation>
+    </message>
+</context>
+<context>
+    <name>profileui::ProfileStore</name>
+    <message>
+        <source>%1：没有这个示例</source>
+        <translation>%1: no such sample</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation>Cannot make the folder %1</translation>
+    </message>
+    <message>
+        <source>无法复制到 %1：%2</source>
+        <translation>Cannot copy to %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
     </message>
 </context>
 <context>

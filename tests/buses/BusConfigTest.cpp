@@ -92,19 +92,31 @@ TEST(BusConfig, AFileThatCannotBeReadOrIsNoRegularFileSaysWhy) {
     const std::string fifo = folder.Path() + "/plant.toml";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string none = folder.Path() + "/none.toml";
+    using file_fault::Kind;
     const struct {
         std::string path;
         std::string message;
+        Kind kind;
+        std::string detail;  // the system's words
     } cases[] = {
-        {none, none + ": No such file or directory"},
-        {folder.Path(), folder.Path() + ": not a regular file"},
-        {fifo, fifo + ": not a regular file"},
-        {"/dev/zero", "/dev/zero: not a regular file"},
-        {"/dev/null", "/dev/null: not a regular file"},
+        {none, none + ": No such file or directory", Kind::CannotRead, "No such file or directory"},
+        {folder.Path(), folder.Path() + ": not a regular file", Kind::NotRegular, ""},
+        {fifo, fifo + ": not a regular file", Kind::NotRegular, ""},
+        {"/dev/zero", "/dev/zero: not a regular file", Kind::NotRegular, ""},
+        {"/dev/null", "/dev/null: not a regular file", Kind::NotRegular, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReadBusConfigFile(c.path).error, c.message);
-        EXPECT_EQ(ReadProfileFile(c.path).error, c.message);
+        const BusConfigResult config = ReadBusConfigFile(c.path);
+        const ProfileFileResult profile = ReadProfileFile(c.path);
+        EXPECT_EQ(config.error, c.message);
+        EXPECT_EQ(profile.error, c.message);
+        for (const auto& fault : {config.fault, profile.fault}) {
+            ASSERT_TRUE(fault) << c.path;
+            EXPECT_EQ(fault->kind, c.kind) << c.path;
+            EXPECT_EQ(fault->source, c.path);
+            EXPECT_EQ(fault->line, 0);
+            EXPECT_EQ(fault->detail, c.detail) << c.path;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "profiles/ProfileFile.h"
 
@@ -108,6 +109,59 @@ TEST(ProfileFile, EachFaultIsNamedAtItsLine) {
         EXPECT_FALSE(r.profile) << c.replace;
         EXPECT_EQ(r.error, c.message) << c.replace;
     }
+}
+
+// Besides its English words, a fault says what it is, where and about which key, so that the
+// window can word it in its own language; the file's own words stay as they were written.
+TEST(ProfileFile, AFaultCarriesItsKindLineTableAndValues) {
+    using file_fault::Kind;
+    using file_fault::Word;
+    const struct {
+        const char* find;
+        const char* replace;
+        Kind kind;
+        int64_t line;
+        Word where;  // Word::Text: at the file's top
+        std::vector<std::string> firstValues;
+    } cases[] = {
+        {"width = 4", "width = \"4\"", Kind::WrongType, 8, Word::VarnoFieldNamed, {"width"}},
+        {"width = 4", "width = 5", Kind::OutOfRange, 8, Word::VarnoFieldNamed, {"width"}},
+        // Found by the profile's own check: at the field's table.
+        {"width = 4", "width = 3", Kind::OutOfRange, 4, Word::VarnoFieldNamed, {"width"}},
+        {"offset = 0", "offset = 246", Kind::PastReply, 4, Word::VarnoFieldNamed, {"246"}},
+        {"signed = true", "sign = true", Kind::UnknownKey, 10, Word::VarnoFieldNamed, {"sign"}},
+        {"point_rule = \"none\"",
+         "point_rule = \"tenths\"",
+         Kind::UnknownWord,
+         2,
+         Word::Text,
+         {"point_rule"}},
+        {"name = \"measurement\"\noffset",
+         "\noffset",
+         Kind::Missing,
+         4,
+         Word::VarnoFieldAt,
+         {"name"}},
+        {"width = 4", "width = = 4", Kind::Syntax, 8, Word::Text, {}},
+    };
+    for (const auto& c : cases) {
+        const ProfileFileResult r = ProfileFromToml(Spoiled(c.find, c.replace), "meter.toml");
+        ASSERT_TRUE(r.fault) << c.replace;
+        EXPECT_EQ(r.fault->kind, c.kind) << c.replace;
+        EXPECT_EQ(r.fault->source, "meter.toml") << c.replace;
+        EXPECT_EQ(r.fault->line, c.line) << c.replace;
+        EXPECT_EQ(r.fault->where.empty() ? Word::Text : r.fault->where[0].word, c.where)
+            << c.replace;
+        if (c.firstValues.empty())
+            EXPECT_TRUE(r.fault->args.empty()) << c.replace;
+        else
+            EXPECT_EQ(r.fault->args.at(0).values, c.firstValues) << c.replace;
+        EXPECT_EQ(file_fault::English(*r.fault), r.error) << c.replace;
+    }
+    // The parser's own message is the detail, after whatever words a front end puts first.
+    const ProfileFileResult syntax = ProfileFromToml(Spoiled("width = 4", "width = = 4"), "m");
+    ASSERT_TRUE(syntax.fault);
+    EXPECT_EQ(syntax.fault->detail, "Error while parsing value: could not determine value type");
 }
 
 // A register given twice, and a 32-bit pair that would run past the last register: the

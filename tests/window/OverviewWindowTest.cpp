@@ -350,7 +350,7 @@ class OverviewWindowTest : public QObject {
         w->LoadButton()->click();
         QVERIFY(!writer.Wrote());
         QVERIFY2(w->MessageLabel()->text().contains(pipe) &&
-                     w->MessageLabel()->text().contains(QStringLiteral("not a regular file")),
+                     w->MessageLabel()->text().contains(QStringLiteral("不是普通文件")),
                  qPrintable(w->MessageLabel()->text()));
         QCOMPARE(w->Table()->rowCount(), 3);
     }

@@ -229,7 +229,7 @@ class ProfileDialogTest : public QObject {
             "name = \"bad\"\npoint_rule = \"none\"\n[[varno]]\nreply = \"scan\"\nname = \"m\"\n"
             "offset = 0\nwidth = 3\norder = \"little\"\nsigned = true\nmeaning = \"other\"\n";
         // A fault ProfileFault finds is given at the line of the [[varno]] table it names.
-        QTest::newRow("width 3") << field << 3 << "varno field \"m\": width 3";
+        QTest::newRow("width 3") << field << 3 << "VARNO 字段“m”：width 不能是 3";
         QTest::newRow("unknown rule")
             << QByteArray("name = \"bad\"\npoint_rule = \"p+1\"\n") << 2 << "point_rule";
         QTest::newRow("syntax") << QByteArray("name = \"bad\npoint_rule = \"none\"\n") << 1 << "";
@@ -276,7 +276,7 @@ class ProfileDialogTest : public QObject {
         QCOMPARE(window.boxes.size(), size_t(1));
         QVERIFY2(window.boxes[0].text.startsWith(QStringLiteral("无法导入仪表配置：")) &&
                      window.boxes[0].text.contains(pipe) &&
-                     window.boxes[0].text.contains(QStringLiteral("not a regular file")),
+                     window.boxes[0].text.contains(QStringLiteral("不是普通文件")),
                  qPrintable(window.boxes[0].text));
         QVERIFY(ProfileStore::Files().isEmpty());
         QCOMPARE(dialog.List()->count(), 1);
@@ -303,8 +303,9 @@ class ProfileDialogTest : public QObject {
         QCOMPARE(table->item(0, profileui::ProfileEditor::kWidth)->text(), QStringLiteral("3"));
         dialog.ApplyButton()->click();
         QCOMPARE(window.boxes.size(), size_t(1));
-        QCOMPARE(window.boxes[0].text,
-                 QStringLiteral("仪表配置有误：varno field \"measurement\": width 3 (1, 2 or 4)"));
+        QCOMPARE(
+            window.boxes[0].text,
+            QStringLiteral("仪表配置有误：VARNO 字段“measurement”：width 不能是 3（1、2 或 4）"));
         QCOMPARE(dlg.Reading().Profile().varno.at(0).width, size_t(4));
         const vantori::ProfileFileResult kept = vantori::ReadProfileFile(
             ProfileStore::PathOf(QStringLiteral("panel-meter.toml")).toStdString());

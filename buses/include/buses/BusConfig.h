@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/BusPlan.h"
+#include "protocol/FileFault.h"
 
 namespace vantori {
 
@@ -25,6 +26,7 @@ struct BusConfigResult {
     // Empty when `config` is set; else one line, "NAME:LINE: what is wrong" ("NAME: what is
     // wrong" for a fault of the whole file), naming the bus, the meter and the key at fault.
     std::string error;
+    std::optional<file_fault::Fault> fault;  // what `error` says, for a front end's own words
 };
 
 // The ranges a set-up file's numbers must keep (the cli's options keep the same).

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/FileFault.h"
 #include "protocol/MeterProfile.h"
 
 namespace vantori {
@@ -15,6 +16,7 @@ struct ProfileFileResult {
     // Empty when `profile` is set; else one line, "NAME:LINE: what is wrong" (for a fault of
     // the whole file, "NAME: what is wrong"), naming the field as the file names it.
     std::string error;
+    std::optional<file_fault::Fault> fault;  // what `error` says, for a front end's own words
 };
 
 // The profile that `text` states. `sourceName` names the text in messages (a file name).

@@ -14,7 +14,6 @@
 namespace vantori::profile_words {
 
 using toml_text::ByWord;
-using toml_text::WordList;
 using toml_text::WordOf;
 using toml_text::Words;
 

@@ -3,6 +3,7 @@
 // "reading/profile": the file's name, or "generic").
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,13 +18,16 @@ inline constexpr char kGenericKey[] = "generic";
 // A sample profile that came with the program is chosen as this and its file's name.
 inline constexpr char kSamplePrefix[] = "sample:";
 
-// A profile read from the store: `profile` set, or `error` as the file reader words it.
+// A profile read from the store: `profile` set, or `error`: what the file reader found, in the
+// window's language.
 struct StoredProfile {
     std::optional<vantori::MeterProfile> profile;
     QString error;
 };
 
 class ProfileStore {
+    Q_DECLARE_TR_FUNCTIONS(profileui::ProfileStore)
+
   public:
     // The folder the imported profiles live in (made when first written to).
     static QString Folder();
@@ -45,7 +49,7 @@ class ProfileStore {
     static bool IsSample(const QString& key);
 
     // `key` ("generic", "sample:NAME.toml" or a kept file's name) read: the generic profile, or the
-    // file's profile or the reader's message ("PATH:LINE: what is wrong").
+    // file's profile or the reader's message ("PATH:LINE: what is wrong", in the window's words).
     static StoredProfile Read(const QString& key);
 
     // Reads the .toml file at `path` and copies it into the folder under its own name made

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/FileFault.h"
 #include "protocol/TransactionTracker.h"
 
 namespace vantori {
@@ -99,6 +100,8 @@ const MeterProfile& GenericProfile();
 // a register given twice, also as the second of a 32-bit entry; two registers a 32-bit entry
 // takes running past 0xFFFF), or nullopt. VARNO fields are checked first, in order.
 std::optional<std::string> ProfileFault(const MeterProfile& profile);
+// The same fault as a kind with its values (no source, line 0), for a front end's own words.
+std::optional<file_fault::Fault> ProfileProblem(const MeterProfile& profile);
 
 // The number behind `raw` under `rule` with decimal-point code `point`; a rule other than None
 // without a code in 1..5 leaves the count as it is.
