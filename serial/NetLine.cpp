@@ -36,7 +36,7 @@ NetLine::NetLine(const NetPortName& name, std::chrono::milliseconds timeout, QOb
     connect(&m_openTimer, &QTimer::timeout, this, &NetLine::OnTimeout);
     connect(&m_ackTimer, &QTimer::timeout, this, [this] {
         if (m_telnet && m_telnet->AwaitingAcks()) {
-            Lose(tr("the server did not acknowledge %1 within %2 s")
+            Lose(tr("服务器在 %2 秒内没有确认 %1")
                      .arg(QString::fromStdString(m_telnet->FirstUnanswered()))
                      .arg(m_timeout.count() / 1000.0));
         }
@@ -111,7 +111,7 @@ void NetLine::OnReadyRead() {
     if (!m_open) {
         switch (m_telnet->GetState()) {
             case telnet::ComPortClient::State::Refused:
-                Fail(tr("the server at %1 refuses the COM port control option").arg(Where()));
+                Fail(tr("%1 的服务器拒绝 COM 端口控制选项").arg(Where()));
                 return;
             case telnet::ComPortClient::State::Ready:
                 m_openTimer.stop();
@@ -129,7 +129,7 @@ void NetLine::OnReadyRead() {
         return;
     }
     if (m_telnet->GetState() == telnet::ComPortClient::State::Refused) {
-        Lose(tr("the server withdrew the COM port control option"));
+        Lose(tr("服务器撤回了 COM 端口控制选项"));
         return;
     }
     if (!m_telnet->AwaitingAcks())
@@ -168,7 +168,7 @@ void NetLine::ReadModbusTcp() {
         emit DataArrived();
     // Judged first, then ended: nothing after a header that cannot be framed starts a reply.
     if (!m_ended && m_mbap->Broken()) {
-        Lose(tr("%1 from %2: the connection has lost its framing")
+        Lose(tr("%2 的连接已失去帧边界（%1）")
                  .arg(QString::fromStdString(m_mbap->BrokenReason()), Where()));
         return;
     }
@@ -187,16 +187,16 @@ void NetLine::OnSocketError(QAbstractSocket::SocketError error) {
     QString reason;
     switch (error) {
         case QAbstractSocket::HostNotFoundError:
-            reason = tr("unknown host %1").arg(QString::fromStdString(m_name.host));
+            reason = tr("未知主机 %1").arg(QString::fromStdString(m_name.host));
             break;
         case QAbstractSocket::ConnectionRefusedError:
-            reason = tr("connection refused by %1").arg(Where());
+            reason = tr("%1 拒绝连接").arg(Where());
             break;
         case QAbstractSocket::RemoteHostClosedError:
-            reason = tr("the server at %1 closed the connection").arg(Where());
+            reason = tr("%1 的服务器关闭了连接").arg(Where());
             break;
         default:
-            reason = tr("%1 (%2)").arg(m_socket.errorString(), Where());
+            reason = tr("%1（%2）").arg(m_socket.errorString(), Where());
             break;
     }
     if (m_open)
@@ -208,7 +208,7 @@ void NetLine::OnSocketError(QAbstractSocket::SocketError error) {
 void NetLine::OnDisconnected() {
     if (m_ended)
         return;
-    const QString reason = tr("the server at %1 closed the connection").arg(Where());
+    const QString reason = tr("%1 的服务器关闭了连接").arg(Where());
     if (m_open)
         Lose(reason, true);
     else
@@ -220,9 +220,9 @@ void NetLine::OnTimeout() {
         return;
     const QString seconds = QString::number(m_timeout.count() / 1000.0);
     if (m_socket.state() == QAbstractSocket::ConnectedState)
-        Fail(tr("no answer to the Telnet negotiation from %1 within %2 s").arg(Where(), seconds));
+        Fail(tr("%1 在 %2 秒内没有回应 Telnet 协商").arg(Where(), seconds));
     else
-        Fail(tr("timed out after %1 s connecting to %2").arg(seconds, Where()));
+        Fail(tr("连接 %2 超时（%1 秒）").arg(seconds, Where()));
 }
 
 void NetLine::Fail(const QString& reason) {
@@ -273,19 +273,19 @@ qint64 NetLine::Write(const char* data, qint64 length) {
         const auto adu = m_mbap->Wrap(
             std::span(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(length)));
         if (!adu && !m_mbap->Broken()) {
-            m_writeError = tr("a Modbus TCP port takes only whole MODBUS-RTU frames (CRC good)");
+            m_writeError = tr("Modbus TCP 端口只接受完整的 MODBUS-RTU 帧（CRC 正确）");
             return -1;
         }
         if (!adu) {
             // A reply cut short before this request: the connection can frame nothing more.
             // It ends once the caller is back from this write, as a lost line does.
-            m_writeError = tr("%1: the connection has lost its framing")
-                               .arg(QString::fromStdString(m_mbap->BrokenReason()));
+            m_writeError =
+                tr("连接已失去帧边界（%1）").arg(QString::fromStdString(m_mbap->BrokenReason()));
             QMetaObject::invokeMethod(
                 this,
                 [this, why = m_writeError] {
                     if (!m_ended)
-                        Lose(tr("%1 (%2)").arg(why, Where()));
+                        Lose(tr("%1（%2）").arg(why, Where()));
                 },
                 Qt::QueuedConnection);
             return -1;

@@ -2232,6 +2232,57 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
 </context>
 <context>
+    <name>vantori::NetLine</name>
+    <message>
+        <source>服务器在 %2 秒内没有确认 %1</source>
+        <translation>the server did not acknowledge %1 within %2 s</translation>
+    </message>
+    <message>
+        <source>%1 的服务器拒绝 COM 端口控制选项</source>
+        <translation>the server at %1 refuses the COM port control option</translation>
+    </message>
+    <message>
+        <source>服务器撤回了 COM 端口控制选项</source>
+        <translation>the server withdrew the COM port control option</translation>
+    </message>
+    <message>
+        <source>%2 的连接已失去帧边界（%1）</source>
+        <translation>%1 from %2: the connection has lost its framing</translation>
+    </message>
+    <message>
+        <source>未知主机 %1</source>
+        <translation>unknown host %1</translation>
+    </message>
+    <message>
+        <source>%1 拒绝连接</source>
+        <translation>connection refused by %1</translation>
+    </message>
+    <message>
+        <source>%1 的服务器关闭了连接</source>
+        <translation>the server at %1 closed the connection</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒内没有回应 Telnet 协商</source>
+        <translation>no answer to the Telnet negotiation from %1 within %2 s</translation>
+    </message>
+    <message>
+        <source>连接 %2 超时（%1 秒）</source>
+        <translation>timed out after %1 s connecting to %2</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 端口只接受完整的 MODBUS-RTU 帧（CRC 正确）</source>
+        <translation>a Modbus TCP port takes only whole MODBUS-RTU frames (CRC good)</translation>
+    </message>
+    <message>
+        <source>连接已失去帧边界（%1）</source>
+        <translation>%1: the connection has lost its framing</translation>
+    </message>
+</context>
+<context>
     <name>vantori_app::CVantoriDlg</name>
     <message>
         <source>Modbus TCP 端口只传送 MODBUS 请求：VARNO 帧需要串口、tcp:// 或 rfc2217:// 端口。

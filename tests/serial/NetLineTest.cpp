@@ -129,10 +129,11 @@ class NetLineTest : public QObject {
     void unreachableServersSayWhy_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("refused") << QStringLiteral("tcp://127.0.0.1:%1").arg(Ser2Net::FreePort())
-                                 << "connection refused by 127.0.0.1:";
+        const auto port = Ser2Net::FreePort();
+        QTest::newRow("refused") << QStringLiteral("tcp://127.0.0.1:%1").arg(port)
+                                 << QStringLiteral("127.0.0.1:%1 拒绝连接").arg(port);
         QTest::newRow("unknown host") << "rfc2217://vantori-test.invalid:4000"
-                                      << "unknown host vantori-test.invalid";
+                                      << "未知主机 vantori-test.invalid";
     }
     void unreachableServersSayWhy() {
         QFETCH(QString, name);
@@ -159,9 +160,7 @@ class NetLineTest : public QObject {
         waited.start();
         const auto error = OpenAndWait(line, name);
         QVERIFY(error.has_value());
-        QCOMPARE(
-            *error,
-            QStringLiteral("timed out after 0.7 s connecting to 127.0.0.1:%1").arg(silent.Port()));
+        QCOMPARE(*error, QStringLiteral("连接 127.0.0.1:%1 超时（0.7 秒）").arg(silent.Port()));
         QVERIFY(waited.elapsed() >= 700);  // not before its time
         QVERIFY(!line.IsOpen());
         QVERIFY(!line.IsOpening());
@@ -180,20 +179,19 @@ class NetLineTest : public QObject {
             kAgree + QByteArray::fromHex("fffa2c65") + QByteArray(1 << 20, 'A');
         const QByteArray none;
         QTest::newRow("closes at once, raw")
-            << "tcp" << none << none << true << true << "closed the connection";
+            << "tcp" << none << none << true << true << "的服务器关闭了连接";
         QTest::newRow("closes at once, telnet")
-            << "rfc2217" << none << none << true << false << "closed the connection";
+            << "rfc2217" << none << none << true << false << "的服务器关闭了连接";
         // Commands that mean nothing, a cut subnegotiation, but never the option's agreement.
         QTest::newRow("telnet garbage")
             << "rfc2217" << QByteArray::fromHex("ff07fffa0102fffffffb99ff0bfffb2cfffe00") << none
-            << false << false << "no answer to the Telnet negotiation";
-        QTest::newRow("declines the option")
-            << "rfc2217" << QByteArray::fromHex("fffe2c") << none << false << false
-            << "refuses the COM port control option";
+            << false << false << "没有回应 Telnet 协商";
+        QTest::newRow("declines the option") << "rfc2217" << QByteArray::fromHex("fffe2c") << none
+                                             << false << false << "的服务器拒绝 COM 端口控制选项";
         QTest::newRow("never acknowledges")
-            << "rfc2217" << kAgree << none << false << true << "did not acknowledge SET-BAUDRATE";
+            << "rfc2217" << kAgree << none << false << true << "没有确认 SET-BAUDRATE";
         QTest::newRow("endless subnegotiation")
-            << "rfc2217" << endless << none << false << true << "did not acknowledge SET-BAUDRATE";
+            << "rfc2217" << endless << none << false << true << "没有确认 SET-BAUDRATE";
         QTest::newRow("keeps another speed")
             << "rfc2217" << kAgree << QByteArray::fromHex("fffa2c6500004b00fff0") << false << true
             << "SET-BAUDRATE: the server kept 19200 instead of 9600";

@@ -169,7 +169,7 @@ class ModbusTcpSimTest : public QObject {
         QCOMPARE(dlg.m_nTxBytes, txBefore);
         QTRY_VERIFY(!boxes.empty());
         QVERIFY2(boxes.back().text.contains(loss), qPrintable(boxes.back().text));
-        QVERIFY2(boxes.back().text.contains(QStringLiteral("lost its framing")),
+        QVERIFY2(boxes.back().text.contains(QStringLiteral("失去帧边界")),
                  qPrintable(boxes.back().text));
         server.Stop(SIGTERM);
     }

@@ -13,6 +13,7 @@
 
 #include "WindowFixture.h"
 #include "WindowTestSupport.h"
+#include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
 #include "support/Process.h"
@@ -120,7 +121,7 @@ class NetPortSimTest : public QObject {
         // Worded in the window's language; the line's own words follow as the detail.
         QVERIFY2(boxes[2].text.contains(QStringLiteral("原因：服务器关闭了连接（系统：")),
                  qPrintable(boxes[2].text));
-        QVERIFY2(boxes[2].text.contains(QStringLiteral("closed the connection")),
+        QVERIFY2(boxes[2].text.contains(QStringLiteral("的服务器关闭了连接")),
                  qPrintable(boxes[2].text));
         QCOMPARE(sim.Stop(SIGTERM), 0);
     }
@@ -136,8 +137,16 @@ class NetPortSimTest : public QObject {
         QCOMPARE(boxes.size(), size_t(1));
         const QString text = boxes[0].text;
         QVERIFY2(text.startsWith(QStringLiteral("无法打开端口 ") + name), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("connection refused by 127.0.0.1:")),
-                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("：%1 拒绝连接").arg(name.mid(6))), qPrintable(text));
+
+        // The English window words it in English.
+        dlg.SetLanguage(vantori::Language::English);
+        ConnectTo(dlg, name);
+        vantori_app::InstallLanguage(vantori::Language::Chinese);
+        QCOMPARE(boxes.size(), size_t(2));
+        QVERIFY2(
+            boxes[1].text.endsWith(QStringLiteral("connection refused by %1").arg(name.mid(6))),
+            qPrintable(boxes[1].text));
     }
 
     // The timeout is a setting; a server that never answers is given up after it.
@@ -152,10 +161,9 @@ class NetPortSimTest : public QObject {
         QSettings().remove(QStringLiteral("network/connect_timeout_ms"));
         QVERIFY(!dlg.m_bPortOpen);
         QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(boxes[0].text,
-                 QStringLiteral("无法打开端口 %1：timed out after 0.7 s connecting to 127.0.0.1:%2")
-                     .arg(name)
-                     .arg(silent.Port()));
+        QCOMPARE(boxes[0].text, QStringLiteral("无法打开端口 %1：连接 127.0.0.1:%2 超时（0.7 秒）")
+                                    .arg(name)
+                                    .arg(silent.Port()));
     }
 
     void aBadNameNeverStartsConnecting() {
