@@ -79,6 +79,20 @@ QString OverviewRecorder::ParseMqtt(const QString& url, vantori::MqttTarget& tar
     return tr("MQTT 地址有误：应为 mqtt://主机[:端口]/前缀 或 mqtts://主机[:端口]/前缀");
 }
 
+QString OverviewRecorder::StartFaultText(const vantori::MqttPublisher& mqtt) {
+    switch (mqtt.StartFault().value_or(vantori::MqttStartFault::NoClient)) {
+        case vantori::MqttStartFault::NoClient:
+            return tr("MQTT 库无法创建客户端");
+        case vantori::MqttStartFault::UserRefused:
+            return tr("MQTT 库不接受这个用户名");
+        case vantori::MqttStartFault::NoTls:
+            return tr("这个版本的 MQTT 库不支持 TLS，无法使用 mqtts://");
+        case vantori::MqttStartFault::Tls:
+            break;
+    }
+    return tr("TLS 设置失败（系统：%1）").arg(QString::fromStdString(mqtt.StartDetail()));
+}
+
 QString OverviewRecorder::StartMqtt(const QString& url) {
     vantori::MqttTarget target;
     if (QString why = ParseMqtt(url, target); !why.isEmpty())
@@ -90,7 +104,7 @@ QString OverviewRecorder::StartMqtt(vantori::MqttTarget target) {
     std::string error;
     auto mqtt = std::make_unique<vantori::MqttPublisher>(std::move(target));
     if (!mqtt->Start(error))
-        return tr("MQTT 未启动：%1").arg(QString::fromStdString(error));
+        return tr("MQTT 未启动：%1").arg(StartFaultText(*mqtt));
     m_sinks.Remove(m_mqtt);
     // A new sink: every meter's status is told again.
     m_mqtt = m_sinks.Add(std::make_unique<vantori::MqttSink>(std::move(mqtt)));

@@ -140,6 +140,7 @@ bool MqttPublisher::Start(std::string& error) {
     const std::string id = "vantori-monitor-" + std::to_string(getpid());
     m_client = mosquitto_new(id.c_str(), true, this);
     if (!m_client) {
+        m_startFault = MqttStartFault::NoClient;
         error = "the MQTT client could not be made";
         return false;
     }
@@ -147,6 +148,7 @@ bool MqttPublisher::Start(std::string& error) {
         mosquitto_username_pw_set(
             m_client, m_target.user.c_str(),
             m_target.password.empty() ? nullptr : m_target.password.c_str()) != MOSQ_ERR_SUCCESS) {
+        m_startFault = MqttStartFault::UserRefused;
         error = "the user name was refused by the MQTT library";
         return false;
     }
@@ -158,13 +160,16 @@ bool MqttPublisher::Start(std::string& error) {
         const int rc = mosquitto_tls_set(m_client, ca, ca ? nullptr : kSystemCaFolder, nullptr,
                                          nullptr, nullptr);
         if (rc == MOSQ_ERR_NOT_SUPPORTED) {
+            m_startFault = MqttStartFault::NoTls;
             error =
                 "this build's MQTT library has no TLS (the Windows kit's has none): "
                 "mqtts:// cannot be used";
             return false;
         }
         if (rc != MOSQ_ERR_SUCCESS) {
-            error = std::string("TLS: ") + mosquitto_strerror(rc);
+            m_startFault = MqttStartFault::Tls;
+            m_startDetail = mosquitto_strerror(rc);
+            error = "TLS: " + m_startDetail;
             return false;
         }
         if (!ca)

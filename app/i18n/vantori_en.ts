@@ -819,6 +819,22 @@ The capture has stopped; the data written before stays in the file.</translation
         <source>记录文件 %1 已被删除或移走：已重建文件夹，读数接着写入 %2</source>
         <translation>The log file %1 was removed or moved: the folder was made again and the readings go on in %2</translation>
     </message>
+    <message>
+        <source>MQTT 库无法创建客户端</source>
+        <translation>the MQTT client could not be made</translation>
+    </message>
+    <message>
+        <source>MQTT 库不接受这个用户名</source>
+        <translation>the user name was refused by the MQTT library</translation>
+    </message>
+    <message>
+        <source>这个版本的 MQTT 库不支持 TLS，无法使用 mqtts://</source>
+        <translation>this build's MQTT library has no TLS: mqtts:// cannot be used</translation>
+    </message>
+    <message>
+        <source>TLS 设置失败（系统：%1）</source>
+        <translation>TLS could not be set up (system: %1)</translation>
+    </message>
 </context>
 <context>
     <name>overview::OverviewWindow</name>

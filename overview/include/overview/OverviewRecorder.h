@@ -13,6 +13,7 @@
 namespace vantori {
 class LogSink;
 class MqttSink;
+class MqttPublisher;
 struct MqttTarget;
 }  // namespace vantori
 
@@ -34,6 +35,8 @@ class OverviewRecorder : public QObject {
     // "mqtt://HOST[:PORT]/PREFIX" or "mqtts://..." as the publisher's target (no login yet):
     // empty text when it is one, else what is wrong, in the window's language.
     static QString ParseMqtt(const QString& url, vantori::MqttTarget& target);
+    // Why `mqtt` refused to start, in the window's language (the library's words as detail).
+    static QString StartFaultText(const vantori::MqttPublisher& mqtt);
     // Publishes every reading from now on to `url` (anonymously) or `target`: the reading on
     // PREFIX/PORT/ADDRESS, a meter's status retained on .../status when it changes. A broker
     // not there yet is tried again in the background. Empty text when started, else why not.

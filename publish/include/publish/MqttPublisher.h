@@ -53,6 +53,10 @@ std::string TopicLevel(const std::string& name);
 // connection was lost, or the connection is up again after either.
 enum class MqttLinkChange { Unreachable, Lost, Connected };
 
+// Why Start refused: no client from the library, the user name refused by it, no TLS in this
+// build's library, or TLS not set up (the library's words in StartDetail()).
+enum class MqttStartFault { NoClient, UserRefused, NoTls, Tls };
+
 class MqttPublisher {
   public:
     static constexpr size_t kQueueCapacity = 10000;
@@ -70,6 +74,9 @@ class MqttPublisher {
     // Starts the connection's thread (the broker's name is looked up there too); false with
     // `error` only when the library refuses the client. A broker not there yet is tried again.
     bool Start(std::string& error);
+    // After Start refused: why, and the library's own words where it gave some ("" else).
+    std::optional<MqttStartFault> StartFault() const { return m_startFault; }
+    const std::string& StartDetail() const { return m_startDetail; }
     // Publishes `payload` on PREFIX/`topic` as soon as the broker is there; a non-retained
     // message is a reading, counted.
     void Publish(const std::string& topic, const std::string& payload, bool retained);
@@ -114,6 +121,8 @@ class MqttPublisher {
 
     MqttTarget m_target;
     LinkTell m_tell;
+    std::optional<MqttStartFault> m_startFault;
+    std::string m_startDetail;
     mosquitto* m_client = nullptr;
     std::thread m_thread;
     mutable std::mutex m_lock;
