@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,38 @@ namespace {
 constexpr int kBuses = 8;
 constexpr int kMeters = 32;
 using Clock = std::chrono::steady_clock;
+
+// The application, timing each event the GUI thread handles: the longest one says what a
+// stall was (its receiver and the event's type).
+class TimedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer t;
+        t.start();
+        const QEvent::Type type = event->type();
+        QString what = QString::fromLatin1(receiver->metaObject()->className());
+        if (receiver->parent())
+            what += QStringLiteral(" in ") +
+                    QString::fromLatin1(receiver->parent()->metaObject()->className());
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 ns = t.nsecsElapsed();
+        --m_depth;
+        if (ns > longestNs) {
+            longestNs = ns;
+            longest = QStringLiteral("%1 (event %2)").arg(what).arg(int(type));
+        }
+        return done;
+    }
+    qint64 longestNs = 0;
+    QString longest;
+
+  private:
+    int m_depth = 0;
+};
 
 struct Figures {
     double cpuPercent = 0;     // of one core
@@ -186,6 +219,8 @@ Figures Overview(const std::vector<std::string>& ports, int seconds) {
         sinceTick.restart();
     });
 
+    auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
+    app->longestNs = 0;
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     const auto start = Clock::now();
@@ -209,6 +244,8 @@ Figures Overview(const std::vector<std::string>& ports, int seconds) {
         perBus.push_back(count[QString::fromStdString(p)]);
     Figures f = FromCounts(perBus, CpuMicros(after) - CpuMicros(before), ran);
     f.stallMs = std::max(0.0, double(longestGapNs) / 1e6 - kTickMs);
+    std::fprintf(stderr, "  the GUI thread's longest event: %.1f ms, %s\n",
+                 double(app->longestNs) / 1e6, qPrintable(app->longest));
     model.Clear();
     return f;
 }
@@ -264,7 +301,7 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[i + 1]));
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     std::vector<std::unique_ptr<vantori::test::SimProcess>> sims;
     std::vector<std::string> ports;
     for (int i = 0; i < kBuses; ++i) {
