@@ -10,11 +10,14 @@
 // Each case is run --rounds times (default 3); printed is the median (min-max) of: the CPU of a
 // core (user + system time over the run's length), the CPU per reading, each bus's cycle (the
 // run's length over its readings per meter, averaged over the buses) and, for the overview, the
-// GUI thread's longest stall (the longest gap between two ticks of a 2 ms timer on it, less the
-// 2 ms). Targets: the overview's cycle within 1.1 times the cli monitor's, its CPU per reading
-// at most 3 times the cli monitor's, no stall of the GUI thread over 16 ms.
+// GUI thread's longest stall: the longest gap between two ticks of a 2 ms timer on it, less the
+// 2 ms, and the most CPU time the thread itself spent within one gap (the rest of a gap is the
+// system not running it, on a machine others share). Targets: the overview's cycle within 1.1
+// times the cli monitor's, its CPU per reading at most 3 times the cli monitor's, no GUI stall
+// over 16 ms.
 //
 // Usage: overview_bench [--seconds S (default 20)] [--rounds N (default 3)]
+//                       [--only overview (the overview alone, for a profile)]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -84,9 +87,17 @@ struct Figures {
     double cpuPerReading = 0;  // µs
     double cycleMs = 0;        // mean over the buses
     double worstCycleMs = 0;   // the slowest bus's
-    double stallMs = -1;       // the GUI thread's longest; -1: no GUI
+    double stallMs = -1;       // the GUI thread's longest gap between ticks; -1: no GUI
+    double ownMs = -1;         // the most of its own work in one such gap
     size_t readings = 0;
 };
+
+// The calling thread's CPU time.
+qint64 ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 double CpuMicros(const rusage& r) {
     return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 +
@@ -213,9 +224,13 @@ Figures Overview(const std::vector<std::string>& ports, int seconds) {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
+    qint64 longestGapNs = 0, longestOwnNs = 0, cpuAtTick = ThreadCpuNs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
         longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+        // What of the gap the thread spent working, and not waiting for the system to run it.
+        const qint64 cpu = ThreadCpuNs();
+        longestOwnNs = std::max(longestOwnNs, cpu - cpuAtTick);
+        cpuAtTick = cpu;
         sinceTick.restart();
     });
 
@@ -244,6 +259,7 @@ Figures Overview(const std::vector<std::string>& ports, int seconds) {
         perBus.push_back(count[QString::fromStdString(p)]);
     Figures f = FromCounts(perBus, CpuMicros(after) - CpuMicros(before), ran);
     f.stallMs = std::max(0.0, double(longestGapNs) / 1e6 - kTickMs);
+    f.ownMs = double(longestOwnNs) / 1e6;
     std::fprintf(stderr, "  the GUI thread's longest event: %.1f ms, %s\n",
                  double(app->longestNs) / 1e6, qPrintable(app->longest));
     model.Clear();
@@ -278,7 +294,7 @@ Spread Take(const std::vector<Figures>& rounds, Field field) {
 
 void Row(const char* name, const std::vector<Figures>& rounds) {
     std::printf(
-        "| %s | %s %% | %s us | %s ms (slowest bus %s ms) | %s |\n", name,
+        "| %s | %s %% | %s us | %s ms (slowest bus %s ms) | %s | %s |\n", name,
         Text(Take(rounds, [](const Figures& f) { return f.cpuPercent; }), "%.1f").c_str(),
         Text(Take(rounds, [](const Figures& f) { return f.cpuPerReading; }), "%.0f").c_str(),
         Text(Take(rounds, [](const Figures& f) { return f.cycleMs; }), "%.0f").c_str(),
@@ -286,6 +302,10 @@ void Row(const char* name, const std::vector<Figures>& rounds) {
         rounds.front().stallMs < 0
             ? "-"
             : (Text(Take(rounds, [](const Figures& f) { return f.stallMs; }), "%.1f") + " ms")
+                  .c_str(),
+        rounds.front().ownMs < 0
+            ? "-"
+            : (Text(Take(rounds, [](const Figures& f) { return f.ownMs; }), "%.1f") + " ms")
                   .c_str());
 }
 
@@ -294,11 +314,14 @@ void Row(const char* name, const std::vector<Figures>& rounds) {
 int main(int argc, char** argv) {
     int seconds = 20;  // whole seconds, as the cli takes them
     int rounds = 3;
+    bool onlyOverview = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0)
             seconds = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--only") == 0)
+            onlyOverview = std::strcmp(argv[i + 1], "overview") == 0;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
@@ -315,6 +338,16 @@ int main(int argc, char** argv) {
     }
     const bool haveRef = std::strlen(VANTORI_MODBUS_REF_PATH) > 0;
     std::vector<Figures> ref, cli, window;
+    if (onlyOverview) {
+        for (int r = 0; r < rounds; ++r) {
+            const Figures f = Overview(ports, seconds);
+            std::printf(
+                "overview: %.1f %% of a core, %.0f us a reading, cycle %.0f ms, the GUI "
+                "thread's longest stall %.1f ms (its own work in it at most %.1f ms)\n",
+                f.cpuPercent, f.cpuPerReading, f.cycleMs, f.stallMs, f.ownMs);
+        }
+        return 0;
+    }
     for (int r = 0; r < rounds; ++r) {
         if (haveRef)
             ref.push_back(Ref(ports, seconds));
@@ -325,8 +358,9 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "8 buses x 32 meters at 9600 baud, %d s a case, %d rounds, median (min-max)\n"
-        "| | CPU of a core | CPU per reading | cycle per bus | GUI thread's longest stall |\n"
-        "|---|---|---|---|---|\n",
+        "| | CPU of a core | CPU per reading | cycle per bus | GUI thread's longest stall | "
+        "its own work in one stall, at most |\n"
+        "|---|---|---|---|---|---|\n",
         seconds, rounds);
     if (haveRef)
         Row("libmodbus loops (modbus_ref)", ref);
@@ -337,11 +371,12 @@ int main(int argc, char** argv) {
     const double cpuRatio = Take(window, [](const Figures& f) { return f.cpuPerReading; }).median /
                             Take(cli, [](const Figures& f) { return f.cpuPerReading; }).median;
     const double stall = Take(window, [](const Figures& f) { return f.stallMs; }).high;
+    const double own = Take(window, [](const Figures& f) { return f.ownMs; }).high;
     std::printf(
         "overview against the cli monitor: cycle %.2f x (target <= 1.1: %s), CPU per "
-        "reading %.2f x (target <= 3: %s), longest GUI stall %.1f ms (target <= 16 ms: "
-        "%s)\n",
+        "reading %.2f x (target <= 3: %s), the GUI thread's longest stall in any round %.1f ms "
+        "(target <= 16 ms: %s; its own work in one stall at most %.1f ms)\n",
         cycleRatio, cycleRatio <= 1.1 ? "met" : "MISSED", cpuRatio,
-        cpuRatio <= 3 ? "met" : "MISSED", stall, stall <= 16 ? "met" : "MISSED");
+        cpuRatio <= 3 ? "met" : "MISSED", stall, stall <= 16 ? "met" : "MISSED", own);
     return 0;
 }
