@@ -88,7 +88,7 @@ struct Figures {
     double cycleMs = 0;        // mean over the buses
     double worstCycleMs = 0;   // the slowest bus's
     double stallMs = -1;       // the GUI thread's longest gap between ticks; -1: no GUI
-    double ownMs = -1;         // the most of its own work in one such gap
+    double ownMs = -1;         // the most CPU time it spent between two ticks
     size_t readings = 0;
 };
 
@@ -343,7 +343,8 @@ int main(int argc, char** argv) {
             const Figures f = Overview(ports, seconds);
             std::printf(
                 "overview: %.1f %% of a core, %.0f us a reading, cycle %.0f ms, the GUI "
-                "thread's longest stall %.1f ms (its own work in it at most %.1f ms)\n",
+                "thread's longest stall %.1f ms (its own CPU time between two ticks at most %.1f "
+                "ms)\n",
                 f.cpuPercent, f.cpuPerReading, f.cycleMs, f.stallMs, f.ownMs);
         }
         return 0;
@@ -359,7 +360,7 @@ int main(int argc, char** argv) {
     std::printf(
         "8 buses x 32 meters at 9600 baud, %d s a case, %d rounds, median (min-max)\n"
         "| | CPU of a core | CPU per reading | cycle per bus | GUI thread's longest stall | "
-        "its own work in one stall, at most |\n"
+        "its own CPU time between two ticks, at most |\n"
         "|---|---|---|---|---|---|\n",
         seconds, rounds);
     if (haveRef)
@@ -375,7 +376,7 @@ int main(int argc, char** argv) {
     std::printf(
         "overview against the cli monitor: cycle %.2f x (target <= 1.1: %s), CPU per "
         "reading %.2f x (target <= 3: %s), the GUI thread's longest stall in any round %.1f ms "
-        "(target <= 16 ms: %s; its own work in one stall at most %.1f ms)\n",
+        "(target <= 16 ms: %s; its own CPU time between two ticks at most %.1f ms)\n",
         cycleRatio, cycleRatio <= 1.1 ? "met" : "MISSED", cpuRatio,
         cpuRatio <= 3 ? "met" : "MISSED", stall, stall <= 16 ? "met" : "MISSED", own);
     return 0;

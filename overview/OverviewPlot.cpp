@@ -32,8 +32,8 @@ constexpr std::array<Qt::PenStyle, 4> kStyles{Qt::SolidLine, Qt::DashLine, Qt::D
 // Charts time in its points (each is mapped and stroked into the line's shape), and a new
 // axis range lays out every line at once: hundreds of meters of 600 points each would hold
 // the window up for tens of milliseconds.
-constexpr size_t kDrawnPoints = 12'000;
-constexpr size_t kDrawnPerLine = 40;
+constexpr size_t kDrawnPoints = 8'000;
+constexpr size_t kDrawnPerLine = 30;
 
 // `points` as drawn, at most `most` (and the newest): all of them when few, else the lowest
 // and highest of each of most / 2 runs in their order, so that no excursion is lost.

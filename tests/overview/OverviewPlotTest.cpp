@@ -52,13 +52,13 @@ class OverviewPlotTest : public QObject {
         QCOMPARE(plot.Series(0)->count(), 600);
     }
 
-    // 300 lines share 12,000 points: 40 each, and the newest.
+    // 300 lines share 8,000 points: each gets the least a line is given, 30, and the newest.
     void manyLinesKeepTheExtremesAndTheNewest() {
         Plotted p(300, 600);
         OverviewPlot plot(p.model);
         plot.Refresh();
         const QLineSeries& line = *plot.Series(0);
-        QVERIFY2(line.count() <= 41, qPrintable(QString::number(line.count())));
+        QVERIFY2(line.count() <= 31, qPrintable(QString::number(line.count())));
         QVERIFY(Holds(line, 900.0));
         QVERIFY(Holds(line, -900.0));
         QCOMPARE(line.points().back(), p.model.Meters()[0].points.back());
