@@ -140,6 +140,7 @@ void OverviewModel::Start() {
                     [](const OverviewBus* b) { return b->HoldsLine(); }))
         return;
     DeleteBuses();
+    ++m_run;
     m_states.clear();
     for (auto p = m_ports.cbegin(); p != m_ports.cend(); ++p) {
         const bool onMain = p.key().isEmpty();
@@ -194,9 +195,12 @@ void OverviewModel::Start() {
             m_threads.push_back(own);
         }
         const QString port = p.key();
-        // Queued from a bus's own thread: after the events it pushed before it stopped.
-        connect(bus, &OverviewBus::stopped, this,
-                [this, port](const QString& why) { OnStopped(port, why); });
+        // Queued from a bus's own thread: after the events it pushed before it stopped, and
+        // perhaps after a new start, whose bus on the same port it must not be taken for.
+        connect(bus, &OverviewBus::stopped, this, [this, port, run = m_run](const QString& why) {
+            if (run == m_run)
+                OnStopped(port, why);
+        });
         m_buses.push_back(bus);
         m_states.insert(p.key(), {PortState::Polling, count, {}});
         bus->Start();

@@ -171,6 +171,7 @@ class OverviewModel : public QObject {
     QMap<QString, PortState> m_states;
     std::vector<OverviewBus*> m_buses;
     std::vector<QThread*> m_threads;  // those of the buses on ports of their own
+    uint64_t m_run = 0;               // counts the starts: a stop told late is for its own
     BusEventQueue m_events;
     vantori::BusTiming m_timing{500};
     OverviewRecorder m_recorder;
