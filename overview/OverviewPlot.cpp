@@ -95,7 +95,7 @@ OverviewPlot::OverviewPlot(const OverviewModel& model, QWidget* parent)
     setMinimumHeight(200);
     setAccessibleName(tr("读数曲线"));
     m_refresh.setSingleShot(true);
-    m_refresh.setInterval(250);
+    m_refresh.setInterval(500);
     connect(&m_refresh, &QTimer::timeout, this, &OverviewPlot::StartPass);
     m_slice.setSingleShot(true);
     m_slice.setInterval(0);

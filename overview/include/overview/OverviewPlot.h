@@ -23,7 +23,7 @@ class OverviewPlot : public QChartView {
   public:
     OverviewPlot(const OverviewModel& model, QWidget* parent = nullptr);
 
-    // The lines follow the model soon: redrawn at most every few hundred milliseconds, a few
+    // The lines follow the model soon: redrawn at most twice a second, a few
     // lines at a time between the window's other events.
     void Changed();
     // The series of meter `meter`, nullptr when it is not plotted.
