@@ -90,6 +90,7 @@ bench:
 	./build-bench/bench/protocol_bench
 	./build-bench/bench/receiveview_bench
 	./build-bench/bench/reading_bench
+	./build-bench/bench/overview_bench
 	./build-bench/bench/terminal_bench
 	./build-bench/bench/net_bench
 	./build-bench/bench/transaction_bench --seconds $(TRANSACTION_BENCH_SECONDS)

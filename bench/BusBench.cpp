@@ -2,7 +2,9 @@
 //
 //   cycle:    one bus of 32 simulated meters at 9600 baud polled for scan data by the
 //             monitor's loop (RunMonitor, interval 0): the mean cycle (every meter read once)
-//             against CycleLineTime for the same frames; target at most 1.15 times the bound.
+//             against the line time this set-up imposes on it (PtyCycleMs: what the simulator
+//             waits and paces, and the monitor's own gap; a pseudo-terminal passes the request
+//             at once); target at most 1.15 times that bound.
 //   buses:    8 such buses at once (8 simulators): each bus's cycle against the lone bus's;
 //             target within 5 %.
 //   mqtt:     the monitor publishing to a real mosquitto on loopback, a subscriber in this
@@ -48,8 +50,10 @@
 #include "protocol/BusPlan.h"
 #include "protocol/CommandSet.h"
 #include "protocol/Frame.h"
+#include "protocol/LineSettings.h"
 #include "publish/MqttPublisher.h"
 #include "publish/MqttSink.h"
+#include "sim/LineClock.h"
 #include "support/LoopbackPort.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
@@ -134,8 +138,18 @@ std::vector<double> CycleMs(const Sims& sims, double seconds) {
     return cycles;
 }
 
-// The bound for 32 meters: the request and a reply as the first meter sends them.
-double BoundMs(const Sims& sims) {
+// The line time a cycle of 32 meters takes here at the least, from the request and the reply as
+// the first meter sends them. Per meter: the simulator takes a request as ended after its
+// frame's silence, sends the reply a character at a time at the line's speed, and the monitor
+// keeps the inter-frame gap after the reply before its next request. A pseudo-terminal charges
+// nothing for the request's characters and the simulator takes no turnaround of its own.
+struct PtyBound {
+    double cycleMs = 0;
+    double silenceMs = 0, replyMs = 0, gapMs = 0, requestMs = 0;  // per meter
+    size_t requestBytes = 0, replyBytes = 0;
+};
+
+PtyBound PtyCycleMs(const Sims& sims) {
     CommandParams params;
     params.address = 1;
     const auto frame =
@@ -143,12 +157,17 @@ double BoundMs(const Sims& sims) {
     std::string error;
     auto line = OpenLinePort(sims.sims[0]->Path(), 9600, Parity::None, StopBits::Two, error);
     const Exchange x = SendOnce(*line, InterfaceMode::MODE_MODBUS, 1000, frame);
-    const BusSetup bus{"", InterfaceMode::MODE_MODBUS, 9600, Parity::None, {}};
-    const std::vector<BusMeter> meters(kMeters, BusMeter{1, frame.size(), x.received.size(), 0us});
-    std::printf("  scan data: request %zu bytes, reply %zu bytes\n", frame.size(),
-                x.received.size());
-    return std::chrono::duration<double, std::milli>(CycleLineTime(bus, meters, kCycleTurnaround))
-        .count();
+    using Ms = std::chrono::duration<double, std::milli>;
+    const int bits = BitsPerCharacter(Parity::None, StopBits::Two);
+    PtyBound b;
+    b.requestBytes = frame.size();
+    b.replyBytes = x.received.size();
+    b.silenceMs = Ms(sim::FrameGap(9600)).count();
+    b.replyMs = Ms(sim::CharTime(9600, bits)).count() * double(b.replyBytes);
+    b.gapMs = Ms(InterFrameGap(InterfaceMode::MODE_MODBUS, 9600, Parity::None)).count();
+    b.requestMs = Ms(sim::CharTime(9600, bits)).count() * double(b.requestBytes);
+    b.cycleMs = kMeters * (b.silenceMs + b.replyMs + b.gapMs);
+    return b;
 }
 
 long RssKiB() {
@@ -335,17 +354,19 @@ void ConfigReader() {
 
 // The lone bus's cycle against its bound, then the 8 buses at once against the lone one.
 void Cycles(const Sims& sims, const Sims& lone, double seconds) {
-    const double bound = BoundMs(sims);
+    const PtyBound bound = PtyCycleMs(sims);
     const double loneMs = CycleMs(lone, seconds)[0];
+    const double ratio = loneMs / bound.cycleMs;
     std::printf(
-        "cycle: 32 meters at 9600 baud: %.1f ms a cycle, bound %.1f ms, %.3f x (target "
-        "<= 1.15: %s)\n",
-        loneMs, bound, loneMs / bound, loneMs / bound <= 1.15 ? "met" : "MISSED");
-    // A pseudo-terminal takes our request at once; only the simulator's reply is paced at the
-    // line's speed. On a wire each request's characters (11 bits each) take their time too.
-    const double requestsMs = kMeters * 8 * 11 * 1000.0 / 9600;
-    std::printf("  with the requests' line time a wire adds (%.1f ms): %.1f ms, %.3f x\n",
-                requestsMs, loneMs + requestsMs, (loneMs + requestsMs) / bound);
+        "cycle: 32 meters at 9600 baud: %.1f ms a cycle against the %.1f ms this set-up's line "
+        "takes, %.3f x (target <= 1.15: %s)\n"
+        "  the line time per meter: the simulator's silence before it answers %.2f ms + its "
+        "%zu-byte reply paced at 9600 baud %.2f ms + the monitor's gap before the next "
+        "request %.2f ms\n"
+        "  not in it: the %zu-byte request (%.2f ms on a wire, none on a pseudo-terminal) and "
+        "a meter's own turnaround (none in the simulator)\n",
+        loneMs, bound.cycleMs, ratio, ratio <= 1.15 ? "met" : "MISSED", bound.silenceMs,
+        bound.replyBytes, bound.replyMs, bound.gapMs, bound.requestBytes, bound.requestMs);
     const std::vector<double> each = CycleMs(sims, seconds);
     double worst = 0;
     std::printf("buses: 8 at once:");

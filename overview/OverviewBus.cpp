@@ -1,5 +1,6 @@
 #include "overview/OverviewBus.h"
 
+#include <QThread>
 #include <algorithm>
 
 namespace overview {
@@ -12,16 +13,19 @@ constexpr int kTickMs = 5;
 
 OverviewBus::OverviewBus(vantori::BusSetup bus, std::vector<vantori::MeterProfile> profiles,
                          vantori::BusTiming timing, std::vector<int> rows,
-                         std::unique_ptr<BusTransport> transport, QObject* parent)
+                         std::unique_ptr<BusTransport> transport, BusEventQueue& events,
+                         QObject* parent)
     : QObject(parent),
       m_monitor(std::move(bus), std::move(profiles), timing),
       m_rows(std::move(rows)),
-      m_transport(std::move(transport)) {
+      m_transport(std::move(transport)),
+      m_events(events),
+      m_timer(this) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &OverviewBus::Pump);
     connect(m_transport.get(), &BusTransport::opened, this, &OverviewBus::BeginPolling);
-    connect(m_transport.get(), &BusTransport::failed, this, &OverviewBus::Stop);
+    connect(m_transport.get(), &BusTransport::failed, this, &OverviewBus::StopHere);
     connect(m_transport.get(), &BusTransport::lost, this, &OverviewBus::Lose);
     connect(m_transport.get(), &BusTransport::received, this, &OverviewBus::Receive);
 }
@@ -32,11 +36,30 @@ OverviewBus::~OverviewBus() {
     m_transport->Close();
 }
 
+void OverviewBus::MoveTo(QThread* thread) {
+    moveToThread(thread);  // the timer, its child, with it
+    m_transport->moveToThread(thread);
+}
+
 void OverviewBus::Start() {
-    if (m_running)
+    if (m_running.exchange(true))
         return;
-    m_running = true;
-    m_transport->Open(m_monitor.Bus());
+    // Opened where it is read: the line's notifications come on the bus's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_running)
+                m_transport->Open(m_monitor.Bus());
+        },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+}
+
+void OverviewBus::Stop(const QString& why) {
+    // Waited for: the caller may start the port's next bus as soon as this returns, and the
+    // bus's thread never waits on the caller's, so this cannot deadlock.
+    QMetaObject::invokeMethod(
+        this, [this, why] { StopHere(why); },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
 }
 
 void OverviewBus::BeginPolling() {
@@ -52,7 +75,7 @@ vantori::MonitorTime OverviewBus::Now() const {
             std::chrono::system_clock::now()};
 }
 
-void OverviewBus::Stop(const QString& why) {
+void OverviewBus::StopHere(const QString& why) {
     if (!m_running)
         return;
     m_running = false;
@@ -134,8 +157,14 @@ void OverviewBus::Pump() {
 }
 
 void OverviewBus::Deliver() {
-    for (const vantori::BusEvent& e : m_monitor.TakeEvents())
-        emit polled(m_rows[e.meter], e);
+    std::vector<vantori::BusEvent> events = m_monitor.TakeEvents();
+    if (events.empty())
+        return;
+    std::vector<RowEvent> rows;
+    rows.reserve(events.size());
+    for (vantori::BusEvent& e : events)
+        rows.push_back({m_rows[e.meter], std::move(e)});
+    m_events.Push(std::move(rows));
 }
 
 void OverviewBus::Arm(vantori::TrackerTime now) {
@@ -148,8 +177,12 @@ void OverviewBus::Arm(vantori::TrackerTime now) {
 
 void OverviewBus::SetLimits(int row, std::optional<double> low, std::optional<double> high) {
     const auto it = std::find(m_rows.begin(), m_rows.end(), row);
-    if (it != m_rows.end())
-        m_monitor.SetLimits(size_t(it - m_rows.begin()), low, high);
+    if (it == m_rows.end())
+        return;
+    const size_t meter = size_t(it - m_rows.begin());
+    QMetaObject::invokeMethod(
+        this, [this, meter, low, high] { m_monitor.SetLimits(meter, low, high); },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
 }
 
 }  // namespace overview

@@ -1,5 +1,6 @@
 #include "overview/OverviewModel.h"
 
+#include <QThread>
 #include <algorithm>
 
 #include "protocol/Address.h"
@@ -7,13 +8,34 @@
 namespace overview {
 
 OverviewModel::OverviewModel(OverviewLink link, QObject* parent)
-    : QObject(parent), m_link(std::move(link)) {}
+    : QObject(parent), m_link(std::move(link)) {
+    connect(&m_events, &BusEventQueue::ready, this, &OverviewModel::TakeEvents);
+}
 
 OverviewModel::~OverviewModel() {
     // The main window is going: nothing is lent back to it any more.
     for (OverviewBus* bus : m_buses)
         bus->disconnect(this);
-    qDeleteAll(m_buses);
+    m_events.disconnect(this);
+    DeleteBuses();
+}
+
+void OverviewModel::DeleteBuses() {
+    for (OverviewBus* bus : m_buses) {
+        if (bus->thread() == thread()) {
+            delete bus;
+            continue;
+        }
+        // Its line and timer are the thread's: they end there, at the latest as it finishes.
+        bus->deleteLater();
+    }
+    m_buses.clear();
+    for (QThread* t : m_threads) {
+        t->quit();
+        t->wait();
+        delete t;
+    }
+    m_threads.clear();
 }
 
 PortLine OverviewModel::MainLine() const {
@@ -87,6 +109,8 @@ QString OverviewModel::AddSearchFinds() {
 
 void OverviewModel::Clear() {
     Stop();
+    // What the buses read before they stopped belongs to rows that go now.
+    m_events.Take();
     m_meters.clear();
     m_ports.clear();
     m_states.clear();
@@ -115,8 +139,8 @@ void OverviewModel::Start() {
     if (std::any_of(m_buses.begin(), m_buses.end(),
                     [](const OverviewBus* b) { return b->HoldsLine(); }))
         return;
-    qDeleteAll(m_buses);
-    m_buses.clear();
+    DeleteBuses();
+    ++m_run;
     m_states.clear();
     for (auto p = m_ports.cbegin(); p != m_ports.cend(); ++p) {
         const bool onMain = p.key().isEmpty();
@@ -160,11 +184,23 @@ void OverviewModel::Start() {
         }
         const size_t count = setup.meters.size();
         auto* bus = new OverviewBus(std::move(setup), std::move(profiles), m_timing,
-                                    std::move(rows), std::move(transport), this);
-        connect(bus, &OverviewBus::polled, this, &OverviewModel::OnPolled);
+                                    std::move(rows), std::move(transport), m_events);
+        if (!onMain) {
+            // The port's reads, waits and judging then hold up neither the window nor another
+            // bus, as the cli's monitor runs a thread per bus.
+            auto* own = new QThread;
+            own->setObjectName(QStringLiteral("overview bus"));
+            bus->MoveTo(own);
+            own->start();
+            m_threads.push_back(own);
+        }
         const QString port = p.key();
-        connect(bus, &OverviewBus::stopped, this,
-                [this, port](const QString& why) { OnStopped(port, why); });
+        // Queued from a bus's own thread: after the events it pushed before it stopped, and
+        // perhaps after a new start, whose bus on the same port it must not be taken for.
+        connect(bus, &OverviewBus::stopped, this, [this, port, run = m_run](const QString& why) {
+            if (run == m_run)
+                OnStopped(port, why);
+        });
         m_buses.push_back(bus);
         m_states.insert(p.key(), {PortState::Polling, count, {}});
         bus->Start();
@@ -218,6 +254,23 @@ session::Borrowed OverviewModel::BorrowMain(MainPortTransport& transport) {
     return m_link.mainPort->Borrow(std::move(terms));
 }
 
+void OverviewModel::TakeEvents() {
+    std::vector<RowEvent> events = m_events.Take();
+    if (events.empty())
+        return;
+    std::vector<bool> touched(m_meters.size());
+    for (const RowEvent& e : events) {
+        if (e.row < 0 || size_t(e.row) >= m_meters.size())
+            continue;
+        OnPolled(e.row, e.event);
+        touched[size_t(e.row)] = true;
+    }
+    for (size_t i = 0; i < touched.size(); ++i) {
+        if (touched[i])
+            emit meterUpdated(int(i));
+    }
+}
+
 void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {
     Meter& m = m_meters[size_t(meter)];
     if (!e.reading) {
@@ -225,12 +278,12 @@ void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {
         if (e.status == vantori::MeterStatus::Offline)
             m.health = Health::Offline;
         Record(m, e);
-        emit meterUpdated(meter);
         return;
     }
     const vantori::Transaction& t = e.reading->transaction;
     const vantori::Reading& r = e.reading->reading;
     const bool valid = t.verdict == vantori::Verdict::Valid;
+    ++m.polls;
     if (e.status == vantori::MeterStatus::Offline)
         m.health = Health::Offline;
     else
@@ -258,7 +311,6 @@ void OverviewModel::OnPolled(int meter, const vantori::BusEvent& e) {
             m.points.pop_front();
     }
     Record(m, e);
-    emit meterUpdated(meter);
 }
 
 void OverviewModel::Record(const Meter& m, const vantori::BusEvent& e) {

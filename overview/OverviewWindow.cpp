@@ -10,7 +10,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "dialogkit/FileDialog.h"
@@ -18,26 +18,15 @@
 #include "overview/MqttLoginRow.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPlot.h"
-#include "protocol/Address.h"
+#include "overview/OverviewTable.h"
 #include "protocol/AddressList.h"
 #include "protocol/Names.h"
-#include "reading/ReadingText.h"
 #include "serial/SerialLine.h"
 
 namespace overview {
 namespace {
 
-const QColor kOutsideColour(255, 205, 205);
-
-std::optional<double> LimitOf(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
-QString LimitText(std::optional<double> v) {
-    return v ? QString::number(*v) : QString();
-}
+constexpr qint64 kFitEveryMs = 1000;
 
 }  // namespace
 
@@ -149,15 +138,18 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     form->addRow(mqttLabel, mqttRow);
     form->addRow(tr("MQTT 登录："), m_login);
 
-    m_table = new QTableWidget(0, ColumnCount);
-    m_table->setHorizontalHeaderLabels({tr("名称"), tr("端口"), tr("地址"), tr("读数"), tr("状态"),
-                                        tr("往返 ms"), tr("错误数"), tr("最后应答"), tr("下限"),
-                                        tr("上限"), tr("越限"), tr("绘图")});
+    m_rows = new OverviewTable(m_model, this);
+    m_table = new QTableView;
+    m_table->setModel(m_rows);
     m_table->setAccessibleName(tr("仪表"));
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Interactive);
+    // Sized from the rows in view only (FitColumns); the user may widen any column.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->horizontalHeader()->setResizeContentsPrecision(0);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Every row as high as the font makes it: no row is measured to lay out the rest.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->setWordWrap(false);
     m_plot = new OverviewPlot(m_model);
 
     auto* split = new QSplitter(Qt::Vertical);
@@ -196,10 +188,14 @@ OverviewWindow::OverviewWindow(OverviewModel& model, QWidget* parent)
     connect(m_interval, &QSpinBox::valueChanged, this, [this](int ms) { m_model.SetInterval(ms); });
     connect(m_start, &QPushButton::clicked, this, [this] { m_model.Start(); });
     connect(m_stop, &QPushButton::clicked, this, [this] { m_model.Stop(); });
-    connect(m_table, &QTableWidget::itemChanged, this, &OverviewWindow::CellEdited);
+    connect(m_rows, &OverviewTable::plotChanged, m_plot, &OverviewPlot::Changed);
+    connect(m_rows, &OverviewTable::refreshed, this, [this] {
+        if (!m_fitted.isValid() || m_fitted.elapsed() >= kFitEveryMs)
+            FitColumns();
+    });
     connect(&m_model, &OverviewModel::metersChanged, this, &OverviewWindow::FillRows);
     connect(&m_model, &OverviewModel::meterUpdated, this, [this](int row) {
-        ShowRow(row);
+        m_rows->RowChanged(row);
         m_plot->Changed();
     });
     connect(&m_model, &OverviewModel::statesChanged, this, &OverviewWindow::ShowStates);
@@ -279,109 +275,22 @@ void OverviewWindow::ShowMessage(const QString& refused, int count) {
 }
 
 void OverviewWindow::FillRows() {
-    m_filling = true;
-    const std::vector<Meter>& meters = m_model.Meters();
-    m_table->setRowCount(int(meters.size()));
-    for (int row = 0; row < int(meters.size()); ++row) {
-        for (int col = 0; col < ColumnCount; ++col) {
-            auto* item = new QTableWidgetItem;
-            const bool editable = col == ColName || col == ColLow || col == ColHigh;
-            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (editable)
-                flags |= Qt::ItemIsEditable;
-            if (col == ColPlot)
-                flags |= Qt::ItemIsUserCheckable;
-            item->setFlags(flags);
-            m_table->setItem(row, col, item);
-        }
-        m_filling = false;
-        ShowRow(row);
-        m_filling = true;
-    }
-    m_filling = false;
+    m_rows->Reset();
+    FitColumns();
     m_plot->Changed();
     ShowStates();
 }
 
-void OverviewWindow::ShowRow(int row) {
-    const std::vector<Meter>& meters = m_model.Meters();
-    if (row < 0 || row >= int(meters.size()) || row >= m_table->rowCount())
-        return;
-    const Meter& m = meters[size_t(row)];
-    const bool wasFilling = m_filling;
-    m_filling = true;
-    auto set = [&](int col, const QString& text) {
-        if (QTableWidgetItem* item = m_table->item(row, col); item && item->text() != text)
-            item->setText(text);
-    };
-    set(ColName, m.name);
-    set(ColPort, m_model.PortText(m.port));
-    set(ColAddress, QString::fromStdString(vantori::FormatDeviceAddress(m.mode, m.address)));
-    set(ColReading,
-        m.scaled ? reading::ValueWithUnit(reading::ScaledText(*m.scaled, m.rule, m.point), m.unit)
-                 : QString());
-    QString status;
-    switch (m.health) {
-        case Health::Unknown:
-            break;
-        case Health::Online:
-            status = tr("在线");
-            break;
-        case Health::Offline:
-            status = tr("离线");
-            break;
-        case Health::Error:
-            status = tr("错误");
-            break;
-    }
-    set(ColStatus, status);
-    set(ColRoundTrip,
-        m.roundTrip ? QString::number(double(m.roundTrip->count()) / 1000.0, 'f', 1) : QString());
-    set(ColErrors, QString::number(m.errors));
-    set(ColLastSeen,
-        m.lastSeen.isValid() ? m.lastSeen.toString(QStringLiteral("HH:mm:ss")) : QString());
-    set(ColLow, LimitText(m.low));
-    set(ColHigh, LimitText(m.high));
-    set(ColExcursions, QString::number(m.excursions));
-    if (QTableWidgetItem* plot = m_table->item(row, ColPlot))
-        plot->setCheckState(m.plotted ? Qt::Checked : Qt::Unchecked);
-    const QBrush brush = m.outside ? QBrush(kOutsideColour) : QBrush();
-    for (int col = 0; col < ColumnCount; ++col) {
-        if (QTableWidgetItem* item = m_table->item(row, col); item && item->background() != brush)
-            item->setBackground(brush);
-    }
-    m_filling = wasFilling;
-}
-
-void OverviewWindow::CellEdited(QTableWidgetItem* item) {
-    if (m_filling)
-        return;
-    const int row = item->row();
-    if (row < 0 || row >= int(m_model.Meters().size()))
-        return;
-    Meter& m = m_model.MeterAt(size_t(row));
-    switch (item->column()) {
-        case ColName:
-            m.name = item->text();
-            m_plot->Changed();
-            break;
-        case ColLow:
-        case ColHigh: {
-            const int other = item->column() == ColLow ? ColHigh : ColLow;
-            const auto mine = LimitOf(item->text());
-            const auto theirs = LimitOf(m_table->item(row, other)->text());
-            if (item->column() == ColLow)
-                m_model.SetLimits(size_t(row), mine, theirs);
-            else
-                m_model.SetLimits(size_t(row), theirs, mine);
-            break;
-        }
-        case ColPlot:
-            m.plotted = item->checkState() == Qt::Checked;
-            m_plot->Changed();
-            break;
-        default:
-            break;
+void OverviewWindow::FitColumns() {
+    m_fitted.start();
+    QHeaderView* header = m_table->horizontalHeader();
+    // The last column stretches to the edge; the others grow to what they show, and never
+    // shrink under the user's widening or a reading that was briefly longer.
+    for (int col = 0; col + 1 < ColumnCount; ++col) {
+        const int had = header->sectionSize(col);
+        m_table->resizeColumnToContents(col);
+        if (header->sectionSize(col) < had)
+            header->resizeSection(col, had);
     }
 }
 

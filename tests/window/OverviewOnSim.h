@@ -2,10 +2,11 @@
 // steps its tests share.
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,17 @@ inline void AddMeters(OverviewWindow& w, const QString& port, const QString& add
 }
 
 inline QString Cell(const OverviewWindow& w, int row, int col) {
-    const QTableWidgetItem* item = w.Table()->item(row, col);
-    return item ? item->text() : QString();
+    const QAbstractItemModel* m = w.Table()->model();
+    return m->index(row, col).data().toString();
+}
+
+// What the row's cell is drawn on: no brush when plain.
+inline QBrush Background(const OverviewWindow& w, int row, int col) {
+    return w.Table()->model()->index(row, col).data(Qt::BackgroundRole).value<QBrush>();
+}
+
+inline int Rows(const OverviewWindow& w) {
+    return w.Table()->model()->rowCount();
 }
 
 }  // namespace window_tests

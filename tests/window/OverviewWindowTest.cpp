@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +43,8 @@ using overview::OverviewWindow;
 namespace {
 
 void Edit(OverviewWindow& w, int row, int col, const QString& text) {
-    w.Table()->item(row, col)->setText(text);
+    QAbstractItemModel* m = w.Table()->model();
+    QVERIFY(m->setData(m->index(row, col), text));
 }
 
 }  // namespace
@@ -64,14 +66,14 @@ class OverviewWindowTest : public QObject {
         QCOMPARE(w->windowTitle(), QStringLiteral("仪表总览"));
         QVERIFY(!w->StartButton()->isEnabled());
         AddMeters(*w, {}, QStringLiteral("01-04"));
-        QCOMPARE(w->Table()->rowCount(), 4);
+        QCOMPARE(Rows(*w), 4);
         QCOMPARE(Cell(*w, 0, OverviewWindow::ColAddress), QStringLiteral("01"));
         QCOMPARE(Cell(*w, 3, OverviewWindow::ColAddress), QStringLiteral("04"));
         QVERIFY(
             Cell(*w, 0, OverviewWindow::ColPort).contains(QString::fromStdString(s.sim.Path())));
         // The same address twice on one port is refused, and nothing is added.
         AddMeters(*w, {}, QStringLiteral("02"));
-        QCOMPARE(w->Table()->rowCount(), 4);
+        QCOMPARE(Rows(*w), 4);
 
         w->IntervalBox()->setValue(50);
         QVERIFY(w->StartButton()->isEnabled());
@@ -93,7 +95,9 @@ class OverviewWindowTest : public QObject {
         QCOMPARE(Cell(*w, 0, OverviewWindow::ColErrors), QStringLiteral("0"));
 
         // One line per meter chosen for the plot; the silent one has no point.
-        w->Table()->item(1, OverviewWindow::ColPlot)->setCheckState(Qt::Unchecked);
+        QAbstractItemModel* rows = w->Table()->model();
+        QVERIFY(rows->setData(rows->index(1, OverviewWindow::ColPlot), Qt::Unchecked,
+                              Qt::CheckStateRole));
         QTRY_VERIFY(w->Plot()->Series(1) == nullptr);
         QTRY_VERIFY(w->Plot()->Series(0) && w->Plot()->Series(0)->count() >= 2);
         QVERIFY(w->Plot()->Series(2) && w->Plot()->Series(2)->count() == 0);
@@ -126,7 +130,7 @@ class OverviewWindowTest : public QObject {
         s.panel.dlg->Reading().SetProfile(*sample.profile);
         OverviewWindow* w = s.Open();
         AddMeters(*w, {}, QStringLiteral("01-0D"));
-        QCOMPARE(w->Table()->rowCount(), 13);
+        QCOMPARE(Rows(*w), 13);
         w->IntervalBox()->setValue(50);
         const qint64 started = QDateTime::currentMSecsSinceEpoch();
         w->StartButton()->click();
@@ -160,10 +164,10 @@ class OverviewWindowTest : public QObject {
         QCOMPARE(s.panel.boxes.size(), size_t(1));
         QVERIFY2(s.panel.boxes[0].text.contains(QStringLiteral("13")),
                  qPrintable(s.panel.boxes[0].text));
-        QCOMPARE(w->Table()->rowCount(), 13);
+        QCOMPARE(Rows(*w), 13);
         s.panel.recorder.answer = dialogkit::kIdOk;
         w->ClearButton()->click();
-        QCOMPARE(w->Table()->rowCount(), 0);
+        QCOMPARE(Rows(*w), 0);
     }
 
     // A change of language keeps what was typed in the overview's fields, and its state line
@@ -189,7 +193,7 @@ class OverviewWindowTest : public QObject {
         QCOMPARE(w->AddressEdit()->text(), QStringLiteral("05-07"));
         QCOMPARE(w->MqttEdit()->text(), QStringLiteral("mqtt://localhost/plant"));
         QCOMPARE(w->LogFolderEdit()->text(), QStringLiteral("/tmp/readings"));
-        QCOMPARE(w->Table()->rowCount(), 2);
+        QCOMPARE(Rows(*w), 2);
         QVERIFY2(w->StatusLabel()->text().contains(QStringLiteral(": polling 2 meter(s)")),
                  qPrintable(w->StatusLabel()->text()));
         w->StopButton()->click();
@@ -205,24 +209,24 @@ class OverviewWindowTest : public QObject {
         w->StartButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, 0, OverviewWindow::ColStatus), QStringLiteral("在线"),
                                   10000);
-        const QBrush plain = w->Table()->item(0, OverviewWindow::ColName)->background();
+        const QBrush plain = Background(*w, 0, OverviewWindow::ColName);
         // Every reading of the simulator lies below this low limit.
         Edit(*w, 0, OverviewWindow::ColLow, QStringLiteral("1000000000"));
         QTRY_COMPARE(Cell(*w, 0, OverviewWindow::ColExcursions), QStringLiteral("1"));
-        QVERIFY(w->Table()->item(0, OverviewWindow::ColName)->background() != plain);
-        QCOMPARE(w->Table()->item(0, OverviewWindow::ColName)->background(),
-                 w->Table()->item(0, OverviewWindow::ColHigh)->background());
+        QVERIFY(Background(*w, 0, OverviewWindow::ColName) != plain);
+        QCOMPARE(Background(*w, 0, OverviewWindow::ColName),
+                 Background(*w, 0, OverviewWindow::ColHigh));
         // Staying outside is the same excursion.
         const QString seenAt = Cell(*w, 0, OverviewWindow::ColReading);
         QTRY_VERIFY(Cell(*w, 0, OverviewWindow::ColReading) != seenAt);
         QCOMPARE(Cell(*w, 0, OverviewWindow::ColExcursions), QStringLiteral("1"));
         // The other meter is untouched.
         QCOMPARE(Cell(*w, 1, OverviewWindow::ColExcursions), QStringLiteral("0"));
-        QCOMPARE(w->Table()->item(1, OverviewWindow::ColName)->background(), plain);
+        QCOMPARE(Background(*w, 1, OverviewWindow::ColName), plain);
 
         // Back inside, then out again: a second excursion.
         Edit(*w, 0, OverviewWindow::ColLow, QString());
-        QCOMPARE(w->Table()->item(0, OverviewWindow::ColName)->background(), plain);
+        QCOMPARE(Background(*w, 0, OverviewWindow::ColName), plain);
         const QString inside = Cell(*w, 0, OverviewWindow::ColReading);
         QTRY_VERIFY(Cell(*w, 0, OverviewWindow::ColReading) != inside);
         Edit(*w, 0, OverviewWindow::ColHigh, QStringLiteral("-1000000000"));
@@ -242,7 +246,7 @@ class OverviewWindowTest : public QObject {
         AddMeters(*w, {}, QStringLiteral("01-02"));
         AddMeters(*w, otherPath, QStringLiteral("05-06"));
         AddMeters(*w, missing, QStringLiteral("09"));
-        QCOMPARE(w->Table()->rowCount(), 5);
+        QCOMPARE(Rows(*w), 5);
         QCOMPARE(Cell(*w, 2, OverviewWindow::ColPort), otherPath);
         w->IntervalBox()->setValue(50);
         w->StartButton()->click();
@@ -258,7 +262,7 @@ class OverviewWindowTest : public QObject {
         QVERIFY(again && again != w);
         QVERIFY(again->isVisible());
         QCOMPARE(again->windowTitle(), QStringLiteral("Meter overview"));
-        QCOMPARE(again->Table()->rowCount(), 5);
+        QCOMPARE(Rows(*again), 5);
         QVERIFY(again->StopButton()->isEnabled());
         // The ports' state lines are written in the new language too.
         QVERIFY2(again->StatusLabel()->text().contains(QStringLiteral(": polling 2 meter(s)")),
@@ -312,10 +316,10 @@ class OverviewWindowTest : public QObject {
 
         w->IntervalBox()->setValue(1000);
         s.panel.dlg->Side().Overview().Clear();
-        QCOMPARE(w->Table()->rowCount(), 0);
+        QCOMPARE(Rows(*w), 0);
         s.panel.files.Answer(path);
         w->LoadButton()->click();
-        QCOMPARE(w->Table()->rowCount(), 3);
+        QCOMPARE(Rows(*w), 3);
         QCOMPARE(w->IntervalBox()->value(), 250);
         QCOMPARE(Cell(*w, 0, OverviewWindow::ColName), QStringLiteral("进线 A"));
         QVERIFY(
@@ -339,7 +343,7 @@ class OverviewWindowTest : public QObject {
         }
         s.panel.files.Answer(bad);
         w->LoadButton()->click();
-        QCOMPARE(w->Table()->rowCount(), 3);
+        QCOMPARE(Rows(*w), 3);
 
         // A named pipe is refused at once, by name, before any writer came: nothing waited.
         const QString pipe = dir.filePath(QStringLiteral("pipe.toml"));
@@ -352,7 +356,7 @@ class OverviewWindowTest : public QObject {
         QVERIFY2(w->MessageLabel()->text().contains(pipe) &&
                      w->MessageLabel()->text().contains(QStringLiteral("不是普通文件")),
                  qPrintable(w->MessageLabel()->text()));
-        QCOMPARE(w->Table()->rowCount(), 3);
+        QCOMPARE(Rows(*w), 3);
     }
 
     // 全部加入总览 takes every find of a discovery on the main port, at the find's setting.
@@ -380,14 +384,14 @@ class OverviewWindowTest : public QObject {
 
         OverviewWindow* w = s.panel.dlg->Side().OverviewWindow();
         QVERIFY(w && w->isVisible());
-        QCOMPARE(w->Table()->rowCount(), 2);
+        QCOMPARE(Rows(*w), 2);
         QCOMPARE(Cell(*w, 0, OverviewWindow::ColAddress), QStringLiteral("03"));
         QCOMPARE(Cell(*w, 1, OverviewWindow::ColAddress), QStringLiteral("07"));
         QVERIFY(
             Cell(*w, 0, OverviewWindow::ColPort).contains(QString::fromStdString(s.sim.Path())));
         // Taken again, they are refused: each address is there once.
         d->AddAllButton()->click();
-        QCOMPARE(w->Table()->rowCount(), 2);
+        QCOMPARE(Rows(*w), 2);
         w->StartButton()->click();
         for (const int row : {0, 1})
             QTRY_COMPARE_WITH_TIMEOUT(Cell(*w, row, OverviewWindow::ColStatus),
@@ -401,13 +405,13 @@ class OverviewWindowTest : public QObject {
         s.panel.ChooseMode(2);
         OverviewWindow* w = s.Open();
         w->AddSearchButton()->click();  // no search yet: nothing
-        QCOMPARE(w->Table()->rowCount(), 0);
+        QCOMPARE(Rows(*w), 0);
         s.panel.Click(IDC_CONNECT_DEV);
         const std::vector<uint8_t>& heard = s.panel.dlg->Replies().SearchAnswered();
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), size_t(3), 20000);
         s.panel.Click(IDC_DISCONNECT_DEV);
         w->AddSearchButton()->click();
-        QCOMPARE(w->Table()->rowCount(), 3);
+        QCOMPARE(Rows(*w), 3);
         QCOMPARE(Cell(*w, 0, OverviewWindow::ColAddress), QStringLiteral("01"));
         QCOMPARE(Cell(*w, 1, OverviewWindow::ColAddress), QStringLiteral("02"));
         QCOMPARE(Cell(*w, 2, OverviewWindow::ColAddress), QStringLiteral("04"));

@@ -1,18 +1,23 @@
 // One port of the overview and the meters on it, driven by the monitor's engine
 // (monitor/BusMonitor) over a BusTransport: timers and the line's own notifications move it;
-// nothing waits on the window's thread. What the engine judged goes out as events.
+// nothing waits. It runs on the thread it lives on (a bus on a port of its own is moved to a
+// thread of its own); what the engine judged goes to a BusEventQueue.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "monitor/BusMonitor.h"
+#include "overview/BusEventQueue.h"
 #include "overview/BusTransport.h"
+
+class QThread;
 
 namespace overview {
 
@@ -20,33 +25,35 @@ class OverviewBus : public QObject {
     Q_OBJECT
   public:
     // `bus` polled over `transport`, its meter i being the overview's row `rows[i]`, read with
-    // `profiles[i]`.
+    // `profiles[i]`; its events pushed to `events`, which outlives it.
     OverviewBus(vantori::BusSetup bus, std::vector<vantori::MeterProfile> profiles,
                 vantori::BusTiming timing, std::vector<int> rows,
-                std::unique_ptr<BusTransport> transport, QObject* parent = nullptr);
+                std::unique_ptr<BusTransport> transport, BusEventQueue& events,
+                QObject* parent = nullptr);
     ~OverviewBus() override;
 
+    // Moves the bus, its timer and its transport to `thread` (before Start; no parent).
+    void MoveTo(QThread* thread);
+
+    // Start, Stop and SetLimits may be called from any thread; the bus does them on its own.
     // Opens the line and starts polling; a failure is told by stopped.
     void Start();
     // Ends polling and lets the line go; stopped follows with `why` when it ran. On a shared
-    // line a request under way is first awaited (its reply, or its timeout).
+    // line a request under way is first awaited (its reply, or its timeout). From another
+    // thread this returns once the bus has done so.
     void Stop(const QString& why);
     bool Running() const { return m_running; }
     // Polling, or awaiting the last request before it stops: the line is still the bus's.
     bool HoldsLine() const { return m_running || m_draining; }
-    const vantori::BusSetup& Bus() const { return m_monitor.Bus(); }
-    BusTransport& Transport() { return *m_transport; }
     // The limits of the meter at overview row `row`, for its readings from now on.
     void SetLimits(int row, std::optional<double> low, std::optional<double> high);
 
   signals:
-    // The engine's event for the meter at overview row `row`: a poll ended, or its status
-    // changed (a lost port).
-    void polled(int row, const vantori::BusEvent& event);
     // Polling ended: `why` is the reason (a port that failed, the user's stop: empty).
     void stopped(const QString& why);
 
   private:
+    void StopHere(const QString& why);
     void BeginPolling();
     void Lose(const QString& why);
     void Finish(const QString& why);
@@ -59,10 +66,12 @@ class OverviewBus : public QObject {
     vantori::BusMonitor m_monitor;
     std::vector<int> m_rows;
     std::unique_ptr<BusTransport> m_transport;
+    BusEventQueue& m_events;
     QElapsedTimer m_clock;
     QTimer m_timer;
-    bool m_running = false;
-    bool m_draining = false;  // stopped, the last request still awaited
+    // Written on the bus's thread (and by Start before it runs there), read from any.
+    std::atomic<bool> m_running = false;
+    std::atomic<bool> m_draining = false;  // stopped, the last request still awaited
     QString m_stopWhy;
 };
 

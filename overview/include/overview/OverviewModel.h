@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "overview/BusEventQueue.h"
 #include "overview/OverviewBus.h"
 #include "overview/OverviewRecorder.h"
 #include "protocol/Discovery.h"
 #include "protocol/MeterProfile.h"
 #include "session/PortSession.h"
+
+class QThread;
 
 namespace overview {
 
@@ -61,6 +64,7 @@ struct Meter {
     std::optional<uint16_t> point;
     vantori::PointRule rule = vantori::PointRule::None;  // of the profile that read it
     std::optional<vantori::TrackerTime> roundTrip;
+    uint64_t polls = 0;   // polls ended, answered or not
     uint64_t errors = 0;  // polls that got no valid reply
     QDateTime lastSeen;
     bool outside = false;         // the last reading is outside the limits in force now
@@ -123,7 +127,8 @@ class OverviewModel : public QObject {
     // Where each reading goes besides the table.
     OverviewRecorder& Recorder() { return m_recorder; }
 
-    // One bus per port; the main port is lent while its bus runs.
+    // One bus per port; the main port is lent while its bus runs. The main port's bus runs on
+    // this thread, where the main port's session is; every other bus on a thread of its own.
     void Start();
     void Stop();
     bool Running() const;
@@ -137,12 +142,17 @@ class OverviewModel : public QObject {
     const vantori::BusTiming& Timing() const { return m_timing; }
 
   signals:
-    void metersChanged();          // added or removed
-    void meterUpdated(int meter);  // a poll ended, or its limits changed
-    void statesChanged();          // a bus started or stopped
+    void metersChanged();  // added or removed
+    // Polls ended (told once per meter for those that ended together), or its limits changed.
+    void meterUpdated(int meter);
+    void statesChanged();  // a bus started or stopped
 
   private:
+    // What the buses pushed since the last time: applied, recorded, and told once per meter.
+    void TakeEvents();
     void OnPolled(int meter, const vantori::BusEvent& e);
+    // Ends every bus (each on its own thread) and the threads.
+    void DeleteBuses();
     void Record(const Meter& m, const vantori::BusEvent& e);
     void OnStopped(const QString& port, const QString& why);
     // The main port for `transport`: bytes read go to it, an end the session decides is its
@@ -160,6 +170,9 @@ class OverviewModel : public QObject {
     };
     QMap<QString, PortState> m_states;
     std::vector<OverviewBus*> m_buses;
+    std::vector<QThread*> m_threads;  // those of the buses on ports of their own
+    uint64_t m_run = 0;               // counts the starts: a stop told late is for its own
+    BusEventQueue m_events;
     vantori::BusTiming m_timing{500};
     OverviewRecorder m_recorder;
 };

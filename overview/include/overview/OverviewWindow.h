@@ -4,6 +4,7 @@
 // the same meters and polling.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QComboBox;
@@ -11,14 +12,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 
 namespace overview {
 
 class MqttLoginRow;
 class OverviewModel;
 class OverviewPlot;
+class OverviewTable;
 
 // What the user typed and chose in the window's fields: handed from the window to the one made
 // again in a new language, so nothing typed is lost.
@@ -71,7 +72,8 @@ class OverviewWindow : public QWidget {
     QPushButton* StartButton() const { return m_start; }
     QPushButton* StopButton() const { return m_stop; }
     QSpinBox* IntervalBox() const { return m_interval; }
-    QTableWidget* Table() const { return m_table; }
+    // The meters' table; its model is an OverviewTable.
+    QTableView* Table() const { return m_table; }
     QLabel* StatusLabel() const { return m_status; }
     OverviewPlot* Plot() const { return m_plot; }
     QLineEdit* LogFolderEdit() const { return m_logFolder; }
@@ -92,9 +94,10 @@ class OverviewWindow : public QWidget {
 
   private:
     void FillRows();
-    void ShowRow(int row);
+    // The columns as wide as the rows in view need, at most once a second while rows change:
+    // measuring every row on every change would take the window's whole time.
+    void FitColumns();
     void ShowStates();
-    void CellEdited(QTableWidgetItem* item);
     void PortChosen();
     // The set-up to or from a file the user picks; the outcome in the message line.
     void SaveClicked();
@@ -129,9 +132,10 @@ class OverviewWindow : public QWidget {
     QPushButton* m_publish;
     MqttLoginRow* m_login;
     QLabel* m_outlets;
-    QTableWidget* m_table;
+    QTableView* m_table;
+    OverviewTable* m_rows;
     OverviewPlot* m_plot;
-    bool m_filling = false;
+    QElapsedTimer m_fitted;  // since the columns were last fitted
 };
 
 }  // namespace overview
