@@ -24,7 +24,19 @@ elif ! od -An -N16 -tx1 /dev/urandom | tr -d ' \n' |
     gnome-keyring-daemon --unlock --components=secrets > "$home/daemon.out" 2>&1; then
   VANTORI_TEST_KEYRING="gnome-keyring-daemon did not start: $(tr '\n' ' ' < "$home/daemon.out")"
 else
-  VANTORI_TEST_KEYRING=ready
+  # The daemon goes to the background before it holds the bus name and has made its login
+  # keyring; a request before then would start a second, locked daemon through the bus's own
+  # activation. Wait (10 s at most) until the login collection is there.
+  VANTORI_TEST_KEYRING="the keyring daemon's login collection did not appear within 10 s"
+  for _ in $(seq 100); do
+    if dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+        org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Service \
+        string:Collections 2> /dev/null | grep -q '/collection/login'; then
+      VANTORI_TEST_KEYRING=ready
+      break
+    fi
+    sleep 0.1
+  done
 fi
 export VANTORI_TEST_KEYRING
 "$@"

@@ -115,7 +115,7 @@ class FileFaultWordsTest : public QObject {
         dlg.Side().OverviewAction()->trigger();
         overview::OverviewWindow* w = dlg.Side().OverviewWindow();
         w->LoadButton()->click();
-        if (w->Table()->rowCount() != 0)
+        if (w->Table()->model()->rowCount() != 0)
             return QStringLiteral("(the faulty file was loaded)");
         return w->MessageLabel()->text();
     }
@@ -302,7 +302,7 @@ class FileFaultWordsTest : public QObject {
             w->ModeBox()->setCurrentIndex(w->ModeBox()->findText(QStringLiteral("MODBUS-RTU")));
             w->AddressEdit()->setText(QStringLiteral("1"));
             w->AddButton()->click();
-            QCOMPARE(w->Table()->rowCount(), 1);
+            QCOMPARE(w->Table()->model()->rowCount(), 1);
             window.files.Answer(dir.path());
             w->SaveButton()->click();
             const QString message = w->MessageLabel()->text();
