@@ -11,11 +11,15 @@
 //   strip: the poll above for --seconds, three times with the reading strip shown and three
 //          times hidden (it is then neither laid out nor painted), alternately: the median CPU
 //          % of one core of this process each way, and the difference the strip makes.
+//   rates: CPU per exchange of the window's poll, get-info (3 registers) every 10 ms and every
+//          100 ms, beside a plain libmodbus master (bench/modbus_ref, the floor) and vantori-cli
+//          poll at the same rates, all against one vantori-sim at 115200 baud on a pty, --seconds
+//          a case (default 60), 3 rounds: the median (min-max) and the ratio to the floor.
 //   plot:  100,000 points: the chart taking them whole and painting, and taking a batch of
 //          100 new points (100 oldest dropped) and painting; median of 20. The chart draws
 //          the series thinned (PollSeries::Thinned), as the window does.
 //
-// Usage: transaction_bench [--seconds S] [--case poll|strip|table|plot]
+// Usage: transaction_bench [--seconds S] [--case poll|strip|table|plot|rates]
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -36,6 +40,7 @@
 #include <cstring>
 #include <vector>
 
+#include "TransactionBench.h"
 #include "app/ControlIds.h"
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
@@ -66,10 +71,7 @@ double RssMiB() {
     return 0;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using transaction_bench::Median;
 
 // The longest time between two ticks of a 5 ms timer while it runs.
 class GapGauge {
@@ -101,13 +103,6 @@ class GapGauge {
     double m_maxAt = 0;
     double m_maxSinceReset = 0;
 };
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 struct PollRun {
     bool ran = false;
@@ -146,7 +141,7 @@ PollRun PollOnce(double seconds, bool strip, bool report) {
     GapGauge gauge;
     QElapsedTimer wall;
     wall.start();
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = transaction_bench::CpuSeconds(RUSAGE_SELF);
     panel.StartButton()->click();
     transactions::Poller& poller = *dlg.Side().TransactionPoller();
     if (!poller.Running()) {
@@ -155,14 +150,14 @@ PollRun PollOnce(double seconds, bool strip, bool report) {
     }
     const double firstMinute = std::min(60.0, seconds / 6);
     double rssAfterFirst = 0;
-    while (wall.elapsed() < seconds * 1000 && poller.Running()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (rssAfterFirst == 0 && wall.elapsed() >= firstMinute * 1000) {
-            rssAfterFirst = RssMiB();
-            gauge.Reset();
-        }
-    }
-    result.cpuPercent = 100.0 * (CpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+    QTimer::singleShot(int(firstMinute * 1000), [&] {
+        rssAfterFirst = RssMiB();
+        gauge.Reset();
+    });
+    // The loop sleeps between events, so the CPU figure is the window's own.
+    transaction_bench::RunWhilePolling(poller, seconds);
+    result.cpuPercent = 100.0 * (transaction_bench::CpuSeconds(RUSAGE_SELF) - cpu0) /
+                        (double(wall.nsecsElapsed()) / 1e9);
     result.values = poller.Stats().Values();
     const double rssEnd = RssMiB();
     result.ran = poller.Running();
@@ -341,10 +336,13 @@ int main(int argc, char* argv[]) {
         return int(dialogkit::kIdOk);
     });
     double seconds = 600;
+    bool secondsGiven = false;
     const QStringList args = QCoreApplication::arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--seconds"));
-        at > 0 && at + 1 < args.size())
+        at > 0 && at + 1 < args.size()) {
         seconds = std::max(1.0, args.at(at + 1).toDouble());
+        secondsGiven = true;
+    }
     QString only;
     if (const qsizetype at = args.indexOf(QStringLiteral("--case")); at > 0 && at + 1 < args.size())
         only = args.at(at + 1);
@@ -357,6 +355,8 @@ int main(int argc, char* argv[]) {
         failed |= Poll(seconds);
     if (only == QLatin1String("strip"))
         failed |= Strip(seconds);
+    if (only == QLatin1String("rates"))
+        failed |= transaction_bench::Rates(secondsGiven ? seconds : 60);
     std::fflush(stdout);
     return failed || boxes ? 1 : 0;
 }
