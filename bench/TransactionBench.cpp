@@ -1,6 +1,7 @@
 // The transaction window under load, the real window offscreen and shown.
 //
-//   poll:  the window polls scan data every 10 ms at 115200 baud against vantori-sim on a
+//   poll:  the window polls scan data every 10 ms (--interval MS) at 115200 baud against
+//   vantori-sim on a
 //          pseudo-terminal, the poll tab with its plot in view, for --seconds (default 600):
 //          RSS after the first minute (or at a sixth of a shorter run) and at the end, the
 //          longest gap of a 5 ms timer (how long the event loop was blocked) over the whole
@@ -19,7 +20,7 @@
 //          100 new points (100 oldest dropped) and painting; median of 20. The chart draws
 //          the series thinned (PollSeries::Thinned), as the window does.
 //
-// Usage: transaction_bench [--seconds S] [--case poll|strip|table|plot|rates]
+// Usage: transaction_bench [--seconds S] [--interval MS] [--case poll|strip|table|plot|rates]
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -111,6 +112,8 @@ struct PollRun {
 };
 
 // The poll case; `strip` false hides the reading strip. Prints its figures when `report`.
+int g_intervalMs = 10;
+
 PollRun PollOnce(double seconds, bool strip, bool report) {
     PollRun result;
     vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "1", "--baud", "115200"});
@@ -135,7 +138,7 @@ PollRun PollOnce(double seconds, bool strip, bool report) {
     transactions::TransactionWindow& w = *dlg.Side().TransactionsWindow();
     w.Tabs()->setCurrentWidget(w.Polling());
     transactions::PollPanel& panel = *w.Polling();
-    panel.IntervalBox()->setValue(10);
+    panel.IntervalBox()->setValue(g_intervalMs);
     QTest::qWait(200);
     const double rssStart = RssMiB();
     GapGauge gauge;
@@ -165,7 +168,8 @@ PollRun PollOnce(double seconds, bool strip, bool report) {
     dlg.m_btnOpen.click();
     if (!report)
         return result;
-    std::printf("poll: %.0f s every 10 ms at 115200 baud against vantori-sim\n", seconds);
+    std::printf("poll: %.0f s every %d ms at 115200 baud against vantori-sim\n", seconds,
+                g_intervalMs);
     std::printf(
         "  polls sent %llu, values %llu, failed %llu, ticks skipped %llu, "
         "table rows %d, plot points %lld\n",
@@ -343,6 +347,9 @@ int main(int argc, char* argv[]) {
         seconds = std::max(1.0, args.at(at + 1).toDouble());
         secondsGiven = true;
     }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--interval"));
+        at > 0 && at + 1 < args.size())
+        g_intervalMs = std::max(10, args.at(at + 1).toInt());
     QString only;
     if (const qsizetype at = args.indexOf(QStringLiteral("--case")); at > 0 && at + 1 < args.size())
         only = args.at(at + 1);

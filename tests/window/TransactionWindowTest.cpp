@@ -110,8 +110,8 @@ class TransactionWindowTest : public QObject {
                  QStringLiteral("baud=9600;model=0x5601;rate=03_04 次"));
         QVERIFY(!model.CellText(0, transactions::TransactionModel::RoundTrip).isEmpty());
         QVERIFY(model.CellText(2, transactions::TransactionModel::RoundTrip).isEmpty());
-        QCOMPARE(w->CountersLabel()->text(),
-                 QStringLiteral("请求 4 · 有效 1 · 异常 1 · 校验错误 1 · 超时 1 · 其他错误 0"));
+        QTRY_COMPARE(w->CountersLabel()->text(),
+                     QStringLiteral("请求 4 · 有效 1 · 异常 1 · 校验错误 1 · 超时 1 · 其他错误 0"));
 
         // Exported whole, as the table shows it but for the decoded fields' machine keys.
         QTemporaryDir dir;
@@ -134,8 +134,8 @@ class TransactionWindowTest : public QObject {
 
         w->ClearButton()->click();
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(w->CountersLabel()->text(),
-                 QStringLiteral("请求 0 · 有效 0 · 异常 0 · 校验错误 0 · 超时 0 · 其他错误 0"));
+        QTRY_COMPARE(w->CountersLabel()->text(),
+                     QStringLiteral("请求 0 · 有效 0 · 异常 0 · 校验错误 0 · 超时 0 · 其他错误 0"));
     }
 
     // A change of language keeps the window, its rows and its filter, and words its note again.
@@ -287,7 +287,7 @@ class TransactionWindowTest : public QObject {
                      .toString()
                      .left(2),
                  QStringLiteral("09"));
-        QVERIFY(w.CountersLabel()->text().startsWith(QStringLiteral("请求 9 · 有效 4 · ")));
+        QTRY_VERIFY(w.CountersLabel()->text().startsWith(QStringLiteral("请求 9 · 有效 4 · ")));
     }
 
     // The export writes what 显示 shows, and its dialog's title says so; each row's time is
