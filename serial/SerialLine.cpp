@@ -236,6 +236,11 @@ void SerialLine::SetPortInfoLister(std::function<QList<PortInfo>()> lister) {
     PortLister() = std::move(lister);
 }
 
+bool SerialLine::SystemListed() {
+    const std::lock_guard lock(g_listerLock);
+    return !PortLister();
+}
+
 QList<SerialLine::PortInfo> SerialLine::AvailablePortInfos() {
     std::function<QList<PortInfo>()> lister;
     {

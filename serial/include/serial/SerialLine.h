@@ -153,6 +153,8 @@ class SerialLine : public QObject {
     // an empty function restores the system's. The first gives names only.
     static void SetPortLister(std::function<QStringList()> lister);
     static void SetPortInfoLister(std::function<QList<PortInfo>()> lister);
+    // True while AvailablePortInfos reads the system's list (no lister set).
+    static bool SystemListed();
 
   signals:
     // Something happened on the open port: `events` holds Event bits.
