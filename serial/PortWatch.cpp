@@ -17,8 +17,9 @@
 #ifdef Q_OS_WIN
 #include <QAbstractNativeEventFilter>
 
-#include <dbt.h>
 #include <windows.h>
+// dbt.h needs windows.h's types first.
+#include <dbt.h>
 #endif
 
 namespace vantori {
