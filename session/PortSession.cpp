@@ -228,9 +228,8 @@ void PortSession::Judge(std::span<const uint8_t> bytes) {
 }
 
 void PortSession::OnTick() {
-    // A reply shorter than its header promised (or none) is heard of per byte again: its
-    // silence, its timeout and what did come are judged as ever.
-    m_gatherReply = false;
+    // A reply shorter than its header promised (or none) is heard of within a tick: what came
+    // is read, and its silence and its timeout are judged as ever.
     m_line.SetReadThreshold(1);
     m_tracker.OnTick(Now());
     TakeJudged();
