@@ -225,6 +225,9 @@ void PortSession::Judge(std::span<const uint8_t> bytes) {
     // terminal that only receives wakes up no more often than before.
     if (m_tracker.Outstanding() && !m_tick.isActive())
         m_tick.start(kTickMs);
+    // A reply judged whole leaves nothing to time: no tick until the next request.
+    else if (!m_tracker.Outstanding())
+        m_tick.stop();
 }
 
 void PortSession::OnTick() {
