@@ -5,8 +5,9 @@
 #       the program and of the X server, in % of one core;
 #   burst text / burst hex: 10 MiB written as fast as the program reads it; MB/s (10^6 bytes)
 #       and the program's peak resident set (VmHWM) since it started, in MiB;
-#   idle: the port open and nothing arriving, for S seconds after IDLE_SETTLE s without input
-#       (text cursors stop blinking after 10 s, in GTK and in the window alike); CPU as paced.
+#   idle: no port opened (GTKTerm opens its port as it starts) and nothing arriving, for S
+#       seconds after IDLE_SETTLE s without input (text cursors stop blinking after 10 s, in
+#       GTK and in the window alike); CPU as paced.
 # Each figure is the median of the runs; every run starts a fresh X server, a fresh program and
 # a throwaway HOME, so nothing remembered and no other client shares the X server's CPU time.
 #
@@ -189,6 +190,7 @@ start_app() { # start_app CMD...: in the run's environment
 
 drive_vantori() {
     start_app "$VANTORI" --port "$DEV" || return 1
+    [ "$IDLE" = 1 ] && return 0
     click "$WINDOW" 84 176 # connect
     set_box 30 273 "$HEX" # hex display
 }
@@ -238,6 +240,7 @@ drive_cutecom() {
 size=1
 EOF
     start_app env LD_PRELOAD="$SHIM" cutecom || return 1
+    [ "$IDLE" = 1 ] && return 0
     click "$WINDOW" 50 43 # Open
     set_box 101 640 "$HEX" # Hex output
 }
@@ -250,8 +253,9 @@ run_once() {
     RUN_DIR=$WORK/$program-${kind}-${view}-$n
     HOME_DIR=$RUN_DIR/home
     mkdir -p "$HOME_DIR/run" && chmod 700 "$HOME_DIR/run"
-    HEX=0
+    HEX=0 IDLE=0
     [ "$view" = hex ] && HEX=1
+    [ "$kind" = idle ] && IDLE=1
 
     Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$RUN_DIR/display" >"$RUN_DIR/xvfb.log" 2>&1 &
     local xserver=$!
@@ -282,10 +286,10 @@ run_once() {
         return
     fi
     for _ in $(seq 50); do
-        has_open "$APP" "$DEV" && break
+        [ "$IDLE" = 1 ] || has_open "$APP" "$DEV" && break
         sleep 0.1
     done
-    if ! has_open "$APP" "$DEV"; then
+    if [ "$IDLE" = 0 ] && ! has_open "$APP" "$DEV"; then
         REASON="the port did not open"
         shot "$program-$kind-$view-$n-failed"
         finish_run "$xserver" "$feeder" "$APP"
@@ -315,7 +319,7 @@ run_once() {
         set -- $line
         if [ "${1:-}" != done ]; then
             REASON="pty_feed: $line"
-        elif ! has_open "$APP" "$DEV"; then
+        elif [ "$IDLE" = 0 ] && ! has_open "$APP" "$DEV"; then
             REASON="the port was closed during the feed"
         elif [ -z "$app1" ]; then
             REASON="the program ended during the feed"
@@ -424,7 +428,7 @@ heading() {
     "paced hex") echo "paced hex CPU (app + X server)" ;;
     "burst text") echo "$size text burst, peak RSS" ;;
     "burst hex") echo "$size hex burst, peak RSS" ;;
-    idle) echo "idle, port open (app + X server)" ;;
+    idle) echo "idle, no port opened (app + X server)" ;;
     esac
 }
 
