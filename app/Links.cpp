@@ -113,7 +113,9 @@ void CVantoriDlg::MakeReplyPane() {
     link.showInPane = [this](const QString& text) {
         if (!m_wndStatusBar)
             return false;
-        m_wndStatusBar->SetPaneText(0, text);
+        // Painted with the window's next paint (a reply's verdict comes with its text and
+        // counts), not in a paint of its own.
+        m_wndStatusBar->SetPaneText(0, text, false);
         return true;
     };
     link.restorePane = [this] { ShowProtocolStatus(); };

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 
 #include "app/VantoriDlg.h"
+#include "dialogkit/CursorRest.h"
 #include "dialogkit/MessageBox.h"
 
 namespace vantori_app {
@@ -43,6 +44,7 @@ void CVantoriApp::SetUpApplication() {
 }
 
 bool CVantoriApp::InitInstance() {
+    dialogkit::CursorRest cursor;
     CVantoriDlg dlg;
     // A device the system does not list (a pseudo-terminal, a symlink) can still be chosen.
     dlg.SetCommandLinePort(m_strPort);

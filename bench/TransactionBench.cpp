@@ -1,6 +1,7 @@
 // The transaction window under load, the real window offscreen and shown.
 //
-//   poll:  the window polls scan data every 10 ms at 115200 baud against vantori-sim on a
+//   poll:  the window polls scan data every 10 ms (--interval MS) at 115200 baud against
+//   vantori-sim on a
 //          pseudo-terminal, the poll tab with its plot in view, for --seconds (default 600):
 //          RSS after the first minute (or at a sixth of a shorter run) and at the end, the
 //          longest gap of a 5 ms timer (how long the event loop was blocked) over the whole
@@ -11,11 +12,15 @@
 //   strip: the poll above for --seconds, three times with the reading strip shown and three
 //          times hidden (it is then neither laid out nor painted), alternately: the median CPU
 //          % of one core of this process each way, and the difference the strip makes.
+//   rates: CPU per exchange of the window's poll, get-info (3 registers) every 10 ms and every
+//          100 ms, beside a plain libmodbus master (bench/modbus_ref, the floor) and vantori-cli
+//          poll at the same rates, all against one vantori-sim at 115200 baud on a pty, --seconds
+//          a case (default 60), 3 rounds: the median (min-max) and the ratio to the floor.
 //   plot:  100,000 points: the chart taking them whole and painting, and taking a batch of
 //          100 new points (100 oldest dropped) and painting; median of 20. The chart draws
 //          the series thinned (PollSeries::Thinned), as the window does.
 //
-// Usage: transaction_bench [--seconds S] [--case poll|strip|table|plot]
+// Usage: transaction_bench [--seconds S] [--interval MS] [--case poll|strip|table|plot|rates]
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -36,6 +41,7 @@
 #include <cstring>
 #include <vector>
 
+#include "TransactionBench.h"
 #include "app/ControlIds.h"
 #include "app/VantoriApp.h"
 #include "app/VantoriDlg.h"
@@ -66,10 +72,7 @@ double RssMiB() {
     return 0;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using transaction_bench::Median;
 
 // The longest time between two ticks of a 5 ms timer while it runs.
 class GapGauge {
@@ -102,13 +105,6 @@ class GapGauge {
     double m_maxSinceReset = 0;
 };
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 struct PollRun {
     bool ran = false;
     double cpuPercent = 0;  // of one core, over the run
@@ -116,6 +112,8 @@ struct PollRun {
 };
 
 // The poll case; `strip` false hides the reading strip. Prints its figures when `report`.
+int g_intervalMs = 10;
+
 PollRun PollOnce(double seconds, bool strip, bool report) {
     PollRun result;
     vantori::test::SimProcess sim({"--protocol", "modbus", "--address", "1", "--baud", "115200"});
@@ -140,13 +138,13 @@ PollRun PollOnce(double seconds, bool strip, bool report) {
     transactions::TransactionWindow& w = *dlg.Side().TransactionsWindow();
     w.Tabs()->setCurrentWidget(w.Polling());
     transactions::PollPanel& panel = *w.Polling();
-    panel.IntervalBox()->setValue(10);
+    panel.IntervalBox()->setValue(g_intervalMs);
     QTest::qWait(200);
     const double rssStart = RssMiB();
     GapGauge gauge;
     QElapsedTimer wall;
     wall.start();
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = transaction_bench::CpuSeconds(RUSAGE_SELF);
     panel.StartButton()->click();
     transactions::Poller& poller = *dlg.Side().TransactionPoller();
     if (!poller.Running()) {
@@ -155,14 +153,14 @@ PollRun PollOnce(double seconds, bool strip, bool report) {
     }
     const double firstMinute = std::min(60.0, seconds / 6);
     double rssAfterFirst = 0;
-    while (wall.elapsed() < seconds * 1000 && poller.Running()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (rssAfterFirst == 0 && wall.elapsed() >= firstMinute * 1000) {
-            rssAfterFirst = RssMiB();
-            gauge.Reset();
-        }
-    }
-    result.cpuPercent = 100.0 * (CpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+    QTimer::singleShot(int(firstMinute * 1000), [&] {
+        rssAfterFirst = RssMiB();
+        gauge.Reset();
+    });
+    // The loop sleeps between events, so the CPU figure is the window's own.
+    transaction_bench::RunWhilePolling(poller, seconds);
+    result.cpuPercent = 100.0 * (transaction_bench::CpuSeconds(RUSAGE_SELF) - cpu0) /
+                        (double(wall.nsecsElapsed()) / 1e9);
     result.values = poller.Stats().Values();
     const double rssEnd = RssMiB();
     result.ran = poller.Running();
@@ -170,7 +168,8 @@ PollRun PollOnce(double seconds, bool strip, bool report) {
     dlg.m_btnOpen.click();
     if (!report)
         return result;
-    std::printf("poll: %.0f s every 10 ms at 115200 baud against vantori-sim\n", seconds);
+    std::printf("poll: %.0f s every %d ms at 115200 baud against vantori-sim\n", seconds,
+                g_intervalMs);
     std::printf(
         "  polls sent %llu, values %llu, failed %llu, ticks skipped %llu, "
         "table rows %d, plot points %lld\n",
@@ -341,10 +340,16 @@ int main(int argc, char* argv[]) {
         return int(dialogkit::kIdOk);
     });
     double seconds = 600;
+    bool secondsGiven = false;
     const QStringList args = QCoreApplication::arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--seconds"));
-        at > 0 && at + 1 < args.size())
+        at > 0 && at + 1 < args.size()) {
         seconds = std::max(1.0, args.at(at + 1).toDouble());
+        secondsGiven = true;
+    }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--interval"));
+        at > 0 && at + 1 < args.size())
+        g_intervalMs = std::max(10, args.at(at + 1).toInt());
     QString only;
     if (const qsizetype at = args.indexOf(QStringLiteral("--case")); at > 0 && at + 1 < args.size())
         only = args.at(at + 1);
@@ -357,6 +362,8 @@ int main(int argc, char* argv[]) {
         failed |= Poll(seconds);
     if (only == QLatin1String("strip"))
         failed |= Strip(seconds);
+    if (only == QLatin1String("rates"))
+        failed |= transaction_bench::Rates(secondsGiven ? seconds : 60);
     std::fflush(stdout);
     return failed || boxes ? 1 : 0;
 }

@@ -4,13 +4,16 @@
 #   paced text / paced hex: 92,160 bytes/s (921,600 baud) of text lines for S seconds; CPU of
 #       the program and of the X server, in % of one core;
 #   burst text / burst hex: 10 MiB written as fast as the program reads it; MB/s (10^6 bytes)
-#       and the program's peak resident set (VmHWM) since it started, in MiB.
+#       and the program's peak resident set (VmHWM) since it started, in MiB;
+#   idle: no port opened (GTKTerm opens its port as it starts) and nothing arriving, for S
+#       seconds after IDLE_SETTLE s without input (text cursors stop blinking after 10 s, in
+#       GTK and in the window alike); CPU as paced.
 # Each figure is the median of the runs; every run starts a fresh X server, a fresh program and
 # a throwaway HOME, so nothing remembered and no other client shares the X server's CPU time.
 #
 # usage: bash bench/peer_bench.sh [BUILD_DIR] [--vantori PATH] [--runs N] [--seconds S]
 #            [--burst-bytes N] [--programs vantori,gtkterm,cutecom]
-#            [--cases "paced text,paced hex,burst text,burst hex"] [--shots DIR]
+#            [--cases "paced text,paced hex,burst text,burst hex,idle"] [--shots DIR]
 #   BUILD_DIR  holds bench/pty_feed and bench/libpty_udev_shim.so (default build-bench)
 #   --shots    keeps a screenshot of each run before and after the feed (to check the driving)
 #
@@ -32,9 +35,10 @@ RUNS=3
 PACED_SECONDS=20
 BURST_BYTES=$((10 << 20))
 PROGRAMS=vantori,gtkterm,cutecom
-CASES="paced text,paced hex,burst text,burst hex"
+CASES="idle,paced text,paced hex,burst text,burst hex"
 SHOTS=
 SETTLE=1.5
+IDLE_SETTLE=12
 
 usage() {
     sed -n '/^# usage:/,/^#   --shots/p' "$0" | sed 's/^# \{0,1\}//'
@@ -186,6 +190,7 @@ start_app() { # start_app CMD...: in the run's environment
 
 drive_vantori() {
     start_app "$VANTORI" --port "$DEV" || return 1
+    [ "$IDLE" = 1 ] && return 0
     click "$WINDOW" 84 176 # connect
     set_box 30 273 "$HEX" # hex display
 }
@@ -235,6 +240,7 @@ drive_cutecom() {
 size=1
 EOF
     start_app env LD_PRELOAD="$SHIM" cutecom || return 1
+    [ "$IDLE" = 1 ] && return 0
     click "$WINDOW" 50 43 # Open
     set_box 101 640 "$HEX" # Hex output
 }
@@ -247,8 +253,9 @@ run_once() {
     RUN_DIR=$WORK/$program-${kind}-${view}-$n
     HOME_DIR=$RUN_DIR/home
     mkdir -p "$HOME_DIR/run" && chmod 700 "$HOME_DIR/run"
-    HEX=0
+    HEX=0 IDLE=0
     [ "$view" = hex ] && HEX=1
+    [ "$kind" = idle ] && IDLE=1
 
     Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$RUN_DIR/display" >"$RUN_DIR/xvfb.log" 2>&1 &
     local xserver=$!
@@ -279,25 +286,30 @@ run_once() {
         return
     fi
     for _ in $(seq 50); do
-        has_open "$APP" "$DEV" && break
+        [ "$IDLE" = 1 ] || has_open "$APP" "$DEV" && break
         sleep 0.1
     done
-    if ! has_open "$APP" "$DEV"; then
+    if [ "$IDLE" = 0 ] && ! has_open "$APP" "$DEV"; then
         REASON="the port did not open"
         shot "$program-$kind-$view-$n-failed"
         finish_run "$xserver" "$feeder" "$APP"
         return
     fi
-    sleep "$SETTLE"
+    if [ "$kind" = idle ]; then sleep "$IDLE_SETTLE"; else sleep "$SETTLE"; fi
     shot "$program-$kind-$view-$n-before"
 
     local app0 x0 t0 app1 x1 t1 line
     app0=$(cpu_ticks "$APP") x0=$(cpu_ticks "$xserver") t0=$EPOCHREALTIME
-    echo go >&"$FEED_IN"
-    local limit=$((PACED_SECONDS + 30))
-    [ "$kind" = burst ] && limit=300
-    if ! read -r -t "$limit" -u "$FEED_OUT" line; then
-        REASON="the feed did not end within $limit s"
+    if [ "$kind" = idle ]; then
+        sleep "$PACED_SECONDS"
+        line="done $PACED_SECONDS"
+    else
+        echo go >&"$FEED_IN"
+        local limit=$((PACED_SECONDS + 30))
+        [ "$kind" = burst ] && limit=300
+        if ! read -r -t "$limit" -u "$FEED_OUT" line; then
+            REASON="the feed did not end within $limit s"
+        fi
     fi
     app1=$(cpu_ticks "$APP") x1=$(cpu_ticks "$xserver") t1=$EPOCHREALTIME
     local peak
@@ -307,11 +319,11 @@ run_once() {
         set -- $line
         if [ "${1:-}" != done ]; then
             REASON="pty_feed: $line"
-        elif ! has_open "$APP" "$DEV"; then
+        elif [ "$IDLE" = 0 ] && ! has_open "$APP" "$DEV"; then
             REASON="the port was closed during the feed"
         elif [ -z "$app1" ]; then
             REASON="the program ended during the feed"
-        elif [ "$kind" = paced ]; then
+        elif [ "$kind" = paced ] || [ "$kind" = idle ]; then
             VALUE=$(awk -v a="$((app1 - app0))" -v x="$((x1 - x0))" -v hz="$TICKS" -v w="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" \
                 'BEGIN { printf "%.2f %.2f", 100 * a / hz / w, 100 * x / hz / w }')
             # The writes block when the program reads too slowly: the feed then takes longer.
@@ -356,7 +368,7 @@ label() {
 IFS=, read -r -a program_list <<<"$PROGRAMS"
 IFS=, read -r -a case_list <<<"$CASES"
 for c in "${case_list[@]}"; do
-    case $c in "paced text" | "paced hex" | "burst text" | "burst hex") ;; *) echo "peer_bench: unknown case '$c'" >&2; exit 2 ;; esac
+    case $c in "paced text" | "paced hex" | "burst text" | "burst hex" | idle) ;; *) echo "peer_bench: unknown case '$c'" >&2; exit 2 ;; esac
 done
 for p in "${program_list[@]}"; do
     declare -F "drive_$p" >/dev/null || { echo "peer_bench: unknown program '$p'" >&2; exit 2; }
@@ -396,7 +408,7 @@ for p in "${program_list[@]}"; do
         fi
         read -r -a first <<<"${FIRST[$p,$c]}"
         read -r -a second <<<"${SECOND[$p,$c]}"
-        if [ "${c% *}" = paced ]; then
+        if [ "${c% *}" = paced ] || [ "$c" = idle ]; then
             CELL[$p,$c]=$(printf '%.1f %% + %.1f %%' "$(median "${first[@]}")" "$(median "${second[@]}")")
         else
             CELL[$p,$c]=$(printf '%.1f MB/s, %.0f MiB' "$(median "${first[@]}")" "$(median "${second[@]}")")
@@ -416,6 +428,7 @@ heading() {
     "paced hex") echo "paced hex CPU (app + X server)" ;;
     "burst text") echo "$size text burst, peak RSS" ;;
     "burst hex") echo "$size hex burst, peak RSS" ;;
+    idle) echo "idle, no port opened (app + X server)" ;;
     esac
 }
 

@@ -35,11 +35,11 @@ QString HealthText(Health h) {
         case Health::Unknown:
             break;
         case Health::Online:
-            return Tr("在线");
+            return Tr(QT_TRANSLATE_NOOP("overview::OverviewWindow", "在线"));
         case Health::Offline:
-            return Tr("离线");
+            return Tr(QT_TRANSLATE_NOOP("overview::OverviewWindow", "离线"));
         case Health::Error:
-            return Tr("错误");
+            return Tr(QT_TRANSLATE_NOOP("overview::OverviewWindow", "错误"));
     }
     return {};
 }

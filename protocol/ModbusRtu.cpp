@@ -120,6 +120,12 @@ std::optional<size_t> ModbusReplyLength(std::span<const uint8_t> bytes) {
     }
 }
 
+size_t ModbusBytesToAwait(std::span<const uint8_t> bytes) {
+    constexpr size_t kShortestReply = 5;
+    const size_t whole = ModbusReplyLength(bytes).value_or(kShortestReply);
+    return whole > bytes.size() ? whole - bytes.size() : 1;
+}
+
 std::string_view ModbusExceptionName(uint8_t code) {
     switch (code) {
         case 0x01:

@@ -22,6 +22,8 @@ ReadingStrip::ReadingStrip(std::function<QString(const vantori::Transaction&)> r
     setFrameShadow(QFrame::Sunken);
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
+    // Its own background: a reply's line repaints the strip, not the window beneath it.
+    setAutoFillBackground(true);
     Retranslate();
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr qint64 kFrameMs = 40;  // 25 frames a second while text streams in
+constexpr int kFillBand = 64;    // pixel rows filled at once
 
 int toInt(qint64 v) {
     return static_cast<int>(std::clamp<qint64>(v, 0, INT_MAX));
@@ -49,6 +50,8 @@ CReceiveView::CReceiveView(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(&m_announceTimer, &QTimer::timeout, this, &CReceiveView::announceText);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
+    // paintEvent fills all it is asked to paint: Qt's own fill beneath it would be a second.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     updateMetrics();
     relayout();
@@ -125,7 +128,13 @@ void CReceiveView::paintEvent(QPaintEvent* event) {
     m_sincePaint.start();
     QPainter painter(viewport());
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
-    painter.fillRect(event->rect(), palette().brush(group, QPalette::Base));
+    // In bands: Qt's raster engine hands a fill taller than about 96 lines to its thread pool,
+    // whose wake-ups cost more than a fill of this size.
+    const QRect area = event->rect();
+    for (int y = area.top(); y <= area.bottom(); y += kFillBand)
+        painter.fillRect(
+            QRect(area.left(), y, area.width(), std::min(kFillBand, area.bottom() + 1 - y)),
+            palette().brush(group, QPalette::Base));
     painter.setFont(font());
     const int first = std::max(0, event->rect().top() / m_lineHeight);
     const int last = event->rect().bottom() / m_lineHeight;

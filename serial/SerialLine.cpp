@@ -7,6 +7,7 @@
 #include <mutex>
 
 #ifdef Q_OS_UNIX
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -43,6 +44,7 @@ SerialLine::OpenResult SerialLine::Open(const QString& device) {
     }
     m_device = device;
     m_errorString.clear();
+    m_readThreshold = 1;
     return OpenResult::Success();
 }
 
@@ -161,6 +163,25 @@ qint64 SerialLine::Read(char* buffer, qint64 maxBytes) {
     return std::max<qint64>(0, m_port->read(buffer, maxBytes));
 }
 
+void SerialLine::SetReadThreshold(int bytes) {
+    bytes = std::clamp(bytes, 1, 255);
+    if (bytes == m_readThreshold || m_net || !m_port->isOpen())
+        return;
+#ifdef Q_OS_UNIX
+    // Without a read timer the line discipline reports the device readable only once VMIN
+    // bytes wait, so a reply of known length wakes the window once instead of per byte. The
+    // reads stay non-blocking; 0 is the port's own setting (readable at any byte).
+    termios tio{};
+    const int fd = static_cast<int>(m_port->handle());
+    if (tcgetattr(fd, &tio) != 0)
+        return;
+    tio.c_cc[VMIN] = static_cast<cc_t>(bytes > 1 ? bytes : 0);
+    tio.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &tio) == 0)
+        m_readThreshold = bytes;
+#endif
+}
+
 qint64 SerialLine::Write(const char* data, qint64 length) {
     if (m_net) {
         const qint64 accepted = m_net->Write(data, length);
@@ -225,6 +246,11 @@ void SerialLine::SetPortLister(std::function<QStringList()> lister) {
 void SerialLine::SetPortInfoLister(std::function<QList<PortInfo>()> lister) {
     const std::lock_guard lock(g_listerLock);
     PortLister() = std::move(lister);
+}
+
+bool SerialLine::SystemListed() {
+    const std::lock_guard lock(g_listerLock);
+    return !PortLister();
 }
 
 QList<SerialLine::PortInfo> SerialLine::AvailablePortInfos() {

@@ -1,5 +1,6 @@
 #include "session/PortSession.h"
 
+#include "protocol/ModbusRtu.h"
 #include "protocol/ModbusTcp.h"
 #include "protocol/TransactionFacts.h"
 #include "session/PortLossText.h"
@@ -104,6 +105,7 @@ Borrowed PortSession::Borrow(LeaseTerms terms) {
     }
     auto lease = std::unique_ptr<Lease>(new Lease(*this, std::move(terms)));
     m_lease = lease.get();
+    m_line.SetReadThreshold(1);  // the holder hears of every byte
     if (!m_writer.Paused())
         m_writer.SetPaused(true);
     return {std::move(lease), {}};
@@ -175,6 +177,9 @@ qint64 PortSession::WriteWindow(std::span<const uint8_t> bytes) {
     if (vantori::IsWholeFrame(bytes, context.mode)) {
         m_tracker.OnSent(bytes, context.mode, Now(), context.label);
         TakeJudged();
+        m_reply.clear();
+        m_gatherReply = context.mode == vantori::InterfaceMode::MODE_MODBUS;
+        GatherReply();
         if (!m_tick.isActive())
             m_tick.start(kTickMs);
     }
@@ -208,16 +213,36 @@ void PortSession::ReadArrived() {
     }
 }
 
+void PortSession::GatherReply() {
+    // A MODBUS-RTU reply says its length early: the line wakes the window when the reply can be
+    // whole, not at each of its bytes. Anything else (a stream, bytes nobody asked for, a lease's
+    // traffic) wakes it per arrival.
+    const bool gather = m_gatherReply && !m_lease && m_tracker.Outstanding();
+    m_line.SetReadThreshold(gather ? int(vantori::ModbusBytesToAwait(m_reply)) : 1);
+}
+
 void PortSession::Judge(std::span<const uint8_t> bytes) {
     m_tracker.OnReceived(bytes, Now());
     TakeJudged();
+    if (m_gatherReply) {
+        constexpr size_t kLongestReply = 256;
+        m_reply.insert(m_reply.end(), bytes.begin(),
+                       bytes.begin() + std::min(bytes.size(), kLongestReply - m_reply.size()));
+        GatherReply();
+    }
     // Bytes nobody asked for need no clock: the next byte, frame or tick judges them, so a
     // terminal that only receives wakes up no more often than before.
     if (m_tracker.Outstanding() && !m_tick.isActive())
         m_tick.start(kTickMs);
+    // A reply judged whole leaves nothing to time: no tick until the next request.
+    else if (!m_tracker.Outstanding())
+        m_tick.stop();
 }
 
 void PortSession::OnTick() {
+    // A reply shorter than its header promised (or none) is heard of within a tick: what came
+    // is read, and its silence and its timeout are judged as ever.
+    m_line.SetReadThreshold(1);
     m_tracker.OnTick(Now());
     TakeJudged();
     if (!m_tracker.Outstanding())

@@ -14,6 +14,7 @@
 #include "keeping/DataKeeper.h"
 #include "protocol/LineSettings.h"
 #include "protocol/NetPortName.h"
+#include "serial/PortWatch.h"
 #include "session/PortLossText.h"
 #include "sidewindows/SideWindows.h"
 #include "terminal/PortList.h"
@@ -21,6 +22,11 @@
 namespace vantori_app {
 
 void CVantoriDlg::EnumeratePorts() {
+    if (!m_portWatch) {
+        m_portWatch = new vantori::PortWatch(this);
+        connect(m_portWatch, &vantori::PortWatch::changed, this,
+                [this] { m_bPortsChanged = true; });
+    }
     const QList<vantori::SerialLine::PortInfo> infos = vantori::SerialLine::AvailablePortInfos();
     // The list at start selects --port's device, else the first port.
     FillPortBox(infos, QString(), m_strExtraPort);
@@ -41,6 +47,12 @@ void CVantoriDlg::RefreshPortsInBackground() {
     // port): the timer's runs on a worker, so the window never pauses for it.
     if (m_bPortReading || !PortListMayChange())
         return;
+    // Where the system tells of ports that come and go, an idle window reads nothing until it
+    // does (the reading was most of what an idle window cost).
+    if (!m_bPortsChanged && m_portWatch && m_portWatch->Watching() &&
+        vantori::SerialLine::SystemListed())
+        return;
+    m_bPortsChanged = false;
     m_bPortReading = true;
     QPointer<CVantoriDlg> window(this);
     QThreadPool::globalInstance()->start([window] {

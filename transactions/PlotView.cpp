@@ -6,7 +6,31 @@
 
 #include "transactions/PollSeries.h"
 
+#include <cmath>
+
 namespace transactions {
+namespace {
+
+// A range from `lo` to `hi` widened to whole steps of about a tenth of its span (1, 2 or 5
+// times a power of ten). A series that grows a point at a time then moves its axes once a
+// step, not at every point: each move lays the axis out and sets its labels again, which cost
+// more than drawing the line.
+std::pair<double, double> SteppedRange(double lo, double hi) {
+    const double span = hi > lo ? hi - lo : std::max(1.0, std::abs(hi));
+    const double power = std::pow(10.0, std::floor(std::log10(span / 10)));
+    const double rough = span / 10 / power;
+    const double step = power * (rough <= 1 ? 1 : rough <= 2 ? 2 : rough <= 5 ? 5 : 10);
+    const double from = std::floor(lo / step) * step;
+    const double to = std::ceil(hi / step) * step;
+    return {from, to > from ? to : from + step};
+}
+
+void SetRange(QValueAxis* axis, std::pair<double, double> range) {
+    if (axis->min() != range.first || axis->max() != range.second)
+        axis->setRange(range.first, range.second);
+}
+
+}  // namespace
 
 PlotView::PlotView(const PollSeries& series, std::function<vantori::PointRule()> pointRule,
                    std::function<QString()> unit, QWidget* parent)
@@ -83,10 +107,10 @@ void PlotView::Refresh() {
     }
     const double first = m_series.At(0).x();
     const double last = m_series.At(kept - 1).x();
-    m_time->setRange(first, last > first ? last : first + 1);
+    SetRange(m_time, SteppedRange(first, last > first ? last : first + 1));
     auto [lo, hi] = m_series.ValueRange();
     const double margin = hi > lo ? (hi - lo) * 0.05 : 1;
-    m_value->setRange(lo - margin, hi + margin);
+    SetRange(m_value, SteppedRange(lo - margin, hi + margin));
 }
 
 }  // namespace transactions

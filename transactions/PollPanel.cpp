@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "dialogkit/FrameRefresh.h"
+#include "dialogkit/LabelSlot.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/PollPlan.h"
 #include "transactions/PlotView.h"
@@ -60,8 +62,8 @@ PollPanel::PollPanel(Poller& poller, const std::function<QString(vantori::Comman
     controls->addWidget(m_export);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
-    layout->addWidget(m_state);
-    layout->addWidget(m_stats);
+    layout->addWidget(new dialogkit::LabelSlot(m_state));
+    layout->addWidget(new dialogkit::LabelSlot(m_stats));
     layout->addWidget(m_plot, 1);
 
     connect(m_start, &QPushButton::clicked, this, &PollPanel::StartClicked);
@@ -71,10 +73,16 @@ PollPanel::PollPanel(Poller& poller, const std::function<QString(vantori::Comman
     connect(m_export, &QPushButton::clicked, this, &PollPanel::ExportClicked);
     connect(&m_poller, &Poller::started, this, &PollPanel::ShowRunning);
     connect(&m_poller, &Poller::stopped, this, &PollPanel::ShowRunning);
+    // Results change per reply; the figures follow at most once a frame (the plot keeps its
+    // own, slower pace).
+    m_refresh = new dialogkit::FrameRefresh([this] { ShowResults(); }, this);
     connect(&m_poller, &Poller::resultsChanged, this, [this] {
-        ShowResults();
+        m_refresh->Mark();
         m_plot->SeriesChanged();
     });
+    // An opaque page: a figure that changes repaints the page's background under it, not the
+    // tab frame the page stands in.
+    setAutoFillBackground(true);
     Retranslate();
     ShowRunning();
 }

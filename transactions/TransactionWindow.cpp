@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,8 @@
 
 #include "capture/AtomicSave.h"
 #include "dialogkit/FileDialog.h"
+#include "dialogkit/FrameRefresh.h"
+#include "dialogkit/LabelSlot.h"
 #include "dialogkit/MessageBox.h"
 #include "protocol/ReadBack.h"
 #include "transactions/PollPanel.h"
@@ -55,7 +58,7 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     m_tabs->addTab(m_poll, QString());
     m_tabs->addTab(m_registers, QString());
     auto* top = new QHBoxLayout;
-    top->addWidget(m_counters, 1);
+    top->addWidget(new dialogkit::LabelSlot(m_counters), 1);
     top->addWidget(m_filterLabel);
     top->addWidget(m_filterBox);
     top->addWidget(m_apply);
@@ -73,24 +76,48 @@ TransactionWindow::TransactionWindow(TransactionModel& model, Poller& poller,
     connect(m_apply, &QPushButton::clicked, this, &TransactionWindow::ApplyReadBack);
     connect(m_filterBox, &QComboBox::currentIndexChanged, this, &TransactionWindow::FilterChosen);
 
-    connect(&m_model, &TransactionModel::countersChanged, this, &TransactionWindow::ShowCounters);
+    // The counts change per reply; they are shown at most once a frame.
+    m_refresh = new dialogkit::FrameRefresh([this] { ShowChanges(); }, this);
+    connect(&m_model, &TransactionModel::countersChanged, m_refresh,
+            &dialogkit::FrameRefresh::Mark);
     connect(m_clear, &QPushButton::clicked, &m_model, &TransactionModel::Clear);
     connect(m_export, &QPushButton::clicked, this, &TransactionWindow::ExportClicked);
     // New rows scroll into view while the view is at its end; a user reading older rows
     // keeps their place.
+    // A hidden table is neither laid out nor scrolled: it goes to its end when it is shown.
     connect(&m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
         QScrollBar* bar = m_table->verticalScrollBar();
-        m_followEnd = bar->value() == bar->maximum();
+        m_followEnd = m_scrollDue || bar->value() == bar->maximum();
     });
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
-                if (m_followEnd)
-                    m_table->scrollToBottom();
+                if (m_followEnd) {
+                    m_scrollDue = true;
+                    if (m_table->isVisible())
+                        m_refresh->Mark();
+                }
                 // The register tab follows the same judged transactions as the table.
                 for (int row = first; row <= last && m_registers->Awaiting(); ++row)
                     m_registers->Observe(m_model.Log().At(size_t(row)));
             });
+    m_table->installEventFilter(this);
+    // Its own background: a figure that changes repaints itself, not the window beneath.
+    m_counters->setAutoFillBackground(true);
     Retranslate();
+}
+
+bool TransactionWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::Show && m_scrollDue)
+        m_refresh->Mark();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TransactionWindow::ShowChanges() {
+    ShowCounters();
+    if (m_scrollDue && m_table->isVisible()) {
+        m_scrollDue = false;
+        m_table->scrollToBottom();
+    }
 }
 
 void TransactionWindow::Retranslate() {

@@ -829,7 +829,7 @@ The capture has stopped; the data written before stays in the file.</translation
     </message>
     <message>
         <source>这个版本的 MQTT 库不支持 TLS，无法使用 mqtts://</source>
-        <translation>this build's MQTT library has no TLS: mqtts:// cannot be used</translation>
+        <translation>this build&apos;s MQTT library has no TLS: mqtts:// cannot be used</translation>
     </message>
     <message>
         <source>TLS 设置失败（系统：%1）</source>

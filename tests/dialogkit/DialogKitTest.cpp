@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "dialogkit/ClickableLabel.h"
+#include "dialogkit/CursorRest.h"
 #include "dialogkit/DataExchange.h"
 #include "dialogkit/Dialog.h"
 #include "dialogkit/MessageBox.h"
@@ -245,6 +246,27 @@ class DialogKitTest : public QObject {
         QCOMPARE(seen[0].buttons, MbButtons::OkCancel);
         QCOMPARE(seen[0].icon, MbIcon::Question);
         QCOMPARE(seen[1].caption, QStringLiteral("own"));
+    }
+
+    // Without input the cursor stops blinking; the next key makes it blink as before, and the
+    // system's blink comes back when the rest ends.
+    void theCursorRestsWithoutInput() {
+        const int flash = QApplication::cursorFlashTime();
+        QVERIFY(flash > 0);
+        QLineEdit edit;
+        edit.show();
+        {
+            CursorRest rest(300);
+            QVERIFY(!rest.Resting());
+            QTRY_VERIFY(rest.Resting());
+            QCOMPARE(QApplication::cursorFlashTime(), 0);
+            QTest::keyClick(&edit, Qt::Key_A);
+            QVERIFY(!rest.Resting());
+            QCOMPARE(QApplication::cursorFlashTime(), flash);
+            QCOMPARE(edit.text(), QStringLiteral("a"));  // the key is the edit's all the same
+            QTRY_VERIFY(rest.Resting());
+        }
+        QCOMPARE(QApplication::cursorFlashTime(), flash);
     }
 };
 

@@ -126,6 +126,25 @@ TEST(ModbusRtu, ReplyLengthIsKnownOnceTheHeaderIsIn) {
         EXPECT_EQ(ModbusReplyLength(Bytes(c.start)), c.length) << c.start;
 }
 
+TEST(ModbusRtu, BytesToAwaitLeadToTheWholeReply) {
+    const struct {
+        const char* start;
+        size_t more;
+    } cases[] = {
+        {"", 5},                                  // an exception is the shortest reply
+        {"01", 4},                                //
+        {"01 03", 3},                             // a read: its count byte is yet to come
+        {"01 03 06", 8},                          // 3 registers: 11 bytes in all
+        {"01 03 06 00 01 00 02", 4},              //
+        {"01 03 06 00 01 00 02 00 03 AA BB", 1},  // whole: wake at the next byte
+        {"01 83 02", 2},                          //
+        {"01 06 00 01", 4},                       // a write is echoed: 8 bytes
+        {"01 2B 00 00 00", 1},                    // an unknown function: every byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ModbusBytesToAwait(Bytes(c.start)), c.more) << c.start;
+}
+
 TEST(ModbusRtu, ExceptionsHaveTheirStandardNames) {
     EXPECT_EQ(ModbusExceptionName(0x01), "illegal function");
     EXPECT_EQ(ModbusExceptionName(0x02), "illegal data address");

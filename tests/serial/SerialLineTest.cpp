@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,6 +30,48 @@ class SerialLineTest : public QObject {
         line.Close();
         line.Close();  // harmless twice
         QVERIFY(!line.IsOpen());
+    }
+
+    // A reader that waits for a reply of known length is woken once it is all there.
+    void aReadThresholdWakesOnceTheBytesAreIn() {
+        PtyPair pty;
+        SerialLine line;
+        QVERIFY(line.Open(QString::fromStdString(pty.Path())).Ok());
+        QSignalSpy notify(&line, &SerialLine::Notify);
+        line.SetReadThreshold(5);
+        QCOMPARE(line.ReadThreshold(), 5);
+        pty.Write(std::vector<uint8_t>{0x01, 0x03, 0x06});
+        QVERIFY(!notify.wait(300));  // three of five: nobody woken
+        pty.Write(std::vector<uint8_t>{0x00, 0x01});
+        QVERIFY(notify.wait(2000));
+        // Whatever has arrived, read until `n` bytes were, or two seconds passed.
+        const auto readUpTo = [&line](qint64 n) {
+            char buf[16];
+            qint64 got = 0;
+            for (QDeadlineTimer end(2000); got < n && !end.hasExpired(); QTest::qWait(10))
+                got += line.Read(buf, sizeof buf);
+            return got;
+        };
+        QCOMPARE(readUpTo(5), qint64(5));
+        // Back at 1, a single byte wakes the reader again.
+        line.SetReadThreshold(1);
+        notify.clear();
+        pty.Write(std::vector<uint8_t>{0x02});
+        QVERIFY(notify.wait(2000));
+        QCOMPARE(readUpTo(1), qint64(1));
+        // Asked for more than comes, then for 1 again: what came is heard of.
+        line.SetReadThreshold(8);
+        notify.clear();
+        pty.Write(std::vector<uint8_t>{0x03, 0x04});
+        QVERIFY(!notify.wait(300));
+        line.SetReadThreshold(1);
+        QVERIFY(notify.wait(2000));
+        QCOMPARE(readUpTo(2), qint64(2));
+        // A port opened anew hears of every byte.
+        line.SetReadThreshold(5);
+        line.Close();
+        QVERIFY(line.Open(QString::fromStdString(pty.Path())).Ok());
+        QCOMPARE(line.ReadThreshold(), 1);
     }
 
     void readsWhatArrivedWithoutWaiting() {

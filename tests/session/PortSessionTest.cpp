@@ -318,6 +318,53 @@ class PortSessionTest : public QObject {
         QCOMPARE(shown, reply);
         QCOMPARE(b.heard, reply);  // nothing more reached the old holder
     }
+
+    // A MODBUS-RTU reply is read when it can be whole, not byte by byte; one that stops short
+    // of what its header says, or an exception, is still read, shown and judged.
+    void aRepliesBytesAreReadTogetherAndAShortOneIsStillJudged() {
+        PtyPair pty;
+        PortSession s;
+        OpenOn(s, pty);
+        std::vector<size_t> chunks;
+        connect(&s, &PortSession::received, this,
+                [&chunks](std::span<const uint8_t> b) { chunks.push_back(b.size()); });
+        std::vector<vantori::Transaction> judged;
+        connect(&s, &PortSession::judged, this,
+                [&judged](const vantori::Transaction& t) { judged.push_back(t); });
+        const std::vector<uint8_t> request = BytesWithCrc("01 03 00 01 00 03");
+        const std::vector<uint8_t> reply = BytesWithCrc("01 03 06 25 80 56 01 00 03");
+        const auto ask = [&] {
+            chunks.clear();
+            judged.clear();
+            s.Submit(request);
+            QCOMPARE(pty.Read(request.size(), std::chrono::seconds(2), Pump), request);
+        };
+        struct {
+            std::vector<uint8_t> bytes;
+            vantori::Verdict verdict;
+            size_t mostChunks;  // reads it may take
+        } cases[] = {
+            // Its header and the rest apart: read once (or, past a tick, twice).
+            {reply, vantori::Verdict::Valid, 2},
+            {BytesWithCrc("01 83 02"), vantori::Verdict::Exception, 2},
+            {{0x01, 0x03, 0x06, 0x25}, vantori::Verdict::Truncated, 2},  // cut short
+        };
+        for (const auto& c : cases) {
+            ask();
+            pty.Write(std::vector<uint8_t>(c.bytes.begin(), c.bytes.begin() + 3));
+            QTest::qWait(5);
+            pty.Write(std::vector<uint8_t>(c.bytes.begin() + 3, c.bytes.end()));
+            QTRY_COMPARE_WITH_TIMEOUT(judged.size(), size_t(1), 3000);
+            QCOMPARE(judged[0].reply, c.bytes);
+            QCOMPARE(judged[0].verdict, c.verdict);
+            size_t shown = 0;
+            for (const size_t n : chunks)
+                shown += n;
+            QCOMPARE(shown, c.bytes.size());
+            QVERIFY2(chunks.size() <= c.mostChunks, qPrintable(QString::number(chunks.size())));
+            QCOMPARE(s.Line().ReadThreshold(), 1);  // between requests every byte is heard
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(PortSessionTest)

@@ -141,8 +141,8 @@ class PollingWindowTest : public QObject {
         QCOMPARE(*poller.Stats().Last(), 321.0);
         QCOMPARE(*poller.Stats().Mean(), 321.0);
         QCOMPARE(poller.Stats().Failures(), uint64_t{0});
-        QCOMPARE(p.StatsLabel()->text(),
-                 QStringLiteral("最新 321 · 最小 321 · 最大 321 · 平均 321 · 失败 0"));
+        QTRY_COMPARE(p.StatsLabel()->text(),
+                     QStringLiteral("最新 321 · 最小 321 · 最大 321 · 平均 321 · 失败 0"));
         // At 20 ms a poll in two seconds' run is a point at most 20 ms plus a round trip on.
         p.Plot()->Refresh();
         QCOMPARE(uint64_t(p.Plot()->Line()->count()), sent);
@@ -177,8 +177,8 @@ class PollingWindowTest : public QObject {
         p.ClearButton()->click();
         p.Plot()->Refresh();
         QCOMPARE(p.Plot()->Line()->count(), 0);
-        QCOMPARE(p.StatsLabel()->text(),
-                 QStringLiteral("最新 – · 最小 – · 最大 – · 平均 – · 失败 0"));
+        QTRY_COMPARE(p.StatsLabel()->text(),
+                     QStringLiteral("最新 – · 最小 – · 最大 – · 平均 – · 失败 0"));
     }
 
     // Scan data polled in each interface mode under a profile that reads the simulator: the
@@ -389,8 +389,8 @@ class PollingWindowTest : public QObject {
         QCOMPARE(panel.Wire(8, 1000ms), scan);
         QCOMPARE(poller.Stats().Failures(), uint64_t{2});
         QCOMPARE(poller.Stats().Values(), uint64_t{1});
-        QCOMPARE(p.StatsLabel()->text(),
-                 QStringLiteral("最新 -1234 · 最小 -1234 · 最大 -1234 · 平均 -1234 · 失败 2"));
+        QTRY_COMPARE(p.StatsLabel()->text(),
+                     QStringLiteral("最新 -1234 · 最小 -1234 · 最大 -1234 · 平均 -1234 · 失败 2"));
         p.StopButton()->click();
         QCOMPARE(panel.Quiet(600ms), QByteArray());
     }
@@ -434,8 +434,8 @@ class PollingWindowTest : public QObject {
         QCOMPARE(poller.Stats().Failures(), uint64_t{0});
         QCOMPARE(poller.Stats().Values(), uint64_t{0});
         QCOMPARE(poller.WithoutValue(), uint64_t{1});
-        QCOMPARE(p.StatsLabel()->text(), QStringLiteral("最新 – · 最小 – · 最大 – · 平均 – · "
-                                                        "失败 0 · 1 个有效应答不含测量值"));
+        QTRY_COMPARE(p.StatsLabel()->text(), QStringLiteral("最新 – · 最小 – · 最大 – · 平均 – · "
+                                                            "失败 0 · 1 个有效应答不含测量值"));
         p.StopButton()->click();
     }
 

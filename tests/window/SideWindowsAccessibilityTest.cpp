@@ -90,7 +90,7 @@ class SideWindowsAccessibilityTest : public QObject {
         discovery = side.DiscoveryWindow();
         w->Click(vantori_app::IDC_GET_INFO);
         QTRY_VERIFY_WITH_TIMEOUT(log->Table()->model()->rowCount() > 0, 5000);
-        QVERIFY(log->CountersLabel()->text().contains(QLatin1Char('1')));
+        QTRY_VERIFY(log->CountersLabel()->text().contains(QLatin1Char('1')));
     }
     void cleanup() { w.reset(); }
 

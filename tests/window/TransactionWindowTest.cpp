@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "protocol/TransactionTracker.h"
 #include "replies/ReplyPane.h"
 #include "sidewindows/SideWindows.h"
+#include "transactions/PollPanel.h"
 #include "transactions/Poller.h"
 #include "transactions/TransactionModel.h"
 #include "transactions/TransactionWindow.h"
@@ -110,8 +113,8 @@ class TransactionWindowTest : public QObject {
                  QStringLiteral("baud=9600;model=0x5601;rate=03_04 次"));
         QVERIFY(!model.CellText(0, transactions::TransactionModel::RoundTrip).isEmpty());
         QVERIFY(model.CellText(2, transactions::TransactionModel::RoundTrip).isEmpty());
-        QCOMPARE(w->CountersLabel()->text(),
-                 QStringLiteral("请求 4 · 有效 1 · 异常 1 · 校验错误 1 · 超时 1 · 其他错误 0"));
+        QTRY_COMPARE(w->CountersLabel()->text(),
+                     QStringLiteral("请求 4 · 有效 1 · 异常 1 · 校验错误 1 · 超时 1 · 其他错误 0"));
 
         // Exported whole, as the table shows it but for the decoded fields' machine keys.
         QTemporaryDir dir;
@@ -134,8 +137,8 @@ class TransactionWindowTest : public QObject {
 
         w->ClearButton()->click();
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(w->CountersLabel()->text(),
-                 QStringLiteral("请求 0 · 有效 0 · 异常 0 · 校验错误 0 · 超时 0 · 其他错误 0"));
+        QTRY_COMPARE(w->CountersLabel()->text(),
+                     QStringLiteral("请求 0 · 有效 0 · 异常 0 · 校验错误 0 · 超时 0 · 其他错误 0"));
     }
 
     // A change of language keeps the window, its rows and its filter, and words its note again.
@@ -287,7 +290,7 @@ class TransactionWindowTest : public QObject {
                      .toString()
                      .left(2),
                  QStringLiteral("09"));
-        QVERIFY(w.CountersLabel()->text().startsWith(QStringLiteral("请求 9 · 有效 4 · ")));
+        QTRY_VERIFY(w.CountersLabel()->text().startsWith(QStringLiteral("请求 9 · 有效 4 · ")));
     }
 
     // The export writes what 显示 shows, and its dialog's title says so; each row's time is
@@ -381,6 +384,37 @@ class TransactionWindowTest : public QObject {
         QCOMPARE(w.CountersLabel()->text(),
                  QStringLiteral("请求 5 · 有效 4 · 异常 0 · 校验错误 0 · 超时 1 · 其他错误 0 · "
                                 "最早的 2 条已移出表格"));
+    }
+
+    // Rows that come while the log's tab is hidden: the table is not scrolled meanwhile, and
+    // shows the newest row when its tab is chosen again; a user who scrolled up keeps the place.
+    void theHiddenTableShowsTheNewestRowWhenShown() {
+        transactions::TransactionModel model(QDateTime::currentDateTime(), {});
+        const transactions::WindowLink link;
+        transactions::Poller poller(link);
+        transactions::TransactionWindow w(model, poller, link,
+                                          &sidewindows::SideWindows::CommandCaption);
+        w.resize(800, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QScrollBar* bar = w.Table()->verticalScrollBar();
+        for (int n = 1; n <= 100; ++n)
+            model.Add(Numbered(uint8_t(n), vantori::Verdict::Valid));
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        w.Tabs()->setCurrentWidget(w.Polling());
+        const int before = bar->value();
+        for (int n = 101; n <= 200; ++n)
+            model.Add(Numbered(uint8_t(n), vantori::Verdict::Valid));
+        QTest::qWait(100);
+        QCOMPARE(bar->value(), before);  // hidden: not scrolled
+        w.Tabs()->setCurrentWidget(w.Table());
+        QTRY_VERIFY(bar->value() == bar->maximum() && bar->value() > before);
+        // Scrolled up, the place stays while rows come.
+        bar->setValue(0);
+        for (int n = 201; n <= 230; ++n)
+            model.Add(Numbered(uint8_t(n), vantori::Verdict::Valid));
+        QTest::qWait(100);
+        QCOMPARE(bar->value(), 0);
     }
 
     // A row's decoded fields are those of its arrival: a measurement read under one decimal

@@ -27,6 +27,7 @@
 #include "cli/LinePort.h"
 #include "cli/MonitorArgs.h"
 #include "cli/MonitorSinks.h"
+#include "cli/Pause.h"
 #include "cli/PortList.h"
 #include "cli/RegisterArgs.h"
 #include "cli/TransactionOutput.h"
@@ -120,12 +121,14 @@ volatile std::sig_atomic_t g_stop = 0;
 
 void OnStopSignal(int) {
     g_stop = 1;
+    WakeSleepers();
 }
 
-// SIGINT and SIGTERM set g_stop. No SA_RESTART: a sleep or a wait ends early, and the loop
-// sees the flag. (Windows: Ctrl+C arrives as SIGINT from the C runtime; the loops wait in
-// short steps, so the flag is seen all the same.)
+// SIGINT and SIGTERM set g_stop and end the sleeps between sends at once. No SA_RESTART: a
+// wait for bytes ends early too, and the loop sees the flag. (Windows: Ctrl+C arrives as
+// SIGINT from the C runtime, on a thread of its own; the sleeps wait on an event it sets.)
 void CatchStopSignals() {
+    PrepareWakeUp();
 #ifdef _WIN32
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);

@@ -27,7 +27,8 @@ const char* DriveBus(BusMonitor& bus, LinePort& line, SinkList& sinks,
             bus.Written(SteadyNow());
             continue;
         }
-        TrackerTime wake = bus.WakeAt().value_or(SteadyNow() + std::chrono::milliseconds(5));
+        // An engine with nothing to do (no meters) waits for the end or a stop.
+        TrackerTime wake = bus.WakeAt().value_or(SteadyNow() + std::chrono::seconds(1));
         if (end)
             wake = std::min(wake, *end);
         if (bus.Outstanding()) {

@@ -56,6 +56,7 @@ namespace sidewindows {
 class SideWindows;
 }
 namespace vantori {
+class PortWatch;
 struct CommandParams;
 struct DiscoveryFind;
 struct Payload;
@@ -379,6 +380,10 @@ class CVantoriDlg : public dialogkit::Dialog {
     QString m_strExtraPort;                // --port
     QList<vantori::SerialLine::PortInfo> m_portInfos;  // the system's ports, last read
     bool m_bPortReading = false;                       // a background reading is under way
+    // The system's notices of ports that come and go; while it hears them, the timer reads the
+    // list only after a notice (m_bPortsChanged), not at every tick.
+    vantori::PortWatch* m_portWatch = nullptr;
+    bool m_bPortsChanged = false;
     ReceiveFormatter m_receiveFormatter;
     QTimer m_counterRefresh;           // the deferred write of ShowByteCountersSoon
     QElapsedTimer m_counterShown;      // since panes 2 and 3 were last written

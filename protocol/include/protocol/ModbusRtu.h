@@ -65,6 +65,11 @@ std::vector<uint8_t> BuildModbusException(uint8_t address, uint8_t function, uin
 // the function is none of 03, 04, 06, 10 and has no exception bit.
 std::optional<size_t> ModbusReplyLength(std::span<const uint8_t> bytes);
 
+// How many more bytes a reply that begins with `bytes` needs before it can be whole: up to 5
+// (the shortest reply, an exception) until its length is known, then the rest of that length;
+// at least 1 (also for a reply already whole or longer).
+size_t ModbusBytesToAwait(std::span<const uint8_t> bytes);
+
 // The standard name of an exception code ("illegal data address"), or "unknown exception".
 std::string_view ModbusExceptionName(uint8_t code);
 

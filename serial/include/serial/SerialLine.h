@@ -117,6 +117,13 @@ class SerialLine : public QObject {
     // when the port is closed.
     qint64 Read(char* buffer, qint64 maxBytes);
 
+    // Wakes the reader (Notify) only once `bytes` bytes wait to be read, where the device
+    // can (a local device on POSIX: the line discipline's minimum); elsewhere, and for 1 or
+    // less, at every arrival. A reader that asks for more than comes must ask for 1 again to
+    // hear of the rest. Reset to 1 when the port opens.
+    void SetReadThreshold(int bytes);
+    int ReadThreshold() const { return m_readThreshold; }
+
     // Queues the bytes for writing and returns at once: the count the port accepted, or -1
     // when the port is closed or refused them. A Modbus TCP port takes whole MODBUS-RTU
     // frames only (sent as their ADUs); Read gives each reply back as its RTU frame.
@@ -153,6 +160,8 @@ class SerialLine : public QObject {
     // an empty function restores the system's. The first gives names only.
     static void SetPortLister(std::function<QStringList()> lister);
     static void SetPortInfoLister(std::function<QList<PortInfo>()> lister);
+    // True while AvailablePortInfos reads the system's list (no lister set).
+    static bool SystemListed();
 
   signals:
     // Something happened on the open port: `events` holds Event bits.
@@ -181,6 +190,7 @@ class SerialLine : public QObject {
     QString m_errorString;
     Loss m_lastLoss;
     LineSettings m_requested;
+    int m_readThreshold = 1;
 };
 
 }  // namespace vantori

@@ -110,6 +110,8 @@ class PortSession : public QObject {
     qint64 WriteWindow(std::span<const uint8_t> bytes);
     void ReadArrived();
     void Judge(std::span<const uint8_t> bytes);
+    // Asks the line to wake the session once the window's awaited reply can be whole.
+    void GatherReply();
     void OnTick();
     void TakeJudged();
     vantori::TrackerTime Now() const;
@@ -123,6 +125,8 @@ class PortSession : public QObject {
     vantori::InterfaceMode m_mode = vantori::InterfaceMode::MODE_RS232;
     int32_t m_baud = 9600;
     vantori::Parity m_parity = vantori::Parity::None;
+    std::vector<uint8_t> m_reply;  // the awaited MODBUS-RTU reply so far (its first 256 bytes)
+    bool m_gatherReply = false;    // the line wakes the session for it when it can be whole
     Lease* m_lease = nullptr;      // the whole lease out, owned by its holder
     std::vector<Lease*> m_shared;  // the shared leases out, owned by their holders
 };

@@ -9,6 +9,10 @@
 
 #include "protocol/CommandSet.h"
 
+namespace dialogkit {
+class FrameRefresh;
+}
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -59,6 +63,7 @@ class PollPanel : public QWidget {
     QLabel* m_state;
     QLabel* m_stats;
     PlotView* m_plot;
+    dialogkit::FrameRefresh* m_refresh;
 };
 
 }  // namespace transactions

@@ -10,6 +10,10 @@
 #include "protocol/CommandSet.h"
 #include "transactions/WindowLink.h"
 
+namespace dialogkit {
+class FrameRefresh;
+}
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -61,9 +65,13 @@ class TransactionWindow : public QWidget {
   protected:
     // Closing the window ends the register grid's poll, which it alone shows.
     void closeEvent(QCloseEvent* event) override;
+    // The table, shown again, goes to its newest row if rows came while it was hidden.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ShowCounters();
+    // What changed since the last frame: the counters, the table's scroll to its end.
+    void ShowChanges();
     void ExportClicked();
     // The export dialog's title: which rows, and how many, the file will hold.
     QString ExportCaption() const;
@@ -85,7 +93,9 @@ class TransactionWindow : public QWidget {
     QPushButton* m_clear;
     QPushButton* m_export;
     QPushButton* m_apply;
-    bool m_followEnd = true;  // the view was at its last row when rows came
+    bool m_followEnd = true;   // the view was at its last row when rows came
+    bool m_scrollDue = false;  // rows came that the view has not yet scrolled to
+    dialogkit::FrameRefresh* m_refresh;
 };
 
 }  // namespace transactions
