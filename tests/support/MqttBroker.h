@@ -3,9 +3,7 @@
 #pragma once
 
 #include <mosquitto.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,14 +48,7 @@ class Broker {
         using Clock = std::chrono::steady_clock;
         for (const auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;
              std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(uint16_t(m_port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            close(fd);
-            if (up)
+            if (Listening(m_port))
                 return true;
         }
         return false;
