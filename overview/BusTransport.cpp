@@ -22,6 +22,10 @@ void OwnPortTransport::Open(const vantori::BusSetup& bus) {
         qint64 n = 0;
         while (m_line && (n = m_line->Read(buffer, sizeof buffer)) > 0)
             emit received(QByteArray(buffer, int(n)));
+        if (m_line) {
+            for (const vantori::MbapHeard& h : m_line->TakeRefused())
+                emit refused(h);
+        }
     });
     connect(m_line, &vantori::SerialLine::PortLost, this, [this](const QString&, const QString&) {
         emit lost(tr("端口已断开：%1").arg(session::PortLossText(m_line->LastLoss())));

@@ -28,6 +28,7 @@ OverviewBus::OverviewBus(vantori::BusSetup bus, std::vector<vantori::MeterProfil
     connect(m_transport.get(), &BusTransport::failed, this, &OverviewBus::StopHere);
     connect(m_transport.get(), &BusTransport::lost, this, &OverviewBus::Lose);
     connect(m_transport.get(), &BusTransport::received, this, &OverviewBus::Receive);
+    connect(m_transport.get(), &BusTransport::refused, this, &OverviewBus::Refuse);
 }
 
 OverviewBus::~OverviewBus() {
@@ -115,6 +116,17 @@ void OverviewBus::Receive(const QByteArray& bytes) {
     m_monitor.Received(
         std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())),
         Now());
+    Heard();
+}
+
+void OverviewBus::Refuse(const vantori::MbapHeard& heard) {
+    if (!HoldsLine() || !m_clock.isValid())
+        return;
+    m_monitor.Refused(heard, Now());
+    Heard();
+}
+
+void OverviewBus::Heard() {
     if (m_draining) {
         // The last reply came: what it says no longer goes anywhere.
         m_monitor.TakeEvents();

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # A Modbus TCP server that answers wrongly, for the end-to-end tests: on 127.0.0.1:PORT it
 # reads one request's MBAP header and PDU, then, as MODE says:
-#   other-id     a good read reply, but with the transaction id plus one
+#   other-id     a good read reply, but with the transaction id plus one, to every request
 #   protocol     a good read reply with protocol id 0001
 #   long         a header whose length is 300 (an ADU over 260 bytes), then its bytes
 #   half-header  three bytes of a header, then silence (the connection stays open)
@@ -41,7 +41,11 @@ def serve(conn, mode):
         return
     tid, unit, _ = request
     if mode == "other-id":
-        conn.sendall(read_reply(tid + 1, unit))
+        # Every request, so that a retry hears the same.
+        while request is not None:
+            conn.sendall(read_reply(request[0] + 1, request[1]))
+            request = read_request(conn)
+        return
     elif mode == "protocol":
         conn.sendall(read_reply(tid, unit, protocol=1))
     elif mode == "long":

@@ -4,9 +4,14 @@
 // its ADU; a server that answers with another transaction id, or with a length no ADU has.
 #include <signal.h>
 
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "WindowFixture.h"
@@ -14,6 +19,7 @@
 #include "app/VantoriDlg.h"
 #include "dialogkit/StatusBar.h"
 #include "discovery/DiscoveryDialog.h"
+#include "overview/OverviewWindow.h"
 #include "reading/ReadingStrip.h"
 #include "sidewindows/SideWindows.h"
 #include "support/LoopbackPort.h"
@@ -171,6 +177,43 @@ class ModbusTcpSimTest : public QObject {
         QVERIFY2(boxes.back().text.contains(loss), qPrintable(boxes.back().text));
         QVERIFY2(boxes.back().text.contains(QStringLiteral("失去帧边界")),
                  qPrintable(boxes.back().text));
+        server.Stop(SIGTERM);
+    }
+
+    // The overview's own port to a server that answers with another transaction id: each poll
+    // is judged as that, as the cli's monitor judges it, not left to time out.
+    void theOverviewJudgesARefusedReply() {
+        const int port = vantori::test::FreeLoopbackPort();
+        Background server(VANTORI_SYSTEM_PYTHON,
+                          {VANTORI_MBAP_MISBEHAVING, std::to_string(port), "other-id"});
+        QVERIFY(server.Started());
+        QTRY_VERIFY_WITH_TIMEOUT(vantori::test::Listening(port), 5000);
+        window_tests::WindowFixture window(window_tests::WindowOptions::Bare());
+        window.dlg->Side().OverviewAction()->trigger();
+        overview::OverviewWindow* w = window.dlg->Side().OverviewWindow();
+        QVERIFY(w);
+        const QString name = QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(port);
+        w->PortBox()->setEditText(name);
+        w->ModeBox()->setCurrentIndex(w->ModeBox()->findText(QStringLiteral("MODBUS-RTU")));
+        w->AddressEdit()->setText(QStringLiteral("01"));
+        w->AddButton()->click();
+        QTemporaryDir folder;
+        w->LogFolderEdit()->setText(folder.path());
+        w->LogButton()->click();
+        w->StartButton()->click();
+        const QAbstractItemModel* table = w->Table()->model();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            table->index(0, overview::OverviewWindow::ColErrors).data().toInt() >= 1, 5000);
+        w->StopButton()->click();
+        QTRY_VERIFY(!w->StopButton()->isEnabled());
+        w->LogButton()->click();
+        const QStringList files = QDir(folder.path()).entryList({QStringLiteral("readings-*.csv")});
+        QCOMPARE(files.size(), 1);
+        QFile file(folder.filePath(files.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(file.readAll());
+        QVERIFY2(log.contains(name + QStringLiteral(",01,,,wrong_transaction")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("no_reply")), qPrintable(log));
         server.Stop(SIGTERM);
     }
 };

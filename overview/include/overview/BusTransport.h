@@ -10,6 +10,7 @@
 #include <span>
 
 #include "protocol/BusPlan.h"
+#include "protocol/ModbusTcp.h"
 
 namespace vantori {
 class SerialLine;
@@ -40,6 +41,9 @@ class BusTransport : public QObject {
     void failed(const QString& why);  // could not be opened or set up
     void lost(const QString& why);    // went away while open
     void received(const QByteArray& bytes);
+    // A reply a Modbus TCP connection refused (another transaction id, a header it cannot
+    // frame), after the bytes that came before it.
+    void refused(const vantori::MbapHeard& heard);
 };
 
 // A port the bus opens and closes itself.

@@ -59,6 +59,9 @@ class OverviewBus : public QObject {
     void Finish(const QString& why);
     void Pump();
     void Receive(const QByteArray& bytes);
+    void Refuse(const vantori::MbapHeard& heard);
+    // What a reply heard decides: delivered, or the end of a drain.
+    void Heard();
     void Deliver();
     void Arm(vantori::TrackerTime now);
     vantori::MonitorTime Now() const;
