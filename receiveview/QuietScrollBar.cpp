@@ -8,7 +8,16 @@ namespace receiveview {
 void QuietScrollBar::release() {
     m_held = false;
     if (handleRect() != m_paintedHandle)
+        updateHandle();
+}
+
+void QuietScrollBar::updateHandle() {
+    // Only where the handle was and now is: the groove beside it is the same along the bar,
+    // and a fill of the whole bar is tall enough to go to the raster engine's thread pool.
+    if (m_paintedHandle.isNull())
         update();
+    else
+        update(m_paintedHandle.united(handleRect()).adjusted(0, -1, 0, 1));
 }
 
 void QuietScrollBar::sliderChange(SliderChange change) {
@@ -17,7 +26,7 @@ void QuietScrollBar::sliderChange(SliderChange change) {
         return;
     }
     if (!m_held && handleRect() != m_paintedHandle)
-        QScrollBar::sliderChange(change);  // repaints
+        updateHandle();
 }
 
 void QuietScrollBar::paintEvent(QPaintEvent* event) {

@@ -8,8 +8,8 @@ namespace receiveview {
 
 // A stream changes the bar's range and value with every chunk, yet its handle moves by a
 // pixel only now and then. A plain bar repaints on every change; this one only when the
-// handle's rectangle differs from the one last painted. While held (the view is between
-// frames) it repaints nothing and catches up on release.
+// handle's rectangle differs from the one last painted, and then only the handle's old and new
+// place. While held (the view is between frames) it repaints nothing and catches up on release.
 class QuietScrollBar : public QScrollBar {
   public:
     explicit QuietScrollBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
@@ -24,6 +24,8 @@ class QuietScrollBar : public QScrollBar {
 
   private:
     QRect handleRect() const;
+    // Schedules the repaint of the handle's old and new place.
+    void updateHandle();
 
     QRect m_paintedHandle;
     bool m_held = false;
