@@ -1,7 +1,10 @@
 #include "QuietScrollBar.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace receiveview {
 
@@ -31,7 +34,36 @@ void QuietScrollBar::sliderChange(SliderChange change) {
 
 void QuietScrollBar::paintEvent(QPaintEvent* event) {
     m_paintedHandle = handleRect();
-    QScrollBar::paintEvent(event);
+    // Under the pointer or dragged, the bar shows that state, which only its own paint knows.
+    if (underMouse() || isSliderDown()) {
+        QScrollBar::paintEvent(event);
+        return;
+    }
+    // Band by band through an image a band tall: Qt's raster engine hands every fill or line
+    // of 96 rows or more (the bar's groove and outline) to its thread pool, whose wake-ups
+    // cost more than drawing the bar.
+    constexpr int kBand = 64;
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    const QRect area = event->rect();
+    const qreal ratio = devicePixelRatio();
+    QPainter out(this);
+    for (int y = area.top(); y <= area.bottom(); y += kBand) {
+        const QRect band(0, y, width(), std::min(kBand, area.bottom() + 1 - y));
+        const QSize pixels = band.size() * ratio;
+        if (m_band.size() != pixels) {
+            m_band = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_band.setDevicePixelRatio(ratio);
+        }
+        m_band.fill(Qt::transparent);
+        QPainter painter(&m_band);
+        painter.translate(0, -y);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        painter.end();
+        out.drawImage(band.topLeft(), m_band);
+    }
 }
 
 void QuietScrollBar::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 // The receive view's scroll bar: repaints only when what it shows changes.
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QScrollBar>
 
@@ -28,6 +29,7 @@ class QuietScrollBar : public QScrollBar {
     void updateHandle();
 
     QRect m_paintedHandle;
+    QImage m_band;  // reused for each band painted
     bool m_held = false;
 };
 

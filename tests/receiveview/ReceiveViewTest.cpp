@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -66,6 +68,7 @@ class ReceiveViewTest : public QObject {
     void paintsAsciiAsDrawnTextOnTheGrid();
     void barRepaintsOnlyWhenItsHandleMoves();
     void appendPaintsOnlyNewRowsYetShowsAll();
+    void barDrawnInBandsLooksWhole();
     void disabledIsGreyAndIgnoresMouse();
     void accessibleAsReadOnlyText();
 
@@ -354,6 +357,33 @@ void ReceiveViewTest::appendPaintsOnlyNewRowsYetShowsAll() {
         QVERIFY2(shown() == fresh(), step.what);
         if (step.bottomOnly)
             QVERIFY2(painted <= 5 * lineHeight, step.what);
+    }
+}
+
+// The bar is painted in bands of rows; put together they must show what one drawing of the
+// whole bar shows, at the top, in the middle and at the bottom of the text.
+void ReceiveViewTest::barDrawnInBandsLooksWhole() {
+    m_view->resize(400, 500);
+    m_view->appendText(numberedLines(0, 300));
+    QScrollBar* bar = m_view->verticalScrollBar();
+    for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.subControls = QStyle::SC_All;
+        QImage expected(bar->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(bar->palette().color(QPalette::Window));
+        QPainter painter(&expected);
+        bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+        painter.end();
+        QCOMPARE(bar->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
     }
 }
 
