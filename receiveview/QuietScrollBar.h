@@ -11,6 +11,7 @@ namespace receiveview {
 // pixel only now and then. A plain bar repaints on every change; this one only when the
 // handle's rectangle differs from the one last painted, and then only the handle's old and new
 // place. While held (the view is between frames) it repaints nothing and catches up on release.
+// Away from the pointer it is drawn in bands of rows (the look of a bar nobody touches).
 class QuietScrollBar : public QScrollBar {
   public:
     explicit QuietScrollBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
