@@ -8,6 +8,9 @@ namespace dialogkit {
 LabelSlot::LabelSlot(QLabel* label, QWidget* parent) : QWidget(parent), m_label(label) {
     m_label->setParent(this);
     m_label->setWordWrap(false);
+    // Opaque, a new text repaints the label and stops there; a clear label would repaint the
+    // slot and the page beneath it too.
+    m_label->setAutoFillBackground(true);
     // Its height is one line whatever the text; its width is what the layout gives.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());

@@ -41,6 +41,8 @@ void StatusBar::SetIndicators(const QStringList& initialTexts) {
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pane->setTextFormat(Qt::PlainText);
         pane->setIndent(2);
+        // Opaque: a pane's new text repaints the pane, not the bar beneath it as well.
+        pane->setAutoFillBackground(true);
         pane->show();
         m_panes.push_back(pane);
     }

@@ -20,6 +20,10 @@ ReadingDisplay::ReadingDisplay(QWidget* parent) : QWidget(parent) {
     m_details = new QLabel(this);
     m_details->setObjectName(QStringLiteral("readingDetails"));
     m_details->setTextFormat(Qt::PlainText);
+    // The figures change with every reading: filling their own background, they repaint
+    // themselves, not the display and strip beneath them.
+    m_value->setAutoFillBackground(true);
+    m_details->setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 0, 6, 0);
     layout->setSpacing(8);

@@ -1,5 +1,6 @@
 #include "reading/ReadingStrip.h"
 
+#include <QDateTime>
 #include <QTime>
 #include <algorithm>
 
@@ -75,7 +76,13 @@ void ReadingStrip::Show(const vantori::Transaction& t, const QString& port,
     line.profile = &m_readings.Profile();
     line.language = language;
     line.command = m_requestName(t);
-    line.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    // The local time costs a look at the system's time zone file; its text changes once a
+    // second, and the zone's offset can only change on a whole second.
+    if (const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000; second != m_clockSecond) {
+        m_clockSecond = second;
+        m_clockText = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    }
+    line.time = m_clockText;
     ShowBody(ReadingLineText(line));
 }
 

@@ -71,7 +71,7 @@ void CReceiveView::appendText(const QString& chunk) {
     const bool now = frameDue();
     syncScrollBar(top, follow);
     if (now) {
-        viewport()->update();
+        viewport()->update(changedRegion());
         // Several appends before the event loop runs again make one paint, and one event.
         if (m_unannounced >= 0 && !m_announceTimer.isActive())
             m_announceTimer.start(0);
@@ -95,8 +95,38 @@ void CReceiveView::presentFrame() {
     m_bar->release();  // repaints the bar if its handle moved
     // Painted now rather than posted: a posted request would wake the event loop once more
     // for every frame of a stream.
-    viewport()->repaint();
+    viewport()->repaint(changedRegion());
     announceText();
+}
+
+QRegion CReceiveView::changedRegion() {
+    const QRect all = viewport()->rect();
+    const Shown before = m_shown;
+    const qint64 top = topAbsRow();
+    m_shown = {top, m_buffer.endRow(), true};
+    const qint64 delta = top - before.top;
+    const int rows = visibleRows();
+    if (!before.valid || std::abs(delta) >= rows)
+        return all;
+    // What stays in view moves in the backing store instead of being drawn again: a reply at
+    // the bottom of a full box costs its new rows, not every glyph of the box.
+    QRegion region;
+    const int moved = static_cast<int>(delta) * m_lineHeight;
+    if (delta != 0) {
+        viewport()->scroll(0, -moved);
+        region += delta > 0 ? QRect(0, all.height() - moved - m_lineHeight, all.width(),
+                                    moved + m_lineHeight)
+                            : QRect(0, 0, all.width(), -moved);
+    }
+    // The row that was last may have grown; every row after it is new.
+    const qint64 grown = std::clamp<qint64>(before.end - 1 - top, 0, rows + 1);
+    region += QRect(0, static_cast<int>(grown) * m_lineHeight, all.width(), all.height());
+    return region & all;
+}
+
+void CReceiveView::repaintAll() {
+    m_shown.valid = false;
+    viewport()->update();
 }
 
 void CReceiveView::clear() {
@@ -104,7 +134,7 @@ void CReceiveView::clear() {
     m_buffer.clear();
     m_anchor = m_cursor = m_buffer.beginPos();
     syncScrollBar(m_buffer.firstRow(), true);
-    viewport()->update();
+    repaintAll();
 }
 
 void CReceiveView::setMaxChars(qsizetype maxChars) {
@@ -113,7 +143,7 @@ void CReceiveView::setMaxChars(qsizetype maxChars) {
     m_buffer.setMaxChars(maxChars);
     clampSelection();
     syncScrollBar(top, follow);
-    viewport()->update();
+    repaintAll();
 }
 
 qsizetype CReceiveView::topRow() const {
@@ -126,6 +156,14 @@ bool CReceiveView::isAtBottom() const {
 
 void CReceiveView::paintEvent(QPaintEvent* event) {
     m_sincePaint.start();
+    // Paints of part of the view drawn from text the view has not yet scrolled to (another
+    // widget's repaint reaching it) leave the pixels mixed: the next frame draws it all.
+    if (m_shown.top != topAbsRow() || m_shown.end != m_buffer.endRow()) {
+        if (event->region() == QRegion(viewport()->rect()))
+            m_shown = {topAbsRow(), m_buffer.endRow(), true};
+        else
+            m_shown.valid = false;
+    }
     QPainter painter(viewport());
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     // In bands: Qt's raster engine hands a fill taller than about 96 lines to its thread pool,
@@ -156,13 +194,13 @@ void CReceiveView::changeEvent(QEvent* event) {
         relayout();
     }
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) {
-        viewport()->update();
+        repaintAll();
     }
 }
 
 void CReceiveView::scrollContentsBy(int, int) {
     if (frameDue())
-        viewport()->update();
+        viewport()->update(changedRegion());
 }
 
 void CReceiveView::updateMetrics() {
@@ -181,7 +219,7 @@ void CReceiveView::relayout() {
     const qint64 anchor = m_buffer.row(topAbsRow()).begin;
     m_buffer.setColumns(columns);
     syncScrollBar(m_buffer.rowOfPosition(anchor), follow);
-    viewport()->update();
+    repaintAll();
 }
 
 void CReceiveView::syncScrollBar(qint64 topAbsRow, bool follow) {

@@ -1,6 +1,7 @@
 #include "transactions/PlotView.h"
 
 #include <QChart>
+#include <QGraphicsItem>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -53,6 +54,12 @@ PlotView::PlotView(const PollSeries& series, std::function<vantori::PointRule()>
     m_line->attachAxis(m_time);
     m_line->attachAxis(m_value);
     setChart(chart);
+    // The chart's background lies beneath it at a negative z. Drawn once into a pixmap and
+    // copied from there, it is no longer filled at every refresh, a fill tall enough that Qt's
+    // raster engine hands it to its thread pool.
+    for (QGraphicsItem* item : chart->childItems())
+        if (item->zValue() < 0)
+            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     setRenderHint(QPainter::Antialiasing, false);
     setMinimumHeight(200);
 

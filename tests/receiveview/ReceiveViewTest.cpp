@@ -4,10 +4,16 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "receiveview/ReceiveView.h"
 
@@ -61,6 +67,8 @@ class ReceiveViewTest : public QObject {
     void paintsTextOnlyWhereLinesAre();
     void paintsAsciiAsDrawnTextOnTheGrid();
     void barRepaintsOnlyWhenItsHandleMoves();
+    void appendPaintsOnlyNewRowsYetShowsAll();
+    void barDrawnInBandsLooksWhole();
     void disabledIsGreyAndIgnoresMouse();
     void accessibleAsReadOnlyText();
 
@@ -289,6 +297,94 @@ void ReceiveViewTest::barRepaintsOnlyWhenItsHandleMoves() {
     // Scrolled to the top, the handle moves and the bar shows it.
     m_view->verticalScrollBar()->setValue(0);
     QTRY_VERIFY(bar.paints > 0);
+}
+
+// The pixels the window shows (its backing store) must match a fresh drawing of the view after
+// every change, while a line appended at the bottom of a full box paints only the bottom rows.
+void ReceiveViewTest::appendPaintsOnlyNewRowsYetShowsAll() {
+    struct PaintArea : QObject {
+        int rowsPainted = 0;  // pixel rows of the last paint's bounding rectangle
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                rowsPainted = static_cast<QPaintEvent*>(event)->rect().height();
+            }
+            return false;
+        }
+    };
+    QWidget* viewport = m_view->viewport();
+    auto shown = [&] {
+        const QPoint at = viewport->mapTo(m_view.get(), QPoint(0, 0));
+        return m_view->screen()
+            ->grabWindow(m_view->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto fresh = [&] { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    m_view->appendText(numberedLines(0, 40));
+    QTest::qWait(60);
+    QCOMPARE(shown(), fresh());
+    const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(m_view->font()).height()));
+    PaintArea area;
+    viewport->installEventFilter(&area);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool bottomOnly;     // the paint may cover the new rows only
+        bool paints = true;  // false: nothing in view changes
+    };
+    QScrollBar* bar = m_view->verticalScrollBar();
+    const std::vector<Step> steps = {
+        {"a whole line", [&] { m_view->appendText(numberedLines(40, 1)); }, true},
+        {"half a line", [&] { m_view->appendText("half "); }, true},
+        {"its rest", [&] { m_view->appendText("and the rest\r\n"); }, true},
+        {"three lines", [&] { m_view->appendText(numberedLines(41, 3)); }, true},
+        {"scrolled up by the user", [&] { bar->setValue(bar->value() - 3); }, false},
+        {"a line while scrolled up", [&] { m_view->appendText(numberedLines(44, 1)); }, false,
+         false},
+        {"back at the bottom", [&] { bar->setValue(bar->maximum()); }, false},
+        {"a selection", [&] { m_view->setSelection(5, 300); }, false},
+        {"a line with the selection", [&] { m_view->appendText(numberedLines(45, 1)); }, true},
+        {"far up", [&] { bar->setValue(0); }, false},
+    };
+    for (const Step& step : steps) {
+        const int before = area.paints;
+        step.change();
+        QTRY_VERIFY2((area.paints > before || !step.paints) && !m_view->framePending(), step.what);
+        QTest::qWait(50);  // the next change is painted at once, not left to a frame
+        const int painted = area.rowsPainted;  // before grab() paints the view once more
+        QVERIFY2(shown() == fresh(), step.what);
+        if (step.bottomOnly)
+            QVERIFY2(painted <= 5 * lineHeight, step.what);
+    }
+}
+
+// The bar is painted in bands of rows; put together they must show what one drawing of the
+// whole bar shows, at the top, in the middle and at the bottom of the text.
+void ReceiveViewTest::barDrawnInBandsLooksWhole() {
+    m_view->resize(400, 500);
+    m_view->appendText(numberedLines(0, 300));
+    QScrollBar* bar = m_view->verticalScrollBar();
+    for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.subControls = QStyle::SC_All;
+        QImage expected(bar->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(bar->palette().color(QPalette::Window));
+        QPainter painter(&expected);
+        bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+        painter.end();
+        QCOMPARE(bar->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 void ReceiveViewTest::disabledIsGreyAndIgnoresMouse() {

@@ -1,7 +1,7 @@
 // A one-line place for a label whose text changes often (counts, figures, a state): the slot
 // has the label's line height and takes the width its layout gives; the label fills it. A new
-// text repaints the label alone and asks no layout above it for a new size (a label in a
-// layout would, and a tab widget lays out and repaints its whole page for that).
+// text repaints the label alone (it fills its own background) and asks no layout above it for a new
+// size (a label in a layout would, and a tab widget lays out and repaints its whole page for that).
 #pragma once
 
 #include <QWidget>

@@ -74,6 +74,9 @@ class ReadingStrip : public QLabel {
     vantori::Reading m_last;
     std::optional<vantori::Transaction> m_lastReply;
     QString m_note;
+    // The wall clock's time of day, written once a second however many replies come in it.
+    qint64 m_clockSecond = -1;
+    QString m_clockText;
     QString m_body;  // what the strip shows behind the remark
 };
 

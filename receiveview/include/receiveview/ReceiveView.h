@@ -109,6 +109,12 @@ class CReceiveView : public QAbstractScrollArea {
     // arrives after a quiet frame is painted at once.
     bool frameDue();
     void presentFrame();
+    // The part of the viewport that changed since the text it was last asked to show: the
+    // rows that stay in view are moved there, so only rows that came into view or grew are
+    // left to paint. The whole viewport when the rows were renumbered or much moved.
+    QRegion changedRegion();
+    // The whole viewport is painted again with the next paint.
+    void repaintAll();
     // Assistive technology hears of appended text once per painted frame, as the eye sees it:
     // the first append after a frame marks where new text starts, the frame announces it.
     void noteAppendForAccessibility();
@@ -136,6 +142,12 @@ class CReceiveView : public QAbstractScrollArea {
     bool m_selecting = false;
     qint64 m_unannounced = -1;  // absolute position of text not yet announced; -1: none
     QElapsedTimer m_sincePaint;
+    // The top row and the end row the viewport's pixels were last asked to show.
+    struct Shown {
+        qint64 top = 0;
+        qint64 end = 0;
+        bool valid = false;
+    } m_shown;
     QTimer m_repaintTimer;
     QTimer m_announceTimer;  // announces text painted at once, after the appends of this turn
 };
