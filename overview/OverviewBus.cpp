@@ -46,13 +46,10 @@ void OverviewBus::Start() {
     if (m_running.exchange(true))
         return;
     // Opened where it is read: the line's notifications come on the bus's thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_running)
-                m_transport->Open(m_monitor.Bus());
-        },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_running)
+            m_transport->Open(m_monitor.Bus());
+    });
 }
 
 void OverviewBus::Stop(const QString& why) {
@@ -192,9 +189,8 @@ void OverviewBus::SetLimits(int row, std::optional<double> low, std::optional<do
     if (it == m_rows.end())
         return;
     const size_t meter = size_t(it - m_rows.begin());
-    QMetaObject::invokeMethod(
-        this, [this, meter, low, high] { m_monitor.SetLimits(meter, low, high); },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this,
+                              [this, meter, low, high] { m_monitor.SetLimits(meter, low, high); });
 }
 
 }  // namespace overview
