@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "overview/OverviewModel.h"
+#include "protocol/Thinning.h"
 
 namespace overview {
 
@@ -43,20 +44,7 @@ QList<QPointF> Drawn(const std::deque<QPointF>& points, size_t most) {
         return QList<QPointF>(points.begin(), points.end());
     QList<QPointF> out;
     out.reserve(qsizetype(most + 1));
-    const size_t runs = most / 2;
-    for (size_t r = 0; r < runs; ++r) {
-        const size_t from = r * n / runs, to = (r + 1) * n / runs;
-        size_t low = from, high = from;
-        for (size_t i = from + 1; i < to; ++i) {
-            if (points[i].y() < points[low].y())
-                low = i;
-            if (points[i].y() > points[high].y())
-                high = i;
-        }
-        out.push_back(points[std::min(low, high)]);
-        if (low != high)
-            out.push_back(points[std::max(low, high)]);
-    }
+    vantori::AppendThinned(points, most / 2, out);
     if (out.back() != points.back())
         out.push_back(points.back());
     return out;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/Thinning.h"
+
 namespace transactions {
 
 void PollSeries::Add(double seconds, double value, std::optional<int64_t> raw) {
@@ -32,21 +34,7 @@ QList<QPointF> PollSeries::Thinned(size_t buckets) const {
         return Newest(n);
     QList<QPointF> out;
     out.reserve(qsizetype(2 * buckets));
-    for (size_t b = 0; b < buckets; ++b) {
-        const size_t from = n * b / buckets;
-        const size_t to = n * (b + 1) / buckets;
-        size_t lo = from;
-        size_t hi = from;
-        for (size_t i = from + 1; i < to; ++i) {
-            if (m_points[i].y() < m_points[lo].y())
-                lo = i;
-            if (m_points[i].y() > m_points[hi].y())
-                hi = i;
-        }
-        out.append(m_points[std::min(lo, hi)]);
-        if (lo != hi)
-            out.append(m_points[std::max(lo, hi)]);
-    }
+    vantori::AppendThinned(m_points, buckets, out);
     return out;
 }
 
