@@ -177,7 +177,6 @@ qint64 PortSession::WriteWindow(std::span<const uint8_t> bytes) {
     if (vantori::IsWholeFrame(bytes, context.mode)) {
         m_tracker.OnSent(bytes, context.mode, Now(), context.label);
         TakeJudged();
-        m_reply.clear();
         m_gatherReply = context.mode == vantori::InterfaceMode::MODE_MODBUS;
         GatherReply();
         if (!m_tick.isActive())
@@ -218,18 +217,14 @@ void PortSession::GatherReply() {
     // whole, not at each of its bytes. Anything else (a stream, bytes nobody asked for, a lease's
     // traffic) wakes it per arrival.
     const bool gather = m_gatherReply && !m_lease && m_tracker.Outstanding();
-    m_line.SetReadThreshold(gather ? int(vantori::ModbusBytesToAwait(m_reply)) : 1);
+    m_line.SetReadThreshold(gather ? int(vantori::ModbusBytesToAwait(m_tracker.HeldReply())) : 1);
 }
 
 void PortSession::Judge(std::span<const uint8_t> bytes) {
     m_tracker.OnReceived(bytes, Now());
     TakeJudged();
-    if (m_gatherReply) {
-        constexpr size_t kLongestReply = 256;
-        m_reply.insert(m_reply.end(), bytes.begin(),
-                       bytes.begin() + std::min(bytes.size(), kLongestReply - m_reply.size()));
+    if (m_gatherReply)
         GatherReply();
-    }
     // Bytes nobody asked for need no clock: the next byte, frame or tick judges them, so a
     // terminal that only receives wakes up no more often than before.
     if (m_tracker.Outstanding() && !m_tick.isActive())

@@ -97,6 +97,8 @@ class TransactionTracker {
     uint64_t DroppedCount() const { return m_dropped; }
     // Received bytes held back (a reply under way, unsolicited bytes not yet judged).
     size_t HeldBytes() const { return m_current.reply.size(); }
+    // Those bytes: while Outstanding(), the reply so far.
+    std::span<const uint8_t> HeldReply() const { return m_current.reply; }
     // Whether a request waits for its reply (or a stream is running).
     bool Outstanding() const { return m_state == State::Waiting || m_state == State::Streaming; }
 

@@ -125,8 +125,8 @@ class PortSession : public QObject {
     vantori::InterfaceMode m_mode = vantori::InterfaceMode::MODE_RS232;
     int32_t m_baud = 9600;
     vantori::Parity m_parity = vantori::Parity::None;
-    std::vector<uint8_t> m_reply;  // the awaited MODBUS-RTU reply so far (its first 256 bytes)
-    bool m_gatherReply = false;    // the line wakes the session for it when it can be whole
+    bool m_gatherReply = false;    // the line wakes the session for the awaited MODBUS-RTU reply
+                                   // when it can be whole
     Lease* m_lease = nullptr;      // the whole lease out, owned by its holder
     std::vector<Lease*> m_shared;  // the shared leases out, owned by their holders
 };
